@@ -1,0 +1,12 @@
+#pragma once
+// The program entry: builds the registry, classifies the command line, opens the windows
+// when they are needed and runs the event loop while any window exists.
+namespace zk {
+
+// Adds every subsystem's commands to the registry (once).
+void registerAllCommands();
+
+// Runs the program with the command-line words; returns the exit status.
+int runProgram(int argc, char** argv);
+
+} // namespace zk

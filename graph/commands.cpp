@@ -1,0 +1,11 @@
+#include "graph/commands.h"
+
+#include "state/registry.h"
+
+namespace zk {
+
+void registerGraphCommands(Registry& r) {
+    (void)r;
+}
+
+} // namespace zk

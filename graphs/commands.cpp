@@ -1,0 +1,11 @@
+#include "graphs/commands.h"
+
+#include "state/registry.h"
+
+namespace zk {
+
+void registerGraphsCommands(Registry& r) {
+    (void)r;
+}
+
+} // namespace zk

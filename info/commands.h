@@ -1,0 +1,6 @@
+#pragma once
+namespace zk {
+class Registry;
+// Adds this subsystem's commands to the registry.
+void registerInfoCommands(Registry& r);
+} // namespace zk

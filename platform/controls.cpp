@@ -1,0 +1,167 @@
+#include "platform/controls.h"
+
+#include "platform/error.h"
+#include "platform/text.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QWidget>
+
+namespace zk {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& q) { return q.toStdString(); }
+} // namespace
+
+Control::Control(std::string tag, Kind kind, QObject* object)
+    : tag_(std::move(tag)), kind_(kind), object_(object) {
+    if (kind_ == Kind::CheckBox || kind_ == Kind::Popup) value_ = {kind_ == Kind::Popup ? 1.0 : 0.0};
+    if (object_) pull();
+}
+
+void Control::bind(QObject* object) {
+    object_ = object;
+    if (object_) pull();
+}
+
+void Control::setLabel(const std::string& text) { label_ = text; push(); }
+void Control::setChecked(bool on) { checked_ = on; push(); }
+void Control::setEnabled(bool on) { enabled_ = on; push(); }
+void Control::setVisible(bool on) { visible_ = on; push(); }
+
+std::string Control::string() const {
+    if (kind_ == Kind::Popup || kind_ == Kind::ListBox) return join(items_, "|");
+    return text_;
+}
+
+void Control::setString(const std::string& text) {
+    if (kind_ == Kind::Popup || kind_ == Kind::ListBox) {
+        items_ = text.empty() ? std::vector<std::string>{} : split(text, '|');
+    } else {
+        text_ = text;
+    }
+    push();
+}
+
+void Control::setItems(const std::vector<std::string>& items) {
+    if (kind_ == Kind::Popup || kind_ == Kind::ListBox) items_ = items;
+    else text_ = join(items, "\n");
+    push();
+}
+
+void Control::setValue(const std::vector<double>& v) { value_ = v; push(); }
+
+void Control::push() {
+    if (!object_) return;
+    QSignalBlocker block(object_);
+    if (auto* a = qobject_cast<QAction*>(object_)) {
+        a->setText(q(label_));
+        if (a->isCheckable() || checked_) { a->setCheckable(true); a->setChecked(checked_); }
+        a->setEnabled(enabled_);
+        a->setVisible(visible_);
+        return;
+    }
+    if (auto* m = qobject_cast<QMenu*>(object_)) {
+        m->setTitle(q(label_));
+        m->menuAction()->setEnabled(enabled_);
+        m->setEnabled(enabled_);
+        m->menuAction()->setVisible(visible_);
+        return;
+    }
+    auto* w = qobject_cast<QWidget*>(object_);
+    if (!w) return;
+    w->setEnabled(enabled_);
+    if (kind_ != Kind::Figure) w->setVisible(visible_);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != q(text_)) e->setText(q(text_));
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(q(text_));
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        c->setText(q(text_));
+        c->setChecked(value1() != 0);
+    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+        b->setText(q(text_));
+    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        cb->clear();
+        for (auto& it : items_) cb->addItem(q(it));
+        int i = static_cast<int>(value1()) - 1;
+        if (i >= 0 && i < cb->count()) cb->setCurrentIndex(i);
+    } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
+        lw->clear();
+        for (auto& it : items_) lw->addItem(q(it));
+        for (double v : value_) {
+            int i = static_cast<int>(v) - 1;
+            if (i >= 0 && i < lw->count()) lw->item(i)->setSelected(true);
+        }
+    } else if (kind_ == Kind::Figure) {
+        w->setWindowTitle(q(text_));
+    }
+}
+
+void Control::pull() {
+    if (!object_) return;
+    if (auto* a = qobject_cast<QAction*>(object_)) {
+        label_ = s(a->text());
+        enabled_ = a->isEnabled();
+        return;
+    }
+    if (auto* m = qobject_cast<QMenu*>(object_)) {
+        label_ = s(m->title());
+        enabled_ = m->menuAction()->isEnabled();
+        return;
+    }
+    auto* w = qobject_cast<QWidget*>(object_);
+    if (!w) return;
+    enabled_ = w->isEnabled();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        text_ = s(e->text());
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        text_ = s(l->text());
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        text_ = s(c->text());
+        value_ = {c->isChecked() ? 1.0 : 0.0};
+    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+        text_ = s(b->text());
+    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        items_.clear();
+        for (int i = 0; i < cb->count(); ++i) items_.push_back(s(cb->itemText(i)));
+        value_ = {static_cast<double>(cb->currentIndex() + 1)};
+    } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
+        items_.clear();
+        value_.clear();
+        for (int i = 0; i < lw->count(); ++i) {
+            items_.push_back(s(lw->item(i)->text()));
+            if (lw->item(i)->isSelected()) value_.push_back(i + 1);
+        }
+    } else if (kind_ == Kind::Figure) {
+        text_ = s(w->windowTitle());
+    }
+}
+
+Control& Handles::add(const std::string& tag, Kind kind, QObject* object) {
+    auto c = std::make_unique<Control>(tag, kind, object);
+    Control& ref = *c;
+    controls_[tag] = std::move(c);
+    return ref;
+}
+
+Control& Handles::operator[](const std::string& tag) const {
+    Control* c = find(tag);
+    if (!c) throw Error("Reference to non-existent field '" + tag + "'.");
+    return *c;
+}
+
+Control* Handles::find(const std::string& tag) const {
+    auto it = controls_.find(tag);
+    return it == controls_.end() ? nullptr : it->second.get();
+}
+
+} // namespace zk

@@ -1,0 +1,204 @@
+#include "platform/text.h"
+
+#include "platform/error.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace zk {
+
+namespace {
+
+std::string printfNumber(const char* fmt, int digits, double x) {
+    char buf[512];
+    int n = std::snprintf(buf, sizeof buf, fmt, digits, x);
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), fmt, digits, x);
+    big.resize(static_cast<size_t>(n));
+    return big;
+}
+
+std::string nonFinite(double x) {
+    if (std::isnan(x)) return "NaN";
+    return x < 0 ? "-Inf" : "Inf";
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// One decimal literal: [+-]digits[.digits][(e|E)[+-]digits], at least one digit in the mantissa.
+bool isDecimalLiteral(std::string_view w) {
+    size_t i = 0, n = w.size();
+    if (i < n && (w[i] == '+' || w[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(w[i]))) { ++i; ++digits; }
+    if (i < n && w[i] == '.') {
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(w[i]))) { ++i; ++digits; }
+    }
+    if (digits == 0) return false;
+    if (i < n && (w[i] == 'e' || w[i] == 'E')) {
+        ++i;
+        if (i < n && (w[i] == '+' || w[i] == '-')) ++i;
+        size_t ed = 0;
+        while (i < n && std::isdigit(static_cast<unsigned char>(w[i]))) { ++i; ++ed; }
+        if (ed == 0) return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
+std::string num2str(double x) {
+    if (!std::isfinite(x)) return nonFinite(x);
+    if (x == std::floor(x)) {
+        if (x == 0) return "0";
+        return printfNumber("%.*f", 0, x);
+    }
+    double ax = std::fabs(x);
+    int intDigits = ax >= 1 ? static_cast<int>(std::floor(std::log10(ax))) + 1 : 0;
+    int digits = std::max(5, intDigits + 4);
+    std::string s = printfNumber("%.*g", digits, x);
+    return s == "-0" ? "0" : s;
+}
+
+std::string num2str(double x, int n) {
+    if (!std::isfinite(x)) return nonFinite(x);
+    if (n < 1) n = 1;
+    std::string s = printfNumber("%.*g", n, x);
+    return s == "-0" ? "0" : s;
+}
+
+std::string fixed(double x, int prec) {
+    if (!std::isfinite(x)) return nonFinite(x);
+    if (prec < 0) prec = 0;
+    return printfNumber("%.*f", prec, x);
+}
+
+std::string num2str(const std::vector<double>& row) {
+    std::string out;
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (i) out += "  ";
+        out += num2str(row[i]);
+    }
+    return out;
+}
+
+std::vector<double> str2num(std::string_view text) {
+    std::vector<double> out;
+    size_t i = 0, n = text.size();
+    while (i < n) {
+        while (i < n && isBlank(text[i])) ++i;
+        if (i >= n) break;
+        size_t start = i;
+        while (i < n && !isBlank(text[i])) ++i;
+        std::string_view w = text.substr(start, i - start);
+        if (!isDecimalLiteral(w)) return {};
+        std::string_view body = w;
+        if (!body.empty() && body.front() == '+') body.remove_prefix(1);
+        double v = 0;
+        auto res = std::from_chars(body.data(), body.data() + body.size(), v);
+        if (res.ec == std::errc::result_out_of_range) {
+            // from_chars refuses values past the double range; they are infinities or 0
+            v = std::strtod(std::string(body).c_str(), nullptr);
+        } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
+            return {};
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+std::optional<double> str2scalar(std::string_view text) {
+    auto v = str2num(text);
+    if (v.size() != 1) return std::nullopt;
+    return v[0];
+}
+
+std::vector<size_t> findAll(std::string_view text, std::string_view part) {
+    std::vector<size_t> out;
+    if (part.empty() || part.size() > text.size()) return out;
+    for (size_t p = text.find(part); p != std::string_view::npos; p = text.find(part, p + 1))
+        out.push_back(p);
+    return out;
+}
+
+std::vector<std::string> split(std::string_view text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t p = text.find(sep, start);
+        if (p == std::string_view::npos) {
+            out.emplace_back(text.substr(start));
+            return out;
+        }
+        out.emplace_back(text.substr(start, p - start));
+        start = p + 1;
+    }
+}
+
+std::string join(const std::vector<std::string>& items, std::string_view sep) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += sep;
+        out += items[i];
+    }
+    return out;
+}
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+    if (from.empty()) return text;
+    size_t p = 0;
+    while ((p = text.find(from, p)) != std::string::npos) {
+        text.replace(p, from.size(), to);
+        p += to.size();
+    }
+    return text;
+}
+
+std::string padRight(std::string_view text, size_t width) {
+    std::string out(text.substr(0, std::min(width, text.size())));
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string trimRight(std::string_view text) {
+    size_t e = text.size();
+    while (e > 0 && text[e - 1] == ' ') --e;
+    return std::string(text.substr(0, e));
+}
+
+std::string trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b])) ++b;
+    while (e > b && isBlank(text[e - 1])) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+LineReader::LineReader(const std::string& path) { f_ = std::fopen(path.c_str(), "rb"); }
+
+LineReader::~LineReader() {
+    if (f_) std::fclose(f_);
+}
+
+std::optional<std::string> LineReader::next() {
+    if (!f_) return std::nullopt;
+    std::string line;
+    char buf[8192];
+    for (;;) {
+        if (!std::fgets(buf, sizeof buf, f_)) {
+            if (std::ferror(f_)) throw Error("Cannot read the file: " + std::string(std::strerror(errno)));
+            break;
+        }
+        line += buf;
+        if (!line.empty() && line.back() == '\n') break;
+    }
+    if (line.empty()) return std::nullopt;
+    ++line_;
+    return line;
+}
+
+} // namespace zk

@@ -1,0 +1,65 @@
+#pragma once
+// Number <-> text conversions and the small text helpers every subsystem uses.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk {
+
+// Default form: whole numbers in full (no exponent, "-0" as "0"); other values with
+// max(5, integer digits + 4) significant digits, %g style, no padding.
+std::string num2str(double x);
+// n-digit form: C's %.{n}g.
+std::string num2str(double x, int n);
+// Fixed form used in files: %.{prec}f.
+std::string fixed(double x, int prec);
+// Default form of each element joined by two blanks (a row printed as text).
+std::string num2str(const std::vector<double>& row);
+
+// Text to numbers: decimal literals only (sign, digits, point, exponent), separated by
+// white space (blanks, tabs, CR, LF). Anything else ("inf", "nan", hex, expressions, an
+// empty text) gives an empty row.
+std::vector<double> str2num(std::string_view text);
+// Exactly one number, or nothing.
+std::optional<double> str2scalar(std::string_view text);
+
+// Case-sensitive substring test.
+inline bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+// Every start position (0-based) of part in text, overlapping ones included.
+std::vector<size_t> findAll(std::string_view text, std::string_view part);
+// Split at every occurrence of sep; empty fields are kept ("a||b" -> a, "", b).
+std::vector<std::string> split(std::string_view text, char sep);
+// Join with a separator.
+std::string join(const std::vector<std::string>& items, std::string_view sep);
+// Replace every occurrence of from by to.
+std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+// Text padded with blanks (or cut) to exactly width characters.
+std::string padRight(std::string_view text, size_t width);
+// Text without trailing blanks.
+std::string trimRight(std::string_view text);
+// Text without leading and trailing white space.
+std::string trim(std::string_view text);
+
+// Reads a text file line by line; each line keeps its line end ("\n" or "\r\n"); the last
+// line may have none.
+class LineReader {
+public:
+    explicit LineReader(const std::string& path);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    bool ok() const { return f_ != nullptr; }
+    // Next line with its line end; nothing at end of file. Throws zk::Error on a read error.
+    std::optional<std::string> next();
+    // Lines read so far.
+    long lineNumber() const { return line_; }
+private:
+    std::FILE* f_ = nullptr;
+    long line_ = 0;
+};
+
+} // namespace zk

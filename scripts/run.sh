@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and opens the program on the bundled sample trace.
+# Without a display it runs the bundled example script in batch mode instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+top=$(pwd)
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
+  exec "$top/build/zelkorn" "$top/examples/sample.tr"
+fi
+out=$(mktemp -d /tmp/zelkorn-example-XXXXXX)
+cp examples/sample.tr examples/example.zks "$out/"
+cd "$out"
+echo "No display: running the example script in batch mode in $out"
+QT_QPA_PLATFORM=offscreen "$top/build/zelkorn" sample.tr -script example.zks
+echo "Graph data, statistics, information files and JPEG images were written to $out:"
+ls -1 "$out"

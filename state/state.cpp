@@ -1,0 +1,10 @@
+#include "state/state.h"
+
+namespace zk {
+
+SharedState& shared() {
+    static SharedState s;
+    return s;
+}
+
+} // namespace zk

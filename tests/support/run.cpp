@@ -1,0 +1,135 @@
+#include "tests/support/run.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zktest {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string fixture(const std::string& name) { return std::string(ZK_FIXTURES) + "/" + name; }
+std::string sourcePath(const std::string& rel) { return std::string(ZK_SOURCE_DIR) + "/" + rel; }
+
+std::string makeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zelkorn-test-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    return std::string(buf.data());
+}
+
+std::vector<std::string> RunResult::files() const {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") out.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string RunResult::file(const std::string& name) const { return readFile(dir + "/" + name); }
+
+bool RunResult::hasFile(const std::string& name) const { return access((dir + "/" + name).c_str(), F_OK) == 0; }
+
+RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts) {
+    RunResult r;
+    r.dir = makeTempDir();
+    if (opts.config) writeFile(r.dir + "/zelkorn.cfg", *opts.config);
+    for (auto& [name, text] : opts.inputs) writeFile(r.dir + "/" + name, text);
+    for (auto& src : opts.copies) {
+        std::string base = src.substr(src.find_last_of('/') + 1);
+        writeFile(r.dir + "/" + base, readFile(src));
+    }
+
+    int pipefd[2];
+    if (pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (chdir(r.dir.c_str()) != 0) _exit(127);
+        int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        dup2(pipefd[1], 1);
+        dup2(pipefd[1], 2);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        for (auto& [k, v] : opts.env) setenv(k.c_str(), v.c_str(), 1);
+        std::vector<char*> argv;
+        std::string bin = ZELKORN_BIN;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy(words);
+        for (auto& w : copy) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    close(pipefd[1]);
+    auto deadline = std::chrono::steady_clock::now() + opts.timeout;
+    char buf[65536];
+    bool open = true;
+    while (open) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            r.timedOut = true;
+            kill(-pid, SIGKILL);
+            break;
+        }
+        pollfd p{pipefd[0], POLLIN, 0};
+        int n = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (n > 0) {
+            ssize_t got = read(pipefd[0], buf, sizeof buf);
+            if (got <= 0) open = false;
+            else r.out.append(buf, static_cast<size_t>(got));
+        }
+    }
+    close(pipefd[0]);
+    int status = 0;
+    if (!r.timedOut) {
+        // output closed: the program is ending; give it the rest of its time to exit
+        for (;;) {
+            pid_t w = waitpid(pid, &status, WNOHANG);
+            if (w == pid) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                r.timedOut = true;
+                kill(-pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            usleep(10000);
+        }
+    } else {
+        waitpid(pid, &status, 0);
+    }
+    if (!r.timedOut && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    return r;
+}
+
+} // namespace zktest

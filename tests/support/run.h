@@ -1,0 +1,45 @@
+#pragma once
+// Runs the built program in a fresh temporary folder, as a user would from a shell:
+// standard input from /dev/null, QT_QPA_PLATFORM=offscreen, a time limit after which the
+// run is killed and reported, and the console and the folder's files captured.
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zktest {
+
+struct RunResult {
+    int exitCode = -1;            // the exit status; -1 when killed by a signal
+    bool timedOut = false;        // killed at the time limit
+    std::string out;              // standard output and standard error, interleaved
+    std::string dir;              // the folder the run worked in (kept for inspection)
+    // Names of the files in dir after the run (sorted), and a file's contents.
+    std::vector<std::string> files() const;
+    std::string file(const std::string& name) const;
+    bool hasFile(const std::string& name) const;
+};
+
+struct RunOptions {
+    std::optional<std::string> config;            // zelkorn.cfg text, when there should be one
+    std::map<std::string, std::string> inputs;    // files to write into the folder first
+    std::vector<std::string> copies;              // fixture files (paths) to copy into the folder
+    std::chrono::seconds timeout{60};
+    std::map<std::string, std::string> env;       // extra environment variables
+};
+
+// A new empty temporary folder (deleted by nothing: tests inspect it afterwards).
+std::string makeTempDir();
+
+// Runs zelkorn with the given words in a new temporary folder.
+RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts = {});
+
+// Path of a file under tests/fixtures, or under the source tree.
+std::string fixture(const std::string& name);
+std::string sourcePath(const std::string& rel);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+
+} // namespace zktest

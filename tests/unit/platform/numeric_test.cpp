@@ -1,0 +1,38 @@
+#include "platform/numeric.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zk;
+
+TEST(Colon, GridEndsExactlyAtB) {
+    auto g = colon(0, 0.1, 0.3);
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_EQ(g.back(), 0.3);
+    EXPECT_EQ(colon(0, 1, 3), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(colon(0, 2, 3), (std::vector<double>{0, 2}));
+    EXPECT_EQ(colon(5, 1, 5), (std::vector<double>{5}));
+    EXPECT_TRUE(colon(3, 1, 2).empty());
+    EXPECT_TRUE(colon(0, 0, 2).empty());
+    EXPECT_EQ(colon(3, -1, 1), (std::vector<double>{3, 2, 1}));
+    // no near-duplicate end point after many steps
+    auto h = colon(0, 0.01, 1);
+    ASSERT_EQ(h.size(), 101u);
+    EXPECT_EQ(h.back(), 1.0);
+}
+
+TEST(Statistics, MeanMedianStd) {
+    EXPECT_DOUBLE_EQ(mean({1, 2, 3, 4}), 2.5);
+    EXPECT_DOUBLE_EQ(median({4, 1, 3, 2}), 2.5);
+    EXPECT_DOUBLE_EQ(median({3, 1, 2}), 2);
+    EXPECT_DOUBLE_EQ(stddev({2, 4, 4, 4, 5, 5, 7, 9}), std::sqrt(32.0 / 7));
+    EXPECT_EQ(stddev({5}), 0);
+    EXPECT_TRUE(std::isnan(mean({})));
+}
+
+TEST(Sorting, StableOrderKeepsEqualKeys) {
+    EXPECT_EQ(stableOrder({2, 1, 2, 1}), (std::vector<size_t>{1, 3, 0, 2}));
+    EXPECT_EQ(stableOrder({2, 1, 2, 1}, true), (std::vector<size_t>{0, 2, 1, 3}));
+    EXPECT_EQ(distinct({3, 1, 3, 2}), (std::vector<double>{1, 2, 3}));
+}

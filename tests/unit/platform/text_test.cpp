@@ -1,0 +1,82 @@
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace zk;
+
+TEST(Num2Str, DefaultForm) {
+    struct Case { double x; const char* want; };
+    const Case cases[] = {
+        {3.14159, "3.1416"}, {123.456, "123.456"}, {0.00123456, "0.0012346"}, {12.5, "12.5"},
+        {0, "0"}, {-0.0, "0"}, {42, "42"}, {-7, "-7"},
+        {1e20, "100000000000000000000"}, {123456789, "123456789"},
+        {-2.5, "-2.5"}, {1234.56789, "1234.5679"}, {0.1, "0.1"},
+    };
+    for (auto& c : cases) EXPECT_EQ(num2str(c.x), c.want) << c.x;
+}
+
+TEST(Num2Str, DigitForm) {
+    EXPECT_EQ(num2str(1e-05, 6), "1e-05");
+    EXPECT_EQ(num2str(1500, 3), "1.5e+03");
+    EXPECT_EQ(num2str(0.5, 6), "0.5");
+    EXPECT_EQ(num2str(2.0 / 3, 10), "0.6666666667");
+    EXPECT_EQ(num2str(-0.0, 4), "0");
+}
+
+TEST(Num2Str, FixedForm) {
+    EXPECT_EQ(fixed(1.5, 3), "1.500");
+    EXPECT_EQ(fixed(2.0 / 3, 10), "0.6666666667");
+    EXPECT_EQ(fixed(7, 0), "7");
+}
+
+TEST(Str2Num, DecimalLiteralsOnly) {
+    struct Case { const char* text; std::vector<double> want; };
+    const Case cases[] = {
+        {"5", {5}}, {" -3.5 ", {-3.5}}, {"+2", {2}}, {"1e3", {1000}}, {"2.5E-1", {0.25}},
+        {".5", {0.5}}, {"5.", {5}}, {"7\r\n", {7}}, {"1 2  3", {1, 2, 3}}, {"\t4\t", {4}},
+        {"", {}}, {"   ", {}}, {"inf", {}}, {"Inf", {}}, {"nan", {}}, {"0x10", {}},
+        {"1+1", {}}, {"abc", {}}, {"1 abc", {}}, {"e5", {}}, {"1e", {}}, {"-", {}}, {".", {}},
+        {"1,2", {}}, {"--1", {}},
+    };
+    for (auto& c : cases) EXPECT_EQ(str2num(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST(Str2Num, Scalar) {
+    EXPECT_EQ(str2scalar("2.5"), 2.5);
+    EXPECT_FALSE(str2scalar("1 2"));
+    EXPECT_FALSE(str2scalar(""));
+}
+
+TEST(TextHelpers, SplitKeepsEmptyFields) {
+    EXPECT_EQ(split("a||b", '|'), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(split("", '|'), (std::vector<std::string>{""}));
+    EXPECT_EQ(split("x|", '|'), (std::vector<std::string>{"x", ""}));
+}
+
+TEST(TextHelpers, SubstringsAreCaseSensitive) {
+    EXPECT_TRUE(contains("run.mat.tr", ".mat"));
+    EXPECT_FALSE(contains("run.MAT", ".mat"));
+    EXPECT_EQ(findAll("aaa", "aa"), (std::vector<size_t>{0, 1}));
+    EXPECT_EQ(padRight("tcp", 5), "tcp  ");
+    EXPECT_EQ(replaceAll("a:b:c", ":", "_"), "a_b_c");
+}
+
+TEST(LineReader, KeepsLineEndsAndLastLineWithoutOne) {
+    std::string path = testing::TempDir() + "/lines.txt";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("one\r\ntwo\nthree", f);
+        std::fclose(f);
+    }
+    LineReader in(path);
+    ASSERT_TRUE(in.ok());
+    EXPECT_EQ(in.next(), "one\r\n");
+    EXPECT_EQ(in.next(), "two\n");
+    EXPECT_EQ(in.next(), "three");
+    EXPECT_FALSE(in.next());
+    EXPECT_EQ(in.lineNumber(), 3);
+    EXPECT_FALSE(LineReader(path + ".missing").ok());
+}
