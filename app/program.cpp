@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/script/commands.h"
 #include "core/commands.h"
 #include "graph/commands.h"
 #include "graphs/commands.h"
@@ -19,6 +20,7 @@ void registerAllCommands() {
     registerGraphCommands(r);
     registerInfoCommands(r);
     registerGraphsCommands(r);
+    registerScriptCommands(r);
 }
 
 int runProgram(int argc, char** argv) {

@@ -1,0 +1,61 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <deque>
+
+namespace zk {
+
+namespace {
+
+std::deque<std::optional<ChosenFile>>& answers() {
+    static std::deque<std::optional<ChosenFile>> q;
+    return q;
+}
+
+bool takeQueued(std::optional<ChosenFile>& out) {
+    if (answers().empty()) return false;
+    out = answers().front();
+    answers().pop_front();
+    return true;
+}
+
+std::optional<ChosenFile> split(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    QFileInfo fi(path);
+    std::string dir = fi.absolutePath().toStdString();
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return ChosenFile{fi.fileName().toStdString(), dir};
+}
+
+QString filterText(const FileFilter& f) {
+    return QString::fromStdString(f.description + " (" + f.pattern + ")");
+}
+
+} // namespace
+
+std::optional<ChosenFile> openFileDialog(const std::string& title, const std::vector<FileFilter>& filters) {
+    std::optional<ChosenFile> queued;
+    if (takeQueued(queued)) return queued;
+    if (!qApp) return std::nullopt;
+    QStringList list;
+    for (auto& f : filters) list << filterText(f);
+    QString path = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString(), list.join(";;"));
+    return split(path);
+}
+
+std::optional<ChosenFile> saveFileDialog(const std::string& title, const FileFilter& filter) {
+    std::optional<ChosenFile> queued;
+    if (takeQueued(queued)) return queued;
+    if (!qApp) return std::nullopt;
+    QString path = QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString(), filterText(filter));
+    return split(path);
+}
+
+void queueDialogAnswer(std::optional<ChosenFile> answer) { answers().push_back(std::move(answer)); }
+void clearDialogAnswers() { answers().clear(); }
+
+} // namespace zk
