@@ -7,6 +7,7 @@
 #include "graphs/commands.h"
 #include "info/commands.h"
 #include "load/commands.h"
+#include "platform/console.h"
 #include "platform/controls.h"
 #include "platform/layout.h"
 #include "state/registry.h"
@@ -84,7 +85,12 @@ int runProgram(int argc, char** argv) {
     int qargc = 1;
     QApplication app(qargc, argv);
     app.setQuitOnLastWindowClosed(false);
-    windowedStart(words);
+    try {
+        windowedStart(words);
+    } catch (const std::exception& e) {  // a layout file that cannot be loaded
+        say(e.what());
+        return 1;
+    }
 
     // The event loop runs while any window exists.
     SharedState& s = shared();

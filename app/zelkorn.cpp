@@ -227,8 +227,11 @@ Results zelkornFunction(const Args& args, int nout) {
         std::vector<std::string> words;
         for (auto& v : args) words.push_back(std::get<std::string>(v));
         StartPlan p = classifyStart(words, s);
-        if (p.kind == StartKind::Windowed) windowedStart(words);
-        else if (p.kind == StartKind::CallbackCall) commandLineCallback(words);
+        if (p.kind == StartKind::CallbackCall) commandLineCallback(words);
+        if (p.kind != StartKind::Windowed) return {};
+        windowedStart(words);
+        // the first result of a windowed start is the main window
+        if (nout >= 1 && s.fhandles) return {&(*s.fhandles)["figure1"]};
         return {};
     }
     s.OPLIK = 0;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace zk;
 
 namespace {
@@ -469,4 +471,17 @@ TEST_F(Callbacks, PlaceholdersStandInForMissingCommandsOnly) {
     log.clear();
     registry().callWindow("suma_pak_odb", nullptr, &graph);
     EXPECT_EQ(log, Log{"real"});
+}
+
+TEST_F(Callbacks, MainDispatcherReportsAFailedCallbackWithBadOptionAndTheErrorText) {
+    if (isatty(0)) GTEST_SKIP() << "message 6 waits for a key on a terminal";
+    registry().add({"odrysuj", -3, 0, [](const Args&, int) -> Results { throw Error("redraw failed"); }});
+    testing::internal::CaptureStdout();
+    registry().call("zelkorn", Args{std::string("turbo_Callback"), &main["turbo"], std::monostate{}, &main});
+    registry().call("zelkorn", Args{std::string("no_such_callback"), &main["turbo"], std::monostate{}, &main});
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "ERROR: Bad option!\nredraw failed\nERROR: Bad option!\nUndefined function 'no_such_callback'.\n");
+    // the state stays as the failed callback left it
+    EXPECT_TRUE(main["turbo"].checked());
+    EXPECT_EQ(shared().check(8), 1);
 }
