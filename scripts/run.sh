@@ -9,7 +9,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "off
   exec "$top/build/zelkorn" "$top/examples/sample.tr"
 fi
 out=$(mktemp -d /tmp/zelkorn-example-XXXXXX)
-cp examples/sample.tr examples/example.zks "$out/"
+cp examples/sample.tr "$out/"
+[ -f examples/example.zks ] && cp examples/example.zks "$out/"
 cd "$out"
 echo "No display: running the example script in batch mode in $out"
 QT_QPA_PLATFORM=offscreen "$top/build/zelkorn" sample.tr -script example.zks
