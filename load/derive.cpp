@@ -65,7 +65,7 @@ public:
             if (!(bits_[static_cast<size_t>(o) / 64] >> (o % 64) & 1)) return -1;
         }
         auto it = map_.find(k);
-        return it == map_.end() ? -1 : it->second;
+        return it == map_.end() ? int64_t{-1} : static_cast<int64_t>(it->second);
     }
 private:
     std::unordered_map<Key, uint32_t, KeyHash> map_;
