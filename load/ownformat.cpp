@@ -30,7 +30,7 @@ struct OwnLayout {
         c.C3[r] = f.whole("node");
         std::string_view level = f.field("level");
         if (level.size() != 3) throw LineFault{"the level field \"" + std::string(level) + "\" is not 3 characters long"};
-        size_t li = s.levelTable.index(level);
+        size_t li = s.levelTable.index(level.data());
         if (li > 0xFF) throw LineFault{"more than 256 distinct levels"};
         c.C13[r] = static_cast<uint8_t>(li);
         c.C12[r] = f.whole("packet id");
@@ -41,7 +41,7 @@ struct OwnLayout {
         size_t name = type.find(' ');
         if (name == 0 || (name != std::string_view::npos && type.find_first_not_of(' ', name) != std::string_view::npos))
             throw LineFault{"the packet type field \"" + std::string(type) + "\" is not a name padded to 15 characters"};
-        size_t ti = s.typeTable.index(type);
+        size_t ti = s.typeTable.index(type.data());
         if (ti > 0xFFFF) throw LineFault{"more than 65536 distinct packet types"};
         c.C5[r] = static_cast<uint16_t>(ti);
         const char* z = t + 15;

@@ -55,7 +55,9 @@ struct RowSink {
     TraceColumns* out = nullptr;
     size_t row = 0;                    // next row of out to fill
     std::vector<std::string> types, flags, levels;  // this chunk's own tables
-    TextTable typeTable{types}, flagTable{flags}, levelTable{levels};
+    FixedTable<15> typeTable{types};
+    FixedTable<7> flagTable{flags};
+    FixedTable<3> levelTable{levels};
 };
 
 // The text between the first and the second blank of a line, read as a number: the time
@@ -77,6 +79,16 @@ inline bool timeOfLine(const char* p, const char* e, double& t) {
 // Joins the chunks' text tables into one, in chunk order, and rewrites the row indexes.
 void joinTables(TraceColumns& out, std::vector<RowSink>& sinks, const std::vector<size_t>& firstRow,
                 bool flags, bool levels);
+
+// Sizes a column of n rows, asking for huge pages first: a long column then costs a few
+// hundred page faults instead of hundreds of thousands.
+void adviseHugePages(const void* p, size_t bytes);
+template <class T>
+void sizeColumn(std::vector<T>& v, size_t n) {
+    v.reserve(n);
+    adviseHugePages(v.data(), n * sizeof(T));
+    v.resize(n);
+}
 
 // Sizes the columns a layout fills, each on its own thread.
 void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13);

@@ -14,9 +14,9 @@ std::string_view padType(std::string_view type, char (&buf)[16]) {
     return std::string_view(buf, 15);
 }
 
-template <class T>
-T tableIndex(TextTable& t, std::string_view text, size_t limit, const char* what) {
-    size_t i = t.index(text);
+template <class T, size_t W>
+T tableIndex(FixedTable<W>& t, std::string_view text, size_t limit, const char* what) {
+    size_t i = t.index(text.data());
     if (i > limit) throw LineFault{std::string("more than ") + std::to_string(limit + 1) + " distinct " + what};
     return static_cast<T>(i);
 }

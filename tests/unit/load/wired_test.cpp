@@ -138,3 +138,26 @@ TEST(WiredReader, LargeTextParsedInChunks) {
     broken.insert(broken.find('\n', at), " x");
     EXPECT_NE(readError(broken).find("t.tr, line 115001: "), std::string::npos) << readError(broken);
 }
+
+// The short forms read without a library call give exactly what a full conversion gives.
+TEST(FieldNumbers, ShortFormsAgreeWithAFullConversion) {
+    std::vector<std::string> texts = {"0", "-0", "7", "-1", "123456789", "1234567890", "-2147483648", "0.1", "1.0",
+                                      "3.1", "-1.255", "12.345678", "0.000001", "99999.999999999", "1e3",
+                                      "1.5E-2", "123456789012345.6", ".5", "5.", "+4"};
+    unsigned seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::string t = std::to_string(seed % 100000) + "." + std::to_string(seed % 9973);
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        double want = std::strtod(t.c_str(), nullptr);
+        EXPECT_EQ(FieldCursor::toDouble(t, "x"), want) << t;
+    }
+    EXPECT_EQ(FieldCursor::toInt("-2147483648", "x"), INT32_MIN);
+    EXPECT_EQ(FieldCursor::toInt("3.0", "x"), 3);
+    EXPECT_THROW(FieldCursor::toInt("2147483648", "x"), LineFault);
+    EXPECT_THROW(FieldCursor::toInt("1.5", "x"), LineFault);
+    EXPECT_THROW(FieldCursor::toDouble("1..5", "x"), LineFault);
+    EXPECT_THROW(FieldCursor::toDouble("-", "x"), LineFault);
+}
