@@ -45,6 +45,7 @@ double timeCommand(const std::string& cmd) {
 
 struct LoadRun {
     double time = 0;
+    double cpu = 0;   // user and system time of all threads
     long maxRssKb = 0;
     long long rows = 0;
 };
@@ -68,6 +69,8 @@ LoadRun loadInChild(const std::string& path) {
         struct rusage ru {};
         ::getrusage(RUSAGE_SELF, &ru);
         r.maxRssKb = ru.ru_maxrss;
+        r.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
         [[maybe_unused]] ssize_t n = ::write(fd[1], &r, sizeof r);
         ::_exit(0);
     }
@@ -116,8 +119,11 @@ int main(int argc, char** argv) {
                 std::max(1u, std::thread::hardware_concurrency()));
     std::printf("wc -l          %8.3f s\n", wc);
     std::printf("mawk one pass  %8.3f s\n", awk);
-    std::printf("load           %8.3f s   (%.2f x wc -l, %.2f x mawk)\n", best.time, best.time / wc, best.time / awk);
+    std::printf("load           %8.3f s   (%.2f x wc -l, %.2f x mawk; %.3f s of processor time)\n", best.time,
+                best.time / wc, best.time / awk, best.cpu);
     std::printf("peak memory    %8.1f MB  (%.1f bytes per event beyond the file)\n", maxRss / 1024.0, perEvent);
+    double load[3] = {0, 0, 0};
+    if (::getloadavg(load, 3) == 3) std::printf("load average   %.2f (other work on the machine slows the load most)\n", load[0]);
     bool ok = best.time <= 6 * wc && best.time < awk && perEvent <= 80;
     std::printf("targets (load <= 6 x wc -l, load < mawk, <= 80 bytes per event): %s\n", ok ? "met" : "NOT met");
     return ok ? 0 : 2;
