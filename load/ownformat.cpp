@@ -1,6 +1,5 @@
 #include "load/ownformat.h"
 
-#include "load/mapped.h"
 
 namespace zk {
 
@@ -60,8 +59,8 @@ struct OwnLayout {
 } // namespace
 
 TraceColumns parseOwnRecords(const char* begin, const char* end, const OwnReadOptions& opt) {
-    ReadSource src{opt.sourceName, begin, opt.firstLine};
-    return readLines<OwnLayout>(begin, end, src, opt.cut);
+    TextSource text(begin, end);
+    return readLines<OwnLayout>(text, 0, text.size(), ReadSource{opt.sourceName, opt.firstLine}, opt.cut);
 }
 
 void parseOwnRecordLine(std::string_view line, TraceColumns& cols) {
@@ -83,12 +82,9 @@ void parseOwnRecordLine(std::string_view line, TraceColumns& cols) {
 }
 
 TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut) {
-    MappedFile file(path);
-    const char* b = file.begin();
-    const char* e = file.end();
-    const char* nl = b ? static_cast<const char*>(std::memchr(b, '\n', file.size())) : nullptr;
-    const char* first = nl ? nl + 1 : e;   // the marker line is skipped
-    return parseOwnRecords(first, e, OwnReadOptions{path, 2, cut});
+    TextSource text(path);
+    const size_t first = text.nextLineStart(0);   // the marker line is skipped
+    return readLines<OwnLayout>(text, first, text.size(), ReadSource{path, 1}, cut);
 }
 
 } // namespace zk

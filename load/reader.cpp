@@ -13,21 +13,15 @@ size_t chunkCount(size_t bytes) {
     return std::max<size_t>(1, std::min(cores, bytes / minChunk));
 }
 
-std::vector<const char*> cutAtLines(const char* b, const char* e, size_t n) {
-    std::vector<const char*> bounds{b};
-    const size_t size = static_cast<size_t>(e - b);
+std::vector<size_t> cutAtLines(const TextSource& text, size_t from, size_t to, size_t n) {
+    std::vector<size_t> bounds{from};
+    const size_t size = to - from;
     for (size_t i = 1; i < n; ++i) {
-        const char* p = std::max(bounds.back(), b + size / n * i);
-        const char* nl = p < e ? static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p))) : nullptr;
-        bounds.push_back(nl ? nl + 1 : e);
+        size_t p = std::max(bounds.back(), from + size / n * i);
+        bounds.push_back(std::min(to, p < to ? text.nextLineStart(p) : to));
     }
-    bounds.push_back(e);
+    bounds.push_back(to);
     return bounds;
-}
-
-long lineNumberOf(const ReadSource& src, const char* at) {
-    const char* base = src.base ? src.base : at;
-    return src.baseLine + static_cast<long>(std::count(base, at, '\n'));
 }
 
 namespace {

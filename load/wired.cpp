@@ -1,6 +1,5 @@
 #include "load/wired.h"
 
-#include "load/mapped.h"
 
 namespace zk {
 
@@ -59,13 +58,13 @@ bool isWiredEvent(const char* p, const char* e) {
 }
 
 TraceColumns readWired(const char* begin, const char* end, const ReadSource& src, const std::optional<Interval>& cut) {
-    return readLines<WiredLayout>(begin, end, src, cut);
+    TextSource text(begin, end);
+    return readLines<WiredLayout>(text, 0, text.size(), src, cut);
 }
 
 TraceColumns readWiredFile(const std::string& path, const std::optional<Interval>& cut) {
-    MappedFile file(path);
-    ReadSource src{path, file.begin(), 1};
-    return readWired(file.begin(), file.end(), src, cut);
+    TextSource text(path);
+    return readLines<WiredLayout>(text, 0, text.size(), ReadSource{path, 1}, cut);
 }
 
 } // namespace zk
