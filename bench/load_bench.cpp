@@ -113,15 +113,15 @@ int main(int argc, char** argv) {
         if (r.time < best.time) best = r;
         maxRss = std::max(maxRss, r.maxRssKb);
     }
-    const double beyondFile = static_cast<double>(maxRss) * 1024.0 - static_cast<double>(bytes);
-    const double perEvent = beyondFile / static_cast<double>(best.rows);
+    // the file is read in blocks, not mapped, so the whole peak counts against the load
+    const double perEvent = static_cast<double>(maxRss) * 1024.0 / static_cast<double>(best.rows);
     std::printf("trace          %s: %lld bytes, %lld events, %u cores\n", path.c_str(), bytes, best.rows,
                 std::max(1u, std::thread::hardware_concurrency()));
     std::printf("wc -l          %8.3f s\n", wc);
     std::printf("mawk one pass  %8.3f s\n", awk);
     std::printf("load           %8.3f s   (%.2f x wc -l, %.2f x mawk; %.3f s of processor time)\n", best.time,
                 best.time / wc, best.time / awk, best.cpu);
-    std::printf("peak memory    %8.1f MB  (%.1f bytes per event beyond the file)\n", maxRss / 1024.0, perEvent);
+    std::printf("peak memory    %8.1f MB  (%.1f bytes per event, the whole resident peak)\n", maxRss / 1024.0, perEvent);
     double load[3] = {0, 0, 0};
     if (::getloadavg(load, 3) == 3) std::printf("load average   %.2f (other work on the machine slows the load most)\n", load[0]);
     bool ok = best.time <= 6 * wc && best.time < awk && perEvent <= 80;
