@@ -19,7 +19,7 @@ RunResult run(const std::vector<std::string>& words, std::map<std::string, std::
     RunOptions o;
     o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", kDump}};
     o.config = "PRECISION=10\n";
-    o.copies = {fixture("wired_drops.tr")};
+    o.copies = {fixture("wired_drops.tr"), sourcePath("examples/sample.tr")};
     o.inputs = std::move(inputs);
     o.timeout = std::chrono::seconds(30);
     return runZelkorn(words, o);
@@ -57,6 +57,15 @@ TEST(LoadCommandLine, WiredTraceFillsTheWindows) {
     EXPECT_EQ(c["zelkorn.starttime"], "0.1");
     EXPECT_NE(c["zelkorn.listapak"].find("-cbr"), std::string::npos) << c["zelkorn.listapak"];
     EXPECT_NE(c["zelkorn.psize"].find("-40"), std::string::npos) << c["zelkorn.psize"];
+}
+
+TEST(LoadCommandLine, TheSampleTraceOpens) {
+    RunResult r = run({"sample.tr"});
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    auto c = strings(r);
+    EXPECT_NE(c["stats.figure1"].find("Network information  /"), std::string::npos) << c["stats.figure1"];
+    EXPECT_EQ(c["stats.lnod"], "6");
+    EXPECT_EQ(c["zelkorn.fidtxt"], "1-2");
 }
 
 TEST(LoadCommandLine, TimesCutTheTrace) {
