@@ -138,7 +138,7 @@ void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
     main["fidtxt"].setVisible(true);
 
     registry().call("check_info", Args{&main, 2.0}, 0);
-    if (!s.PLIKSKRYPT.empty()) registry().call("skrypt", Args{&main}, 0);
+    if (!s.PLIKSKRYPT.empty() && registry().has("skrypt")) registry().call("skrypt", Args{&main}, 0);
 }
 
 } // namespace zk
