@@ -1,0 +1,98 @@
+// Script runs through the real program on the bundled sample trace: the end of a run, the
+// two passes' failures with their line numbers, a missing script file and the header flags.
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zktest;
+
+namespace {
+
+const char* kDump = "controls.tsv";
+
+// Runs `zelkorn sample.tr -script run.zks`. When the script leaves the windows open, the
+// program sends itself a close request once its event loop runs; the controls dump is
+// written only then, so its presence tells that the windows stayed open.
+RunResult runScript(const std::string& script, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", script}};
+    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", kDump}};
+    o.timeout = timeout;
+    return runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+}
+
+std::string header(const std::string& line7, const std::vector<std::string>& flags) {
+    std::string h;
+    for (size_t i = 0; i < 6; ++i) h += (i < flags.size() ? flags[i] : "-") + "\n";
+    return h + line7 + "\n";
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+    return n;
+}
+
+const std::string kGraph = "Cumulative count of received packets at node,CN: 5\n";
+
+} // namespace
+
+TEST(ScriptRun, ClosesAndExitsAfterSuccess) {
+    auto r = runScript(header("GRAPHS", {"CLOSE PROGRAM WHEN FINISHED: ON", "SAVE MAT FILE: ON"}) + kGraph);
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("Error processing script file"), std::string::npos) << r.out;
+    EXPECT_FALSE(r.hasFile(kDump)) << "the windows stayed open";
+    EXPECT_TRUE(r.hasFile("sample.mat"));
+}
+
+TEST(ScriptRun, CheckPassFailureStopsBeforeAnyCommand) {
+    // line 10 is empty: the check pass stops there, after the header wrote the saved state
+    auto r = runScript(header("GRAPHS", {"CLOSE PROGRAM WHEN FINISHED: ON", "SAVE MAT FILE: ON"}) + kGraph + kGraph +
+                       "\n" + kGraph);
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(count(r.out, "Error processing script file: line 10 !\n"), 1u) << r.out;
+    EXPECT_TRUE(r.hasFile(kDump)) << "the windows closed after an error";
+    EXPECT_TRUE(r.hasFile("sample.mat"));
+    for (auto& f : r.files()) EXPECT_EQ(f.find("Cumulative count"), std::string::npos) << f;
+}
+
+TEST(ScriptRun, ExecutePassFailureNamesItsLine) {
+    // line 8 runs; line 9's option has no value; line 10 never runs
+    auto r = runScript(header("GRAPHS", {"CLOSE PROGRAM WHEN FINISHED: ON"}) + kGraph +
+                       "Cumulative count of received packets at node,CN:\n" +
+                       "Cumulative count of sent packets at node,\n");
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(count(r.out, "Option CN: needs a value.\nError processing script file: line 9 !\n"), 1u) << r.out;
+    EXPECT_TRUE(r.hasFile(kDump)) << "the windows closed after an error";
+}
+
+TEST(ScriptRun, InformationSectionLinesCountEveryLine) {
+    auto r = runScript(header("GRAPHS", {"CLOSE PROGRAM WHEN FINISHED: ON"}) + kGraph +
+                       "% comment\nNETWORK INFORMATION\nSimulation information,TIL: 0\n");
+    EXPECT_EQ(count(r.out, "Error processing script file: line 11 !\n"), 1u) << r.out;
+    EXPECT_TRUE(r.hasFile(kDump));
+}
+
+TEST(ScriptRun, MissingScriptFile) {
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", kDump}};
+    auto r = runZelkorn({"sample.tr", "-script", "none.zks"}, o);
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(count(r.out, "ERROR: Script file not found!\n"), 1u) << r.out;
+    EXPECT_TRUE(r.hasFile(kDump));
+}
+
+TEST(ScriptRun, WarningsForMisspeltLines) {
+    auto r = runScript(header("GRAPHS", {"CLOSE PROGRAM WHEN FINISHED: ON"}) +
+                       "Cumulative count of recieved packets at node,CN: 5\n" +
+                       "Cumulative count of received packets at node,cn: 5\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(count(r.out, "WARNING: unknown menu label in script file: line 8\n"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "WARNING: unknown option in script file: line 9\n"), 1u) << r.out;
+}
