@@ -16,6 +16,7 @@ HopResult count(const SharedState& s, const HopRows& h, int par) {
     IdSlots ids(c.C12);
     std::vector<double> first;       // first reception at the receiving end, per id
     std::vector<double> nr, nf;      // intermediate receptions and forwards, per id
+    first.reserve(h.ends.size());
     for (size_t row : h.ends) {
         const size_t id = ids.slot(c.C12[row]);
         if (id == first.size()) first.push_back(c.C2[row]);
@@ -31,6 +32,7 @@ HopResult count(const SharedState& s, const HopRows& h, int par) {
         if (id != IdSlots::npos) ++nf[id];
     }
     HopResult out;
+    for (auto* v : {&out.hopr, &out.hopf, &out.id, &out.stime, &out.rtime}) v->reserve(h.sends.size());
     for (size_t row : h.sends) {
         const size_t id = ids.find(c.C12[row]);
         if (id == IdSlots::npos) continue;   // never reached the receiving end

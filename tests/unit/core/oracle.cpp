@@ -16,7 +16,7 @@ namespace oracle {
 namespace {
 
 // find(): the positions of the nonzero entries.
-Idx find(const std::vector<uint8_t>& m) {
+Idx find(const Mask& m) {
     Idx out;
     for (size_t k = 0; k < m.size(); ++k)
         if (m[k]) out.push_back(k);
@@ -29,13 +29,13 @@ Col take(const std::vector<T>& v, const Idx& at) {
     return out;
 }
 Col cut(const Col& v, const Idx& at) { return take(v, at); }
-std::vector<uint8_t> AND(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+Mask AND(Mask a, const Mask& b) {
     for (size_t k = 0; k < a.size(); ++k) a[k] = a[k] && b[k];
     return a;
 }
 template <class F>
-std::vector<uint8_t> where(size_t n, F f) {
-    std::vector<uint8_t> m(n);
+Mask where(size_t n, F f) {
+    Mask m(n, 0);
     for (size_t k = 0; k < n; ++k) m[k] = f(k) ? 1 : 0;
     return m;
 }
@@ -53,7 +53,7 @@ std::vector<std::pair<size_t, size_t>> chunksOf(size_t m, double podzial) {
 }
 
 DelayResult delaySteps(SharedState& s, const SelectOptions& o, int par, Mode sendMode, Scope sc,
-                       const std::vector<uint8_t>& recvCond) {
+                       const Mask& recvCond) {
     const TraceColumns& c = s.cols;
     const auto G = typstart(s, o, Mode::M0, sc);
     const Idx sends = find(typstart(s, o, sendMode, sc));
