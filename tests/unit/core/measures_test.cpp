@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zk;
 using namespace zktest;
 using D = std::vector<double>;
@@ -382,6 +384,11 @@ TEST(Distinct, ReverseOrderOfFirstAppearance) {
     EXPECT_EQ(usunpowt({7}), D{7});
     EXPECT_EQ(usunpowt({5, 5, 5}), D{5});
     EXPECT_EQ(usunpowt({4, 9, 4, 9}), (D{9, 4}));
+    const D nan = usunpowt({NAN, -0.0, 1, NAN, 0.0});   // one NaN, one zero
+    ASSERT_EQ(nan.size(), 3u);
+    EXPECT_EQ(nan[0], 1);
+    EXPECT_EQ(nan[1], 0);
+    EXPECT_TRUE(std::isnan(nan[2]));
 }
 
 TEST(Distinct, EmpiricalDistribution) {
