@@ -66,9 +66,37 @@ private:
     size_t count_ = 0;
 };
 
+// Whole numbers in a range not much wider than their count (packet ids, node numbers):
+// one flag per value of the range instead of a hash set.
+bool narrowWholeNumbers(const std::vector<double>& x, int64_t& lo, int64_t& hi) {
+    if (x.empty()) return false;
+    double mn = x[0], mx = x[0];
+    for (double v : x) {
+        if (!(v == std::floor(v)) || std::fabs(v) > 9e15) return false;   // NaN, inf, fractions
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+    }
+    lo = static_cast<int64_t>(mn);
+    hi = static_cast<int64_t>(mx);
+    return hi - lo < 4 * static_cast<int64_t>(x.size()) + 4096;
+}
+
 std::vector<double> usunpowt(const std::vector<double>& x) {
-    BitSet64 seen;
     std::vector<double> out;
+    int64_t lo = 0, hi = 0;
+    if (narrowWholeNumbers(x, lo, hi)) {
+        std::vector<uint8_t> seen(static_cast<size_t>(hi - lo + 1), 0);
+        for (double v : x) {
+            uint8_t& f = seen[static_cast<size_t>(static_cast<int64_t>(v) - lo)];
+            if (!f) {
+                f = 1;
+                out.push_back(v);
+            }
+        }
+        std::reverse(out.begin(), out.end());
+        return out;
+    }
+    BitSet64 seen;
     for (double v : x)
         if (seen.insert(bitsOf(v))) out.push_back(v);
     std::reverse(out.begin(), out.end());

@@ -141,7 +141,8 @@ TEST(Distinct, MatchesTheLiteralSteps) {
     std::mt19937 rng(5);
     for (int k = 0; k < 200; ++k) {
         std::vector<double> x(static_cast<size_t>(rng() % 40));
-        for (double& v : x) v = static_cast<double>(rng() % 12) / 4;
+        const double step = k % 2 ? 4 : 1;   // fractions, or whole numbers in a narrow range
+        for (double& v : x) v = static_cast<double>(rng() % 12) / step - (k % 3 ? 0 : 5);
         EXPECT_EQ(usunpowt(x), oracle::usunpowt(x));
         if (!x.empty()) EXPECT_EQ(dystemp(x), oracle::dystemp(x));
     }
