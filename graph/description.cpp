@@ -1,5 +1,6 @@
 #include "graph/description.h"
 
+#include "graph/marks.h"
 #include "platform/controls.h"
 #include "platform/text.h"
 
@@ -9,12 +10,6 @@
 namespace zk {
 
 namespace {
-
-bool isChecked(const Handles* record, const char* tag) {
-    if (!record) return false;
-    const Control* c = record->find(tag);
-    return c && c->checked();
-}
 
 // The 1-based item that a popup of the main window has chosen, 0 when there is none.
 size_t popupChoice(const Handles* record, const char* tag) {

@@ -3,6 +3,7 @@
 #include "graph/description.h"
 #include "graph/histc.h"
 #include "graph/view.h"
+#include "graph/marks.h"
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -14,15 +15,6 @@
 namespace zk {
 
 namespace {
-
-bool isChecked(const Handles& h, const char* tag) {
-    const Control* c = h.find(tag);
-    return c && c->checked();
-}
-
-void setCheckMark(Handles& h, const char* tag, bool on) {
-    if (Control* c = h.find(tag)) c->setChecked(on);
-}
 
 // Keeps the points whose value in `key` is above 0 and takes the logarithm of that value.
 void keepPositiveLog(std::vector<double>& key, std::vector<double>& other) {
@@ -146,6 +138,10 @@ void czyscosie(SharedState& s) {
         s.LICZBAWYK = 0;
     }
     s.CZY3D = 0;
+}
+
+void hold(Handles& handles, bool on) {
+    if (GraphView* v = graphView(handles)) v->setHold(on);
 }
 
 void finish3d(const std::string& title, size_t n, Handles& handles) {

@@ -58,6 +58,9 @@ void czyscosie(SharedState& s);
 // horizontal axes, rotation on, zoom off, tight axes.
 void finish3d(const std::string& title, size_t n, Handles& handles);
 
+// Hold of the graph window's axes: while on, new 2-D graphs are added to those on show.
+void hold(Handles& handles, bool on);
+
 // The colour letter of a 1-based slot: KOLORY (or "bmcrgky" while it is unset).
 char slotColour(const SharedState& s, int slot);
 

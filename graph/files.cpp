@@ -5,6 +5,7 @@
 #include "graph/export.h"
 #include "graph/view.h"
 #include "platform/console.h"
+#include "graph/marks.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
@@ -22,11 +23,6 @@
 namespace zk {
 
 namespace {
-
-bool isChecked(const Handles& h, const char* tag) {
-    const Control* c = h.find(tag);
-    return c && c->checked();
-}
 
 bool threeD(const SharedState& s) { return val(s.CZY3D) == 1; }
 
