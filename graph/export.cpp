@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImageWriter>
 #include <QPixmap>
 #include <QWidget>
@@ -47,6 +49,8 @@ void saveWithDialog(SharedState& s, Handles& handles, const char* pattern, const
 QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
     QWidget* w = graphWindow(s, handles);
     if (!w) throw Error("There is no graph window to take a picture of.");
+    // the boxes just hidden or shown again leave or take their room first
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (GraphView* v = graphView(handles)) v->replot();
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
