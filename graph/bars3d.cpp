@@ -231,8 +231,12 @@ void Bar3DView::paintEvent(QPaintEvent*) {
             bars.push_back({i, j, p.depth(static_cast<double>(j), static_cast<double>(i), v / 2)});
         }
     std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.depth < b.depth; });
-    QPen edge(QColor(0, 0, 0, 160), n > 40 ? 0.3 : 0.8);
+    // many bars: plain edges without antialiasing keep the drawing fast
+    bool smooth = n <= 15;
+    QPen edge = smooth ? QPen(QColor(0, 0, 0, 160), 0.8) : QPen(QColor(40, 40, 40), 0);
+    g.setRenderHint(QPainter::Antialiasing, smooth);
     for (const Bar& b : bars) {
+        if (n > 100 && m_(b.i, b.j) == 0) continue;   // no floor tiles under a large matrix
         double cx = static_cast<double>(b.j), cy = static_cast<double>(b.i), v = m_(b.i, b.j);
         double a0 = cx - barWidth / 2, a1 = cx + barWidth / 2, b0 = cy - barWidth / 2, b1 = cy + barWidth / 2;
         double z0 = std::min(0.0, v), z1 = std::max(0.0, v);
@@ -249,6 +253,7 @@ void Bar3DView::paintEvent(QPaintEvent*) {
         g.setBrush(base.lighter(115));
         g.drawPolygon(quad(p, {V3{a0, b0, zs}, V3{a1, b0, zs}, V3{a1, b1, zs}, V3{a0, b1, zs}}));
     }
+    g.setRenderHint(QPainter::Antialiasing);
 
     // tick labels and axis labels beside the near edges of the floor, set off across the
     // edge so that no text runs into the edge or into the texts nearer to it
