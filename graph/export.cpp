@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImageWriter>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QWidget>
 
@@ -30,11 +31,15 @@ private:
     Handles& h_;
 };
 
+// The content of the graph window: what is under its menu bar.
 QWidget* graphWindow(const SharedState& s, const Handles& handles) {
-    if (s.gfig) return s.gfig;
-    if (const Control* axes = handles.find("axes1"))
-        if (auto* w = qobject_cast<QWidget*>(axes->object())) return w->window();
-    return nullptr;
+    QWidget* w = s.gfig;
+    if (!w)
+        if (const Control* axes = handles.find("axes1"))
+            if (auto* area = qobject_cast<QWidget*>(axes->object())) w = area->window();
+    if (auto* main = qobject_cast<QMainWindow*>(w))
+        if (main->centralWidget()) return main->centralWidget();
+    return w;
 }
 
 void saveWithDialog(SharedState& s, Handles& handles, const char* pattern, const char* format) {

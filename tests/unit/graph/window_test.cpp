@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QImage>
 #include <QImageWriter>
+#include <QMainWindow>
 #include <qcustomplot.h>
 
 #include <fstream>
@@ -70,13 +71,21 @@ protected:
     QImage picture(const std::string& name) { return QImage(QString::fromStdString((dir / name).string())); }
     void expectWindowPicture(const QImage& image) {
         ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.size(), shared().gfig->size());
+        auto* window = qobject_cast<QMainWindow*>(shared().gfig);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(image.size(), window->centralWidget()->size());
         size_t white = 0, total = 0;
         for (int y = 0; y < image.height(); y += 3)
             for (int x = 0; x < image.width(); x += 3, ++total)
                 if (qGray(image.pixel(x, y)) > 240) ++white;
         EXPECT_GT(total - white, total / 50) << "a blank picture";
         EXPECT_GT(white, total / 4) << "no plot area";
+    }
+
+    // the whole graph window, menus and boxes included, as a user sees it
+    QImage whole() {
+        view()->replot();
+        return shared().gfig->grab().toImage();
     }
 
     std::filesystem::path dir;
@@ -174,7 +183,7 @@ TEST_F(GraphWindow, DISABLED_Screenshots) {
     view()->setYLabel("cumulative sum of numbers of received packets");
     g()["xlabel"].setString("receive event time [sec]");
     g()["ylabel"].setString("cumulative sum of numbers of received packets");
-    grabGraphWindow(s, g()).save(QString(out) + "/graph-2d.png");
+    whole().save(QString(out) + "/graph-2d.png");
 
     trigger("nwykresy");
     write("trace.tr-end-to-end delay frequency distribution X_delay.zkn",
@@ -182,7 +191,7 @@ TEST_F(GraphWindow, DISABLED_Screenshots) {
     triggerWith("laduj_wyk", "trace.tr-end-to-end delay frequency distribution X_delay.zkn");
     view()->setXLabel("end-to-end delay [sec]");
     view()->setYLabel("number of packets");
-    grabGraphWindow(s, g()).save(QString(out) + "/graph-histogram.png");
+    whole().save(QString(out) + "/graph-histogram.png");
 
     Matrix m = Matrix::zeros(6);
     for (size_t r = 0; r < 6; ++r)
@@ -192,5 +201,5 @@ TEST_F(GraphWindow, DISABLED_Screenshots) {
     view()->setXLabel("source node");
     view()->setYLabel("destination node");
     view()->setZLabel("number of packets");
-    grabGraphWindow(s, g()).save(QString(out) + "/graph-3d.png");
+    whole().save(QString(out) + "/graph-3d.png");
 }
