@@ -42,8 +42,8 @@ QWidget* graphWindow(const SharedState& s, const Handles& handles) {
     return w;
 }
 
-void saveWithDialog(SharedState& s, Handles& handles, const char* pattern, const char* format) {
-    auto chosen = saveFileDialog("Choose file name to save", FileFilter{pattern, pattern});
+void saveWithDialog(SharedState& s, Handles& handles, const FileFilter& filter, const char* format) {
+    auto chosen = saveFileDialog("Choose file name to save", filter);
     if (!chosen) return;
     BoxesHidden hidden(handles);
     writeImage(grabGraphWindow(s, handles), chosen->dir + chosen->name, format);
@@ -75,9 +75,13 @@ std::string graphJpegPath(const SharedState& s, const std::string& opis) {
     return s.katalog + s.plik + "-" + fileStem(opis) + ".jpg";
 }
 
-void nagraj_jpeg(SharedState& s, Handles& handles) { saveWithDialog(s, handles, "*.jpg", "jpeg"); }
+void nagraj_jpeg(SharedState& s, Handles& handles) {
+    saveWithDialog(s, handles, FileFilter{"*.jpg", "JPEG images"}, "jpeg");
+}
 
-void nagraj_tiff(SharedState& s, Handles& handles) { saveWithDialog(s, handles, "*.tif", "tiff"); }
+void nagraj_tiff(SharedState& s, Handles& handles) {
+    saveWithDialog(s, handles, FileFilter{"*.tif", "TIFF images"}, "tiff");
+}
 
 void kopiuj_do_clip(SharedState& s, Handles& handles) {
     BoxesHidden hidden(handles);
