@@ -179,7 +179,7 @@ void GraphView::showLegend(const std::vector<std::string>& entries) {
         p->setName(q(entries[static_cast<size_t>(k)]));
         p->addToLegend();
     }
-    plot_->legend->setVisible(true);
+    plot_->legend->setVisible(count > 0);
     touch();
 }
 
