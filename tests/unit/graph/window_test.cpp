@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QImage>
 #include <QImageWriter>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <qcustomplot.h>
 
@@ -112,6 +113,14 @@ TEST_F(GraphWindow, LoadedCurvesExportAsJpegAndTiff) {
     EXPECT_FALSE(view()->legendShown());
     trigger("legenda");
     EXPECT_TRUE(view()->legendShown());
+
+    // a label typed into the graph window's box
+    auto* box = qobject_cast<QLineEdit*>(g()["xlabel"].object());
+    ASSERT_NE(box, nullptr);
+    box->setText("time [s]");
+    emit box->editingFinished();
+    EXPECT_EQ(view()->xLabel(), "time [s]");
+    EXPECT_EQ(view()->plot()->xAxis->label().toStdString(), "time [s]");
 
     triggerWith("nagraj_jpeg", "curve.jpg");
     expectWindowPicture(picture("curve.jpg"));
