@@ -54,14 +54,14 @@ void installAxesOps() {
 
 void registerGraphCommands(Registry& r) {
     installAxesOps();
-    // cla(graph window's record, hold): the drawing area cleared with every property reset
-    // (after a load), then hold on when the second argument is 1, and zoom on
+    // cla(graph window's record): the drawing area cleared with every property reset (after
+    // a load), then hold on while several-graphs mode (CHECK(3)) is on, and zoom on
     r.add({"cla", 2, 0, [](const Args& a, int) -> Results {
                Handles* h = argHandles(a, 0);
                if (!h) h = shared().ghandles;
                if (GraphView* v = h ? graphView(*h) : nullptr) {
                    v->reset();
-                   v->setHold(a.size() > 1 && std::holds_alternative<double>(a[1]) && std::get<double>(a[1]) == 1);
+                   v->setHold(shared().check(3) == 1);
                    v->setZoom(true);
                }
                return {};

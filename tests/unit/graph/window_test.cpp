@@ -169,6 +169,21 @@ TEST_F(GraphWindow, ALoadErrorIsReportedAndTheWindowStaysUsable) {
     EXPECT_EQ(view()->plot()->plottableCount(), 1);
 }
 
+TEST_F(GraphWindow, ALoadClearsTheDrawingAreaThroughCla) {
+    write("trace.tr-a X_time.zkn", GraphData::points({0, 1}, {1, 2}));
+    triggerWith("laduj_wyk", "trace.tr-a X_time.zkn");
+    view()->setXLabel("time");
+    shared().CHECK[2] = 1;
+    registry().call("cla", Args{&g()}, 0);
+    EXPECT_EQ(view()->plot()->plottableCount(), 0);
+    EXPECT_EQ(view()->xLabel(), "");
+    EXPECT_TRUE(view()->hold());
+    EXPECT_TRUE(view()->zoom());
+    shared().CHECK[2] = 0;
+    registry().call("cla", Args{&g()}, 0);
+    EXPECT_FALSE(view()->hold());
+}
+
 // Pictures of the graph window for docs/: run with --gtest_also_run_disabled_tests and
 // ZK_SCREENSHOTS=folder.
 TEST_F(GraphWindow, DISABLED_Screenshots) {
