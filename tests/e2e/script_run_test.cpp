@@ -96,3 +96,13 @@ TEST(ScriptRun, WarningsForMisspeltLines) {
     EXPECT_EQ(count(r.out, "WARNING: unknown menu label in script file: line 8\n"), 1u) << r.out;
     EXPECT_EQ(count(r.out, "WARNING: unknown option in script file: line 9\n"), 1u) << r.out;
 }
+
+TEST(ScriptRun, DisabledItemsRunAndWindowTogglesFail) {
+    // the clipboard item is disabled in the window but a script still runs it; the graph
+    // window's own toggles are no commands a script can call
+    auto r = runScript(header("GRAPHS", {"CLOSE PROGRAM WHEN FINISHED: ON"}) + "Copy graph to clipboard,\n" +
+                       "Several graphs,\n");
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(count(r.out, "Error processing script file: line 9 !\n"), 1u) << r.out;
+    EXPECT_TRUE(r.hasFile(kDump));
+}
