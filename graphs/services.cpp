@@ -1,6 +1,7 @@
 #include "graphs/services.h"
 
 #include "platform/error.h"
+#include "state/state.h"
 
 namespace zk {
 
@@ -11,8 +12,17 @@ Matrix Matrix::transposed() const {
     return t;
 }
 
+Mask CoreOnState::typstart(Handles*, Mode mode) {
+    return zk::typstart(st_, mode);
+}
+
+Mask CoreOnState::sendMac0() {
+    return send_mac_0(st_);
+}
+
 Services& services() {
-    static Services s;
+    static CoreOnState core(shared());
+    static Services s{&core, nullptr};
     return s;
 }
 

@@ -3,6 +3,7 @@
 // framework (description, drawing, files, image), as two small interfaces. The program binds
 // them to the real subsystems; tests bind recording fakes, so the command frames and the
 // families' computations run without windows.
+#include "core/typstart.h"
 #include "state/registry.h"
 
 #include <cstdint>
@@ -15,18 +16,6 @@
 namespace zk {
 
 struct SharedState;
-
-// A row mask: one 0/1 entry per trace row.
-using Mask = std::vector<uint8_t>;
-
-// A row-selection mode: a number (0, 1, 3, 4, 5, 6, 15) or a text ("paks", "pakr", ...).
-struct Mode {
-    int number = 0;
-    std::string text;     // not empty for a text mode
-    static Mode num(int n) { return Mode{n, {}}; }
-    static Mode txt(std::string t) { return Mode{0, std::move(t)}; }
-    bool isText() const { return !text.empty(); }
-};
 
 // An n x n node-pair matrix, row-major: at(r, c) is the cell of row node r, column node c.
 struct Matrix {
@@ -68,8 +57,18 @@ struct Drawn2D {
 class CoreOps {
 public:
     virtual ~CoreOps() = default;
-    virtual Mask typstart(Handles* handles, const Mode& mode) = 0;
+    virtual Mask typstart(Handles* handles, Mode mode) = 0;
     virtual Mask sendMac0() = 0;
+};
+
+// The analysis core itself, on one shared state.
+class CoreOnState : public CoreOps {
+public:
+    explicit CoreOnState(SharedState& st) : st_(st) {}
+    Mask typstart(Handles* handles, Mode mode) override;
+    Mask sendMac0() override;
+private:
+    SharedState& st_;
 };
 
 // The graph framework as the graph commands use it.

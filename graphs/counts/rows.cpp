@@ -38,11 +38,11 @@ Mask droppedAtNode(const TraceColumns& c, const RowOptions& o, CoreOps& core, Ha
     auto dropHere = [&](size_t k) { return c.C1[k] == 'd' && c.C3[k] == o.node; };
     if (wireless(o) && o.startFilter && o.node == o.start) {
         // packets dropped at their source
-        return narrow(core.typstart(handles, Mode::num(6)), [&](size_t k) {
+        return narrow(core.typstart(handles, Mode::M6), [&](size_t k) {
             return dropHere(k) && c.C4[k] == o.start && c.C7[k] == -1;
         });
     }
-    Mask m = core.typstart(handles, Mode::txt("pakd"));
+    Mask m = core.typstart(handles, Mode::Pakd);
     if (o.startFilter && wired(o)) return m;   // the mode keeps only this pair's drops here
     return narrow(std::move(m), dropHere);
 }
@@ -83,17 +83,17 @@ Mask eventRows(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handle
     switch (e) {
     case Event::Received:
         if (node) {
-            m = narrow(core.typstart(handles, Mode::txt("pakr")),
+            m = narrow(core.typstart(handles, Mode::Pakr),
                        [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == n; });
         } else {
-            m = receivedRowsRule(c, o, core.typstart(handles, Mode::num(0)));
+            m = receivedRowsRule(c, o, core.typstart(handles, Mode::M0));
             m = narrow(std::move(m), [&](size_t k) {
                 return c.C1[k] == 'r' && (o.directcon || c.C4[k] == c.C10[k]);
             });
         }
         break;
     case Event::Sent:
-        m = core.typstart(handles, node ? Mode::txt("paks") : Mode::num(0));
+        m = core.typstart(handles, node ? Mode::Paks : Mode::M0);
         if (wired(o)) {
             m = narrow(std::move(m), [&](size_t k) {
                 return c.C1[k] == '-' && c.C3[k] == c.C9[k] && c.C8[k] != -2 && (!node || c.C3[k] == n);
@@ -106,7 +106,7 @@ Mask eventRows(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handle
         }
         break;
     case Event::Forwarded:
-        m = core.typstart(handles, node ? Mode::txt("pakf") : Mode::num(5));
+        m = core.typstart(handles, node ? Mode::Pakf : Mode::M5);
         if (wired(o)) {
             m = narrow(std::move(m), [&](size_t k) {
                 return c.C1[k] == '-' && c.C8[k] != -2 && (!node || c.C3[k] == n);
@@ -118,7 +118,7 @@ Mask eventRows(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handle
         }
         break;
     case Event::Generated:
-        m = core.typstart(handles, node ? Mode::txt("pakg") : Mode::num(0));
+        m = core.typstart(handles, node ? Mode::Pakg : Mode::M0);
         if (wired(o)) {
             m = narrow(std::move(m), [&](size_t k) {
                 return c.C1[k] == '+' && c.C3[k] == c.C9[k] && (!node || c.C3[k] == n);
@@ -132,7 +132,7 @@ Mask eventRows(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handle
         if (node) {
             m = droppedAtNode(c, o, core, handles);
         } else {
-            m = narrow(core.typstart(handles, Mode::num(6)), [&](size_t k) { return c.C1[k] == 'd'; });
+            m = narrow(core.typstart(handles, Mode::M6), [&](size_t k) { return c.C1[k] == 'd'; });
         }
         break;
     }

@@ -10,7 +10,7 @@ namespace zk {
 struct SharedState;
 
 enum class Event { Received, Sent, Forwarded, Generated, Dropped };
-enum class Scope { Node, Network };
+// Scope (core/typstart.h): Node for the current node, Network for the whole network.
 
 // The options the event rules read.
 struct RowOptions {
