@@ -38,14 +38,6 @@ private:
     std::vector<std::unique_ptr<ScopedFlag>> guards_;
 };
 
-GraphData xyData(std::vector<double> x, std::vector<double> y) {
-    GraphData d;
-    d.shape = GraphData::Shape::XY;
-    d.x = std::move(x);
-    d.y = std::move(y);
-    return d;
-}
-
 } // namespace
 
 void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D& f,
@@ -74,9 +66,9 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
             if (s.empty()) {
                 h = g.wykrespusty(call.handles);
             } else {
-                Drawn2D d = g.rysuj(s.x, s.y, call.handles);
-                h = d.h;
-                data = xyData(std::move(d.x), std::move(d.y));
+                Drawn d = g.rysuj(s.x, s.y, call.handles);
+                h = d.plot;
+                data = GraphData::points(std::move(d.x), std::move(d.y));
             }
             g.zapiszWykres(data, opis, call.handles);
             g.plotInfo(opis, call.event, h, call.handles);
@@ -106,17 +98,12 @@ void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D&
         further.set(st.DC, f.dc);
         st.CZY3D = 1;
         g.holdOff();
-        opis = g.czyopis(AxisPart{xname, std::nullopt, yname}, call).second;
+        opis = g.czyopis(Axis::pair(xname, yname), call).second;
 
         Matrix sumy = compute(lnod, direct);
         sumy = g.rysuj3d(sumy.transposed(), call.handles).transposed();
-        g.title(opis);
-        g.pairTickLabels(lnod);
-        g.rotateOnZoomOffTight();
-        GraphData data;
-        data.shape = GraphData::Shape::Pairs;
-        data.m = std::move(sumy);
-        g.zapiszWykres(data, opis, call.handles);
+        g.finish3d(opis, lnod, call.handles);
+        g.zapiszWykres(GraphData::matrix(std::move(sumy)), opis, call.handles);
     }
     g.xylabel(xname, yname, call.handles);
     g.zapiszWykresJpg(opis, call.handles);

@@ -34,7 +34,7 @@ struct Flags2D {
 };
 
 struct Frame2D {
-    AxisPart axis;            // x-axis name (with the interval for graphs per interval)
+    Axis axis;            // x-axis name (with the interval for graphs per interval)
     Flags2D flags;
     std::string xlabel;       // "{N}" in a label stands for the current node
     std::string ylabel;

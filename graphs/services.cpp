@@ -5,13 +5,6 @@
 
 namespace zk {
 
-Matrix Matrix::transposed() const {
-    Matrix t(n);
-    for (size_t r = 0; r < n; ++r)
-        for (size_t c = 0; c < n; ++c) t.at(c, r) = at(r, c);
-    return t;
-}
-
 Mask CoreOnState::typstart(Handles*, Mode mode) {
     return zk::typstart(st_, mode);
 }

@@ -13,43 +13,57 @@
 #include <utility>
 #include <vector>
 
+class QCPAbstractPlottable;
+
 namespace zk {
 
 struct SharedState;
 
-// An n x n node-pair matrix, row-major: at(r, c) is the cell of row node r, column node c.
+// A square matrix of doubles (the node-pair matrices), row-major, indexed from 0.
 struct Matrix {
     size_t n = 0;
-    std::vector<double> v;
-    Matrix() = default;
-    explicit Matrix(size_t size) : n(size), v(size * size, 0.0) {}
-    double& at(size_t r, size_t c) { return v[r * n + c]; }
-    double at(size_t r, size_t c) const { return v[r * n + c]; }
-    Matrix transposed() const;
+    std::vector<double> v;   // n * n elements, row after row
+    static Matrix zeros(size_t n) { return Matrix{n, std::vector<double>(n * n, 0.0)}; }
+    double& operator()(size_t r, size_t c) { return v[r * n + c]; }
+    double operator()(size_t r, size_t c) const { return v[r * n + c]; }
+    Matrix transposed() const {
+        Matrix t = zeros(n);
+        for (size_t r = 0; r < n; ++r)
+            for (size_t c = 0; c < n; ++c) t(c, r) = (*this)(r, c);
+        return t;
+    }
+    bool operator==(const Matrix&) const = default;
 };
 
 // The values handed to the graph-file writer: the single 0 of an empty graph, the drawn
-// x and y columns of a 2-D graph, or the drawn matrix of a 3-D graph.
+// x and y of a 2-D graph, or the drawn node-pair matrix of a 3-D graph (rows = row nodes).
 struct GraphData {
-    enum class Shape { Empty, XY, Pairs } shape = Shape::Empty;
+    enum class Shape { Empty, Points, Cells };
+    Shape shape = Shape::Empty;
     std::vector<double> x, y;
-    Matrix m;
+    Matrix cells;
     static GraphData empty() { return {}; }
+    static GraphData points(std::vector<double> x, std::vector<double> y) {
+        return GraphData{Shape::Points, std::move(x), std::move(y), {}};
+    }
+    static GraphData matrix(Matrix m) { return GraphData{Shape::Cells, {}, {}, std::move(m)}; }
 };
 
-// The x-axis part of a description: a name, a name with an interval length (graphs per
+// The axis part of a description: a name, a name with an interval length (graphs per
 // interval), or the two axis names of a 3-D graph.
-struct AxisPart {
+struct Axis {
     std::string x;
     std::optional<double> interval;
     std::optional<std::string> y;
+    static Axis named(std::string x) { return Axis{std::move(x), std::nullopt, std::nullopt}; }
+    static Axis perInterval(std::string x, double interval) { return Axis{std::move(x), interval, std::nullopt}; }
+    static Axis pair(std::string x, std::string y) { return Axis{std::move(x), std::nullopt, std::move(y)}; }
 };
 
-// The handle of what was drawn (a line, bars, 3-D bars or the empty line).
-using PlotHandle = int64_t;
-
-struct Drawn2D {
-    PlotHandle h = 0;
+// What was drawn: the graph's handle and the values as drawn (after the logarithmic axes).
+using PlotHandle = QCPAbstractPlottable*;
+struct Drawn {
+    PlotHandle plot = nullptr;
     std::vector<double> x, y;
 };
 
@@ -77,8 +91,8 @@ public:
     virtual ~GraphOps() = default;
     virtual void czyscosie() = 0;
     // Returns (czy, opis).
-    virtual std::pair<bool, std::string> czyopis(const AxisPart& x, const CommandCall& call) = 0;
-    virtual Drawn2D rysuj(const std::vector<double>& x, const std::vector<double>& y, Handles* handles) = 0;
+    virtual std::pair<bool, std::string> czyopis(const Axis& x, const CommandCall& call) = 0;
+    virtual Drawn rysuj(const std::vector<double>& x, const std::vector<double>& y, Handles* handles) = 0;
     // Draws the matrix as 3-D bars and returns the values drawn.
     virtual Matrix rysuj3d(const Matrix& m, Handles* handles) = 0;
     virtual PlotHandle wykrespusty(Handles* handles) = 0;
@@ -86,11 +100,10 @@ public:
     virtual void plotInfo(const std::string& opis, const Value& event, PlotHandle h, Handles* handles) = 0;
     virtual void xylabel(const std::string& xl, const std::string& yl, Handles* handles) = 0;
     virtual void zapiszWykresJpg(const std::string& opis, Handles* handles) = 0;
-    // The 3-D steps done on the axes themselves.
+    // The 3-D steps done on the axes themselves: hold off before drawing; after drawing the
+    // title, the tick labels 0 .. n of both horizontal axes, rotation on, zoom off, tight axes.
     virtual void holdOff() = 0;
-    virtual void title(const std::string& text) = 0;
-    virtual void pairTickLabels(size_t lnod) = 0;   // 0 .. lnod on both horizontal axes
-    virtual void rotateOnZoomOffTight() = 0;
+    virtual void finish3d(const std::string& title, size_t n, Handles* handles) = 0;
 };
 
 struct Services {

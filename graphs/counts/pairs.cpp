@@ -46,7 +46,7 @@ bool cellOf(const TraceColumns& c, const CellRule& rule, size_t k, size_t lnod, 
 
 // Rows (or bytes, or distinct packet ids) of m per cell.
 Matrix fill(const TraceColumns& c, const Mask& m, const CellRule& rule, size_t lnod, bool bytes, bool countOnce) {
-    Matrix out(lnod);
+    Matrix out = Matrix::zeros(lnod);
     std::vector<std::pair<size_t, int32_t>> ids;
     size_t cell = 0;
     for (size_t k = 0; k < m.size(); ++k) {
@@ -96,7 +96,7 @@ Matrix lost(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* 
         sentRule = {NodeCol::C3, wired ? NodeCol::C9 : NodeCol::None, NodeCol::C10, NodeCol::None};
         receivedRule = {NodeCol::C9, NodeCol::None, NodeCol::C4, NodeCol::C10};
     }
-    Matrix out(lnod);
+    Matrix out = Matrix::zeros(lnod);
     if (!any(sent)) return out;
     const Matrix s = fill(c, sent, sentRule, lnod, bytes, false);
     const Matrix r = fill(c, received, receivedRule, lnod, bytes, false);
@@ -108,7 +108,7 @@ Matrix lost(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* 
 
 Matrix pairMatrix(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* handles,
                   PairKind kind, bool bytes, bool countOnce, size_t lnod) {
-    if (o.format != 1 && o.format != 2) return Matrix(lnod);
+    if (o.format != 1 && o.format != 2) return Matrix::zeros(lnod);
     if (kind == PairKind::Lost) return lost(c, o, core, handles, bytes, lnod);
     const bool wired = o.format == 1;
     Mask m;

@@ -75,7 +75,7 @@ std::map<std::pair<size_t, size_t>, double> cells(const Matrix& m) {
     std::map<std::pair<size_t, size_t>, double> out;
     for (size_t r = 0; r < m.n; ++r)
         for (size_t c = 0; c < m.n; ++c)
-            if (m.at(r, c) != 0) out[{r, c}] = m.at(r, c);
+            if (m(r, c) != 0) out[{r, c}] = m(r, c);
     return out;
 }
 

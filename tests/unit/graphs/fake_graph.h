@@ -19,14 +19,14 @@ public:
     bool logY = false;                // rysuj drops y <= 0 and takes logarithms
     std::string opisGiven;
     double histAtCzyopis = -1, dcAtCompute = -1;
-    zk::AxisPart axis;
+    zk::Axis axis;
     zk::GraphData saved;
     std::string xl, yl, titled;
     size_t ticks = 0;
     zk::Matrix drawn3d;
 
     void czyscosie() override { calls.push_back("czyscosie"); st_.CZY3D = 0; }
-    std::pair<bool, std::string> czyopis(const zk::AxisPart& x, const zk::CommandCall& call) override {
+    std::pair<bool, std::string> czyopis(const zk::Axis& x, const zk::CommandCall& call) override {
         calls.push_back("czyopis");
         histAtCzyopis = zk::val(st_.HIST, -1);
         axis = x;
@@ -34,10 +34,10 @@ public:
         opisGiven = opis;
         return {sameGraph, opis};
     }
-    zk::Drawn2D rysuj(const std::vector<double>& x, const std::vector<double>& y, zk::Handles*) override {
+    zk::Drawn rysuj(const std::vector<double>& x, const std::vector<double>& y, zk::Handles*) override {
         calls.push_back("rysuj");
-        zk::Drawn2D d;
-        d.h = 7;
+        zk::Drawn d;
+        d.plot = handle(7);
         for (size_t k = 0; k < x.size(); ++k) {
             if (logY && y[k] <= 0) continue;
             d.x.push_back(x[k]);
@@ -50,13 +50,13 @@ public:
         drawn3d = m;
         return m;
     }
-    zk::PlotHandle wykrespusty(zk::Handles*) override { calls.push_back("wykrespusty"); return 9; }
+    zk::PlotHandle wykrespusty(zk::Handles*) override { calls.push_back("wykrespusty"); return handle(9); }
     void zapiszWykres(const zk::GraphData& d, const std::string&, zk::Handles*) override {
         calls.push_back("zapisz_wykres");
         saved = d;
     }
     void plotInfo(const std::string&, const zk::Value&, zk::PlotHandle h, zk::Handles*) override {
-        calls.push_back("plot_info:" + std::to_string(h));
+        calls.push_back("plot_info:" + std::to_string(reinterpret_cast<uintptr_t>(h)));
     }
     void xylabel(const std::string& x, const std::string& y, zk::Handles*) override {
         calls.push_back("xylabel");
@@ -67,10 +67,14 @@ public:
         calls.push_back("jpg DC=" + flag(st_.DC) + " IDCOUNT=" + flag(st_.IDCOUNT));
     }
     void holdOff() override { calls.push_back("hold off"); }
-    void title(const std::string& t) override { calls.push_back("title"); titled = t; }
-    void pairTickLabels(size_t n) override { calls.push_back("ticks"); ticks = n; }
-    void rotateOnZoomOffTight() override { calls.push_back("rotate"); }
+    void finish3d(const std::string& t, size_t n, zk::Handles*) override {
+        calls.push_back("finish3d");
+        titled = t;
+        ticks = n;
+    }
 
+    // A handle told apart by its number; never dereferenced.
+    static zk::PlotHandle handle(uintptr_t n) { return reinterpret_cast<zk::PlotHandle>(n); }
     static std::string flag(const zk::Opt& o) { return o ? std::to_string(static_cast<int>(*o)) : "-"; }
 
 private:

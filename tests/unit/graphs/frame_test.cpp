@@ -46,7 +46,7 @@ TEST(Frame2D, FreshGraph) {
     EXPECT_EQ(g.yl, "at node 3 [sec]");
     EXPECT_EQ(val(t.st.HIST, -1), 0);
     EXPECT_EQ(val(t.st.NET, -1), 0);
-    EXPECT_EQ(g.saved.shape, GraphData::Shape::XY);
+    EXPECT_EQ(g.saved.shape, GraphData::Shape::Points);
     EXPECT_EQ(g.saved.y, (std::vector<double>{-1, 5}));
 }
 
@@ -110,8 +110,8 @@ Frame3D droppedFrame() {
 }
 
 Matrix asymmetric(size_t n) {
-    Matrix m(n);
-    m.at(0, 1) = 5;   // row node 0, column node 1
+    Matrix m = Matrix::zeros(n);
+    m(0, 1) = 5;   // row node 0, column node 1
     return m;
 }
 
@@ -128,7 +128,7 @@ TEST(Frame3D, Sequence) {
         EXPECT_FALSE(direct);
         return asymmetric(n);
     });
-    EXPECT_EQ(g.calls, (Calls{"hold off", "czyopis", "rysuj3d", "title", "ticks", "rotate", "zapisz_wykres", "xylabel", "jpg DC=0 IDCOUNT=0"}));
+    EXPECT_EQ(g.calls, (Calls{"hold off", "czyopis", "rysuj3d", "finish3d", "zapisz_wykres", "xylabel", "jpg DC=0 IDCOUNT=0"}));
     EXPECT_EQ(idcInside, 1);
     EXPECT_EQ(dcInside, 1);
     EXPECT_EQ(val(t.st.CZY3D), 1);
@@ -141,9 +141,9 @@ TEST(Frame3D, Sequence) {
     EXPECT_EQ(g.titled, g.opisGiven);
     EXPECT_EQ(g.ticks, 3u);
     // drawn transposed: the row node along x; saved as built
-    EXPECT_EQ(g.drawn3d.at(1, 0), 5);
-    EXPECT_EQ(g.saved.shape, GraphData::Shape::Pairs);
-    EXPECT_EQ(g.saved.m.at(0, 1), 5);
+    EXPECT_EQ(g.drawn3d(1, 0), 5);
+    EXPECT_EQ(g.saved.shape, GraphData::Shape::Cells);
+    EXPECT_EQ(g.saved.cells(0, 1), 5);
 }
 
 TEST(Frame3D, DirectConnectionChangesTheAxisNames) {
@@ -151,7 +151,7 @@ TEST(Frame3D, DirectConnectionChangesTheAxisNames) {
     t.directcon(true);
     FakeGraph g(t.st);
     bool seen = false;
-    run3D(t.st, g, CommandCall{}, droppedFrame(), [&](size_t n, bool direct) { seen = direct; return Matrix(n); });
+    run3D(t.st, g, CommandCall{}, droppedFrame(), [&](size_t n, bool direct) { seen = direct; return Matrix::zeros(n); });
     EXPECT_TRUE(seen);
     EXPECT_EQ(*g.axis.y, "forward node");
     EXPECT_EQ(g.yl, "forward node");
@@ -161,7 +161,7 @@ TEST(Frame3D, IdCountIsClearedAlsoWhenNotSet) {
     Trace t(zktest::wiredRows(), 1, false, 3);
     t.st.IDCOUNT = 1;   // left over
     FakeGraph g(t.st);
-    run3D(t.st, g, CommandCall{}, droppedFrame(), [&](size_t n, bool) { return Matrix(n); });
+    run3D(t.st, g, CommandCall{}, droppedFrame(), [&](size_t n, bool) { return Matrix::zeros(n); });
     EXPECT_EQ(val(t.st.IDCOUNT, -1), 0);
 }
 
@@ -171,7 +171,7 @@ TEST(Frame3D, RefusesAMatrixOfMoreThanFourMillionCells) {
     FakeGraph g(t.st);
     bool computed = false;
     try {
-        run3D(t.st, g, CommandCall{}, droppedFrame(), [&](size_t n, bool) { computed = true; return Matrix(n); });
+        run3D(t.st, g, CommandCall{}, droppedFrame(), [&](size_t n, bool) { computed = true; return Matrix::zeros(n); });
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("2001"), std::string::npos) << e.what();
