@@ -27,6 +27,15 @@ struct Case {
     Rows rows;
 };
 
+void check(const std::vector<zktest::Ev>& trace, int format, int lnod, const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        Trace t(trace, format, false, lnod);
+        t.st.AKTWEZ = c.node;
+        t.directcon(c.directcon);
+        EXPECT_EQ(rowsOf(t, c.e, c.s), c.rows) << c.what;
+    }
+}
+
 } // namespace
 
 TEST(CountRows, WiredEventKinds) {
@@ -45,12 +54,7 @@ TEST(CountRows, WiredEventKinds) {
         {"network dropped", Event::Dropped, Scope::Network, 0, false, {15, 19}},
         {"network sent", Event::Sent, Scope::Network, 0, false, {1, 7, 9}},
     };
-    for (const Case& c : cases) {
-        Trace t(zktest::wiredRows(), 1, false, 4);
-        t.st.AKTWEZ = c.node;
-        t.directcon(c.directcon);
-        EXPECT_EQ(rowsOf(t, c.e, c.s), c.rows) << c.what;
-    }
+    check(zktest::wiredRows(), 1, 4, cases);
 }
 
 TEST(CountRows, SequenceNumberRequiredOnlyWhenAsked) {
@@ -73,12 +77,7 @@ TEST(CountRows, WirelessWithoutMacRows) {
         {"network received every hop", Event::Received, Scope::Network, 0, true, {2, 4, 8, 16, 18, 20}},
         {"network dropped", Event::Dropped, Scope::Network, 0, false, {10, 13}},
     };
-    for (const Case& c : cases) {
-        Trace t(zktest::wirelessRows(), 2, false, 3);
-        t.st.AKTWEZ = c.node;
-        t.directcon(c.directcon);
-        EXPECT_EQ(rowsOf(t, c.e, c.s), c.rows) << c.what;
-    }
+    check(zktest::wirelessRows(), 2, 3, cases);
 }
 
 TEST(CountRows, StartNodeFilterWithEqualNodes) {

@@ -96,6 +96,16 @@ struct PairCase {
     Cells expected;
 };
 
+void check(const std::vector<Ev>& trace, int format, int lnod, const std::vector<PairCase>& cases) {
+    for (const PairCase& c : cases) {
+        Trace t(trace, format, false, lnod);
+        t.directcon(c.directcon);
+        Matrix m = matrixOf(t, c.kind, c.bytes);
+        EXPECT_EQ(m.n, static_cast<size_t>(lnod)) << c.what;
+        EXPECT_EQ(cells(m), c.expected) << c.what;
+    }
+}
+
 } // namespace
 
 TEST(CountPairs, Wired) {
@@ -113,13 +123,7 @@ TEST(CountPairs, Wired) {
         {"lost bytes end to end", PairKind::Lost, true, false, {{{0, 2}, 1000}}},
         {"lost per hop", PairKind::Lost, false, true, {}},
     };
-    for (const PairCase& c : cases) {
-        Trace t(zktest::wiredRows(), 1, false, 4);
-        t.directcon(c.directcon);
-        Matrix m = matrixOf(t, c.kind, c.bytes);
-        EXPECT_EQ(m.n, 4u) << c.what;
-        EXPECT_EQ(cells(m), c.expected) << c.what;
-    }
+    check(zktest::wiredRows(), 1, 4, cases);
 }
 
 TEST(CountPairs, WirelessWithoutMacRows) {
@@ -133,11 +137,7 @@ TEST(CountPairs, WirelessWithoutMacRows) {
         {"dropped at the node itself", PairKind::Dropped, false, true, {{{1, 1}, 1}, {{0, 0}, 1}}},
         {"lost", PairKind::Lost, false, false, {}},
     };
-    for (const PairCase& c : cases) {
-        Trace t(zktest::wirelessRows(), 2, false, 3);
-        t.directcon(c.directcon);
-        EXPECT_EQ(cells(matrixOf(t, c.kind, c.bytes)), c.expected) << c.what;
-    }
+    check(zktest::wirelessRows(), 2, 3, cases);
 }
 
 TEST(CountPairs, CountOnceCountsPacketIds) {
