@@ -1,0 +1,346 @@
+#include "load/convert.h"
+
+#include "platform/error.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace zk {
+
+namespace {
+
+bool oneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+
+// l(1) is one of set and l(2) a blank.
+bool eventLine(std::string_view l, const char* set) { return l.size() >= 2 && oneOf(l[0], set) && l[1] == ' '; }
+
+bool has(std::string_view l, std::string_view part) { return l.find(part) != std::string_view::npos; }
+
+// A whole number in decimal, written into a small buffer.
+struct Dec {
+    char buf[24];
+    size_t n = 0;
+    explicit Dec(int64_t v) { n = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf); }
+    std::string_view text() const { return {buf, n}; }
+};
+
+int64_t hexAddress(std::string_view t) {
+    auto v = readHex(t);
+    if (!v) throw Error("the MAC address \"" + std::string(t) + "\" is not a hexadecimal number");
+    return *v;
+}
+
+// The record of one line, fields as texts.
+struct Record {
+    char event;
+    std::string_view time, node, level, id, type, size, f8, f9, f10, f11, f12;
+};
+
+void put(std::string& out, const Record& r) {
+    out += r.event;
+    out += ' ';
+    out += r.time;
+    out += ' ';
+    out += r.node;
+    out += ' ';
+    out += r.level;
+    out += ' ';
+    out += r.id;
+    out += ' ';
+    out += r.type;
+    // the type fills 15 characters; a type of 15 or more is followed by one blank
+    out.append(r.type.size() < 15 ? 15 - r.type.size() : 1, ' ');
+    out += r.size;
+    for (std::string_view f : {r.f8, r.f9, r.f10, r.f11, r.f12}) {
+        out += ' ';
+        out += f;
+    }
+    out += '\n';
+}
+
+// The sequence number after the IP part of an old-format line; "-1" when there is none.
+std::string_view oldSequence(std::string_view l, const Blanks& sp) {
+    if (sp.count() <= 18) return "-1";
+    std::string_view q;
+    size_t b18 = sp(18), b19 = sp(19);
+    if (b18 + 1 < l.size() && l[b18 + 1] == '[' && l[b19 - 1] == ']')
+        q = span(l, b18 + 2, b19 - 2);
+    else if (b18 + 1 < l.size() && l[b18 + 1] == '[')
+        q = span(l, b18 + 2, b19 - 1);
+    else
+        q = span(l, b19 + 2, sp(20) - 1);
+    return readNumber(q) ? q : std::string_view("-1");
+}
+
+// The first two ':' of a line, or with none (when dots may stand for them), its last two '.'.
+std::pair<size_t, size_t> addressSeparators(std::string_view l, bool dots) {
+    size_t c1 = l.find(':');
+    if (c1 != std::string_view::npos || !dots) {
+        if (c1 == std::string_view::npos) throw Error("the IP part has no \":\"");
+        size_t c2 = l.find(':', c1 + 1);
+        if (c2 == std::string_view::npos) throw Error("the line has one \":\" where two are needed");
+        return {c1, c2};
+    }
+    size_t d2 = l.rfind('.');
+    size_t d1 = d2 == std::string_view::npos || d2 == 0 ? std::string_view::npos : l.rfind('.', d2 - 1);
+    if (d1 == std::string_view::npos) throw Error("the line has neither \":\" nor two \".\" in its addresses");
+    return {d1, d2};
+}
+
+} // namespace
+
+bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
+    if (!eventLine(l, "rsfD")) return false;
+    sp.of(l);
+    const size_t shift = sp(4) != sp(5) - 1 ? 1 : 0;
+    if (shift) sp.shiftRight();
+    if (l[0] == 'r') {
+        // a receive whose four MAC header fields all begin with 0 is skipped
+        size_t b9 = sp(9);
+        auto first = [&](size_t at) { return at < l.size() ? l[at] : '\0'; };
+        if (first(b9 + 2) == '0' && first(sp(10) + 1) == '0' && first(sp(11) + 1) == '0' &&
+            first(sp(12) + 1) == '0')
+            return false;
+    }
+    std::string_view nodeField = sp.between(l, 2 + shift, 3 + shift);
+    if (nodeField.size() < 2) throw Error("the node field \"" + std::string(nodeField) + "\" has no underscores");
+    Record r;
+    r.event = l[0] == 'D' ? 'd' : l[0];
+    r.time = sp.between(l, 1 + shift, 2 + shift);
+    r.node = nodeField.substr(1, nodeField.size() - 2);
+    r.level = sp.between(l, 3 + shift, 4 + shift);
+    r.id = sp.between(l, 6, 7);
+    r.type = sp.between(l, 7, 8);
+    r.size = sp.between(l, 8, 9);
+    Dec macSource(hexAddress(sp.between(l, 11, 12)));
+    r.f8 = macSource.text();
+    if (has(l, "/") || sp.count() < 15) {
+        // no IP part: the node and the MAC addresses stand for source and destination
+        if (l[0] == 's') {
+            int64_t d = hexAddress(sp.between(l, 10, 11));
+            Dec dest(d >= 4294967000LL ? -1 : d);
+            r.f9 = r.node;
+            r.f10 = dest.text();
+            r.f11 = "0";
+            r.f12 = "-1";
+            put(out, r);
+        } else {
+            r.f9 = macSource.text();
+            r.f10 = r.node;
+            r.f11 = "0";
+            r.f12 = "-1";
+            put(out, r);
+        }
+        return true;
+    }
+    auto [c1, c2] = addressSeparators(l, false);
+    size_t b14 = sp(14);
+    if (b14 + 1 >= l.size() || l[b14 + 1] != '[') sp.drop(14);
+    r.f9 = span(l, sp(14) + 2, c1 - 1);
+    r.f10 = span(l, sp(15) + 1, c2 - 1);
+    r.f11 = span(l, sp(17) + 1, sp(18) - 2);
+    r.f12 = oldSequence(l, sp);
+    put(out, r);
+    return true;
+}
+
+bool convertNewLine(std::string_view l, std::string& out) {
+    if (!eventLine(l, "srfd") || !has(l, "-Is")) return false;
+    Record r;
+    r.event = l[0];
+    r.time = wytnij(l, "-t", 3, ' ');
+    r.node = wytnij(l, "-Ni", 4, ' ');
+    r.level = wytnij(l, "-Nl", 4, ' ');
+    r.id = wytnij(l, "-Ii", 4, ' ');
+    r.type = wytnij(l, "-It", 4, ' ');
+    r.size = wytnij(l, "-Il", 4, ' ');
+    Dec macSource(hexAddress(wytnij(l, "-Ms", 4, ' ')));
+    r.f8 = macSource.text();
+    r.f9 = wytnij(l, "-Is", 4, '.');
+    r.f10 = wytnij(l, "-Id", 4, '.');
+    // a negative next hop (-1 broadcast, -2 unknown) is none, as in the old format
+    r.f11 = wytnij(l, "-Hd", 4, ' ');
+    if (!r.f11.empty() && r.f11[0] == '-') r.f11 = "0";
+    if (has(l, "-Pi"))
+        r.f12 = wytnij(l, "-Pi", 4, ' ');
+    else if (has(l, "-Ps"))
+        r.f12 = wytnij(l, "-Ps", 4, ' ');
+    else
+        r.f12 = "-1";
+    put(out, r);
+    return true;
+}
+
+bool convertWiredLine(std::string_view l, std::string& out, Blanks& sp) {
+    auto [c1, c2] = addressSeparators(l, true);
+    std::string_view from = sp.between(l, 2, 3);
+    std::string_view to = sp.between(l, 3, 4);
+    std::string_view src = span(l, sp(8) + 1, c1 - 1);
+    Record r;
+    r.time = sp.between(l, 1, 2);
+    r.node = from;
+    r.f11 = "0";
+    switch (l[0]) {
+    case '+':
+        if (src == from) { r.event = 's'; r.level = "AGT"; r.f8 = "0"; }
+        else { r.event = 'r'; r.level = "RTR"; r.f8 = "-1"; r.f11 = to; }
+        break;
+    case '-':
+        if (src == from) { r.event = 's'; r.level = "MAC"; r.f8 = "0"; }
+        else { r.event = 'f'; r.level = "RTR"; r.f8 = "0"; r.f11 = to; }
+        break;
+    case 'd':
+        r.event = 'd'; r.level = "RTR"; r.f8 = "0"; r.f11 = to;
+        break;
+    default:  // 'r'
+        r.event = 'r'; r.level = "MAC"; r.node = to; r.f8 = from;
+        break;
+    }
+    r.id = sp.count() == 11 ? withoutLineEnd(l.substr(sp(11) + 1)) : sp.between(l, 11, 12);
+    r.type = sp.between(l, 4, 5);
+    r.size = sp.between(l, 5, 6);
+    r.f9 = src;
+    r.f10 = span(l, sp(9) + 1, c2 - 1);
+    r.f12 = span(l, sp(10) + 1, sp(11) - 1);
+    put(out, r);
+    return true;
+}
+
+bool convertLine(TraceKind kind, std::string_view l, std::string& out, Blanks& sp) {
+    auto wiredCandidate = [&] {
+        if (!eventLine(l, "+r-d")) return false;
+        sp.of(l);
+        if (sp.count() != 11 && sp.count() != 15) return false;
+        return convertWiredLine(l, out, sp);
+    };
+    switch (kind) {
+    case TraceKind::oldWireless: return convertOldLine(l, out, sp);
+    case TraceKind::newWireless: return convertNewLine(l, out);
+    case TraceKind::mixed12: return has(l, "[") ? convertOldLine(l, out, sp) : wiredCandidate();
+    case TraceKind::mixed13: return convertNewLine(l, out) || wiredCandidate();
+    }
+    return false;
+}
+
+double lineTime(TraceKind kind, std::string_view l, Blanks& sp) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    auto secondField = [&]() -> double {
+        sp.of(l);
+        if (sp.count() < 2) return nan;
+        auto v = readNumber(sp.between(l, 1, 2));
+        return v ? *v : nan;
+    };
+    auto tagged = [&]() -> double {
+        auto t = tryWytnij(l, "-t", 3, ' ');
+        if (!t) return nan;
+        auto v = readNumber(*t);
+        return v ? *v : nan;
+    };
+    switch (kind) {
+    case TraceKind::oldWireless: return eventLine(l, "srfD") ? secondField() : 0;
+    case TraceKind::mixed12: return eventLine(l, "srfDd+-") ? secondField() : 0;
+    case TraceKind::newWireless: return has(l, "-t") ? tagged() : 0;
+    case TraceKind::mixed13:
+        if (has(l, "-t")) return tagged();
+        return eventLine(l, "+r-d") ? secondField() : 0;
+    }
+    return 0;
+}
+
+namespace {
+
+// Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread).
+template <class F>
+void inParallel(size_t n, F&& f) {
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i + 1 < n; ++i) threads.emplace_back([&f, i] { f(i); });
+    if (n > 0) f(n - 1);
+    for (auto& t : threads) t.join();
+}
+
+} // namespace
+
+std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds, const std::string& source,
+                        long firstLine) {
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t n = std::clamp<size_t>(text.size() / (1 << 20), 1, cores);
+    // chunk boundaries, each after a line feed
+    std::vector<size_t> cut{0};
+    for (size_t i = 1; i < n; ++i) {
+        size_t at = std::max(cut.back(), text.size() * i / n);
+        size_t nl = text.find('\n', at);
+        cut.push_back(nl == std::string_view::npos ? text.size() : nl + 1);
+    }
+    cut.push_back(text.size());
+
+    struct Chunk {
+        std::string out;
+        long lines = 0;      // lines walked
+        bool stopped = false; // the interval's end was met
+        bool failed = false;
+        std::string fault;
+    };
+    std::vector<Chunk> chunks(n);
+    inParallel(n, [&](size_t i) {
+        Chunk& c = chunks[i];
+        Blanks sp;
+        size_t p = cut[i], e = cut[i + 1];
+        c.out.reserve((e - p) / 2);
+        while (p < e) {
+            size_t nl = text.find('\n', p);
+            size_t next = nl == std::string_view::npos || nl >= e ? e : nl + 1;
+            std::string_view l = text.substr(p, next - p);
+            ++c.lines;
+            try {
+                if (bounds.any()) {
+                    double t = lineTime(kind, l, sp);
+                    if (bounds.end != -1 && t > bounds.end) { c.stopped = true; return; }
+                    if (std::isnan(t) || (bounds.start != -1 && !(t >= bounds.start))) { p = next; continue; }
+                }
+                convertLine(kind, l, c.out, sp);
+            } catch (const Error& err) {
+                c.failed = true;
+                c.fault = err.what();
+                return;
+            }
+            p = next;
+        }
+    });
+
+    size_t total = 0;
+    long line = firstLine;
+    size_t used = n;
+    for (size_t i = 0; i < n; ++i) {
+        Chunk& c = chunks[i];
+        if (c.failed)
+            throw Error(source + ", line " + std::to_string(line + c.lines - 1) + ": " + c.fault);
+        total += c.out.size();
+        line += c.lines;
+        if (c.stopped) { used = i + 1; break; }
+    }
+    std::string all;
+    all.reserve(total);
+    for (size_t i = 0; i < used; ++i) {
+        all += chunks[i].out;
+        std::string().swap(chunks[i].out);
+    }
+    return all;
+}
+
+std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) throw Error("Cannot open " + path);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    std::string text = ss.str();
+    return convertText(text, kind, bounds, path);
+}
+
+} // namespace zk
