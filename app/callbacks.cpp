@@ -303,14 +303,15 @@ int ruleF(const CommandCall& c, const std::string& tag, int k) {
     return -1;
 }
 
-template <class F>
-void call(const F& f) { if (f) f(); }
+// Asks the drawing area for an operation, when the graph framework has installed one.
 template <class F, class... A>
-void call(const F& f, A&&... a) { if (f) f(std::forward<A>(a)...); }
+void onAxes(const F& op, A&&... a) {
+    if (op) op(std::forward<A>(a)...);
+}
 
 void nwykresy(const CommandCall& c) {
     int r = ruleF(c, "nwykresy", 3);
-    if (r >= 0) call(axesOps().hold, r == 1);
+    if (r >= 0) onAxes(axesOps().hold, r == 1);
 }
 
 void autozmwyk(const CommandCall& c) { ruleF(c, "autozmwyk", 4); }
@@ -327,9 +328,9 @@ void addminorgrid(const CommandCall& c) {
     Handles& h = record(c);
     if (toggleMark(h["addminorgrid"])) {
         if (h["addmajorgrid"].checked()) h["addmajorgrid"].setChecked(false);
-        call(axesOps().minorGrid);
+        onAxes(axesOps().minorGrid);
     } else {
-        call(axesOps().gridOff);
+        onAxes(axesOps().gridOff);
     }
 }
 
@@ -338,11 +339,11 @@ void addmajorgrid(const CommandCall& c) {
     if (toggleMark(h["addmajorgrid"])) {
         if (h["addminorgrid"].checked()) {
             h["addminorgrid"].setChecked(false);
-            call(axesOps().gridOff);
+            onAxes(axesOps().gridOff);
         }
-        call(axesOps().majorGrid);
+        onAxes(axesOps().majorGrid);
     } else {
-        call(axesOps().gridOff);
+        onAxes(axesOps().gridOff);
     }
 }
 
@@ -356,10 +357,10 @@ void zoomon(const CommandCall& c) {
     Control& item = record(c)["zoomon"];
     if (item.checked()) {
         item.setChecked(false);
-        call(axesOps().zoom, false);
+        onAxes(axesOps().zoom, false);
     } else if (graphsOnShow()) {
         item.setChecked(true);
-        call(axesOps().zoom, true);
+        onAxes(axesOps().zoom, true);
     }
 }
 
@@ -368,12 +369,12 @@ void legenda(const CommandCall& c) {
     Control& item = h["legenda"];
     if (item.checked()) {
         item.setChecked(false);
-        call(axesOps().legendOff);
+        onAxes(axesOps().legendOff);
     } else if (graphsOnShow()) {
         item.setChecked(true);
-        call(axesOps().legend, shared().WYKRESY);
+        onAxes(axesOps().legend, shared().WYKRESY);
     }
-    if (h["zoomon"].checked()) call(axesOps().zoom, true);
+    if (h["zoomon"].checked()) onAxes(axesOps().zoom, true);
 }
 
 void saveOnRedraw(const CommandCall& c, const std::string& tag) {
@@ -381,7 +382,7 @@ void saveOnRedraw(const CommandCall& c, const std::string& tag) {
 }
 
 void axisLabel(const CommandCall& c, const std::string& box, char axis) {
-    call(axesOps().label, axis, record(c)[box].string());
+    onAxes(axesOps().label, axis, record(c)[box].string());
 }
 
 void nothing(const CommandCall&) {}

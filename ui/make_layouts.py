@@ -18,6 +18,10 @@ def string(text):
     return f'<string>{escape(text)}</string>'
 
 
+SIZE_EXPANDING = ('<sizepolicy hsizetype="Expanding" vsizetype="Expanding">'
+                  '<horstretch>1</horstretch><verstretch>1</verstretch></sizepolicy>')
+
+
 def rect(x, y, w, h):
     return f'<rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect>'
 
@@ -79,7 +83,7 @@ def write(name, text):
 def main_window():
     W = []
     cap = lambda tag, geo, text: W.append(widget('QLabel', tag, geo, text))
-    W.append(widget('QLabel', 'nazwa_pliku', (10, 8, 620, 20), '', visible=False))
+    W.append(widget('QLabel', 'nazwa_pliku', (10, 8, 740, 20), '', visible=False))
     cap('aktwezcap', (10, 36, 110, 22), 'Current node')
     W.append(widget('QLineEdit', 'aktwez', (125, 36, 70, 22), '', 'edit4_Callback', enabled=False))
     W.append(widget('QLabel', 'nodran', (200, 36, 90, 22), '', visible=False))
@@ -93,21 +97,21 @@ def main_window():
     W.append(widget('QListWidget', 'psize', (220, 124, 130, 150), None, 'psize_Callback', enabled=False))
     W.append(widget('QPushButton', 'selsizebut', (220, 278, 130, 26), 'Select all sizes', 'selsizebut_Callback',
                     enabled=False))
-    cap('starttimecap', (370, 100, 110, 22), 'Start time [s]')
-    W.append(widget('QLineEdit', 'starttime', (485, 100, 90, 22), '', 'starttime_Callback'))
-    W.append(widget('QLabel', 'czasmin', (580, 100, 110, 22), ''))
-    cap('endtimecap', (370, 128, 110, 22), 'End time [s]')
-    W.append(widget('QLineEdit', 'endtime', (485, 128, 90, 22), '', 'endtime_Callback'))
-    W.append(widget('QLabel', 'czasmax', (580, 128, 110, 22), ''))
-    cap('bandintervalcap', (370, 164, 110, 22), 'Throughput interval [s]')
-    W.append(widget('QLineEdit', 'bandinterval', (485, 164, 90, 22), '', 'bandinterval_Callback', enabled=False))
-    cap('numdelintcap', (370, 192, 110, 22), 'Histogram bins')
-    W.append(widget('QLineEdit', 'numdelint', (485, 192, 90, 22), '', 'numdelint_Callback'))
-    cap('histintervalscap', (370, 220, 110, 22), 'Histogram bin edges')
-    W.append(widget('QLineEdit', 'histintervals', (485, 220, 200, 22), '', 'histintervals_Callback'))
-    cap('flowidcap', (370, 256, 110, 22), 'Flow id')
-    W.append(widget('QLineEdit', 'flowid', (485, 256, 90, 22), '', 'flowid_Callback', enabled=False))
-    W.append(widget('QLabel', 'fidtxt', (580, 256, 110, 22), '', visible=False))
+    cap('starttimecap', (370, 100, 150, 22), 'Start time [s]')
+    W.append(widget('QLineEdit', 'starttime', (525, 100, 90, 22), '', 'starttime_Callback'))
+    W.append(widget('QLabel', 'czasmin', (620, 100, 130, 22), ''))
+    cap('endtimecap', (370, 128, 150, 22), 'End time [s]')
+    W.append(widget('QLineEdit', 'endtime', (525, 128, 90, 22), '', 'endtime_Callback'))
+    W.append(widget('QLabel', 'czasmax', (620, 128, 130, 22), ''))
+    cap('bandintervalcap', (370, 164, 150, 22), 'Throughput interval [s]')
+    W.append(widget('QLineEdit', 'bandinterval', (525, 164, 90, 22), '', 'bandinterval_Callback', enabled=False))
+    cap('numdelintcap', (370, 192, 150, 22), 'Histogram bins')
+    W.append(widget('QLineEdit', 'numdelint', (525, 192, 90, 22), '', 'numdelint_Callback'))
+    cap('histintervalscap', (370, 220, 150, 22), 'Histogram bin edges')
+    W.append(widget('QLineEdit', 'histintervals', (525, 220, 225, 22), '', 'histintervals_Callback'))
+    cap('flowidcap', (370, 256, 150, 22), 'Flow id')
+    W.append(widget('QLineEdit', 'flowid', (525, 256, 90, 22), '', 'flowid_Callback', enabled=False))
+    W.append(widget('QLabel', 'fidtxt', (620, 256, 130, 22), '', visible=False))
     cap('stracelevelcap', (10, 320, 150, 22), 'Source trace level')
     W.append(widget('QComboBox', 'stracelevel', (165, 320, 90, 22), None, 'stracelevel_Callback', enabled=False))
     cap('dtracelevelcap', (10, 348, 150, 22), 'Destination trace level')
@@ -127,17 +131,20 @@ def main_window():
     ]
     menus = [menu('plik', 'File', ['otworz', 'zapisz']),
              menu('opcje', 'Options', ['timeint', 'directcon', 'flowidoption', 'liczpakietraz', 'turbo'])]
-    write('zelkorn.ui', window('zelkorn', (700, 400), W, menus, actions))
+    write('zelkorn.ui', window('zelkorn', (760, 420), W, menus, actions))
 
 
 # ---------------------------------------------------------------- graph window
 def graph_window():
-    W = [widget('QWidget', 'axes1', (10, 10, 780, 480))]
-    y = 500
+    # the drawing area grows with the window; the label boxes stay in a row below it
+    boxes = []
     for tag, text in [('xlabel', 'x label'), ('ylabel', 'y label'), ('zlabel', 'z label'), ('tytul', 'Title')]:
-        x = 10 + 195 * ['xlabel', 'ylabel', 'zlabel', 'tytul'].index(tag)
-        W.append(widget('QLabel', tag + 'txt', (x, y, 50, 22), text))
-        W.append(widget('QLineEdit', tag, (x + 52, y, 138, 22), '', tag + '_Callback'))
+        boxes.append(widget('QLabel', tag + 'txt', (0, 0, 50, 22), text))
+        boxes.append(widget('QLineEdit', tag, (0, 0, 138, 22), '', tag + '_Callback'))
+    row = ''.join(f'<item>{b}</item>' for b in boxes)
+    W = ['<layout class="QVBoxLayout" name="qt_graph_layout">'
+         f'<item>{widget("QWidget", "axes1", (0, 0, 780, 480), extra=prop("sizePolicy", SIZE_EXPANDING))}</item>'
+         f'<item><layout class="QHBoxLayout" name="qt_label_row">{row}</layout></item></layout>']
     file_items = [('laduj_wyk', 'Load graph from file', False), ('nagraj_jpeg', 'Save graph as JPEG image', False),
                   ('nagraj_tiff', 'Save graph as TIFF image', False), ('kopiuj_do_clip', 'Copy graph to clipboard', False),
                   ('zapisuj_wyk', 'Save graph data files', True), ('zapisz_stat_wyk', 'Save graph statistics files', True)]
@@ -152,7 +159,7 @@ def graph_window():
              menu('gopcje', 'Graph options', [t for t, _ in option_items]),
              menu('wykresy2d', '2-D graphs', []), menu('wykresy3d', '3-D graphs', []),
              menu('histograms', 'Distributions', [])]
-    write('graphs.ui', window('Graphs', (800, 540), W, menus, actions))
+    write('graphs.ui', window('Graphs', (800, 560), W, menus, actions))
 
 
 # ---------------------------------------------------------------- statistics window
@@ -209,7 +216,7 @@ PANELS = [
 
 def stats_window():
     W, actions = [], []
-    colw, line = 420, 18
+    colw, line = 470, 18
     tops = [10, 10]
     for i, (frame, toggle, label, command, title_tag, title, fields) in enumerate(PANELS):
         col = i % 2
@@ -220,14 +227,14 @@ def stats_window():
         W.append(widget('QLabel', title_tag, (x + 8, y + 4, colw - 16, line), title, visible=False))
         for k, (ltag, text, vtag) in enumerate(fields):
             yy = y + 24 + k * line
-            W.append(widget('QLabel', ltag, (x + 8, yy, 290, line), text, visible=False))
-            W.append(widget('QLabel', vtag, (x + 300, yy, colw - 308, line), '', visible=False))
+            W.append(widget('QLabel', ltag, (x + 8, yy, 280, line), text, visible=False))
+            W.append(widget('QLabel', vtag, (x + 290, yy, colw - 298, line), '', visible=False))
         tops[col] = y + h + 10
         actions.append(action(toggle, label, command, checkable=True))
     actions.append(action('zapisuj_info', 'Save information files', 'zapisuj_info', checkable=True))
     actions.append(action('autozminf', 'Automatic information refresh', 'autozminf', checkable=True))
     menus = [menu('info', 'Information panels', [a.split('name="')[1].split('"')[0] for a in actions])]
-    write('stats.ui', window('Network information', (2 * colw + 30, max(tops) + 10), W, menus, actions))
+    write('stats.ui', window('Network information', (2 * colw + 30, max(tops) + 40), W, menus, actions))
 
 
 if __name__ == '__main__':
