@@ -15,7 +15,7 @@ Mask CoreOnState::sendMac0() {
 
 Services& services() {
     static CoreOnState core(shared());
-    static Services s{&core, nullptr};
+    static Services s{&core, &graphWindowOps()};
     return s;
 }
 
