@@ -121,10 +121,18 @@ void markRowsOfKeys(size_t n, const DropKeys& keys, Select select, KeyOf keyOf, 
 
 std::vector<double> deriveWired(TraceColumns& c) {
     const size_t n = c.rows();
-    std::vector<double> fid(c.C8.begin(), c.C8.end());
+    std::vector<double> fid;
+    sizeColumn(fid, n);
+    RowParts parts(n);
+    std::vector<std::vector<size_t>> partDrops(parts.parts);
+    runParallel(parts.parts, [&](size_t p) {
+        for (size_t r = parts.begin(p); r < parts.end(p); ++r) {
+            fid[r] = c.C8[r];
+            if (c.C1[r] == 'd') partDrops[p].push_back(r);
+        }
+    });
     std::vector<size_t> drops;
-    for (size_t r = 0; r < n; ++r)
-        if (c.C1[r] == 'd') drops.push_back(r);
+    for (auto& d : partDrops) drops.insert(drops.end(), d.begin(), d.end());
     if (drops.empty()) return fid;
     for (size_t d : drops) c.C8[d] = -1;
 

@@ -1,7 +1,9 @@
 #pragma once
 // Hand-written field reading shared by the trace readers: a line is cut at single blanks,
 // numbers are read with std::from_chars and must fill their whole field.
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +47,7 @@ public:
         const char* e = b + f.size();
         if (b < e && *b == '+') ++b;
         double v = 0;
+        if (plainDecimal(b, e, v)) return v;
         auto r = std::from_chars(b, e, v);
         if (r.ec != std::errc() || r.ptr != e || b == e)
             throw LineFault{"the " + std::string(name) + " field \"" + std::string(f) + "\" is not a number"};
@@ -55,6 +58,7 @@ public:
         const char* e = b + f.size();
         if (b < e && *b == '+') ++b;
         int64_t v = 0;
+        if (plainWhole(b, e, v)) return static_cast<int32_t>(v);
         auto r = std::from_chars(b, e, v);
         if (r.ec == std::errc() && r.ptr == e && b != e && v >= INT32_MIN && v <= INT32_MAX)
             return static_cast<int32_t>(v);
@@ -66,9 +70,71 @@ public:
     }
 
 private:
+    // The common forms, read without a library call: at most nine digits with a sign ...
+    static bool plainWhole(const char* b, const char* e, int64_t& v) {
+        bool neg = b < e && *b == '-';
+        if (neg) ++b;
+        if (b == e || e - b > 9) return false;
+        int64_t x = 0;
+        for (; b < e; ++b) {
+            unsigned d = static_cast<unsigned char>(*b) - '0';
+            if (d > 9) return false;
+            x = x * 10 + d;
+        }
+        v = neg ? -x : x;
+        return true;
+    }
+    // ... and decimals of at most 15 digits without an exponent: the digits as a whole
+    // number divided by a power of ten are both exact, so the one division rounds exactly
+    // as a full conversion does.
+    static bool plainDecimal(const char* b, const char* e, double& v) {
+        static constexpr double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        bool neg = b < e && *b == '-';
+        if (neg) ++b;
+        uint64_t m = 0;
+        int digits = 0, frac = -1;
+        for (; b < e; ++b) {
+            char c = *b;
+            if (c == '.' && frac < 0) { frac = 0; continue; }
+            unsigned d = static_cast<unsigned char>(c) - '0';
+            if (d > 9) return false;
+            m = m * 10 + d;
+            ++digits;
+            if (frac >= 0) ++frac;
+        }
+        if (digits == 0 || digits > 15) return false;
+        double x = static_cast<double>(m);
+        if (frac > 0) x /= pow10[frac];
+        v = neg ? -x : x;
+        return true;
+    }
+
     const char* p_;
     const char* e_;
     bool lastHadBlank_ = false;
+};
+
+// A small table of texts of one width (packet types, flags, levels) held once each; rows
+// keep an index. Tables stay small, so a scan of fixed-width compares with a one-entry
+// cache beats hashing.
+template <size_t W>
+class FixedTable {
+public:
+    explicit FixedTable(std::vector<std::string>& texts) : texts_(texts) {}
+    // The index of the W characters at p, added when new.
+    size_t index(const char* p) {
+        if (last_ < keys_.size() && std::memcmp(keys_[last_].data(), p, W) == 0) return last_;
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (std::memcmp(keys_[i].data(), p, W) == 0) return last_ = i;
+        keys_.emplace_back();
+        std::memcpy(keys_.back().data(), p, W);
+        texts_.emplace_back(p, W);
+        return last_ = keys_.size() - 1;
+    }
+private:
+    std::vector<std::array<char, W>> keys_;
+    std::vector<std::string>& texts_;
+    size_t last_ = 0;
 };
 
 // A small table of texts (packet types, flags, levels) held once each; rows keep an index.

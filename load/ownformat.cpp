@@ -1,6 +1,5 @@
 #include "load/ownformat.h"
 
-#include "load/mapped.h"
 
 namespace zk {
 
@@ -30,7 +29,7 @@ struct OwnLayout {
         c.C3[r] = f.whole("node");
         std::string_view level = f.field("level");
         if (level.size() != 3) throw LineFault{"the level field \"" + std::string(level) + "\" is not 3 characters long"};
-        size_t li = s.levelTable.index(level);
+        size_t li = s.levelTable.index(level.data());
         if (li > 0xFF) throw LineFault{"more than 256 distinct levels"};
         c.C13[r] = static_cast<uint8_t>(li);
         c.C12[r] = f.whole("packet id");
@@ -41,7 +40,7 @@ struct OwnLayout {
         size_t name = type.find(' ');
         if (name == 0 || (name != std::string_view::npos && type.find_first_not_of(' ', name) != std::string_view::npos))
             throw LineFault{"the packet type field \"" + std::string(type) + "\" is not a name padded to 15 characters"};
-        size_t ti = s.typeTable.index(type);
+        size_t ti = s.typeTable.index(type.data());
         if (ti > 0xFFFF) throw LineFault{"more than 65536 distinct packet types"};
         c.C5[r] = static_cast<uint16_t>(ti);
         const char* z = t + 15;
@@ -60,8 +59,8 @@ struct OwnLayout {
 } // namespace
 
 TraceColumns parseOwnRecords(const char* begin, const char* end, const OwnReadOptions& opt) {
-    ReadSource src{opt.sourceName, begin, opt.firstLine};
-    return readLines<OwnLayout>(begin, end, src, opt.cut);
+    TextSource text(begin, end);
+    return readLines<OwnLayout>(text, 0, text.size(), ReadSource{opt.sourceName, opt.firstLine}, opt.cut);
 }
 
 void parseOwnRecordLine(std::string_view line, TraceColumns& cols) {
@@ -83,12 +82,9 @@ void parseOwnRecordLine(std::string_view line, TraceColumns& cols) {
 }
 
 TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut) {
-    MappedFile file(path);
-    const char* b = file.begin();
-    const char* e = file.end();
-    const char* nl = b ? static_cast<const char*>(std::memchr(b, '\n', file.size())) : nullptr;
-    const char* first = nl ? nl + 1 : e;   // the marker line is skipped
-    return parseOwnRecords(first, e, OwnReadOptions{path, 2, cut});
+    TextSource text(path);
+    const size_t first = text.nextLineStart(0);   // the marker line is skipped
+    return readLines<OwnLayout>(text, first, text.size(), ReadSource{path, 1}, cut);
 }
 
 } // namespace zk

@@ -1,7 +1,9 @@
 #include "load/reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <sys/mman.h>
 
 namespace zk {
 
@@ -11,21 +13,15 @@ size_t chunkCount(size_t bytes) {
     return std::max<size_t>(1, std::min(cores, bytes / minChunk));
 }
 
-std::vector<const char*> cutAtLines(const char* b, const char* e, size_t n) {
-    std::vector<const char*> bounds{b};
-    const size_t size = static_cast<size_t>(e - b);
+std::vector<size_t> cutAtLines(const TextSource& text, size_t from, size_t to, size_t n) {
+    std::vector<size_t> bounds{from};
+    const size_t size = to - from;
     for (size_t i = 1; i < n; ++i) {
-        const char* p = std::max(bounds.back(), b + size / n * i);
-        const char* nl = p < e ? static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p))) : nullptr;
-        bounds.push_back(nl ? nl + 1 : e);
+        size_t p = std::max(bounds.back(), from + size / n * i);
+        bounds.push_back(std::min(to, p < to ? text.nextLineStart(p) : to));
     }
-    bounds.push_back(e);
+    bounds.push_back(to);
     return bounds;
-}
-
-long lineNumberOf(const ReadSource& src, const char* at) {
-    const char* base = src.base ? src.base : at;
-    return src.baseLine + static_cast<long>(std::count(base, at, '\n'));
 }
 
 namespace {
@@ -60,15 +56,23 @@ void joinTables(TraceColumns& out, std::vector<RowSink>& sinks, const std::vecto
     if (levels) joinTable(out.levels, out.C13, sinks, firstRow, &RowSink::levels);
 }
 
+void adviseHugePages(const void* p, size_t bytes) {
+    constexpr uintptr_t page = 4096;
+    if (bytes < (size_t{4} << 20)) return;
+    uintptr_t b = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+    if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
+}
+
 void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
     std::vector<std::function<void()>> jobs = {
-        [&] { c.C1.resize(rows); }, [&] { c.C2.resize(rows); }, [&] { c.C3.resize(rows); },
-        [&] { c.C4.resize(rows); }, [&] { c.C5.resize(rows); }, [&] { c.C6.resize(rows); },
-        [&] { c.C7.resize(rows); }, [&] { c.C9.resize(rows); }, [&] { c.C10.resize(rows); },
-        [&] { c.C11.resize(rows); }, [&] { c.C12.resize(rows); },
+        [&] { sizeColumn(c.C1, rows); }, [&] { sizeColumn(c.C2, rows); }, [&] { sizeColumn(c.C3, rows); },
+        [&] { sizeColumn(c.C4, rows); }, [&] { sizeColumn(c.C5, rows); }, [&] { sizeColumn(c.C6, rows); },
+        [&] { sizeColumn(c.C7, rows); }, [&] { sizeColumn(c.C9, rows); }, [&] { sizeColumn(c.C10, rows); },
+        [&] { sizeColumn(c.C11, rows); }, [&] { sizeColumn(c.C12, rows); },
     };
-    if (withC8) jobs.push_back([&] { c.C8.resize(rows); });
-    if (withC13) jobs.push_back([&] { c.C13.resize(rows); });
+    if (withC8) jobs.push_back([&] { sizeColumn(c.C8, rows); });
+    if (withC13) jobs.push_back([&] { sizeColumn(c.C13, rows); });
     if (rows < (size_t{1} << 16)) {
         for (auto& j : jobs) j();
         return;

@@ -1,5 +1,6 @@
 #include "load/trace.h"
 
+#include "load/reader.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ std::vector<double> distinctSizes(const std::vector<int32_t>& sizes) {
 }
 
 template <class V>
-double maxOf(const V& v, double start) {
-    double m = start;
+double maxOf(const V& v) {
+    double m = -HUGE_VAL;
     for (auto x : v) m = std::max(m, static_cast<double>(x));
     return m;
 }
@@ -49,12 +50,20 @@ std::string listText(const std::vector<std::string>& items) {
 
 void licz_stale(LoadedTrace& t) {
     TraceColumns& c = t.cols;
-    if (t.TRACEFORMAT == 1) {
-        for (double& x : c.C9) x = std::trunc(x);
-        for (double& x : c.C10) x = std::trunc(x);
-    }
-    const double inf = -HUGE_VAL;
-    t.LNOD = 1 + std::max({maxOf(c.C3, inf), maxOf(c.C4, inf), maxOf(c.C9, inf), maxOf(c.C10, inf)});
+    // the four columns side by side
+    double top[4];
+    runParallel(4, [&](size_t i) {
+        if (i == 0) top[0] = maxOf(c.C3);
+        if (i == 1) top[1] = maxOf(c.C4);
+        for (int k : {2, 3}) {
+            if (i != static_cast<size_t>(k)) continue;
+            std::vector<double>& v = k == 2 ? c.C9 : c.C10;
+            if (t.TRACEFORMAT == 1)
+                for (double& x : v) x = std::trunc(x);
+            top[k] = maxOf(v);
+        }
+    });
+    t.LNOD = 1 + std::max({top[0], top[1], top[2], top[3]});
 
     // packet types in the order of their first appearance
     t.PAKIETY.clear();

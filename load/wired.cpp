@@ -1,6 +1,5 @@
 #include "load/wired.h"
 
-#include "load/mapped.h"
 
 namespace zk {
 
@@ -14,9 +13,9 @@ std::string_view padType(std::string_view type, char (&buf)[16]) {
     return std::string_view(buf, 15);
 }
 
-template <class T>
-T tableIndex(TextTable& t, std::string_view text, size_t limit, const char* what) {
-    size_t i = t.index(text);
+template <class T, size_t W>
+T tableIndex(FixedTable<W>& t, std::string_view text, size_t limit, const char* what) {
+    size_t i = t.index(text.data());
     if (i > limit) throw LineFault{std::string("more than ") + std::to_string(limit + 1) + " distinct " + what};
     return static_cast<T>(i);
 }
@@ -59,13 +58,13 @@ bool isWiredEvent(const char* p, const char* e) {
 }
 
 TraceColumns readWired(const char* begin, const char* end, const ReadSource& src, const std::optional<Interval>& cut) {
-    return readLines<WiredLayout>(begin, end, src, cut);
+    TextSource text(begin, end);
+    return readLines<WiredLayout>(text, 0, text.size(), src, cut);
 }
 
 TraceColumns readWiredFile(const std::string& path, const std::optional<Interval>& cut) {
-    MappedFile file(path);
-    ReadSource src{path, file.begin(), 1};
-    return readWired(file.begin(), file.end(), src, cut);
+    TextSource text(path);
+    return readLines<WiredLayout>(text, 0, text.size(), ReadSource{path, 1}, cut);
 }
 
 } // namespace zk

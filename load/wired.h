@@ -24,7 +24,7 @@ bool isWiredEvent(const char* p, const char* e);
 TraceColumns readWired(const char* begin, const char* end, const ReadSource& src,
                        const std::optional<Interval>& cut = std::nullopt);
 
-// Reads the wired trace file at path (mapped, parsed on every core).
+// Reads the wired trace file at path (read in blocks, parsed on every core).
 TraceColumns readWiredFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt);
 
 } // namespace zk

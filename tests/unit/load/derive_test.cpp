@@ -10,7 +10,7 @@ using namespace zk;
 namespace {
 
 TraceColumns wired(const std::string& text) {
-    return readWired(text.data(), text.data() + text.size(), ReadSource{"t", text.data(), 1});
+    return readWired(text.data(), text.data() + text.size(), ReadSource{"t", 1});
 }
 
 std::string line(char ev, int from, int to, int fid, int id) {

@@ -226,3 +226,51 @@ TEST_F(SavedStateTest, CompressedFilesOtherVariablesAndBadFiles) {
     EXPECT_EQ(out.substr(0, 29), "ERROR: Cannot read the file!\n");
     EXPECT_EQ(s.cols.C2, before.C2);
 }
+
+TEST_F(SavedStateTest, WirelessLayoutRoundTripAndItsLevels) {
+    zktest::writeFile(dir + "own.tr",
+                      "zelkornfmt\n"
+                      "s 1.5 0 AGT 1 cbr            512 0 0 2 0 1\n"
+                      "s 1.5 0 RTR 1 cbr            532 0 0 2 1 1\n"
+                      "r 1.6 1 RTR 1 cbr            532 0 0 2 0 1\n"
+                      "f 1.6 1 RTR 1 cbr            532 0 0 2 2 1\n"
+                      "r 1.7 2 MAC 1 cbr            584 1 0 2 0 1\n");
+    run([&] { otworz_plik(s, w.main, dir + "own.tr"); });
+    ASSERT_EQ(s.TRACEFORMAT, 2);
+    const TraceColumns before = s.cols;
+    writeSavedState(s, dir + "own.mat");
+    std::vector<RawVar> vars = readRaw(dir + "own.mat");
+    auto c13 = *std::find_if(vars.begin(), vars.end(), [](auto& v) { return v.name == "C13"; });
+    EXPECT_EQ(c13.dims, (std::vector<int32_t>{5, 3}));
+    EXPECT_EQ(c13.chars.substr(0, 5), "ARRRM");   // column-major: the first letters first
+
+    run([&] { otworz_plik(s, w.main, dir + "wired_drops.tr"); });
+    EXPECT_EQ(s.TRACEFORMAT, 1);
+    EXPECT_EQ(run([&] { otworz_plik(s, w.main, dir + "own.mat"); }), "");
+    EXPECT_EQ(s.TRACEFORMAT, 2);
+    EXPECT_EQ(s.cols.C7, before.C7);
+    EXPECT_EQ(s.cols.C3, before.C3);
+    EXPECT_EQ(s.cols.C4, before.C4);
+    EXPECT_TRUE(s.cols.C8.empty());
+    for (size_t r = 0; r < s.cols.rows(); ++r) EXPECT_EQ(s.cols.level(r), before.level(r));
+    EXPECT_EQ(s.TRACELEVEL, (std::vector<std::string>{"AGT", "RTR", "MAC"}));
+    EXPECT_EQ(w.main["dtracelevel"].string(), "AGT|RTR|MAC");
+
+    // the wireless layout needs its levels
+    {
+        MatWriter m(dir + "nolevels.mat");
+        const size_t n = before.rows();
+        std::vector<double> ones(n, 1.0);
+        std::string ev(n, 's'), type;
+        for (size_t j = 0; j < 15; ++j) type += std::string(n, j < 3 ? "cbr"[j] : ' ');
+        m.chars("C1", n, 1, ev.data());
+        for (const char* k : {"C2", "C3", "C4"}) m.numbers(k, n, 1, ones.data());
+        m.chars("C5", n, 15, type.data());
+        for (const char* k : {"C6", "C7", "C8", "C9", "C10", "C11", "C12"}) m.numbers(k, n, 1, ones.data());
+        m.scalar("TRACEFORMAT", 2);
+        m.close();
+    }
+    std::string out = run([&] { otworz_plik(s, w.main, dir + "nolevels.mat"); });
+    EXPECT_NE(out.find("C13 is missing"), std::string::npos) << out;
+    EXPECT_EQ(s.plik, "own.mat");
+}

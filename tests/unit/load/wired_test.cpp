@@ -1,5 +1,6 @@
 #include "load/wired.h"
 #include "platform/error.h"
+#include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using namespace zk;
 namespace {
 
 TraceColumns read(const std::string& text, std::optional<Interval> cut = std::nullopt) {
-    return readWired(text.data(), text.data() + text.size(), ReadSource{"t.tr", text.data(), 1}, cut);
+    return readWired(text.data(), text.data() + text.size(), ReadSource{"t.tr", 1}, cut);
 }
 
 std::string readError(const std::string& text, std::optional<Interval> cut = std::nullopt) {
@@ -132,9 +133,52 @@ TEST(WiredReader, LargeTextParsedInChunks) {
     EXPECT_EQ(cut.C12.front(), 1000);
     EXPECT_EQ(cut.C12.back(), 109999);
 
+    // the same text from a file, read in blocks: a line across a block's end, a very long
+    // line that is no event, the last line without a line feed
+    std::string dir = zktest::makeTempDir();
+    const size_t at = text.find('\n', 1000000) + 1;
+    std::string withLong = text.substr(0, at) + "# " + std::string(700000, 'x') + "\n" + text.substr(at);
+    withLong.pop_back();
+    zktest::writeFile(dir + "/big.tr", withLong);
+    TraceColumns fromFile = readWiredFile(dir + "/big.tr");
+    EXPECT_EQ(fromFile.C12, c.C12);
+    EXPECT_EQ(fromFile.C2, c.C2);
+    EXPECT_EQ(fromFile.C5, c.C5);
+    EXPECT_EQ(readWiredFile(dir + "/big.tr", Interval{1000, 110000}).C12, cut.C12);
+
     std::string broken = text;
-    size_t at = broken.find("r 115000.5");
-    broken.replace(at, 1, "d 1");   // "d 1115000.5 ..." has one field too many at the front
-    broken.insert(broken.find('\n', at), " x");
+    size_t bad = broken.find("r 115000.5");
+    broken.replace(bad, 1, "d 1");   // "d 1115000.5 ..." has one field too many at the front
+    broken.insert(broken.find('\n', bad), " x");
     EXPECT_NE(readError(broken).find("t.tr, line 115001: "), std::string::npos) << readError(broken);
+    zktest::writeFile(dir + "/broken.tr", broken);
+    try {
+        readWiredFile(dir + "/broken.tr");
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("/broken.tr, line 115001: "), std::string::npos) << e.what();
+    }
+}
+
+// The short forms read without a library call give exactly what a full conversion gives.
+TEST(FieldNumbers, ShortFormsAgreeWithAFullConversion) {
+    std::vector<std::string> texts = {"0", "-0", "7", "-1", "123456789", "1234567890", "-2147483648", "0.1", "1.0",
+                                      "3.1", "-1.255", "12.345678", "0.000001", "99999.999999999", "1e3",
+                                      "1.5E-2", "123456789012345.6", ".5", "5.", "+4"};
+    unsigned seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::string t = std::to_string(seed % 100000) + "." + std::to_string(seed % 9973);
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        double want = std::strtod(t.c_str(), nullptr);
+        EXPECT_EQ(FieldCursor::toDouble(t, "x"), want) << t;
+    }
+    EXPECT_EQ(FieldCursor::toInt("-2147483648", "x"), INT32_MIN);
+    EXPECT_EQ(FieldCursor::toInt("3.0", "x"), 3);
+    EXPECT_THROW(FieldCursor::toInt("2147483648", "x"), LineFault);
+    EXPECT_THROW(FieldCursor::toInt("1.5", "x"), LineFault);
+    EXPECT_THROW(FieldCursor::toDouble("1..5", "x"), LineFault);
+    EXPECT_THROW(FieldCursor::toDouble("-", "x"), LineFault);
 }
