@@ -6,9 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -151,29 +154,70 @@ bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
     return true;
 }
 
+namespace {
+
+// The first occurrence of every key a new-format line is cut at, found in one pass over
+// the line's "-" characters.
+enum Key { kT, kNi, kNl, kIi, kIt, kIl, kMs, kIs, kId, kHd, kPi, kPs, keyCount };
+constexpr std::string_view keyText[keyCount] = {"-t",  "-Ni", "-Nl", "-Ii", "-It", "-Il",
+                                                "-Ms", "-Is", "-Id", "-Hd", "-Pi", "-Ps"};
+
+struct Keys {
+    std::string_view l;
+    size_t at[keyCount];
+
+    explicit Keys(std::string_view line) : l(line) {
+        std::fill(std::begin(at), std::end(at), std::string_view::npos);
+        const char* b = l.data();
+        const char* e = b + l.size();
+        for (const char* p = b; p + 1 < e; ++p) {
+            p = static_cast<const char*>(std::memchr(p, '-', static_cast<size_t>(e - 1 - p)));
+            if (!p) break;
+            const char c2 = p + 2 < e ? p[2] : '\0';
+            Key k = keyCount;
+            switch (p[1]) {
+            case 't': k = kT; break;
+            case 'N': k = c2 == 'i' ? kNi : c2 == 'l' ? kNl : keyCount; break;
+            case 'I':
+                k = c2 == 'i' ? kIi : c2 == 't' ? kIt : c2 == 'l' ? kIl : c2 == 's' ? kIs : c2 == 'd' ? kId : keyCount;
+                break;
+            case 'M': k = c2 == 's' ? kMs : keyCount; break;
+            case 'H': k = c2 == 'd' ? kHd : keyCount; break;
+            case 'P': k = c2 == 'i' ? kPi : c2 == 's' ? kPs : keyCount; break;
+            default: break;
+            }
+            if (k != keyCount && at[k] == std::string_view::npos) at[k] = static_cast<size_t>(p - b);
+        }
+    }
+    bool has(Key k) const { return at[k] != std::string_view::npos; }
+    // the value after the key and its blank, up to stop
+    std::string_view value(Key k, char stop = ' ') const {
+        return wytnijAt(l, keyText[k], at[k], keyText[k].size() + 1, stop);
+    }
+};
+
+} // namespace
+
 bool convertNewLine(std::string_view l, std::string& out) {
-    if (!eventLine(l, "srfd") || !has(l, "-Is")) return false;
+    if (!eventLine(l, "srfd")) return false;
+    Keys key(l);
+    if (!key.has(kIs)) return false;
     Record r;
     r.event = l[0];
-    r.time = wytnij(l, "-t", 3, ' ');
-    r.node = wytnij(l, "-Ni", 4, ' ');
-    r.level = wytnij(l, "-Nl", 4, ' ');
-    r.id = wytnij(l, "-Ii", 4, ' ');
-    r.type = wytnij(l, "-It", 4, ' ');
-    r.size = wytnij(l, "-Il", 4, ' ');
-    Dec macSource(hexAddress(wytnij(l, "-Ms", 4, ' ')));
+    r.time = key.value(kT);
+    r.node = key.value(kNi);
+    r.level = key.value(kNl);
+    r.id = key.value(kIi);
+    r.type = key.value(kIt);
+    r.size = key.value(kIl);
+    Dec macSource(hexAddress(key.value(kMs)));
     r.f8 = macSource.text();
-    r.f9 = wytnij(l, "-Is", 4, '.');
-    r.f10 = wytnij(l, "-Id", 4, '.');
+    r.f9 = key.value(kIs, '.');
+    r.f10 = key.value(kId, '.');
     // a negative next hop (-1 broadcast, -2 unknown) is none, as in the old format
-    r.f11 = wytnij(l, "-Hd", 4, ' ');
+    r.f11 = key.value(kHd);
     if (!r.f11.empty() && r.f11[0] == '-') r.f11 = "0";
-    if (has(l, "-Pi"))
-        r.f12 = wytnij(l, "-Pi", 4, ' ');
-    else if (has(l, "-Ps"))
-        r.f12 = wytnij(l, "-Ps", 4, ' ');
-    else
-        r.f12 = "-1";
+    r.f12 = key.has(kPi) ? key.value(kPi) : key.has(kPs) ? key.value(kPs) : std::string_view("-1");
     put(out, r);
     return true;
 }
@@ -335,12 +379,27 @@ std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds
 }
 
 std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw Error("Cannot open " + path);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    std::string text = ss.str();
-    return convertText(text, kind, bounds, path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Error("Cannot open " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw Error("Cannot read " + path + ": not a regular file");
+    }
+    size_t size = static_cast<size_t>(st.st_size);
+    if (size == 0) {
+        ::close(fd);
+        return {};
+    }
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (p == MAP_FAILED) throw Error("Cannot read " + path + ": " + std::strerror(errno));
+    struct Unmap {
+        void* p;
+        size_t n;
+        ~Unmap() { ::munmap(p, n); }
+    } unmap{p, size};
+    return convertText(std::string_view(static_cast<const char*>(p), size), kind, bounds, path);
 }
 
 } // namespace zk

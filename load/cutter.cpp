@@ -11,7 +11,10 @@
 namespace zk {
 
 std::optional<std::string_view> tryWytnij(std::string_view line, std::string_view key, size_t lx, char stop) {
-    size_t k = line.find(key);
+    return cutAt(line, line.find(key), lx, stop);
+}
+
+std::optional<std::string_view> cutAt(std::string_view line, size_t k, size_t lx, char stop) {
     if (k == std::string_view::npos) return std::nullopt;
     size_t p = k + lx;
     if (p > line.size()) return std::nullopt;
@@ -21,8 +24,12 @@ std::optional<std::string_view> tryWytnij(std::string_view line, std::string_vie
 }
 
 std::string_view wytnij(std::string_view line, std::string_view key, size_t lx, char stop) {
-    if (auto v = tryWytnij(line, key, lx, stop)) return *v;
-    if (line.find(key) == std::string_view::npos)
+    return wytnijAt(line, key, line.find(key), lx, stop);
+}
+
+std::string_view wytnijAt(std::string_view line, std::string_view key, size_t keyAt, size_t lx, char stop) {
+    if (auto v = cutAt(line, keyAt, lx, stop)) return *v;
+    if (keyAt == std::string_view::npos)
         throw Error("the line holds no " + std::string(key) + " field");
     throw Error("the " + std::string(key) + " field has no end (\"" + std::string(1, stop) + "\" missing)");
 }
