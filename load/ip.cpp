@@ -338,9 +338,8 @@ void registerLoad2Commands(Registry& r) {
     r.add({"autoform", 2, 1, [](const Args& a, int) -> Results {
                return {autoform(shared(), argText(a, 0), argText(a, 1))};
            }});
-    r.add({"podaj_ip", 1, 2, [](const Args& a, int) -> Results {
-               bool ok = podajIp(shared(), argText(a, 0));
-               return {0.0, ok ? 1.0 : 0.0};
+    r.add({"podaj_ip", 1, 1, [](const Args& a, int) -> Results {
+               return {podajIp(shared(), argText(a, 0)) ? 0.0 : 1.0};
            }});
     r.add({"zamien_ip", 1, 1, [](const Args& a, int) -> Results {
                return {static_cast<double>(zamienIp(shared(), argText(a, 0)).result)};

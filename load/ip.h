@@ -42,7 +42,7 @@ IpCopy zamienIp(SharedState& st, const std::string& path);
 std::optional<std::string> convertAddresses(SharedState& st);
 
 // Adds autoform, podaj_ip and zamien_ip to the registry. podaj_ip (one input, the trace's
-// path) gives 0 and, as a second result, 1 when the list was written, 0 when it failed.
+// path) gives 0, or 1 when the list could not be written (the console mode's exit status).
 void registerLoad2Commands(Registry& r);
 
 } // namespace zk

@@ -137,15 +137,14 @@ TEST(PodajIp, NewFormatAndFailures) {
     EXPECT_TRUE(r.console.ends_with("b.tr, line 2: the line holds no -Hd field\nERROR: Cannot read the file!\n"))
         << r.console;
     EXPECT_FALSE(f.has("b.tr.ip"));
-    // a trace that does not exist; the console mode's second result tells the failure
+    // a trace that does not exist; the result tells the console mode the failure
     Registry reg;
     registerLoad2Commands(reg);
     testing::internal::CaptureStdout();
-    Results res = reg.call("podaj_ip", {std::string(f.dir + "/missing.tr")}, 2);
+    Results res = reg.call("podaj_ip", {std::string(f.dir + "/missing.tr")}, 1);
     std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(res.size(), 2u);
-    EXPECT_EQ(std::get<double>(res[0]), 0);
-    EXPECT_EQ(std::get<double>(res[1]), 0);
+    ASSERT_EQ(res.size(), 1u);
+    EXPECT_EQ(std::get<double>(res[0]), 1);
     EXPECT_TRUE(out.ends_with("ERROR: Cannot read the file!\n")) << out;
 }
 
