@@ -19,11 +19,6 @@ namespace zk {
 
 namespace {
 
-bool oneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
-
-// l(1) is one of set and l(2) a blank.
-bool eventLine(std::string_view l, const char* set) { return l.size() >= 2 && oneOf(l[0], set) && l[1] == ' '; }
-
 bool has(std::string_view l, std::string_view part) { return l.find(part) != std::string_view::npos; }
 
 // A whole number in decimal, written into a small buffer.
@@ -100,7 +95,7 @@ std::pair<size_t, size_t> addressSeparators(std::string_view l, bool dots) {
 } // namespace
 
 bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
-    if (!eventLine(l, "rsfD")) return false;
+    if (!lineStarts(l, "rsfD")) return false;
     sp.of(l);
     const size_t shift = sp(4) != sp(5) - 1 ? 1 : 0;
     if (shift) sp.shiftRight();
@@ -199,7 +194,7 @@ struct Keys {
 } // namespace
 
 bool convertNewLine(std::string_view l, std::string& out) {
-    if (!eventLine(l, "srfd")) return false;
+    if (!lineStarts(l, "srfd")) return false;
     Keys key(l);
     if (!key.has(kIs)) return false;
     Record r;
@@ -259,7 +254,7 @@ bool convertWiredLine(std::string_view l, std::string& out, Blanks& sp) {
 
 bool convertLine(TraceKind kind, std::string_view l, std::string& out, Blanks& sp) {
     auto wiredCandidate = [&] {
-        if (!eventLine(l, "+r-d")) return false;
+        if (!lineStarts(l, "+r-d")) return false;
         sp.of(l);
         if (sp.count() != 11 && sp.count() != 15) return false;
         return convertWiredLine(l, out, sp);
@@ -288,12 +283,12 @@ double lineTime(TraceKind kind, std::string_view l, Blanks& sp) {
         return v ? *v : nan;
     };
     switch (kind) {
-    case TraceKind::oldWireless: return eventLine(l, "srfD") ? secondField() : 0;
-    case TraceKind::mixed12: return eventLine(l, "srfDd+-") ? secondField() : 0;
+    case TraceKind::oldWireless: return lineStarts(l, "srfD") ? secondField() : 0;
+    case TraceKind::mixed12: return lineStarts(l, "srfDd+-") ? secondField() : 0;
     case TraceKind::newWireless: return has(l, "-t") ? tagged() : 0;
     case TraceKind::mixed13:
         if (has(l, "-t")) return tagged();
-        return eventLine(l, "+r-d") ? secondField() : 0;
+        return lineStarts(l, "+r-d") ? secondField() : 0;
     }
     return 0;
 }

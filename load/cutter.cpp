@@ -98,6 +98,10 @@ std::optional<int64_t> readHex(std::string_view t) {
     return neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
 }
 
+bool lineStarts(std::string_view line, std::string_view set) {
+    return line.size() >= 2 && line[1] == ' ' && set.find(line[0]) != std::string_view::npos;
+}
+
 size_t countOf(std::string_view text, char c) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), c));
 }

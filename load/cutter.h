@@ -48,6 +48,10 @@ std::optional<double> readNumber(std::string_view text);
 // A hexadecimal whole number filling the whole text (a leading "-" allowed).
 std::optional<int64_t> readHex(std::string_view text);
 
+// True when the line's first character is one of set and its second a blank (the start of
+// a trace event line).
+bool lineStarts(std::string_view line, std::string_view set);
+
 // Number of occurrences of c in text.
 size_t countOf(std::string_view text, char c);
 // The text without its line end (LF, CR LF).
