@@ -42,25 +42,41 @@ struct Record {
 };
 
 void put(std::string& out, const Record& r) {
-    out += r.event;
-    out += ' ';
-    out += r.time;
-    out += ' ';
-    out += r.node;
-    out += ' ';
-    out += r.level;
-    out += ' ';
-    out += r.id;
-    out += ' ';
-    out += r.type;
+    const std::string_view fields[] = {r.f8, r.f9, r.f10, r.f11, r.f12};
     // the type fills 15 characters; a type of 15 or more is followed by one blank
-    out.append(r.type.size() < 15 ? 15 - r.type.size() : 1, ' ');
-    out += r.size;
-    for (std::string_view f : {r.f8, r.f9, r.f10, r.f11, r.f12}) {
-        out += ' ';
-        out += f;
+    const size_t pad = r.type.size() < 15 ? 15 - r.type.size() : 1;
+    size_t n = 7 + r.time.size() + r.node.size() + r.level.size() + r.id.size() + r.type.size() + pad + r.size.size();
+    for (std::string_view f : fields) n += 1 + f.size();
+    // built in a buffer first: growing the text would fill it with zeros before the copy
+    char small[512];
+    std::string large;
+    if (n > sizeof small) large.resize(n);
+    char* const start = n > sizeof small ? large.data() : small;
+    char* p = start;
+    auto copy = [&p](std::string_view t) {
+        std::memcpy(p, t.data(), t.size());
+        p += t.size();
+    };
+    *p++ = r.event;
+    *p++ = ' ';
+    copy(r.time);
+    *p++ = ' ';
+    copy(r.node);
+    *p++ = ' ';
+    copy(r.level);
+    *p++ = ' ';
+    copy(r.id);
+    *p++ = ' ';
+    copy(r.type);
+    std::memset(p, ' ', pad);
+    p += pad;
+    copy(r.size);
+    for (std::string_view f : fields) {
+        *p++ = ' ';
+        copy(f);
     }
-    out += '\n';
+    *p = '\n';
+    out.append(start, n);
 }
 
 // The sequence number after the IP part of an old-format line; "-1" when there is none.
@@ -166,8 +182,7 @@ struct Keys {
         const char* b = l.data();
         const char* e = b + l.size();
         for (const char* p = b; p + 1 < e; ++p) {
-            p = static_cast<const char*>(std::memchr(p, '-', static_cast<size_t>(e - 1 - p)));
-            if (!p) break;
+            if (*p != '-') continue;
             const char c2 = p + 2 < e ? p[2] : '\0';
             Key k = keyCount;
             switch (p[1]) {

@@ -18,8 +18,10 @@ std::optional<std::string_view> cutAt(std::string_view line, size_t k, size_t lx
     if (k == std::string_view::npos) return std::nullopt;
     size_t p = k + lx;
     if (p > line.size()) return std::nullopt;
-    size_t q = line.find(stop, p);
-    if (q == std::string_view::npos) return std::nullopt;
+    // values are short: a plain scan beats a library search here
+    size_t q = p;
+    while (q < line.size() && line[q] != stop) ++q;
+    if (q == line.size()) return std::nullopt;
     return line.substr(p, q - p);
 }
 
