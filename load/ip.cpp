@@ -315,8 +315,20 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
     return {1, {}};
 }
 
-std::optional<std::string> convertAddresses(SharedState& st) {
-    const std::string path = st.katalog + st.plik;
+std::optional<std::string> convertAddresses(SharedState& st, const std::string& dir, const std::string& name,
+                                            double tstart, double tend) {
+    // the list file is named by the interval of this load
+    struct Keep {
+        SharedState& st;
+        Opt start, end;
+        ~Keep() {
+            st.TSTART = start;
+            st.TEND = end;
+        }
+    } keep{st, st.TSTART, st.TEND};
+    st.TSTART = tstart;
+    st.TEND = tend;
+    const std::string path = dir + name;
     IpCopy r = zamienIp(st, path);
     if (r.result == -1) {
         podajIp(st, path);
@@ -327,8 +339,8 @@ std::optional<std::string> convertAddresses(SharedState& st) {
         if (!r.error.empty()) say(r.error);
         return std::nullopt;
     }
-    std::string copy = noIpName(st.plik);
-    say("Trace file without IPs has been created: " + st.katalog + copy + "\nLoading the file...");
+    std::string copy = noIpName(name);
+    say("Trace file without IPs has been created: " + dir + copy + "\nLoading the file...");
     return copy;
 }
 
