@@ -6,20 +6,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 namespace zk {
 
 namespace {
-
-bool oneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
-
-// l(1) is one of set and l(2) a blank.
-bool eventLine(std::string_view l, const char* set) { return l.size() >= 2 && oneOf(l[0], set) && l[1] == ' '; }
 
 bool has(std::string_view l, std::string_view part) { return l.find(part) != std::string_view::npos; }
 
@@ -44,25 +42,41 @@ struct Record {
 };
 
 void put(std::string& out, const Record& r) {
-    out += r.event;
-    out += ' ';
-    out += r.time;
-    out += ' ';
-    out += r.node;
-    out += ' ';
-    out += r.level;
-    out += ' ';
-    out += r.id;
-    out += ' ';
-    out += r.type;
+    const std::string_view fields[] = {r.f8, r.f9, r.f10, r.f11, r.f12};
     // the type fills 15 characters; a type of 15 or more is followed by one blank
-    out.append(r.type.size() < 15 ? 15 - r.type.size() : 1, ' ');
-    out += r.size;
-    for (std::string_view f : {r.f8, r.f9, r.f10, r.f11, r.f12}) {
-        out += ' ';
-        out += f;
+    const size_t pad = r.type.size() < 15 ? 15 - r.type.size() : 1;
+    size_t n = 7 + r.time.size() + r.node.size() + r.level.size() + r.id.size() + r.type.size() + pad + r.size.size();
+    for (std::string_view f : fields) n += 1 + f.size();
+    // built in a buffer first: growing the text would fill it with zeros before the copy
+    char small[512];
+    std::string large;
+    if (n > sizeof small) large.resize(n);
+    char* const start = n > sizeof small ? large.data() : small;
+    char* p = start;
+    auto copy = [&p](std::string_view t) {
+        std::memcpy(p, t.data(), t.size());
+        p += t.size();
+    };
+    *p++ = r.event;
+    *p++ = ' ';
+    copy(r.time);
+    *p++ = ' ';
+    copy(r.node);
+    *p++ = ' ';
+    copy(r.level);
+    *p++ = ' ';
+    copy(r.id);
+    *p++ = ' ';
+    copy(r.type);
+    std::memset(p, ' ', pad);
+    p += pad;
+    copy(r.size);
+    for (std::string_view f : fields) {
+        *p++ = ' ';
+        copy(f);
     }
-    out += '\n';
+    *p = '\n';
+    out.append(start, n);
 }
 
 // The sequence number after the IP part of an old-format line; "-1" when there is none.
@@ -97,7 +111,7 @@ std::pair<size_t, size_t> addressSeparators(std::string_view l, bool dots) {
 } // namespace
 
 bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
-    if (!eventLine(l, "rsfD")) return false;
+    if (!lineStarts(l, "rsfD")) return false;
     sp.of(l);
     const size_t shift = sp(4) != sp(5) - 1 ? 1 : 0;
     if (shift) sp.shiftRight();
@@ -151,29 +165,69 @@ bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
     return true;
 }
 
+namespace {
+
+// The first occurrence of every key a new-format line is cut at, found in one pass over
+// the line's "-" characters.
+enum Key { kT, kNi, kNl, kIi, kIt, kIl, kMs, kIs, kId, kHd, kPi, kPs, keyCount };
+constexpr std::string_view keyText[keyCount] = {"-t",  "-Ni", "-Nl", "-Ii", "-It", "-Il",
+                                                "-Ms", "-Is", "-Id", "-Hd", "-Pi", "-Ps"};
+
+struct Keys {
+    std::string_view l;
+    size_t at[keyCount];
+
+    explicit Keys(std::string_view line) : l(line) {
+        std::fill(std::begin(at), std::end(at), std::string_view::npos);
+        const char* b = l.data();
+        const char* e = b + l.size();
+        for (const char* p = b; p + 1 < e; ++p) {
+            if (*p != '-') continue;
+            const char c2 = p + 2 < e ? p[2] : '\0';
+            Key k = keyCount;
+            switch (p[1]) {
+            case 't': k = kT; break;
+            case 'N': k = c2 == 'i' ? kNi : c2 == 'l' ? kNl : keyCount; break;
+            case 'I':
+                k = c2 == 'i' ? kIi : c2 == 't' ? kIt : c2 == 'l' ? kIl : c2 == 's' ? kIs : c2 == 'd' ? kId : keyCount;
+                break;
+            case 'M': k = c2 == 's' ? kMs : keyCount; break;
+            case 'H': k = c2 == 'd' ? kHd : keyCount; break;
+            case 'P': k = c2 == 'i' ? kPi : c2 == 's' ? kPs : keyCount; break;
+            default: break;
+            }
+            if (k != keyCount && at[k] == std::string_view::npos) at[k] = static_cast<size_t>(p - b);
+        }
+    }
+    bool has(Key k) const { return at[k] != std::string_view::npos; }
+    // the value after the key and its blank, up to stop
+    std::string_view value(Key k, char stop = ' ') const {
+        return wytnijAt(l, keyText[k], at[k], keyText[k].size() + 1, stop);
+    }
+};
+
+} // namespace
+
 bool convertNewLine(std::string_view l, std::string& out) {
-    if (!eventLine(l, "srfd") || !has(l, "-Is")) return false;
+    if (!lineStarts(l, "srfd")) return false;
+    Keys key(l);
+    if (!key.has(kIs)) return false;
     Record r;
     r.event = l[0];
-    r.time = wytnij(l, "-t", 3, ' ');
-    r.node = wytnij(l, "-Ni", 4, ' ');
-    r.level = wytnij(l, "-Nl", 4, ' ');
-    r.id = wytnij(l, "-Ii", 4, ' ');
-    r.type = wytnij(l, "-It", 4, ' ');
-    r.size = wytnij(l, "-Il", 4, ' ');
-    Dec macSource(hexAddress(wytnij(l, "-Ms", 4, ' ')));
+    r.time = key.value(kT);
+    r.node = key.value(kNi);
+    r.level = key.value(kNl);
+    r.id = key.value(kIi);
+    r.type = key.value(kIt);
+    r.size = key.value(kIl);
+    Dec macSource(hexAddress(key.value(kMs)));
     r.f8 = macSource.text();
-    r.f9 = wytnij(l, "-Is", 4, '.');
-    r.f10 = wytnij(l, "-Id", 4, '.');
+    r.f9 = key.value(kIs, '.');
+    r.f10 = key.value(kId, '.');
     // a negative next hop (-1 broadcast, -2 unknown) is none, as in the old format
-    r.f11 = wytnij(l, "-Hd", 4, ' ');
+    r.f11 = key.value(kHd);
     if (!r.f11.empty() && r.f11[0] == '-') r.f11 = "0";
-    if (has(l, "-Pi"))
-        r.f12 = wytnij(l, "-Pi", 4, ' ');
-    else if (has(l, "-Ps"))
-        r.f12 = wytnij(l, "-Ps", 4, ' ');
-    else
-        r.f12 = "-1";
+    r.f12 = key.has(kPi) ? key.value(kPi) : key.has(kPs) ? key.value(kPs) : std::string_view("-1");
     put(out, r);
     return true;
 }
@@ -215,7 +269,7 @@ bool convertWiredLine(std::string_view l, std::string& out, Blanks& sp) {
 
 bool convertLine(TraceKind kind, std::string_view l, std::string& out, Blanks& sp) {
     auto wiredCandidate = [&] {
-        if (!eventLine(l, "+r-d")) return false;
+        if (!lineStarts(l, "+r-d")) return false;
         sp.of(l);
         if (sp.count() != 11 && sp.count() != 15) return false;
         return convertWiredLine(l, out, sp);
@@ -244,12 +298,12 @@ double lineTime(TraceKind kind, std::string_view l, Blanks& sp) {
         return v ? *v : nan;
     };
     switch (kind) {
-    case TraceKind::oldWireless: return eventLine(l, "srfD") ? secondField() : 0;
-    case TraceKind::mixed12: return eventLine(l, "srfDd+-") ? secondField() : 0;
+    case TraceKind::oldWireless: return lineStarts(l, "srfD") ? secondField() : 0;
+    case TraceKind::mixed12: return lineStarts(l, "srfDd+-") ? secondField() : 0;
     case TraceKind::newWireless: return has(l, "-t") ? tagged() : 0;
     case TraceKind::mixed13:
         if (has(l, "-t")) return tagged();
-        return eventLine(l, "+r-d") ? secondField() : 0;
+        return lineStarts(l, "+r-d") ? secondField() : 0;
     }
     return 0;
 }
@@ -335,12 +389,27 @@ std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds
 }
 
 std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw Error("Cannot open " + path);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    std::string text = ss.str();
-    return convertText(text, kind, bounds, path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Error("Cannot open " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw Error("Cannot read " + path + ": not a regular file");
+    }
+    size_t size = static_cast<size_t>(st.st_size);
+    if (size == 0) {
+        ::close(fd);
+        return {};
+    }
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (p == MAP_FAILED) throw Error("Cannot read " + path + ": " + std::strerror(errno));
+    struct Unmap {
+        void* p;
+        size_t n;
+        ~Unmap() { ::munmap(p, n); }
+    } unmap{p, size};
+    return convertText(std::string_view(static_cast<const char*>(p), size), kind, bounds, path);
 }
 
 } // namespace zk

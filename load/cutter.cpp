@@ -11,18 +11,27 @@
 namespace zk {
 
 std::optional<std::string_view> tryWytnij(std::string_view line, std::string_view key, size_t lx, char stop) {
-    size_t k = line.find(key);
+    return cutAt(line, line.find(key), lx, stop);
+}
+
+std::optional<std::string_view> cutAt(std::string_view line, size_t k, size_t lx, char stop) {
     if (k == std::string_view::npos) return std::nullopt;
     size_t p = k + lx;
     if (p > line.size()) return std::nullopt;
-    size_t q = line.find(stop, p);
-    if (q == std::string_view::npos) return std::nullopt;
+    // values are short: a plain scan beats a library search here
+    size_t q = p;
+    while (q < line.size() && line[q] != stop) ++q;
+    if (q == line.size()) return std::nullopt;
     return line.substr(p, q - p);
 }
 
 std::string_view wytnij(std::string_view line, std::string_view key, size_t lx, char stop) {
-    if (auto v = tryWytnij(line, key, lx, stop)) return *v;
-    if (line.find(key) == std::string_view::npos)
+    return wytnijAt(line, key, line.find(key), lx, stop);
+}
+
+std::string_view wytnijAt(std::string_view line, std::string_view key, size_t keyAt, size_t lx, char stop) {
+    if (auto v = cutAt(line, keyAt, lx, stop)) return *v;
+    if (keyAt == std::string_view::npos)
         throw Error("the line holds no " + std::string(key) + " field");
     throw Error("the " + std::string(key) + " field has no end (\"" + std::string(1, stop) + "\" missing)");
 }
@@ -89,6 +98,10 @@ std::optional<int64_t> readHex(std::string_view t) {
     auto r = std::from_chars(b, e, v, 16);
     if (b == e || r.ec != std::errc() || r.ptr != e || v > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
     return neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+}
+
+bool lineStarts(std::string_view line, std::string_view set) {
+    return line.size() >= 2 && line[1] == ' ' && set.find(line[0]) != std::string_view::npos;
 }
 
 size_t countOf(std::string_view text, char c) {

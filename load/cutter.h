@@ -15,6 +15,9 @@ namespace zk {
 std::string_view wytnij(std::string_view line, std::string_view key, size_t lx, char stop);
 // The same, or nothing instead of the error.
 std::optional<std::string_view> tryWytnij(std::string_view line, std::string_view key, size_t lx, char stop);
+// The same with the key's first occurrence already found at keyAt (npos: none).
+std::optional<std::string_view> cutAt(std::string_view line, size_t keyAt, size_t lx, char stop);
+std::string_view wytnijAt(std::string_view line, std::string_view key, size_t keyAt, size_t lx, char stop);
 
 // The positions (0-based) of every blank of a line, in ascending order. Blank k counts
 // from 1, as a reader of the trace counts them.
@@ -44,6 +47,10 @@ std::string_view span(std::string_view line, size_t a, size_t b);
 std::optional<double> readNumber(std::string_view text);
 // A hexadecimal whole number filling the whole text (a leading "-" allowed).
 std::optional<int64_t> readHex(std::string_view text);
+
+// True when the line's first character is one of set and its second a blank (the start of
+// a trace event line).
+bool lineStarts(std::string_view line, std::string_view set);
 
 // Number of occurrences of c in text.
 size_t countOf(std::string_view text, char c);

@@ -15,8 +15,6 @@ namespace {
 constexpr size_t lkrop = 5;     // a wired line with more points than this carries IP addresses
 constexpr double minip = 1024;  // an address above this is an IP address, not a node number
 
-bool oneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
-bool starts(std::string_view l, const char* set) { return l.size() >= 2 && oneOf(l[0], set) && l[1] == ' '; }
 bool hasHexLetter(std::string_view t) { return t.find_first_of("abcdef") != std::string_view::npos; }
 bool above(std::string_view t, double limit) {
     auto v = readNumber(t);
@@ -36,15 +34,15 @@ struct Scan {
 
     // The first rule whose guard the line meets.
     void examine(SharedState& st, std::string_view l) {
-        if (!wired && starts(l, "+-")) {
+        if (!wired && lineStarts(l, "+-")) {
             wired = true;
             ip = ip || countOf(l, '.') > lkrop;
             koniec = (bez || nowy) && heks;
-        } else if (starts(l, "rsfD") && countOf(l, '[') > 1) {
+        } else if (lineStarts(l, "rsfD") && countOf(l, '[') > 1) {
             oldWireless(st, l);
         } else if (contains(l, "-t") && contains(l, "-Is") && l.size() >= 2 && l[1] == ' ') {
-            if (oneOf(l[0], "rsfd")) newWireless(st, l);
-        } else if (!wired && starts(l, "dr")) {
+            if (std::string_view("rsfd").find(l[0]) != std::string_view::npos) newWireless(st, l);
+        } else if (!wired && lineStarts(l, "dr")) {
             size_t n = blanksOf(l);
             if ((n == 11 || n == 15) && countOf(l, '.') > 1) {
                 wired = true;
@@ -52,7 +50,7 @@ struct Scan {
                 koniec = (bez || nowy) && heks;
             }
         } else if (countOf(l, '.') == 1 && !contains(l, "_")) {
-            if (starts(l, "rsfd")) tg = koniec = true;
+            if (lineStarts(l, "rsfd")) tg = koniec = true;
         }
     }
 

@@ -20,8 +20,6 @@ namespace zk {
 
 namespace {
 
-bool oneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
-bool starts(std::string_view l, const char* set) { return l.size() >= 2 && oneOf(l[0], set) && l[1] == ' '; }
 
 // How the lines of a trace are scanned for addresses.
 enum class Scan { mixedOld, mixedNew, newFormat, wired, oldWireless };
@@ -34,7 +32,7 @@ struct Addresses {
 // Wired lines: the texts between blanks 8 and 9 and between blanks 9 and 10. In a mixed
 // trace only lines with a blank second and exactly 11 or 15 blanks count.
 std::optional<Addresses> wiredAddresses(std::string_view l, Blanks& sp, bool mixed) {
-    if (l.empty() || !oneOf(l[0], "+-rd")) return std::nullopt;
+    if (l.empty() || std::string_view("+-rd").find(l[0]) == std::string_view::npos) return std::nullopt;
     sp.of(l);
     if (mixed && (l.size() < 2 || l[1] != ' ' || (sp.count() != 11 && sp.count() != 15))) return std::nullopt;
     return Addresses{sp.between(l, 8, 9), sp.between(l, 9, 10), {}};
@@ -42,14 +40,14 @@ std::optional<Addresses> wiredAddresses(std::string_view l, Blanks& sp, bool mix
 
 // New-format lines: the values of -Is, -Id and -Hd.
 std::optional<Addresses> newAddresses(std::string_view l) {
-    if (!starts(l, "srfd") || !contains(l, "-Is")) return std::nullopt;
+    if (!lineStarts(l, "srfd") || !contains(l, "-Is")) return std::nullopt;
     return Addresses{wytnij(l, "-Is", 4, ' '), wytnij(l, "-Id", 4, ' '), wytnij(l, "-Hd", 4, ' ')};
 }
 
 // Old-format lines with an IP part: its source and destination, and the next hop without
 // its "]".
 std::optional<Addresses> oldAddresses(std::string_view l, Blanks& sp) {
-    if (!starts(l, "rsfD")) return std::nullopt;
+    if (!lineStarts(l, "rsfD")) return std::nullopt;
     sp.of(l);
     if (sp.count() <= 15 || contains(l, "/")) return std::nullopt;
     size_t k = sp(4) + 1 != sp(5) ? 13 : 14;  // the blank before the IP part
@@ -87,12 +85,12 @@ double scanTime(Scan scan, std::string_view l, Blanks& sp) {
     };
     switch (scan) {
     case Scan::mixedOld:
-    case Scan::oldWireless: return starts(l, "srfDd+-") ? second() : 0;
+    case Scan::oldWireless: return lineStarts(l, "srfDd+-") ? second() : 0;
     case Scan::mixedNew:
         if (contains(l, "-t")) return tagged();
-        return starts(l, "+r-d") ? second() : 0;
+        return lineStarts(l, "+r-d") ? second() : 0;
     case Scan::newFormat: return contains(l, "-t") ? tagged() : 0;
-    case Scan::wired: return starts(l, "+r-d") ? second() : 0;
+    case Scan::wired: return lineStarts(l, "+r-d") ? second() : 0;
     }
     return 0;
 }
@@ -108,7 +106,7 @@ Scan chooseScan(const SharedState& st, const std::string& marker, const std::str
         LineReader rd(path);
         if (!rd.ok()) throw Error("Cannot open " + path);
         while (auto l = rd.next())
-            if (!l->empty() && ((*l)[0] == 'r' || starts(*l, "+-"))) {
+            if (!l->empty() && ((*l)[0] == 'r' || lineStarts(*l, "+-"))) {
                 line = *l;
                 break;
             }
@@ -158,12 +156,12 @@ void zapiszIp(SharedState& st, const std::string& path) {
     say("IPs have been saved in " + name + ".");
 }
 
-bool isEventLine(std::string_view l) { return starts(l, "+r-dDfs"); }
+bool isEventLine(std::string_view l) { return lineStarts(l, "+r-dDfs"); }
 
 // The address fields of a line of the node-number copy: those the scan of its kind of line
 // takes.
 std::optional<Addresses> copyAddresses(std::string_view l, Blanks& sp) {
-    if (starts(l, "srfd") && contains(l, "-Is")) return newAddresses(l);
+    if (lineStarts(l, "srfd") && contains(l, "-Is")) return newAddresses(l);
     if (contains(l, "[")) return oldAddresses(l, sp);
     return wiredAddresses(l, sp, true);
 }
@@ -317,8 +315,20 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
     return {1, {}};
 }
 
-std::optional<std::string> convertAddresses(SharedState& st) {
-    const std::string path = st.katalog + st.plik;
+std::optional<std::string> convertAddresses(SharedState& st, const std::string& dir, const std::string& name,
+                                            double tstart, double tend) {
+    // the list file is named by the interval of this load
+    struct Keep {
+        SharedState& st;
+        Opt start, end;
+        ~Keep() {
+            st.TSTART = start;
+            st.TEND = end;
+        }
+    } keep{st, st.TSTART, st.TEND};
+    st.TSTART = tstart;
+    st.TEND = tend;
+    const std::string path = dir + name;
     IpCopy r = zamienIp(st, path);
     if (r.result == -1) {
         podajIp(st, path);
@@ -329,8 +339,8 @@ std::optional<std::string> convertAddresses(SharedState& st) {
         if (!r.error.empty()) say(r.error);
         return std::nullopt;
     }
-    std::string copy = noIpName(st.plik);
-    say("Trace file without IPs has been created: " + st.katalog + copy + "\nLoading the file...");
+    std::string copy = noIpName(name);
+    say("Trace file without IPs has been created: " + dir + copy + "\nLoading the file...");
     return copy;
 }
 
@@ -338,9 +348,8 @@ void registerLoad2Commands(Registry& r) {
     r.add({"autoform", 2, 1, [](const Args& a, int) -> Results {
                return {autoform(shared(), argText(a, 0), argText(a, 1))};
            }});
-    r.add({"podaj_ip", 1, 2, [](const Args& a, int) -> Results {
-               bool ok = podajIp(shared(), argText(a, 0));
-               return {0.0, ok ? 1.0 : 0.0};
+    r.add({"podaj_ip", 1, 1, [](const Args& a, int) -> Results {
+               return {podajIp(shared(), argText(a, 0)) ? 0.0 : 1.0};
            }});
     r.add({"zamien_ip", 1, 1, [](const Args& a, int) -> Results {
                return {static_cast<double>(zamienIp(shared(), argText(a, 0)).result)};

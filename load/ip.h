@@ -36,13 +36,15 @@ struct IpCopy {
 };
 IpCopy zamienIp(SharedState& st, const std::string& path);
 
-// The address step of a load of the trace st.katalog + st.plik marked "ip": the name
-// (within katalog) of the node-number copy to load on, or nothing when the load ends here
-// (the list file was written, or message 9 was printed).
-std::optional<std::string> convertAddresses(SharedState& st);
+// The address step of a load of the trace dir + name marked "ip", with the load's interval
+// (-1: not set): the name (within dir) of the node-number copy to load on, or nothing when
+// the load ends here (the list file was written, or message 9 was printed). TSTART and TEND
+// keep their values.
+std::optional<std::string> convertAddresses(SharedState& st, const std::string& dir, const std::string& name,
+                                            double tstart, double tend);
 
 // Adds autoform, podaj_ip and zamien_ip to the registry. podaj_ip (one input, the trace's
-// path) gives 0 and, as a second result, 1 when the list was written, 0 when it failed.
+// path) gives 0, or 1 when the list could not be written (the console mode's exit status).
 void registerLoad2Commands(Registry& r);
 
 } // namespace zk

@@ -137,15 +137,14 @@ TEST(PodajIp, NewFormatAndFailures) {
     EXPECT_TRUE(r.console.ends_with("b.tr, line 2: the line holds no -Hd field\nERROR: Cannot read the file!\n"))
         << r.console;
     EXPECT_FALSE(f.has("b.tr.ip"));
-    // a trace that does not exist; the console mode's second result tells the failure
+    // a trace that does not exist; the result tells the console mode the failure
     Registry reg;
     registerLoad2Commands(reg);
     testing::internal::CaptureStdout();
-    Results res = reg.call("podaj_ip", {std::string(f.dir + "/missing.tr")}, 2);
+    Results res = reg.call("podaj_ip", {std::string(f.dir + "/missing.tr")}, 1);
     std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(res.size(), 2u);
-    EXPECT_EQ(std::get<double>(res[0]), 0);
-    EXPECT_EQ(std::get<double>(res[1]), 0);
+    ASSERT_EQ(res.size(), 1u);
+    EXPECT_EQ(std::get<double>(res[0]), 1);
     EXPECT_TRUE(out.ends_with("ERROR: Cannot read the file!\n")) << out;
 }
 
@@ -216,30 +215,40 @@ TEST(ZamienIp, ListFileFaults) {
 TEST(ConvertAddresses, LoadStepByListState) {
     Folder f;
     SharedState st = freshState();
-    st.katalog = f.dir + "/";
-    st.plik = "a.tr";
+    const std::string dir = f.dir + "/";
     f.put("a.tr", wired);
+    auto step = [&] { return convertAddresses(st, dir, "a.tr", -1, -1); };
     // no list: it is written and the load ends
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(convertAddresses(st));
+    EXPECT_FALSE(step());
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(out.starts_with("File " + st.katalog + "a.tr.ip does not exist! Creating the file ...\n")) << out;
+    EXPECT_TRUE(out.starts_with("File " + dir + "a.tr.ip does not exist! Creating the file ...\n")) << out;
     EXPECT_EQ(f.read("a.tr.ip"), "1.0.0.1\n1.0.0.10\n1.0.0.2\n");
     // an incomplete list: message 9 and the line at fault
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(convertAddresses(st));
+    EXPECT_FALSE(step());
     out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Converting IPs to nodes numbers ...\nERROR: Cannot read the IP file!\n" + st.katalog +
+    EXPECT_EQ(out, "Converting IPs to nodes numbers ...\nERROR: Cannot read the IP file!\n" + dir +
                        "a.tr.ip, line 1: an address and its node number are needed\n");
     // completed: the copy is loaded
     f.put("a.tr.ip", "1.0.0.1 1.0\n1.0.0.10 2.0\n1.0.0.2 3.0\n");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(convertAddresses(st), "a_no_ip.tr");
+    EXPECT_EQ(step(), "a_no_ip.tr");
     out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Converting IPs to nodes numbers ...\nTrace file without IPs has been created: " + st.katalog +
+    EXPECT_EQ(out, "Converting IPs to nodes numbers ...\nTrace file without IPs has been created: " + dir +
                        "a_no_ip.tr\nLoading the file...\n");
     EXPECT_EQ(f.read("a_no_ip.tr"), "+ 0.1 1 2 cbr 500 ------- 2 1.0 2.0 0 0\n"
                                     "- 0.1 1 2 cbr 500 ------- 2 1.0 2.0 0 0\n"
                                     "r 0.2 1 2 cbr 500 ------- 2 1.0 2.0 0 0\n"
                                     "+ 0.3 2 1 ack 40 ------- 2 2.0 3.0 0 1\n");
+    // the load's interval names the list; the state keeps its own
+    st.TSTART = 4;
+    st.TEND = 9;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(convertAddresses(st, dir, "a.tr", 1, 2));
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(out.starts_with("File " + dir + "a.tr-ST_1 ET_2.ip does not exist!")) << out;
+    EXPECT_TRUE(f.has("a.tr-ST_1 ET_2.ip"));
+    EXPECT_EQ(st.TSTART, 4);
+    EXPECT_EQ(st.TEND, 9);
 }
