@@ -231,8 +231,12 @@ void Bar3DView::paintEvent(QPaintEvent*) {
             bars.push_back({i, j, p.depth(static_cast<double>(j), static_cast<double>(i), v / 2)});
         }
     std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.depth < b.depth; });
-    QPen edge(QColor(0, 0, 0, 160), n > 40 ? 0.3 : 0.8);
+    // many bars: plain edges without antialiasing keep the drawing fast
+    bool smooth = n <= 15;
+    QPen edge = smooth ? QPen(QColor(0, 0, 0, 160), 0.8) : QPen(QColor(40, 40, 40), 0);
+    g.setRenderHint(QPainter::Antialiasing, smooth);
     for (const Bar& b : bars) {
+        if (n > 100 && m_(b.i, b.j) == 0) continue;   // no floor tiles under a large matrix
         double cx = static_cast<double>(b.j), cy = static_cast<double>(b.i), v = m_(b.i, b.j);
         double a0 = cx - barWidth / 2, a1 = cx + barWidth / 2, b0 = cy - barWidth / 2, b1 = cy + barWidth / 2;
         double z0 = std::min(0.0, v), z1 = std::max(0.0, v);
@@ -249,42 +253,49 @@ void Bar3DView::paintEvent(QPaintEvent*) {
         g.setBrush(base.lighter(115));
         g.drawPolygon(quad(p, {V3{a0, b0, zs}, V3{a1, b0, zs}, V3{a1, b1, zs}, V3{a0, b1, zs}}));
     }
+    g.setRenderHint(QPainter::Antialiasing);
 
-    // tick labels along the near edges of the floor
+    // tick labels and axis labels beside the near edges of the floor, set off across the
+    // edge so that no text runs into the edge or into the texts nearer to it
     g.setPen(Qt::black);
     QPointF centre = p.screen((x0 + x1) / 2, (y0 + y1) / 2, zFloor);
-    auto outward = [&](QPointF at, double dist) {
-        QPointF d = at - centre;
+    auto across = [&](QPointF a, QPointF b) {
+        QPointF d = b - a;
         double len = std::hypot(d.x(), d.y());
-        return len > 0 ? at + d * (dist / len) : at;
+        QPointF nrm = len > 0 ? QPointF(-d.y() / len, d.x() / len) : QPointF(0, 1);
+        if (QPointF::dotProduct(nrm, (a + b) / 2 - centre) < 0) nrm = -nrm;
+        return nrm;
     };
-    auto tickStep = [&](QPointF a, QPointF b, const std::vector<std::string>& labels) {
-        double len = std::hypot(b.x() - a.x(), b.y() - a.y());
-        double widest = fm.height();
-        for (size_t k = 0; k < std::min(labels.size(), n); ++k)
-            widest = std::max(widest, fm.horizontalAdvance(q(labels[k])));
-        double per = n > 0 ? len / static_cast<double>(n) : len;
-        return std::max<size_t>(1, static_cast<size_t>(std::ceil((widest + 4) / std::max(per, 1e-9))));
+    // how far a text box reaches in the direction nrm from its centre
+    auto reach = [&](QPointF nrm, const QString& text) {
+        return std::fabs(nrm.x()) * fm.horizontalAdvance(text) / 2 + std::fabs(nrm.y()) * lineH / 2;
     };
     auto label = [](const std::vector<std::string>& labels, size_t k) {
         return k < labels.size() ? q(labels[k]) : QString::number(k);
     };
-    size_t sx = tickStep(p.screen(x0, yNear, zFloor), p.screen(x1, yNear, zFloor), xticks_);
-    for (size_t k = 0; k < n; k += sx) {
-        QPointF at = outward(p.screen(static_cast<double>(k), yNear, zFloor), 10);
-        drawText(g, at, label(xticks_, k), Qt::AlignHCenter | Qt::AlignVCenter);
-    }
-    size_t sy = tickStep(p.screen(xNear, y0, zFloor), p.screen(xNear, y1, zFloor), yticks_);
-    for (size_t k = 0; k < n; k += sy) {
-        QPointF at = outward(p.screen(xNear, static_cast<double>(k), zFloor), 10);
-        drawText(g, at, label(yticks_, k), Qt::AlignHCenter | Qt::AlignVCenter);
-    }
-    if (!xlabel_.empty())
-        drawText(g, outward(p.screen((x0 + x1) / 2, yNear, zFloor), 14 + lineH), q(xlabel_),
-                 Qt::AlignHCenter | Qt::AlignVCenter);
-    if (!ylabel_.empty())
-        drawText(g, outward(p.screen(xNear, (y0 + y1) / 2, zFloor), 14 + lineH), q(ylabel_),
-                 Qt::AlignHCenter | Qt::AlignVCenter);
+    auto edgeTexts = [&](QPointF a, QPointF b, auto at, const std::vector<std::string>& ticks, const std::string& name) {
+        QPointF nrm = across(a, b);
+        double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        double widest = lineH, deepest = 0;
+        for (size_t k = 0; k < n; ++k) {
+            widest = std::max(widest, fm.horizontalAdvance(label(ticks, k)));
+            deepest = std::max(deepest, reach(nrm, label(ticks, k)));
+        }
+        double per = n > 0 ? len / static_cast<double>(n) : len;
+        size_t step = std::max<size_t>(1, static_cast<size_t>(std::ceil((widest + 4) / std::max(per, 1e-9))));
+        for (size_t k = 0; k < n; k += step) {
+            QString t = label(ticks, k);
+            drawText(g, at(static_cast<double>(k)) + nrm * (6 + reach(nrm, t)), t, Qt::AlignHCenter | Qt::AlignVCenter);
+        }
+        if (!name.empty()) {
+            QString t = q(name);
+            drawText(g, (a + b) / 2 + nrm * (6 + 2 * deepest + 6 + reach(nrm, t)), t, Qt::AlignHCenter | Qt::AlignVCenter);
+        }
+    };
+    edgeTexts(p.screen(x0, yNear, zFloor), p.screen(x1, yNear, zFloor),
+              [&](double k) { return p.screen(k, yNear, zFloor); }, xticks_, xlabel_);
+    edgeTexts(p.screen(xNear, y0, zFloor), p.screen(xNear, y1, zFloor),
+              [&](double k) { return p.screen(xNear, k, zFloor); }, yticks_, ylabel_);
 
     // the z axis on the leftmost vertical edge
     QPointF best = p.screen(x0, y0, zmin);

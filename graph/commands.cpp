@@ -3,7 +3,10 @@
 #include "graph/export.h"
 #include "graph/files.h"
 #include "graph/redraw.h"
+#include "graph/view.h"
+#include "platform/controls.h"
 #include "platform/error.h"
+#include "platform/layout.h"
 #include "state/registry.h"
 
 namespace zk {
@@ -18,9 +21,51 @@ Handles& graphRecord(const CommandCall& c) {
     return *h;
 }
 
+// The drawing area of the program's graph window, when it is open.
+GraphView* programView() {
+    Handles* h = shared().ghandles;
+    return h ? graphView(*h) : nullptr;
+}
+
+// What the graph window's own menu items and label boxes do to the drawing area.
+void installAxesOps() {
+    AxesOps& ops = axesOps();
+    ops.hold = [](bool on) { if (GraphView* v = programView()) v->setHold(on); };
+    ops.minorGrid = [] { if (GraphView* v = programView()) v->setGrid(true, v->majorGrid()); };
+    ops.majorGrid = [] { if (GraphView* v = programView()) v->setGrid(v->minorGrid(), true); };
+    ops.gridOff = [] { if (GraphView* v = programView()) v->setGrid(false, false); };
+    ops.zoom = [](bool on) { if (GraphView* v = programView()) v->setZoom(on); };
+    ops.legend = [](const std::vector<std::string>& entries) { if (GraphView* v = programView()) v->showLegend(entries); };
+    ops.legendOff = [] { if (GraphView* v = programView()) v->hideLegend(); };
+    ops.label = [](char axis, const std::string& text) {
+        GraphView* v = programView();
+        if (!v) return;
+        switch (axis) {
+        case 'x': v->setXLabel(text); break;
+        case 'y': v->setYLabel(text); break;
+        case 'z': v->setZLabel(text); break;
+        case 't': v->setTitle(text); break;
+        default: break;
+        }
+    };
+}
+
 } // namespace
 
 void registerGraphCommands(Registry& r) {
+    installAxesOps();
+    // cla(graph window's record, hold): the drawing area cleared with every property reset
+    // (after a load), then hold on when the second argument is 1, and zoom on
+    r.add({"cla", 2, 0, [](const Args& a, int) -> Results {
+               Handles* h = argHandles(a, 0);
+               if (!h) h = shared().ghandles;
+               if (GraphView* v = h ? graphView(*h) : nullptr) {
+                   v->reset();
+                   v->setHold(a.size() > 1 && std::holds_alternative<double>(a[1]) && std::get<double>(a[1]) == 1);
+                   v->setZoom(true);
+               }
+               return {};
+           }});
     r.addWindowCommand("laduj_wyk", [](const CommandCall& c) { laduj_wyk(shared(), c.h, c.event, graphRecord(c)); }, 0);
     r.addWindowCommand("nagraj_jpeg", [](const CommandCall& c) { nagraj_jpeg(shared(), graphRecord(c)); }, 0);
     r.addWindowCommand("nagraj_tiff", [](const CommandCall& c) { nagraj_tiff(shared(), graphRecord(c)); }, 0);

@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImageWriter>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QWidget>
 
@@ -28,15 +31,19 @@ private:
     Handles& h_;
 };
 
+// The content of the graph window: what is under its menu bar.
 QWidget* graphWindow(const SharedState& s, const Handles& handles) {
-    if (s.gfig) return s.gfig;
-    if (const Control* axes = handles.find("axes1"))
-        if (auto* w = qobject_cast<QWidget*>(axes->object())) return w->window();
-    return nullptr;
+    QWidget* w = s.gfig;
+    if (!w)
+        if (const Control* axes = handles.find("axes1"))
+            if (auto* area = qobject_cast<QWidget*>(axes->object())) w = area->window();
+    if (auto* main = qobject_cast<QMainWindow*>(w))
+        if (main->centralWidget()) return main->centralWidget();
+    return w;
 }
 
-void saveWithDialog(SharedState& s, Handles& handles, const char* pattern, const char* format) {
-    auto chosen = saveFileDialog("Choose file name to save", FileFilter{pattern, pattern});
+void saveWithDialog(SharedState& s, Handles& handles, const FileFilter& filter, const char* format) {
+    auto chosen = saveFileDialog("Choose file name to save", filter);
     if (!chosen) return;
     BoxesHidden hidden(handles);
     writeImage(grabGraphWindow(s, handles), chosen->dir + chosen->name, format);
@@ -47,6 +54,8 @@ void saveWithDialog(SharedState& s, Handles& handles, const char* pattern, const
 QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
     QWidget* w = graphWindow(s, handles);
     if (!w) throw Error("There is no graph window to take a picture of.");
+    // the boxes just hidden or shown again leave or take their room first
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (GraphView* v = graphView(handles)) v->replot();
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -66,9 +75,13 @@ std::string graphJpegPath(const SharedState& s, const std::string& opis) {
     return s.katalog + s.plik + "-" + fileStem(opis) + ".jpg";
 }
 
-void nagraj_jpeg(SharedState& s, Handles& handles) { saveWithDialog(s, handles, "*.jpg", "jpeg"); }
+void nagraj_jpeg(SharedState& s, Handles& handles) {
+    saveWithDialog(s, handles, FileFilter{"*.jpg", "JPEG images"}, "jpeg");
+}
 
-void nagraj_tiff(SharedState& s, Handles& handles) { saveWithDialog(s, handles, "*.tif", "tiff"); }
+void nagraj_tiff(SharedState& s, Handles& handles) {
+    saveWithDialog(s, handles, FileFilter{"*.tif", "TIFF images"}, "tiff");
+}
 
 void kopiuj_do_clip(SharedState& s, Handles& handles) {
     BoxesHidden hidden(handles);

@@ -12,8 +12,9 @@ namespace zk {
 
 class Handles;
 
-// A picture of the graph window as it is now (s.gfig, or the window holding axes1 when the
-// graph window has not been registered). Raises zk::Error when there is no window.
+// A picture of the graph window's content as it is now, without its menu bar (s.gfig, or
+// the window holding axes1 when the graph window has not been registered). Raises zk::Error
+// when there is no window.
 QImage grabGraphWindow(const SharedState& s, const Handles& handles);
 
 // Writes a picture in the given format ("jpeg" or "tiff"); raises zk::Error with the reason

@@ -72,6 +72,9 @@ void GraphView::replaceContent() {
     clear2D();
     bars3d_->clear();
     setGrid(false, false);
+    setXLabel("");
+    setYLabel("");
+    setZLabel("");
     setTitle("");
 }
 
@@ -236,7 +239,7 @@ void GraphView::setTitle(const std::string& t) {
 }
 
 void GraphView::show3D(const Matrix& m) {
-    if (!hold_) clear2D();
+    if (!hold_) replaceContent();
     bars3d_->setMatrix(m);
     stack_->setCurrentWidget(bars3d_);
 }

@@ -96,7 +96,7 @@ private:
     void touch();   // redraw at the next turn of the event loop
     void show2D();
     void clear2D();
-    void replaceContent();   // a new graph without hold: graphs, grid and title go
+    void replaceContent();   // a new graph without hold: graphs, grid, labels and title go
     QCustomPlot* plot_ = nullptr;
     Bar3DView* bars3d_ = nullptr;
     QStackedLayout* stack_ = nullptr;

@@ -5,6 +5,9 @@
 #include "state/state.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -44,18 +47,31 @@ public:
         main.add("ackpkt", zk::Kind::Popup);
         for (const char* t : {"timeint", "directcon", "flowidoption", "liczpakietraz"}) main.add(t, zk::Kind::Item);
         for (const char* t : graphMenuTags) graph.add(t, zk::Kind::Item);
-        for (const char* t : graphBoxTags) graph.add(t, zk::Kind::Edit);
-        for (const char* t : graphCaptionTags) graph.add(t, zk::Kind::Text);
         if (withWindow) {
+            // the graph window: the drawing area over a row of captions and label boxes
             app();
             window = std::make_unique<QWidget>();
             window->resize(800, 600);
             auto* layout = new QVBoxLayout(window.get());
             auto* axes = new QWidget(window.get());
-            layout->addWidget(axes);
+            axes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            layout->addWidget(axes, 1);
+            auto* row = new QHBoxLayout;
+            layout->addLayout(row);
+            const char* captions[] = {"x label", "y label", "z label", "Title"};
+            for (size_t k = 0; k < 4; ++k) {
+                auto* caption = new QLabel(captions[k], window.get());
+                auto* box = new QLineEdit(window.get());
+                row->addWidget(caption);
+                row->addWidget(box);
+                graph.add(graphCaptionTags[k], zk::Kind::Text, caption);
+                graph.add(graphBoxTags[k], zk::Kind::Edit, box);
+            }
             graph.add("axes1", zk::Kind::Axes, axes);
             window->show();
         } else {
+            for (const char* t : graphBoxTags) graph.add(t, zk::Kind::Edit);
+            for (const char* t : graphCaptionTags) graph.add(t, zk::Kind::Text);
             graph.add("axes1", zk::Kind::Axes);
         }
         s.fhandles = &main;

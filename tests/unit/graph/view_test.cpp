@@ -304,19 +304,3 @@ TEST(ImageWriter, MissingFormatIsAClearError) {
         EXPECT_NE(std::string(e.what()).find("plugin"), std::string::npos) << e.what();
     }
 }
-
-// Writes the pictures of docs/: run with --gtest_also_run_disabled_tests and
-// ZK_SCREENSHOTS=folder.
-TEST_F(Pictures, DISABLED_Screenshots) {
-    const char* out = std::getenv("ZK_SCREENSHOTS");
-    ASSERT_NE(out, nullptr);
-    window->resize(900, 620);
-    drawCurves();
-    grabGraphWindow(s, graph).save(QString(out) + "/graph-2d.png");
-    s.CHECK[2] = 0;
-    view()->setHold(false);
-    drawBars();
-    grabGraphWindow(s, graph).save(QString(out) + "/graph-histogram.png");
-    drawMatrix();
-    grabGraphWindow(s, graph).save(QString(out) + "/graph-3d.png");
-}
