@@ -64,8 +64,11 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
     // order when several do).
     struct Sample { double pt, rtime, ftime, id, size; };
     std::vector<Sample> blocks;
+    blocks.reserve(p.fwdRows.size());
     std::vector<size_t> blockAt(p.groups(), IdSlots::npos);
     ProcResult out;
+    out.pt.reserve(p.fwdRows.size());
+    out.nid.reserve(p.fwdRows.size());
     for (size_t e = 0; e < p.fwdRows.size(); ++e) {
         const size_t g = p.ids.find(c.C12[p.fwdRows[e]]);
         if (p.recv.size(g) == 0) continue;
@@ -101,17 +104,11 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
 
 NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     checkMode(par);
-    const Rows r(s);
     const TraceColumns& c = s.cols;
     const Scope net = Scope::Network;
     const std::vector<size_t> sources = positions(typstart(s, o, Mode::M3, net));
     const Mask G = typstart(s, o, Mode::M0, net);
-    std::vector<size_t> forwards;
-    if (r.wired)
-        forwards = rowsWhere(G, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2; });
-    else if (r.wireless)
-        forwards = rowsWhere(typstart(s, o, Mode::M5, net),
-                             [&](size_t k) { return c.C1[k] == 'f' && c.C7[k] != -2; });
+    std::vector<size_t> forwards = positions(networkForwards(s, o, G));
     if (forwards.empty()) return {};
     std::vector<size_t> receptions =
         rowsWhere(G, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; });
@@ -121,6 +118,7 @@ NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     // agree position by position, else every forward with every reception at its node.
     struct Pair { size_t f, r; };
     std::vector<Pair> pairs;
+    pairs.reserve(p.fwdRows.size());
     std::vector<size_t> pairsAt(p.groups(), IdSlots::npos), pairsEnd(p.groups(), 0);
     auto pairsOf = [&](size_t g) {
         if (pairsAt[g] != IdSlots::npos) return;

@@ -33,8 +33,15 @@ Rows::Rows(const SharedState& s) : cols_(s.cols) {
     }
 }
 
+size_t countOnes(const Mask& m) {
+    size_t n = 0;
+    for (uint8_t v : m) n += v != 0;
+    return n;
+}
+
 std::vector<size_t> positions(const Mask& m) {
     std::vector<size_t> out;
+    out.reserve(countOnes(m));
     for (size_t k = 0; k < m.size(); ++k)
         if (m[k]) out.push_back(k);
     return out;
@@ -92,6 +99,20 @@ Groups::Groups(const std::vector<size_t>& group, size_t groups) : start(groups +
     std::vector<size_t> fill(start.begin(), start.end() - 1);
     for (size_t e = 0; e < group.size(); ++e)
         if (group[e] != IdSlots::npos) items[fill[group[e]]++] = e;
+}
+
+Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G) {
+    const Rows r(s);
+    const TraceColumns& c = s.cols;
+    const size_t n = c.rows();
+    Mask f(n, 0);
+    if (r.wired)
+        for (size_t k = 0; k < n; ++k) f[k] = G[k] && c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2;
+    if (r.wireless) {
+        f = typstart(s, o, Mode::M5, Scope::Network);
+        for (size_t k = 0; k < n; ++k) f[k] = f[k] && c.C1[k] == 'f' && c.C7[k] != -2;
+    }
+    return f;
 }
 
 bool pairOn(const SharedState& s) {

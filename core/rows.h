@@ -84,14 +84,23 @@ struct Groups {
 // nodes.
 bool pairOn(const SharedState& s);
 
+// Number of flagged rows.
+size_t countOnes(const Mask& m);
+
 // The rows of a mask that also meet a condition, as positions in trace order.
 template <class Cond>
 std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
     std::vector<size_t> out;
+    out.reserve(countOnes(m));
     for (size_t k = 0; k < m.size(); ++k)
         if (m[k] && cond(k)) out.push_back(k);
     return out;
 }
+
+// The forward rows of the whole network: in the wired layout the rows of G that dequeue a
+// packet at a node other than its source, without the dropped-dequeue mark; in the wireless
+// layout the forward rows that row-selection mode 5 admits, without the forwarder-drop mark.
+Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G);
 
 // Copies the entries of v at the given positions.
 template <class T>
