@@ -29,7 +29,7 @@ struct Case {
 
 void check(const std::vector<zktest::Ev>& trace, int format, int lnod, const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        Trace t(trace, format, false, lnod);
+        Trace t(trace, format, lnod);
         t.st.AKTWEZ = c.node;
         t.directcon(c.directcon);
         EXPECT_EQ(rowsOf(t, c.e, c.s), c.rows) << c.what;
@@ -58,7 +58,7 @@ TEST(CountRows, WiredEventKinds) {
 }
 
 TEST(CountRows, SequenceNumberRequiredOnlyWhenAsked) {
-    Trace t(zktest::wiredRows(), 1, false, 4);
+    Trace t(zktest::wiredRows(), 1, 4);
     EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Network, true), (Rows{1, 9}));   // the ack has none
     EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Network, false), (Rows{1, 7, 9}));
 }
@@ -83,17 +83,17 @@ TEST(CountRows, WirelessWithoutMacRows) {
 TEST(CountRows, StartNodeFilterWithEqualNodes) {
     // Node graphs select nothing, except the wireless drops at the source.
     for (Event e : {Event::Received, Event::Sent, Event::Forwarded, Event::Generated}) {
-        Trace t(zktest::wirelessRows(), 2, false, 3);
+        Trace t(zktest::wirelessRows(), 2, 3);
         t.st.CHECK[1] = 1;
         t.st.NET = 0;
         EXPECT_TRUE(rowsOf(t, e, Scope::Node).empty());
     }
-    Trace w(zktest::wirelessRows(), 2, false, 3);
+    Trace w(zktest::wirelessRows(), 2, 3);
     w.st.CHECK[1] = 1;
     w.st.NET = 0;
     EXPECT_EQ(rowsOf(w, Event::Dropped, Scope::Node), (Rows{13}));
 
-    Trace wired(zktest::wiredRows(), 1, false, 4);
+    Trace wired(zktest::wiredRows(), 1, 4);
     wired.st.CHECK[1] = 1;
     wired.st.NET = 0;
     EXPECT_TRUE(rowsOf(wired, Event::Dropped, Scope::Node).empty());
@@ -101,7 +101,7 @@ TEST(CountRows, StartNodeFilterWithEqualNodes) {
 
 TEST(CountRows, StartNodeFilterDropsOfThePair) {
     // Wired: with the filter on, the mode keeps the drops at node 1 of packets from node 0.
-    Trace t(zktest::wiredRows(), 1, false, 4);
+    Trace t(zktest::wiredRows(), 1, 4);
     t.st.CHECK[1] = 1;
     t.st.NET = 0;
     t.st.AKTWEZ = 1;
@@ -122,7 +122,7 @@ TEST(CountRows, WirelessWithMacRows) {
         {'r', 1.02, 0, 1, "cbr", 532, 1, 0, 0, 1, 0, 1, "RTR"},
         {'r', 1.02, 0, 1, "cbr", 512, 1, 0, 0, 1, 0, 1, "AGT"},
     };
-    Trace t(rows, 2, true, 2);
+    Trace t(rows, 2, 2);
     EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Network), (Rows{2}));
     EXPECT_EQ(rowsOf(t, Event::Generated, Scope::Network), (Rows{2}));
     EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Node), (Rows{2}));

@@ -27,7 +27,7 @@ Mask all(size_t n) { return Mask(n, 1); }
 } // namespace
 
 TEST(CountSeries, RunningCountAndBytes) {
-    Trace t(receptions({0.5, 1.0, 2.0}, {0, 1, 2}, {7, 8, 9}, {40, 1000, 500}), 1, false, 2);
+    Trace t(receptions({0.5, 1.0, 2.0}, {0, 1, 2}, {7, 8, 9}, {40, 1000, 500}), 1, 2);
     Mask m = {1, 0, 1};
     Series n = eventSeries(t.st.cols, m, Value2D::Count);
     EXPECT_EQ(n.x, (std::vector<double>{0.5, 2.0}));
@@ -38,7 +38,7 @@ TEST(CountSeries, RunningCountAndBytes) {
 }
 
 TEST(CountSeries, SequenceNumbersAndIdsInTraceOrder) {
-    Trace t(receptions({1.0, 1.2, 1.5}, {3, 3, 4}, {17, 17, 18}, {1, 1, 1}), 1, false, 2);
+    Trace t(receptions({1.0, 1.2, 1.5}, {3, 3, 4}, {17, 17, 18}, {1, 1, 1}), 1, 2);
     Series s = eventSeries(t.st.cols, all(3), Value2D::Seq);
     EXPECT_EQ(s.x, (std::vector<double>{1.0, 1.2, 1.5}));
     EXPECT_EQ(s.y, (std::vector<double>{3, 3, 4}));
@@ -60,7 +60,7 @@ TEST(CountSeries, Jitter) {
     };
     for (const Case& c : cases) {
         std::vector<int> ids(c.t.size(), 1), sizes(c.t.size(), 1);
-        Trace t(receptions(c.t, c.seq, ids, sizes), 1, false, 2);
+        Trace t(receptions(c.t, c.seq, ids, sizes), 1, 2);
         Series j = eventSeries(t.st.cols, all(c.t.size()), Value2D::Jitter);
         EXPECT_EQ(j.x, c.x);
         ASSERT_EQ(j.y.size(), c.y.size());
@@ -98,7 +98,7 @@ struct PairCase {
 
 void check(const std::vector<Ev>& trace, int format, int lnod, const std::vector<PairCase>& cases) {
     for (const PairCase& c : cases) {
-        Trace t(trace, format, false, lnod);
+        Trace t(trace, format, lnod);
         t.directcon(c.directcon);
         Matrix m = matrixOf(t, c.kind, c.bytes);
         EXPECT_EQ(m.n, static_cast<size_t>(lnod)) << c.what;
@@ -141,7 +141,7 @@ TEST(CountPairs, WirelessWithoutMacRows) {
 }
 
 TEST(CountPairs, CountOnceCountsPacketIds) {
-    Trace t(zktest::wirelessRows(), 2, false, 3);
+    Trace t(zktest::wirelessRows(), 2, 3);
     EXPECT_EQ(cells(matrixOf(t, PairKind::Received, false, true)), (Cells{{{2, 0}, 2}}));   // ids 5 and 8
     // bytes never count once
     EXPECT_EQ(cells(matrixOf(t, PairKind::Received, true, true)), (Cells{{{2, 0}, 1576}}));
@@ -156,10 +156,10 @@ TEST(CountPairs, LostNeverNegativeAndEmptyWithoutSends) {
         {'r', 1.1, 0, 1, "cbr", 100, 0, 1, 0, 1, 0, 0, ""},
         {'r', 1.2, 0, 1, "cbr", 100, 0, 1, 0, 1, 1, 1, ""},
     };
-    Trace t(rows, 1, false, 2);
+    Trace t(rows, 1, 2);
     EXPECT_TRUE(cells(matrixOf(t, PairKind::Lost, false)).empty());
     // No send row at all: all zero whatever the receptions.
-    Trace r(std::vector<Ev>(rows.begin() + 1, rows.end()), 1, false, 2);
+    Trace r(std::vector<Ev>(rows.begin() + 1, rows.end()), 1, 2);
     Matrix m = matrixOf(r, PairKind::Lost, true);
     EXPECT_EQ(m.n, 2u);
     EXPECT_TRUE(cells(m).empty());
@@ -172,6 +172,6 @@ TEST(CountPairs, NodesOutsideTheMatrixFallIntoNoCell) {
         {'+', 1.0, 2, 1, "cbr", 100, 0, 1, 2.5, 1, 0, 1, ""},
         {'+', 1.0, 2, 1, "cbr", 100, 0, 1, 2, 1, 0, 2, ""},
     };
-    Trace t(rows, 1, false, 3);
+    Trace t(rows, 1, 3);
     EXPECT_EQ(cells(matrixOf(t, PairKind::Generated, false)), (Cells{{{2, 1}, 1}}));
 }

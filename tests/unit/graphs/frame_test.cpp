@@ -31,7 +31,7 @@ Frame2D receivedFrame() {
 } // namespace
 
 TEST(Frame2D, FreshGraph) {
-    Trace t(zktest::wiredRows(), 1, false, 4);
+    Trace t(zktest::wiredRows(), 1, 4);
     t.st.AKTWEZ = 3;
     t.st.DC = 0;
     FakeGraph g(t.st);
@@ -51,7 +51,7 @@ TEST(Frame2D, FreshGraph) {
 }
 
 TEST(Frame2D, GraphDataAreTheDrawnValues) {
-    Trace t(zktest::wiredRows(), 1, false, 4);
+    Trace t(zktest::wiredRows(), 1, 4);
     FakeGraph g(t.st);
     g.logY = true;
     run2D(t.st, g, CommandCall{}, receivedFrame(), [] { return Series{{1, 2, 3}, {0, 1, 2}}; });
@@ -60,7 +60,7 @@ TEST(Frame2D, GraphDataAreTheDrawnValues) {
 }
 
 TEST(Frame2D, SameGraphComputesNothingButStillEndsWithTheImageStep) {
-    Trace t(zktest::wiredRows(), 1, false, 4);
+    Trace t(zktest::wiredRows(), 1, 4);
     FakeGraph g(t.st);
     g.sameGraph = true;
     bool computed = false;
@@ -70,7 +70,7 @@ TEST(Frame2D, SameGraphComputesNothingButStillEndsWithTheImageStep) {
 }
 
 TEST(Frame2D, EmptySelectionDrawsTheEmptyGraph) {
-    Trace t(zktest::wiredRows(), 1, false, 4);
+    Trace t(zktest::wiredRows(), 1, 4);
     FakeGraph g(t.st);
     run2D(t.st, g, CommandCall{}, receivedFrame(), [] { return Series{}; });
     EXPECT_EQ(g.calls, (Calls{"czyscosie", "czyopis", "wykrespusty", "zapisz_wykres", "plot_info:9", "xylabel", "jpg DC=0 IDCOUNT=-"}));
@@ -78,7 +78,7 @@ TEST(Frame2D, EmptySelectionDrawsTheEmptyGraph) {
 }
 
 TEST(Frame2D, FlagsAreResetWhenTheCommandFails) {
-    Trace t(zktest::wiredRows(), 1, false, 4);
+    Trace t(zktest::wiredRows(), 1, 4);
     FakeGraph g(t.st);
     Frame2D f = receivedFrame();
     f.flags.delay = true;
@@ -91,7 +91,7 @@ TEST(Frame2D, FlagsAreResetWhenTheCommandFails) {
 }
 
 TEST(Frame2D, NodePairCommandsAskForTheStartNodeCode) {
-    Trace t(zktest::wiredRows(), 1, false, 4);
+    Trace t(zktest::wiredRows(), 1, 4);
     FakeGraph g(t.st);
     Frame2D f = receivedFrame();
     f.flags.hist = 1;
@@ -118,7 +118,7 @@ Matrix asymmetric(size_t n) {
 } // namespace
 
 TEST(Frame3D, Sequence) {
-    Trace t(zktest::wiredRows(), 1, false, 3);
+    Trace t(zktest::wiredRows(), 1, 3);
     t.st.CHECK[5] = 1;
     FakeGraph g(t.st);
     double idcInside = -1, dcInside = -1;
@@ -147,7 +147,7 @@ TEST(Frame3D, Sequence) {
 }
 
 TEST(Frame3D, DirectConnectionChangesTheAxisNames) {
-    Trace t(zktest::wiredRows(), 1, false, 3);
+    Trace t(zktest::wiredRows(), 1, 3);
     t.directcon(true);
     FakeGraph g(t.st);
     bool seen = false;
@@ -158,7 +158,7 @@ TEST(Frame3D, DirectConnectionChangesTheAxisNames) {
 }
 
 TEST(Frame3D, IdCountIsClearedAlsoWhenNotSet) {
-    Trace t(zktest::wiredRows(), 1, false, 3);
+    Trace t(zktest::wiredRows(), 1, 3);
     t.st.IDCOUNT = 1;   // left over
     FakeGraph g(t.st);
     run3D(t.st, g, CommandCall{}, droppedFrame(), [&](size_t n, bool) { return Matrix::zeros(n); });
@@ -166,7 +166,7 @@ TEST(Frame3D, IdCountIsClearedAlsoWhenNotSet) {
 }
 
 TEST(Frame3D, RefusesAMatrixOfMoreThanFourMillionCells) {
-    Trace t(zktest::wiredRows(), 1, false, 2001);
+    Trace t(zktest::wiredRows(), 1, 2001);
     t.st.NET = 1;
     FakeGraph g(t.st);
     bool computed = false;
@@ -181,7 +181,7 @@ TEST(Frame3D, RefusesAMatrixOfMoreThanFourMillionCells) {
     EXPECT_EQ(val(t.st.NET), 1);
     EXPECT_EQ(val(t.st.CZY3D), 0);
     // 2000 nodes are still computed
-    Trace ok(zktest::wiredRows(), 1, false, 2000);
+    Trace ok(zktest::wiredRows(), 1, 2000);
     FakeGraph g2(ok.st);
     size_t asked = 0;
     EXPECT_THROW(run3D(ok.st, g2, CommandCall{}, droppedFrame(), [&](size_t n, bool) -> Matrix {
@@ -193,7 +193,7 @@ TEST(Frame3D, RefusesAMatrixOfMoreThanFourMillionCells) {
 }
 
 TEST(CountCommands, ReceivedAtANodeThroughTheFrame) {
-    Trace t(zktest::wiredRows(), 1, false, 4);
+    Trace t(zktest::wiredRows(), 1, 4);
     t.st.AKTWEZ = 1;
     FakeGraph g(t.st);
     CoreOnState core(t.st);
@@ -209,7 +209,7 @@ TEST(CountCommands, ReceivedAtANodeThroughTheFrame) {
 }
 
 TEST(CountCommands, JitterUsesTheSequenceAxisCode) {
-    Trace t(zktest::wiredRows(), 1, false, 4);
+    Trace t(zktest::wiredRows(), 1, 4);
     FakeGraph g(t.st);
     CoreOnState core(t.st);
     for (const CountCommand& c : countCommands())

@@ -1,8 +1,9 @@
 #pragma once
-// Small hand-made traces for the graph-command tests: a row per event, turned into trace
-// columns and a shared state with a main window record, as a load leaves them.
+// Small hand-made traces for the graph-command tests: a row per event (the core tests' trace
+// builder), in a shared state with a main window record, as a load leaves them.
 #include "platform/controls.h"
 #include "state/state.h"
+#include "tests/unit/core/trace_builder.h"
 
 #include <memory>
 #include <string>
@@ -10,76 +11,22 @@
 
 namespace zktest {
 
-struct Ev {
-    char ev;
-    double t;
-    int c3, c4;
-    std::string type;
-    int size;
-    int c7;        // wireless: next hop or mark; wired: unused
-    int c8;        // wired: flow id or mark; wireless: unused
-    double src, dst;
-    int seq, id;
-    std::string level;   // wireless only
-};
-
-// A loaded trace in a state of its own, options all off.
+// A loaded trace in a state of its own, options all off, with a main window record.
 struct Trace {
     zk::SharedState st;
     zk::Handles main{"zelkorn"};
 
-    Trace(const std::vector<Ev>& rows, int format, bool mac, int lnod) {
+    Trace(const std::vector<Ev>& rows, int format, int lnod) : st(makeState(format, rows)) {
         using zk::Kind;
         for (const char* tag : {"timeint", "flowidoption", "directcon", "liczpakietraz"}) main.add(tag, Kind::Item);
         for (const char* tag : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) main.add(tag, Kind::Popup).setValue(1);
         st.fhandles = &main;
-        st.TRACEFORMAT = format;
-        st.MAC = mac ? 1 : 0;
         st.LNOD = lnod;
-        st.CHECK.assign(8, 0);
-        st.AKTWEZ = 0;
-        st.STARTWEZ = 0;
-        st.CZY3D = 0;
-        zk::TraceColumns& c = st.cols;
-        c.flags = {"-------"};
-        c.levels = {"AGT", "RTR", "MAC"};
-        for (const Ev& e : rows) {
-            c.C1.push_back(e.ev);
-            c.C2.push_back(e.t);
-            c.C3.push_back(e.c3);
-            c.C4.push_back(e.c4);
-            c.C5.push_back(typeIndex(e.type));
-            c.C6.push_back(e.size);
-            c.C9.push_back(e.src);
-            c.C10.push_back(e.dst);
-            c.C11.push_back(e.seq);
-            c.C12.push_back(e.id);
-            if (format == 1) {
-                c.C7.push_back(0);
-                c.C8.push_back(e.c8);
-            } else {
-                c.C7.push_back(e.c7);
-                c.C13.push_back(static_cast<uint8_t>(e.level == "AGT" ? 0 : e.level == "RTR" ? 1 : 2));
-            }
-        }
-        st.FID.assign(rows.size(), -1);
-        st.PAKIETY = c.types;
-        st.TRACELEVEL = format == 2 ? std::vector<std::string>{"AGT", "RTR", "MAC"} : std::vector<std::string>{""};
+        st.NET.reset();
     }
     Trace(const Trace&) = delete;
 
     void directcon(bool on) { main["directcon"].setChecked(on); }
-
-private:
-    uint16_t typeIndex(const std::string& name) {
-        std::string padded = name;
-        padded.resize(15, ' ');
-        auto& t = st.cols.types;
-        for (size_t i = 0; i < t.size(); ++i)
-            if (t[i] == padded) return static_cast<uint16_t>(i);
-        t.push_back(padded);
-        return static_cast<uint16_t>(t.size() - 1);
-    }
 };
 
 // Wired: tcp 0 -> 2 over 1 with acks back; a packet dequeued and then dropped at node 1
