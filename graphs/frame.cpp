@@ -13,7 +13,7 @@
 namespace zk {
 
 std::string nodeLabel(const std::string& text, const SharedState& st) {
-    return replaceAll(text, "{N}", num2str(val(st.AKTWEZ)));
+    return replaceAll(replaceAll(text, "{N}", num2str(val(st.AKTWEZ))), "{S}", num2str(val(st.STARTWEZ)));
 }
 
 bool directConnection(const SharedState& st) {

@@ -36,8 +36,8 @@ struct Flags2D {
 struct Frame2D {
     Axis axis;            // x-axis name (with the interval for graphs per interval)
     Flags2D flags;
-    std::string xlabel;       // "{N}" in a label stands for the current node
-    std::string ylabel;
+    std::string xlabel;       // in a label "{N}" stands for the current node, "{S}" for the
+    std::string ylabel;       // start node
 };
 
 // Mode flags and axis names of a 3-D node-pair command.
@@ -51,7 +51,7 @@ struct Frame3D {
 // Most cells a node-pair matrix may have.
 constexpr double kMaxPairCells = 4'000'000;
 
-// A label with "{N}" replaced by the current node.
+// A label with "{N}" replaced by the current node and "{S}" by the start node.
 std::string nodeLabel(const std::string& text, const SharedState& st);
 
 // The main window's direct-connection check mark.

@@ -24,7 +24,7 @@ Frame2D receivedFrame() {
     f.flags.net = 0;
     f.flags.dc = true;
     f.xlabel = "receive event time [sec]";
-    f.ylabel = "at node {N} [sec]";
+    f.ylabel = "between node {N} and node {S} [sec]";
     return f;
 }
 
@@ -33,6 +33,7 @@ Frame2D receivedFrame() {
 TEST(Frame2D, FreshGraph) {
     Trace t(zktest::wiredRows(), 1, 4);
     t.st.AKTWEZ = 3;
+    t.st.STARTWEZ = 12;
     t.st.DC = 0;
     FakeGraph g(t.st);
     double dcInside = -1;
@@ -43,7 +44,7 @@ TEST(Frame2D, FreshGraph) {
     EXPECT_EQ(g.calls, (Calls{"czyscosie", "czyopis", "rysuj", "zapisz_wykres", "plot_info:7", "xylabel", "jpg DC=0 IDCOUNT=-"}));
     EXPECT_EQ(dcInside, 1);
     EXPECT_EQ(g.xl, "receive event time [sec]");
-    EXPECT_EQ(g.yl, "at node 3 [sec]");
+    EXPECT_EQ(g.yl, "between node 3 and node 12 [sec]");
     EXPECT_EQ(val(t.st.HIST, -1), 0);
     EXPECT_EQ(val(t.st.NET, -1), 0);
     EXPECT_EQ(g.saved.shape, GraphData::Shape::Points);
