@@ -1,5 +1,6 @@
 #include "load/ip.h"
 
+#include "load/convert_load.h"
 #include "load/cutter.h"
 #include "load/detect.h"
 #include "platform/console.h"
@@ -345,6 +346,7 @@ std::optional<std::string> convertAddresses(SharedState& st, const std::string& 
 }
 
 void registerLoad2Commands(Registry& r) {
+    setTraceConverter(convertForLoad);
     r.add({"autoform", 2, 1, [](const Args& a, int) -> Results {
                return {autoform(shared(), argText(a, 0), argText(a, 1))};
            }});

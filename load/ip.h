@@ -43,7 +43,8 @@ IpCopy zamienIp(SharedState& st, const std::string& path);
 std::optional<std::string> convertAddresses(SharedState& st, const std::string& dir, const std::string& name,
                                             double tstart, double tend);
 
-// Adds autoform, podaj_ip and zamien_ip to the registry. podaj_ip (one input, the trace's
+// Adds autoform, podaj_ip and zamien_ip to the registry and sets the loader's converter of
+// wireless and mixed traces. podaj_ip (one input, the trace's
 // path) gives 0, or 1 when the list could not be written (the console mode's exit status).
 void registerLoad2Commands(Registry& r);
 
