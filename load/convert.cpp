@@ -320,7 +320,9 @@ std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bou
     runParallel(n, [&](size_t i) {
         Chunk& c = chunks[i];
         Blanks sp;
-        c.out.reserve((cut[i + 1] - cut[i]) / 3);
+        const size_t room = (cut[i + 1] - cut[i]) / 3;
+        c.out.reserve(room);
+        adviseHugePages(c.out.data(), room);
         text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t, size_t) {
             std::string_view l(p, static_cast<size_t>(le - p));
             ++c.lines;
@@ -358,6 +360,7 @@ std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bou
     }
     std::string all;
     all.reserve(total);
+    adviseHugePages(all.data(), total);
     for (size_t i = 0; i < used; ++i) {
         all += chunks[i].out;
         std::string().swap(chunks[i].out);
