@@ -27,7 +27,9 @@ std::string noIpName(const std::string& path);
 bool podajIp(SharedState& st, const std::string& path);
 
 // zamien_ip: makes the node-number copy of the trace at path from its completed address
-// list file (two words per line: an address and its node number). Returns -1 when the list
+// list file (two words per line: an address and its node number): the event lines, each
+// with its address fields replaced whole and its own line end, after the first line
+// without its "ip" marks when that line is no event. Returns -1 when the list
 // file does not exist, 0 when the list or the copy failed (error says why, naming the list
 // line at fault), 1 when the copy has been written.
 struct IpCopy {
