@@ -93,3 +93,24 @@ TEST(Load2CommandLine, EveryFixtureFillsTheWindows) {
         EXPECT_FALSE(r.hasFile("temp")) << c.files[0];
     }
 }
+
+TEST(Load2CommandLine, AddressCarryingTraceWithoutItsList) {
+    // the list is written for the user to complete, and nothing is loaded
+    RunResult r = run({"mixed_new.tr"}, {"mixed_new.tr"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find(" does not exist! Creating the file ...\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.hasFile("mixed_new.tr.ip"));
+    EXPECT_FALSE(r.hasFile("mixed_new_no_ip.tr"));
+    EXPECT_EQ(strings(r)["graphs.figure1"], "Graphs");
+    // a list the user has not completed: message 9 and the line at fault
+    RunOptions o;
+    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", kDump}};
+    o.config = "PRECISION=10\n";
+    o.copies = {fixture("wireless/mixed_new.tr")};
+    o.inputs["mixed_new.tr.ip"] = "0.0 0.0\n0.0.0.0\n";
+    RunResult bad = runZelkorn({"mixed_new.tr"}, o);
+    EXPECT_NE(bad.out.find("ERROR: Cannot read the IP file!\n"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("mixed_new.tr.ip, line 2: an address and its node number are needed\n"), std::string::npos)
+        << bad.out;
+    EXPECT_EQ(strings(bad)["graphs.figure1"], "Graphs");
+}
