@@ -3,6 +3,7 @@
 #include "load/reader.h"
 #include "load/source.h"
 #include "platform/error.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,8 +15,6 @@
 namespace zk {
 
 namespace {
-
-bool has(std::string_view l, std::string_view part) { return l.find(part) != std::string_view::npos; }
 
 // A whole number in decimal, written into a small buffer.
 struct Dec {
@@ -131,7 +130,7 @@ bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
     r.size = sp.between(l, 8, 9);
     Dec macSource(hexAddress(sp.between(l, 11, 12)));
     r.f8 = macSource.text();
-    if (has(l, "/") || sp.count() < 15) {
+    if (contains(l, "/") || sp.count() < 15) {
         // no IP part: the node and the MAC addresses stand for source and destination
         if (l[0] == 's') {
             int64_t d = hexAddress(sp.between(l, 10, 11));
@@ -273,7 +272,7 @@ bool convertLine(TraceKind kind, std::string_view l, std::string& out, Blanks& s
     switch (kind) {
     case TraceKind::oldWireless: return convertOldLine(l, out, sp);
     case TraceKind::newWireless: return convertNewLine(l, out);
-    case TraceKind::mixed12: return has(l, "[") ? convertOldLine(l, out, sp) : wiredCandidate();
+    case TraceKind::mixed12: return contains(l, "[") ? convertOldLine(l, out, sp) : wiredCandidate();
     case TraceKind::mixed13: return convertNewLine(l, out) || wiredCandidate();
     }
     return false;
@@ -296,9 +295,9 @@ double lineTime(TraceKind kind, std::string_view l, Blanks& sp) {
     switch (kind) {
     case TraceKind::oldWireless: return lineStarts(l, "srfD") ? secondField() : 0;
     case TraceKind::mixed12: return lineStarts(l, "srfDd+-") ? secondField() : 0;
-    case TraceKind::newWireless: return has(l, "-t") ? tagged() : 0;
+    case TraceKind::newWireless: return contains(l, "-t") ? tagged() : 0;
     case TraceKind::mixed13:
-        if (has(l, "-t")) return tagged();
+        if (contains(l, "-t")) return tagged();
         return lineStarts(l, "+r-d") ? secondField() : 0;
     }
     return 0;
