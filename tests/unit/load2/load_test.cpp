@@ -1,6 +1,7 @@
 // Wireless and mixed traces through the open command: detection, conversion into
 // own-format records read by the own-format reader, the address step, the kept file.
 #include "load/convert.h"
+#include "load/convert_load.h"
 #include "load/ip.h"
 #include "load/open.h"
 #include "platform/text.h"
@@ -191,4 +192,26 @@ TEST_F(WirelessLoad, IntervalAndFailures) {
     EXPECT_NE(out.find("ERROR: Cannot read the file!\n" + dir + "bad.tr, line 3: "), std::string::npos) << out;
     EXPECT_EQ(s.cols.rows(), cut);
     EXPECT_EQ(s.plik, "dsdv_new.tr");
+}
+
+TEST(ConvertForLoad, MixedMarkerFlagsAndKeptFile) {
+    SharedState s;
+    s.DELTEMP = 0;
+    s.HEX = 0;
+    s.USUNPLIK = 1;
+    std::string dir = zktest::makeTempDir() + "/";
+    zktest::writeFile(dir + "m.tr", "mixed12 hex\n"
+                                    "+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n"
+                                    "s 1.1 _10_ MAC  --- 0 cbr 512 [0 ffffffff a 800] ------- [10:0 1:0 32 0] [0] 0 0\n");
+    TraceColumns c = convertForLoad(s, ConvertJob{ConvertedFormat::Mixed12, dir, "m.tr", "mixed12 hex\n", {}});
+    EXPECT_EQ(c.rows(), 2u);
+    EXPECT_EQ(s.HEX, 1);
+    EXPECT_EQ(s.USUNPLIK, 0);
+    EXPECT_EQ(zktest::readFile(dir + "temp"), "zelkornfmt\n"
+                                              "s 0.6 1 AGT 3 cbr            256 0 1 5 0 0\n"
+                                              "s 1.1 10 MAC 0 cbr            512 10 10 1 0 0\n");
+    // the kept file never replaces the trace it was made from
+    zktest::writeFile(dir + "temp", "mixed13\n+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n");
+    convertForLoad(s, ConvertJob{ConvertedFormat::Mixed13, dir, "temp", "mixed13\n", {}});
+    EXPECT_EQ(zktest::readFile(dir + "temp"), "mixed13\n+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n");
 }
