@@ -1,25 +1,20 @@
 #include "load/convert.h"
 
+#include "load/reader.h"
+#include "load/source.h"
 #include "platform/error.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace zk {
 
 namespace {
-
-bool has(std::string_view l, std::string_view part) { return l.find(part) != std::string_view::npos; }
 
 // A whole number in decimal, written into a small buffer.
 struct Dec {
@@ -135,7 +130,7 @@ bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
     r.size = sp.between(l, 8, 9);
     Dec macSource(hexAddress(sp.between(l, 11, 12)));
     r.f8 = macSource.text();
-    if (has(l, "/") || sp.count() < 15) {
+    if (contains(l, "/") || sp.count() < 15) {
         // no IP part: the node and the MAC addresses stand for source and destination
         if (l[0] == 's') {
             int64_t d = hexAddress(sp.between(l, 10, 11));
@@ -277,7 +272,7 @@ bool convertLine(TraceKind kind, std::string_view l, std::string& out, Blanks& s
     switch (kind) {
     case TraceKind::oldWireless: return convertOldLine(l, out, sp);
     case TraceKind::newWireless: return convertNewLine(l, out);
-    case TraceKind::mixed12: return has(l, "[") ? convertOldLine(l, out, sp) : wiredCandidate();
+    case TraceKind::mixed12: return contains(l, "[") ? convertOldLine(l, out, sp) : wiredCandidate();
     case TraceKind::mixed13: return convertNewLine(l, out) || wiredCandidate();
     }
     return false;
@@ -300,72 +295,53 @@ double lineTime(TraceKind kind, std::string_view l, Blanks& sp) {
     switch (kind) {
     case TraceKind::oldWireless: return lineStarts(l, "srfD") ? secondField() : 0;
     case TraceKind::mixed12: return lineStarts(l, "srfDd+-") ? secondField() : 0;
-    case TraceKind::newWireless: return has(l, "-t") ? tagged() : 0;
+    case TraceKind::newWireless: return contains(l, "-t") ? tagged() : 0;
     case TraceKind::mixed13:
-        if (has(l, "-t")) return tagged();
+        if (contains(l, "-t")) return tagged();
         return lineStarts(l, "+r-d") ? secondField() : 0;
     }
     return 0;
 }
 
-namespace {
-
-// Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread).
-template <class F>
-void inParallel(size_t n, F&& f) {
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i + 1 < n; ++i) threads.emplace_back([&f, i] { f(i); });
-    if (n > 0) f(n - 1);
-    for (auto& t : threads) t.join();
-}
-
-} // namespace
-
-std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds, const std::string& source,
-                        long firstLine) {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t n = std::clamp<size_t>(text.size() / (1 << 20), 1, cores);
-    // chunk boundaries, each after a line feed
-    std::vector<size_t> cut{0};
-    for (size_t i = 1; i < n; ++i) {
-        size_t at = std::max(cut.back(), text.size() * i / n);
-        size_t nl = text.find('\n', at);
-        cut.push_back(nl == std::string_view::npos ? text.size() : nl + 1);
-    }
-    cut.push_back(text.size());
+std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bounds, const std::string& source,
+                          long firstLine) {
+    const size_t n = chunkCount(text.size());
+    const std::vector<size_t> cut = cutAtLines(text, 0, text.size(), n);
 
     struct Chunk {
         std::string out;
-        long lines = 0;      // lines walked
+        long lines = 0;       // lines walked
         bool stopped = false; // the interval's end was met
         bool failed = false;
         std::string fault;
     };
     std::vector<Chunk> chunks(n);
-    inParallel(n, [&](size_t i) {
+    runParallel(n, [&](size_t i) {
         Chunk& c = chunks[i];
         Blanks sp;
-        size_t p = cut[i], e = cut[i + 1];
-        c.out.reserve((e - p) / 2);
-        while (p < e) {
-            size_t nl = text.find('\n', p);
-            size_t next = nl == std::string_view::npos || nl >= e ? e : nl + 1;
-            std::string_view l = text.substr(p, next - p);
+        const size_t room = (cut[i + 1] - cut[i]) / 3;
+        c.out.reserve(room);
+        adviseHugePages(c.out.data(), room);
+        text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t, size_t) {
+            std::string_view l(p, static_cast<size_t>(le - p));
             ++c.lines;
             try {
                 if (bounds.any()) {
                     double t = lineTime(kind, l, sp);
-                    if (bounds.end != -1 && t > bounds.end) { c.stopped = true; return; }
-                    if (std::isnan(t) || (bounds.start != -1 && !(t >= bounds.start))) { p = next; continue; }
+                    if (bounds.end != -1 && t > bounds.end) {
+                        c.stopped = true;
+                        return false;
+                    }
+                    if (std::isnan(t) || (bounds.start != -1 && !(t >= bounds.start))) return true;
                 }
                 convertLine(kind, l, c.out, sp);
+                return true;
             } catch (const Error& err) {
                 c.failed = true;
                 c.fault = err.what();
-                return;
+                return false;
             }
-            p = next;
-        }
+        });
     });
 
     size_t total = 0;
@@ -373,14 +349,17 @@ std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds
     size_t used = n;
     for (size_t i = 0; i < n; ++i) {
         Chunk& c = chunks[i];
-        if (c.failed)
-            throw Error(source + ", line " + std::to_string(line + c.lines - 1) + ": " + c.fault);
+        if (c.failed) throw Error(source + ", line " + std::to_string(line + c.lines - 1) + ": " + c.fault);
         total += c.out.size();
         line += c.lines;
-        if (c.stopped) { used = i + 1; break; }
+        if (c.stopped) {
+            used = i + 1;
+            break;
+        }
     }
     std::string all;
     all.reserve(total);
+    adviseHugePages(all.data(), total);
     for (size_t i = 0; i < used; ++i) {
         all += chunks[i].out;
         std::string().swap(chunks[i].out);
@@ -388,28 +367,15 @@ std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds
     return all;
 }
 
+std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds, const std::string& source,
+                        long firstLine) {
+    TextSource src(text.data(), text.data() + text.size());
+    return convertSource(src, kind, bounds, source, firstLine);
+}
+
 std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Error("Cannot open " + path + ": " + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw Error("Cannot read " + path + ": not a regular file");
-    }
-    size_t size = static_cast<size_t>(st.st_size);
-    if (size == 0) {
-        ::close(fd);
-        return {};
-    }
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (p == MAP_FAILED) throw Error("Cannot read " + path + ": " + std::strerror(errno));
-    struct Unmap {
-        void* p;
-        size_t n;
-        ~Unmap() { ::munmap(p, n); }
-    } unmap{p, size};
-    return convertText(std::string_view(static_cast<const char*>(p), size), kind, bounds, path);
+    TextSource src(path);
+    return convertSource(src, kind, bounds, path, 1);
 }
 
 } // namespace zk

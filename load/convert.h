@@ -20,7 +20,7 @@ struct TimeBounds {
     bool any() const { return start != -1 || end != -1; }
 };
 
-// One line (with its line end) of each kind. Each appends the line's record, line feed
+// One line (with or without its line end) of each kind. Each appends the line's record, line feed
 // included, to out and returns true, or returns false and appends nothing when the line is
 // not converted. A line too short for the positions its rule reads, or without a tag it
 // cuts, raises zk::Error. MAC addresses are read as hexadecimal.
@@ -34,12 +34,16 @@ bool convertLine(TraceKind kind, std::string_view l, std::string& out, Blanks& s
 // NaN for a time that is not a number.
 double lineTime(TraceKind kind, std::string_view l, Blanks& sp);
 
+class TextSource;
+
 // Every record of a trace text, on every core. With bounds, lines before the start are
 // passed over and the first line after the end ends the conversion. Errors name source and
 // the line number (firstLine is the number of the text's first line).
 std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds, const std::string& source,
                         long firstLine = 1);
 
+std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bounds, const std::string& source,
+                          long firstLine = 1);
 // The same for a trace file.
 std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds);
 

@@ -153,37 +153,4 @@ std::string autoform(SharedState& st, const std::string& plik, const std::string
     return linia;
 }
 
-LoadPath choosePath(SharedState& st, const std::string& marker, const std::string& path) {
-    if (contains(marker, "zelkornfmt")) return LoadPath::ownFormat;
-    const bool mixed12 = contains(marker, "mixed12");
-    if (mixed12 || contains(marker, "mixed13")) {
-        st.USUNPLIK = 0;
-        if (contains(marker, "hex")) st.HEX = 1;
-        return mixed12 ? LoadPath::mixed12 : LoadPath::mixed13;
-    }
-    std::string tested = marker;
-    if (st.AUTOFORMAT == 0) {
-        if (contains(marker, "hex")) {
-            st.HEX = 1;
-            st.USUNPLIK = 0;
-        }
-        if (marker.empty() || marker[0] != 'r') {
-            tested.clear();
-            LineReader rd(path);
-            if (!rd.ok()) throw Error("Cannot open " + path);
-            while (auto l = rd.next()) {
-                std::string_view v = *l;
-                if (!v.empty() && (v[0] == 'r' || (v.size() >= 2 && (v[0] == '+' || v[0] == '-') && v[1] == ' '))) {
-                    tested = *l;
-                    break;
-                }
-            }
-        }
-    }
-    if (contains(tested, "-t")) return LoadPath::newWireless;
-    size_t n = blanksOf(tested);
-    if (n == 11 || n == 15) return LoadPath::wired;
-    return LoadPath::oldWireless;
-}
-
 } // namespace zk

@@ -1,5 +1,6 @@
 #include "load/ip.h"
 
+#include "load/convert_load.h"
 #include "load/cutter.h"
 #include "load/detect.h"
 #include "platform/console.h"
@@ -270,11 +271,13 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
         bool first = true;
         while (auto line = rd.next()) {
             std::string_view l = withoutLineEnd(*line);
+            // each line keeps its own line end (none on a last line without one)
+            std::string_view end = std::string_view(*line).substr(l.size());
             if (!isEventLine(l)) {
                 // a first line that is no event keeps its place without its "ip" marks
                 if (first && contains(l, "ip")) {
                     buf = replaceAll(std::string(l), "ip", "");
-                    buf += '\n';
+                    buf += end;
                     out << buf;
                 }
                 first = false;
@@ -304,7 +307,7 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
                 }
             }
             buf.append(l.substr(at));
-            buf += '\n';
+            buf += end;
             out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
         }
     } catch (const std::exception& e) {
@@ -345,6 +348,7 @@ std::optional<std::string> convertAddresses(SharedState& st, const std::string& 
 }
 
 void registerLoad2Commands(Registry& r) {
+    setTraceConverter(convertForLoad);
     r.add({"autoform", 2, 1, [](const Args& a, int) -> Results {
                return {autoform(shared(), argText(a, 0), argText(a, 1))};
            }});

@@ -27,7 +27,9 @@ std::string noIpName(const std::string& path);
 bool podajIp(SharedState& st, const std::string& path);
 
 // zamien_ip: makes the node-number copy of the trace at path from its completed address
-// list file (two words per line: an address and its node number). Returns -1 when the list
+// list file (two words per line: an address and its node number): the event lines, each
+// with its address fields replaced whole and its own line end, after the first line
+// without its "ip" marks when that line is no event. Returns -1 when the list
 // file does not exist, 0 when the list or the copy failed (error says why, naming the list
 // line at fault), 1 when the copy has been written.
 struct IpCopy {
@@ -43,7 +45,8 @@ IpCopy zamienIp(SharedState& st, const std::string& path);
 std::optional<std::string> convertAddresses(SharedState& st, const std::string& dir, const std::string& name,
                                             double tstart, double tend);
 
-// Adds autoform, podaj_ip and zamien_ip to the registry. podaj_ip (one input, the trace's
+// Adds autoform, podaj_ip and zamien_ip to the registry and sets the loader's converter of
+// wireless and mixed traces. podaj_ip (one input, the trace's
 // path) gives 0, or 1 when the list could not be written (the console mode's exit status).
 void registerLoad2Commands(Registry& r);
 

@@ -142,37 +142,3 @@ TEST(Autoform, FailuresGiveMessage16AndNoFormat) {
     EXPECT_EQ(none.marker, "");
     EXPECT_NE(none.console.find("ERROR: Cannot detect file format!"), std::string::npos);
 }
-
-TEST(ChoosePath, ByMarkerAndDecidingLine) {
-    std::string dir = zktest::makeTempDir();
-    auto path = [&](const std::string& name, const std::string& text) {
-        zktest::writeFile(dir + "/" + name, text);
-        return dir + "/" + name;
-    };
-    SharedState st;
-    st.AUTOFORMAT = 1;
-    EXPECT_EQ(choosePath(st, "zelkornfmt mixed12", ""), LoadPath::ownFormat);
-    EXPECT_EQ(choosePath(st, "mixed12 hex", ""), LoadPath::mixed12);
-    EXPECT_EQ(st.USUNPLIK, 0);
-    EXPECT_EQ(st.HEX, 1);
-    EXPECT_EQ(choosePath(st, "mixed13 ", ""), LoadPath::mixed13);
-    EXPECT_EQ(choosePath(st, "-t hex", ""), LoadPath::newWireless);
-    EXPECT_EQ(choosePath(st, std::string(11, ' ') + "ip", ""), LoadPath::wired);
-    EXPECT_EQ(choosePath(st, "wireless ", ""), LoadPath::oldWireless);
-    EXPECT_EQ(choosePath(st, "", ""), LoadPath::oldWireless);
-
-    // detection off: the "hex" preparation, then the first line that begins with r, + or -
-    SharedState off;
-    off.AUTOFORMAT = 0;
-    off.USUNPLIK = 1;
-    std::string p = path("a.tr", "wireless hex\nM 1.0 2 (1, 2)\n" + newLine);
-    EXPECT_EQ(choosePath(off, firstLine(p), p), LoadPath::oldWireless); // no r, + or - line
-    EXPECT_EQ(off.HEX, 1);
-    EXPECT_EQ(off.USUNPLIK, 0);
-    std::string q = path("b.tr", "s 1 2\nr -t 1.0 -Ni 0 -Is 0.0\n");
-    EXPECT_EQ(choosePath(off, firstLine(q), q), LoadPath::newWireless);
-    std::string w = path("c.tr", "my trace\n" + wiredLine);
-    EXPECT_EQ(choosePath(off, firstLine(w), w), LoadPath::wired);
-    std::string e = path("d.tr", "");
-    EXPECT_EQ(choosePath(off, firstLine(e), e), LoadPath::oldWireless);
-}

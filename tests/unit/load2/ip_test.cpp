@@ -158,7 +158,8 @@ TEST(ZamienIp, ReplacesWholeAddressFields) {
         "\r\n"
         "s 1.0 _1_ AGT  --- 1 cbr 512 [0 0 0 0] ------- [1.0.0.1:0 1.0.0.10:0 32 1] [0] 0 0\n"
         "f -t 1.1 -Hs 0 -Hd 1 -Ni 0 -Nl RTR -Ms 0 -Is 1.0.0.1.0 -Id 1.0.0.10.0 -It cbr -Il 5 -Ii 1 \n"
-        "M 1.0 2 (1, 2)\n");
+        "M 1.0 2 (1, 2)\n"
+        "r 1.2 1 2 cbr 500 ------- 2 1.0.0.1 1.0.0.10 0 1");
     // sorted as the list file has it: 1.0.0.1 before 1.0.0.10; 1 is listed as a next hop
     f.put("a.tr.ip", "1 7\n1.0.0.1 0.0\n1.0.0.1.0 0.0\n1.0.0.1:0 0:0\n1.0.0.10   5.0\r\n1.0.0.10.0 5.0\n"
                      "1.0.0.10:0 5:0\n");
@@ -168,10 +169,22 @@ TEST(ZamienIp, ReplacesWholeAddressFields) {
     EXPECT_EQ(c.result, 1) << c.error;
     EXPECT_EQ(out, "Converting IPs to nodes numbers ...\n");
     EXPECT_EQ(f.read("a_no_ip.tr"),
-              "wireless \n"
-              "+ 1.0 1 2 cbr 500 ------- 2 0.0 5.0 0 1\n"
+              "wireless \r\n"
+              "+ 1.0 1 2 cbr 500 ------- 2 0.0 5.0 0 1\r\n"
               "s 1.0 _1_ AGT  --- 1 cbr 512 [0 0 0 0] ------- [0:0 5:0 32 7] [0] 0 0\n"
-              "f -t 1.1 -Hs 0 -Hd 7 -Ni 0 -Nl RTR -Ms 0 -Is 0.0 -Id 5.0 -It cbr -Il 5 -Ii 1 \n");
+              "f -t 1.1 -Hs 0 -Hd 7 -Ni 0 -Nl RTR -Ms 0 -Is 0.0 -Id 5.0 -It cbr -Il 5 -Ii 1 \n"
+              "r 1.2 1 2 cbr 500 ------- 2 0.0 5.0 0 1");
+}
+
+TEST(ZamienIp, FirstLineThatIsAnEventIsConvertedOnce) {
+    Folder f;
+    SharedState st = freshState();
+    std::string p = f.put("e.tr", "+ 1.0 1 2 ipx 500 ------- 2 1.0.0.1 1.0.0.2 0 1\n");
+    f.put("e.tr.ip", "1.0.0.1 0.0\n1.0.0.2 1.0\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(zamienIp(st, p).result, 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(f.read("e_no_ip.tr"), "+ 1.0 1 2 ipx 500 ------- 2 0.0 1.0 0 1\n");
 }
 
 TEST(ZamienIp, ListFileFaults) {
