@@ -106,11 +106,20 @@ using Cells = std::map<std::pair<int, int>, double>;
 
 enum class Pair { Sent, Generated, Forwarded, Received, Dropped, Lost };
 
-// Node-pair cells (row node, column node) of a wired trace, direct connection off.
-inline Cells pairs(const std::vector<Line>& lines, Pair p, bool bytes) {
+// Node-pair cells (row node, column node) of a wired trace; with direct connection the
+// received, dropped and lost matrices count per hop.
+inline Cells pairs(const std::vector<Line>& lines, Pair p, bool bytes, bool direct = false) {
     Cells sent, got, out;
     for (const Line& l : lines) {
         const double v = bytes ? l.size : 1;
+        if (direct && (p == Pair::Received || p == Pair::Dropped || p == Pair::Lost)) {
+            const bool dequeue = l.ev == '-' && l.c8 != -2;
+            if (p == Pair::Received && l.ev == 'r' && l.to != l.from) out[{l.to, l.from}] += v;
+            if (p == Pair::Dropped && l.ev == 'd' && l.c8 >= 0) out[{l.from, static_cast<int>(l.c8)}] += v;
+            if (p == Pair::Lost && dequeue && l.from != l.to) sent[{l.from, l.to}] += v;
+            if (p == Pair::Lost && l.ev == 'r' && l.from != l.to) got[{l.from, l.to}] += v;
+            continue;
+        }
         const bool send = l.ev == '-' && l.c8 != -2 && l.from == l.src;
         switch (p) {
         case Pair::Sent: if (send && l.from != l.dst) out[{l.from, l.dst}] += v; break;

@@ -43,13 +43,61 @@ TEST(CountsWired, EveryTwoDimensionalCommand) {
     }
 }
 
+namespace {
+
+struct ThreeD {
+    const char* tag;
+    Pair kind;
+    bool bytes;
+    const char* axes;
+};
+
+// Runs the matrices through a script (option text after each label) and checks each data
+// file, statistics file and, with jpeg, image against the reference cells.
+void checkMatrices(const std::vector<ThreeD>& cases, const std::string& options, const std::string& codes,
+                   bool direct, bool jpeg) {
+    const auto lines = readWired(zktest::sourcePath("examples/sample.tr"));
+    const auto label = labels();
+    std::vector<std::string> script;
+    for (const ThreeD& c : cases) script.push_back(label.at(c.tag) + "," + options);
+    zktest::RunOptions o;
+    o.copies = {zktest::sourcePath("examples/sample.tr")};
+    o.inputs = {{"counts.txt", scriptOf(script, jpeg)}};
+    o.timeout = std::chrono::seconds(120);
+    const auto r = zktest::runZelkorn({"sample.tr", "-script", "counts.txt"}, o);
+    ASSERT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    for (const ThreeD& c : cases) {
+        const std::string stem = label.at(c.tag) + c.axes + codes;
+        SCOPED_TRACE(stem);
+        ASSERT_TRUE(r.hasFile("sample.tr-" + stem + ".zkn"));
+        const auto rows = numbers(r.file("sample.tr-" + stem + ".zkn"));
+        ASSERT_EQ(rows.size(), 36u);   // six nodes
+        const Cells want = pairs(lines, c.kind, c.bytes, direct);
+        double total = 0;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            ASSERT_EQ(rows[k].size(), 3u);
+            EXPECT_EQ(rows[k][0], static_cast<double>(k / 6));
+            EXPECT_EQ(rows[k][1], static_cast<double>(k % 6));
+            const auto it = want.find({static_cast<int>(k / 6), static_cast<int>(k % 6)});
+            EXPECT_NEAR(rows[k][2], it == want.end() ? 0 : it->second, 1e-9) << "cell " << k / 6 << "," << k % 6;
+            total += rows[k][2];
+        }
+        const auto blocks = statBlocks(r.file("sample.tr-STATS-" + stem + ".zkn"));
+        ASSERT_EQ(blocks.size(), 3u);
+        EXPECT_NEAR(blocks[2].at("Average"), total / 36, 1e-8);
+        if (!jpeg) continue;
+        EXPECT_GT(total, 0);
+        const std::string jpg = r.file("sample.tr-" + stem + ".jpg");
+        ASSERT_GT(jpg.size(), 1000u);
+        EXPECT_EQ(static_cast<unsigned char>(jpg[0]), 0xFF);
+        EXPECT_EQ(static_cast<unsigned char>(jpg[1]), 0xD8);
+    }
+}
+
+} // namespace
+
 TEST(CountsWired, EveryNodePairMatrixDrawnAndSavedAsJpeg) {
-    struct ThreeD {
-        const char* tag;
-        Pair kind;
-        bool bytes;
-        const char* axes;
-    };
     const std::vector<ThreeD> cases = {
         {"suma_pak_wys_3d", Pair::Sent, false, " X_source node Y_destination node"},
         {"suma_pak_gen_3d", Pair::Generated, false, " X_source node Y_destination node"},
@@ -64,41 +112,17 @@ TEST(CountsWired, EveryNodePairMatrixDrawnAndSavedAsJpeg) {
         {"suma_bajt_odrz_3d", Pair::Dropped, true, " X_receive and drop node Y_send node"},
         {"suma_bajt_lost_3d", Pair::Lost, true, " X_send node Y_receive node"},
     };
-    const auto lines = readWired(zktest::sourcePath("examples/sample.tr"));
-    const auto label = labels();
-    std::vector<std::string> script;
-    for (const ThreeD& c : cases) script.push_back(label.at(c.tag) + ",");
-    zktest::RunOptions o;
-    o.copies = {zktest::sourcePath("examples/sample.tr")};
-    o.inputs = {{"counts.txt", scriptOf(script, true)}};
-    o.timeout = std::chrono::seconds(120);
-    const auto r = zktest::runZelkorn({"sample.tr", "-script", "counts.txt"}, o);
-    ASSERT_FALSE(r.timedOut) << r.out;
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    for (const ThreeD& c : cases) {
-        const std::string stem = label.at(c.tag) + c.axes;
-        SCOPED_TRACE(stem);
-        ASSERT_TRUE(r.hasFile("sample.tr-" + stem + ".zkn"));
-        const auto rows = numbers(r.file("sample.tr-" + stem + ".zkn"));
-        ASSERT_EQ(rows.size(), 36u);   // six nodes
-        const Cells want = pairs(lines, c.kind, c.bytes);
-        double total = 0;
-        for (size_t k = 0; k < rows.size(); ++k) {
-            ASSERT_EQ(rows[k].size(), 3u);
-            EXPECT_EQ(rows[k][0], static_cast<double>(k / 6));
-            EXPECT_EQ(rows[k][1], static_cast<double>(k % 6));
-            const auto it = want.find({static_cast<int>(k / 6), static_cast<int>(k % 6)});
-            EXPECT_NEAR(rows[k][2], it == want.end() ? 0 : it->second, 1e-9) << "cell " << k / 6 << "," << k % 6;
-            total += rows[k][2];
-        }
-        EXPECT_GT(total, 0);
-        const auto blocks = statBlocks(r.file("sample.tr-STATS-" + stem + ".zkn"));
-        ASSERT_EQ(blocks.size(), 3u);
-        EXPECT_NEAR(blocks[2].at("Average"), total / 36, 1e-8);
-        // the JPEG of the matrix
-        const std::string jpg = r.file("sample.tr-" + stem + ".jpg");
-        ASSERT_GT(jpg.size(), 1000u);
-        EXPECT_EQ(static_cast<unsigned char>(jpg[0]), 0xFF);
-        EXPECT_EQ(static_cast<unsigned char>(jpg[1]), 0xD8);
-    }
+    checkMatrices(cases, "", "", false, true);
+}
+
+TEST(CountsWired, DirectConnectionMatricesCountPerHop) {
+    const std::vector<ThreeD> cases = {
+        {"suma_pak_odb_3d", Pair::Received, false, " X_receive node Y_forward node"},
+        {"suma_pak_odrz_3d", Pair::Dropped, false, " X_receive and drop node Y_forward node"},
+        {"suma_pak_lost_3d", Pair::Lost, false, " X_forward node Y_receive node"},
+        {"suma_bajt_odb_3d", Pair::Received, true, " X_receive node Y_forward node"},
+        {"suma_bajt_odrz_3d", Pair::Dropped, true, " X_receive and drop node Y_forward node"},
+        {"suma_bajt_lost_3d", Pair::Lost, true, " X_forward node Y_receive node"},
+    };
+    checkMatrices(cases, "DC", " DC", true, false);
 }
