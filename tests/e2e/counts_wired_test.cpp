@@ -126,3 +126,47 @@ TEST(CountsWired, DirectConnectionMatricesCountPerHop) {
     };
     checkMatrices(cases, "DC", " DC", true, false);
 }
+
+TEST(CountsWired, StartNodeFilter) {
+    const auto lines = readWired(zktest::sourcePath("examples/sample.tr"));
+    const auto label = labels();
+    auto pick = [&](auto keep, Value v) {
+        Points p;
+        double n = 0;
+        for (const Line& l : lines)
+            if (keep(l)) {
+                p.x.push_back(l.t);
+                p.y.push_back(v == Value::Count ? ++n : l.id);
+            }
+        return p;
+    };
+    struct Case {
+        std::string line, stem;
+        Points want;
+    };
+    const std::vector<Case> cases = {
+        // packets from node 0 received at their destination 4
+        {label.at("suma_pak_odb") + ",CN: 4,ON: 0", label.at("suma_pak_odb") + " X_time CN_4 ON_0",
+         pick([](const Line& l) { return l.ev == 'r' && l.to == 4 && l.src == 0 && l.dst == 4; }, Value::Count)},
+        // with direct connection: received at 4 straight from 3
+        {label.at("suma_pak_odb") + ",CN: 4,ON: 3,DC", label.at("suma_pak_odb") + " X_time CN_4 ON_3 DC",
+         pick([](const Line& l) { return l.ev == 'r' && l.to == 4 && l.from == 3; }, Value::Count)},
+        // drops at 2 of packets from node 1
+        {label.at("id_pak_odrz") + ",CN: 2,ON: 1", label.at("id_pak_odrz") + " X_time CN_2 ON_1",
+         pick([](const Line& l) { return l.ev == 'd' && l.from == 2 && l.src == 1; }, Value::Id)},
+        // the same node twice: nothing
+        {label.at("suma_pak_odrz") + ",CN: 2,ON: 2", label.at("suma_pak_odrz") + " X_time CN_2 ON_2", Points{}},
+    };
+    std::vector<std::string> script;
+    for (const Case& c : cases) script.push_back(c.line);
+    zktest::RunOptions o;
+    o.copies = {zktest::sourcePath("examples/sample.tr")};
+    o.inputs = {{"counts.txt", scriptOf(script, false)}};
+    const auto r = zktest::runZelkorn({"sample.tr", "-script", "counts.txt"}, o);
+    ASSERT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    for (const Case& c : cases) {
+        if (!c.want.x.empty()) EXPECT_LT(c.want.x.size(), 2000u);   // narrower than the whole trace
+        expectPoints(r, "sample.tr", c.stem, c.want);
+    }
+}
