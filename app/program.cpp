@@ -7,6 +7,7 @@
 #include "graphs/commands.h"
 #include "info/commands.h"
 #include "load/commands.h"
+#include "load/ip.h"
 #include "platform/console.h"
 #include "platform/controls.h"
 #include "platform/layout.h"
@@ -64,6 +65,7 @@ void registerAllCommands() {
     done = true;
     Registry& r = registry();
     registerLoadCommands(r);
+    registerLoad2Commands(r);
     registerCoreCommands(r);
     registerGraphCommands(r);
     registerInfoCommands(r);
