@@ -1,3 +1,4 @@
+#include <malloc.h>
 // Times typstart and every per-packet measure on generated wired traces of a dumbbell
 // network (TCP flows with acknowledgements, queue drops and retransmissions), and mawk's
 // one-pass hash join of end-to-end delays by packet id on the same trace written as text.
@@ -150,6 +151,9 @@ Timing once(const std::function<void()>& fn) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // the program keeps freed memory in the heap the same way (main.cpp)
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::vector<double> sizes;
     for (int k = 1; k < argc; ++k) sizes.push_back(std::atof(argv[k]));
     if (sizes.empty()) sizes = {1, 10};
