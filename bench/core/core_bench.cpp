@@ -1,9 +1,9 @@
-#include <malloc.h>
 // Times typstart and every per-packet measure on generated wired traces of a dumbbell
 // network (TCP flows with acknowledgements, queue drops and retransmissions), and mawk's
 // one-pass hash join of end-to-end delays by packet id on the same trace written as text.
 //
 //   zk_bench_core [MILLIONS_OF_ROWS ...]      (default: 1 10)
+#include <malloc.h>
 #include "core/delay.h"
 #include "core/distinct.h"
 #include "core/hops.h"
