@@ -1,0 +1,114 @@
+#pragma once
+// Helpers shared by the row selection and the per-packet measures: the layout and node
+// values of one call, the level letter of a row, the chunk layout of long row lists, and
+// the positions of the rows of one packet id.
+#include "core/typstart.h"
+#include "state/state.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace zk {
+
+// A level letter that no row has: a level popup pointing at no level selects no row.
+inline constexpr int NoLevel = -1;
+
+// The first letter of the TRACELEVEL entry that a popup value points at, or NoLevel.
+int levelLetter(const SharedState& s, double popupValue);
+
+// The layout and node values of one call, and the level letter of each row. Raises
+// zk::Error when the columns the layout needs are not all as long as the trace.
+class Rows {
+public:
+    explicit Rows(const SharedState& s);
+    bool wired = false;      // TRACEFORMAT 1
+    bool wireless = false;   // TRACEFORMAT 2
+    double akt = 0, st = 0;  // AKTWEZ, STARTWEZ (NaN when they hold no value)
+    // First letter of the row's trace level (blank when the trace has none).
+    int level(size_t k) const { return hasLevels_ ? letters_[cols_.C13[k]] : ' '; }
+private:
+    const TraceColumns& cols_;
+    bool hasLevels_ = false;
+    std::vector<int> letters_;
+};
+
+// Positions (0-based, trace order) of the flagged rows.
+std::vector<size_t> positions(const Mask& m);
+
+// Chunk layout of a list of m rows: n = ceil(m / split) chunks, chunks 1..n-1 of
+// floor(m / n) rows, the last one holding the rest.
+struct Chunks {
+    Chunks(size_t m, double split);
+    size_t count = 0;    // n
+    size_t length = 0;   // floor(m / n)
+    // Chunk (0-based) of list row k (0-based).
+    size_t of(size_t k) const { return std::min(k / length, count - 1); }
+};
+
+// Packet ids (or any int32 key) to dense slots 0, 1, 2 ... in order of first insertion. A
+// dense table when the ids lie in a narrow range, else a hash map.
+class IdSlots {
+public:
+    // Prepares for keys drawn from these values.
+    explicit IdSlots(const std::vector<int32_t>& keys);
+    // Slot of a key, adding it when new.
+    size_t slot(int32_t key);
+    // Slot of a key, or npos when it was never added.
+    size_t find(int32_t key) const;
+    size_t size() const { return count_; }
+    static constexpr size_t npos = static_cast<size_t>(-1);
+private:
+    int64_t lo_ = 0;
+    std::vector<size_t> dense_;
+    std::unordered_map<int32_t, size_t> hash_;
+    bool useDense_ = false;
+    size_t count_ = 0;
+};
+
+// Rows of a list grouped by key: the members of group g are items[start[g] .. start[g+1]),
+// in list order.
+struct Groups {
+    std::vector<size_t> start{0}, items;
+    Groups() = default;
+    // group[e] is the group of list entry e, or IdSlots::npos to leave it out.
+    Groups(const std::vector<size_t>& group, size_t groups);
+    size_t size(size_t g) const { return start[g + 1] - start[g]; }
+    const size_t* begin(size_t g) const { return items.data() + start[g]; }
+    const size_t* end(size_t g) const { return items.data() + start[g + 1]; }
+};
+
+// The node-pair statistics compute only with the start-node filter on and two different
+// nodes.
+bool pairOn(const SharedState& s);
+
+// The rows of a mask that also meet a condition, as positions in trace order.
+template <class Cond>
+std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
+    std::vector<size_t> out;
+    for (size_t k = 0; k < m.size(); ++k)
+        if (m[k] && cond(k)) out.push_back(k);
+    return out;
+}
+
+// Copies the entries of v at the given positions.
+template <class T>
+std::vector<T> pick(const std::vector<T>& v, const std::vector<size_t>& at) {
+    std::vector<T> out;
+    out.reserve(at.size());
+    for (size_t k : at) out.push_back(v[k]);
+    return out;
+}
+
+// The entries of v at the given positions as doubles.
+template <class T>
+std::vector<double> pickd(const std::vector<T>& v, const std::vector<size_t>& at) {
+    std::vector<double> out;
+    out.reserve(at.size());
+    for (size_t k : at) out.push_back(static_cast<double>(v[k]));
+    return out;
+}
+
+} // namespace zk

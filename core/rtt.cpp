@@ -1,0 +1,102 @@
+#include "core/rtt.h"
+
+#include "core/rows.h"
+#include "platform/error.h"
+
+#include <cstring>
+#include <unordered_map>
+
+namespace zk {
+
+namespace {
+
+// A flow's sequence number: the sequence number with the data packet's source and
+// destination (for wezrtt the nodes are left at 0).
+struct FlowSeq {
+    int32_t seq;
+    double src, dst;
+    bool operator==(const FlowSeq& o) const { return seq == o.seq && src == o.src && dst == o.dst; }
+};
+struct FlowSeqHash {
+    size_t operator()(const FlowSeq& k) const {
+        auto bits = [](double v) {
+            v = v == 0 ? 0.0 : v;   // -0 and 0 alike
+            uint64_t b;
+            std::memcpy(&b, &v, sizeof b);
+            return b;
+        };
+        uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(k.seq)) * 0x9e3779b97f4a7c15ull;
+        h ^= bits(k.src) + 0x7f4a7c159e3779b9ull + (h << 6) + (h >> 2);
+        h ^= bits(k.dst) + 0x94d049bb133111ebull + (h << 6) + (h >> 2);
+        return static_cast<size_t>(h);
+    }
+};
+
+RttResult roundTrips(SharedState& s, const SelectOptions& o, int par, Scope scope, bool byFlow) {
+    if (par < 0 || par > 2) throw Error("Bad result mode of the round-trip times.");
+    const TraceColumns& c = s.cols;
+    auto numbered = [&](size_t k) { return c.C11[k] >= 0; };
+    const std::vector<size_t> data = rowsWhere(typstart(s, o, Mode::Sent, scope), numbered);
+    const std::vector<size_t> acks = rowsWhere(typstart(s, o, Mode::Ack, scope), numbered);
+    RttResult out;
+    out.idr = pickd(c.C12, acks);
+    if (data.empty()) return out;
+
+    // The first acknowledgement of each flow's sequence number, in trace order: an
+    // acknowledgement answers the flow running from its destination to its source.
+    std::unordered_map<FlowSeq, double, FlowSeqHash> firstAck;
+    firstAck.reserve(acks.size());
+    for (size_t k : acks) {
+        FlowSeq key{c.C11[k], 0, 0};
+        if (byFlow) key = {c.C11[k], c.C10[k], c.C9[k]};
+        firstAck.try_emplace(key, c.C2[k]);
+    }
+    // The first data row of each flow's sequence number takes it; later ones stay unmatched.
+    std::unordered_map<FlowSeq, bool, FlowSeqHash> taken;
+    taken.reserve(data.size());
+    for (size_t k : data) {
+        FlowSeq key{c.C11[k], 0, 0};
+        if (byFlow) key = {c.C11[k], c.C9[k], c.C10[k]};
+        double ackTime = 0;
+        if (auto a = firstAck.find(key); a != firstAck.end() && taken.try_emplace(key, true).second)
+            ackTime = a->second;
+        const double rtt = ackTime - c.C2[k];
+        if (par != 1) out.stime.push_back(c.C2[k]);
+        if (!(rtt > 0)) continue;
+        out.rtt.push_back(rtt);
+        out.ids.push_back(c.C12[k]);
+        out.seqs.push_back(c.C11[k]);
+        if (par == 1) {
+            out.stime.push_back(c.C2[k]);
+            out.rtime.push_back(ackTime);
+        }
+        if (par == 2) out.rozs.push_back(c.C6[k]);
+    }
+    return out;
+}
+
+} // namespace
+
+RttResult netrtt(SharedState& s, const SelectOptions& o, int par) {
+    s.RTT = 1;
+    return roundTrips(s, o, par, Scope::Network, true);
+}
+
+RttResult wezrtt(SharedState& s, const SelectOptions& o, int par) {
+    s.RTT = 1;
+    if (!pairOn(s)) return {};
+    return roundTrips(s, o, par, Scope::Node, false);
+}
+
+RttResult netrtt(SharedState& s, int par) {
+    s.RTT = 1;
+    return netrtt(s, selectOptions(s), par);
+}
+
+RttResult wezrtt(SharedState& s, int par) {
+    s.RTT = 1;
+    if (!pairOn(s)) return {};
+    return wezrtt(s, selectOptions(s), par);
+}
+
+} // namespace zk

@@ -1,0 +1,322 @@
+#include "core/typstart.h"
+
+#include "core/rows.h"
+#include "platform/controls.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "state/state.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+namespace zk {
+
+std::optional<Mode> modeOf(double number) {
+    if (number == 0) return Mode::M0;
+    if (number == 1) return Mode::M1;
+    if (number == 3) return Mode::M3;
+    if (number == 4) return Mode::M4;
+    if (number == 5) return Mode::M5;
+    if (number == 6) return Mode::M6;
+    if (number == 15) return Mode::M15;
+    return std::nullopt;
+}
+
+std::optional<Mode> modeOf(const std::string& text) {
+    if (text == "paks") return Mode::Paks;
+    if (text == "pakg") return Mode::Pakg;
+    if (text == "pakr") return Mode::Pakr;
+    if (text == "pakf") return Mode::Pakf;
+    if (text == "pakd") return Mode::Pakd;
+    if (text == "sent") return Mode::Sent;
+    if (text == "ack") return Mode::Ack;
+    return std::nullopt;
+}
+
+SelectOptions selectOptions(const Handles& h) {
+    SelectOptions o;
+    o.timeint = h["timeint"].checked();
+    o.flowidoption = h["flowidoption"].checked();
+    o.directcon = h["directcon"].checked();
+    o.stracelevel = h["stracelevel"].value1();
+    o.dtracelevel = h["dtracelevel"].value1();
+    o.sentpkt = h["sentpkt"].value1();
+    o.ackpkt = h["ackpkt"].value1();
+    return o;
+}
+
+SelectOptions selectOptions(const SharedState& s) {
+    if (!s.fhandles) throw Error("The main window is not open.");
+    return selectOptions(*s.fhandles);
+}
+
+bool earlyExit(SharedState& s, Mode mode, Scope scope) {
+    if (!s.CZY3D) s.CZY3D = 0;
+    if (!s.NET) s.NET = 0;
+    if (scope == Scope::Network) return false;
+    const bool samePair = s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ;
+    const bool modeCanExit = mode != Mode::M0 && mode != Mode::M3 && mode != Mode::M6;
+    return samePair && modeCanExit && s.check(2) == 1 && *s.CZY3D == 0 && *s.NET == 0;
+}
+
+namespace {
+
+// A row's type text matches a name when its first n characters equal the name's first n,
+// n being the length of the name before its first blank.
+bool typeMatches(const std::string& rowType, const std::string& name) {
+    size_t n = std::min(name.find(' '), name.size());
+    return rowType.size() >= n && rowType.compare(0, n, name, 0, n) == 0;
+}
+
+// Flags per packet-type index of the columns: 1 when the row type passes the type filter.
+std::vector<uint8_t> typeTable(const SharedState& s, const SelectOptions& o, Mode mode, bool& on) {
+    const auto& types = s.cols.types;
+    std::vector<uint8_t> ok(types.size(), 0);
+    const double rtt = val(s.RTT);
+    const bool rttMode = mode == Mode::Sent || mode == Mode::Ack;
+    on = false;
+    if (rtt == 1 && rttMode) {
+        on = true;
+        double v = mode == Mode::Sent ? o.sentpkt : o.ackpkt;
+        if (v >= 1 && v <= static_cast<double>(s.PAKIETY.size()) && v == static_cast<size_t>(v)) {
+            const std::string& name = s.PAKIETY[static_cast<size_t>(v) - 1];
+            for (size_t t = 0; t < types.size(); ++t) ok[t] = typeMatches(types[t], name);
+        }
+        return ok;
+    }
+    // While RTT is 1 a mode other than "sent" or "ack" uses the list as while RTT is 0.
+    if (s.check(1) != 1 || (rtt != 0 && rtt != 1)) return ok;
+    on = true;
+    for (const std::string& name : s.PAKIETY) {
+        if (contains(s.pole, "-" + name)) continue;
+        for (size_t t = 0; t < types.size(); ++t)
+            if (!ok[t] && typeMatches(types[t], name)) ok[t] = 1;
+    }
+    return ok;
+}
+
+// The selected packet sizes: a dense table over their range, or a hash set for a wide one.
+class SizeSet {
+public:
+    void add(double size) {
+        if (size != static_cast<int64_t>(size)) return;   // no row size is fractional
+        sizes_.push_back(static_cast<int64_t>(size));
+    }
+    void build() {
+        if (sizes_.empty()) return;
+        auto [mn, mx] = std::minmax_element(sizes_.begin(), sizes_.end());
+        lo_ = *mn;
+        hi_ = *mx;
+        if (hi_ - lo_ < (int64_t{1} << 22)) {
+            dense_.assign(static_cast<size_t>(hi_ - lo_ + 1), 0);
+            for (int64_t v : sizes_) dense_[static_cast<size_t>(v - lo_)] = 1;
+        } else {
+            hash_.insert(sizes_.begin(), sizes_.end());
+        }
+    }
+    bool has(int64_t v) const {
+        if (v < lo_ || v > hi_) return false;
+        return dense_.empty() ? hash_.count(v) > 0 : dense_[static_cast<size_t>(v - lo_)] != 0;
+    }
+private:
+    std::vector<int64_t> sizes_;
+    int64_t lo_ = 1, hi_ = 0;
+    std::vector<uint8_t> dense_;
+    std::unordered_set<int64_t> hash_;
+};
+
+SizeSet sizeSet(const SharedState& s) {
+    SizeSet set;
+    const std::vector<std::string> items = split(s.rozpak, '|');
+    for (double size : s.PAKROZ) {
+        const std::string text = num2str(size);
+        bool selected = true;
+        for (const std::string& item : items)
+            if (!item.empty() && item.compare(1, std::string::npos, text) == 0) {
+                selected = item[0] != '-';
+                break;
+            }
+        if (selected) set.add(size);
+    }
+    set.build();
+    return set;
+}
+
+} // namespace
+
+// The first letter of the TRACELEVEL entry a popup value points at; NoLevel when it points
+// at none (a wireless trace without levels selects no row by level).
+int levelLetter(const SharedState& s, double popupValue) {
+    if (!(popupValue >= 1 && popupValue <= static_cast<double>(s.TRACELEVEL.size()))) return NoLevel;
+    if (popupValue != static_cast<size_t>(popupValue)) return NoLevel;
+    const std::string& name = s.TRACELEVEL[static_cast<size_t>(popupValue) - 1];
+    return name.empty() ? NoLevel : static_cast<unsigned char>(name[0]);
+}
+
+Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
+    const size_t n = s.cols.rows();
+    if (earlyExit(s, mode, scope)) return Mask(n, 0);
+    Mask w(n, 0);
+    if (n == 0) return w;
+    const Rows r(s);
+    const TraceColumns& c = s.cols;
+
+    // general filters, computed once as tables and limits
+    bool typeOn = false;
+    const std::vector<uint8_t> typeOk = typeTable(s, o, mode, typeOn);
+    const bool sizeOn = s.check(7) == 1;
+    const SizeSet sizes = sizeOn ? sizeSet(s) : SizeSet{};
+    const double delay = val(s.DELAY), rtt = val(s.RTT);
+    int macLevel = 0;
+    if (delay == 0 && r.wireless && val(s.MAC) == 1 && mode != Mode::Pakd && mode != Mode::M6 &&
+        mode != Mode::M3 && mode != Mode::M4 && mode != Mode::Sent && mode != Mode::Ack)
+        macLevel = (mode == Mode::M5 || mode == Mode::M15 || mode == Mode::Pakf) ? 'R' : 'M';
+    const bool flowOn = r.wired && o.flowidoption;
+    const double flowid = s.FLOWID ? *s.FLOWID : std::numeric_limits<double>::quiet_NaN();
+    const bool timeOn = o.timeint;
+    const double t0 = s.TSTART ? *s.TSTART : std::numeric_limits<double>::quiet_NaN();
+    const double t1 = s.TEND ? *s.TEND : std::numeric_limits<double>::quiet_NaN();
+    const bool dstOn = r.wireless && ((delay == 1 && mode == Mode::M0) || (mode == Mode::Ack && rtt == 1));
+    const int dst = dstOn ? levelLetter(s, o.dtracelevel) : NoLevel;
+    const std::vector<double>& fid = s.FID;
+
+    auto F = [&](size_t k) -> bool {
+        if (typeOn && !typeOk[c.C5[k]]) return false;
+        if (sizeOn && !sizes.has(c.C6[k])) return false;
+        if (macLevel && r.level(k) != macLevel) return false;
+        if (flowOn && !(k < fid.size() && fid[k] == flowid)) return false;
+        if (timeOn && !(c.C2[k] >= t0 && c.C2[k] <= t1)) return false;
+        if (dstOn && r.level(k) != dst) return false;
+        return true;
+    };
+    auto run = [&](auto rule) {
+        for (size_t k = 0; k < n; ++k) w[k] = rule(k) ? 1 : 0;
+    };
+
+    const double akt = r.akt, st = r.st;
+    const bool turbo = delay == 1 && s.check(8) == 1;
+    const int Ls = levelLetter(s, o.stracelevel);
+    const bool pairFilter = s.check(2) == 1;
+    const auto& C1 = c.C1;
+    const auto& C3 = c.C3;
+    const auto& C4 = c.C4;
+    const auto& C7 = c.C7;
+    const auto& C8 = c.C8;
+    const auto& C9 = c.C9;
+    const auto& C10 = c.C10;
+
+    switch (mode) {
+    case Mode::M3:   // source-send rule
+        if (r.wired && turbo) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k]; });
+        else if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k] && C8[k] != -2 && F(k); });
+        else if (r.wireless && turbo) run([&](size_t k) { return C1[k] == 's' && r.level(k) == Ls; });
+        else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && r.level(k) == Ls && C7[k] != -1 && F(k); });
+        else run(F);
+        break;
+    case Mode::M4:   // pair-send rule
+        if (o.directcon) {
+            if (r.wired && turbo) run([&](size_t k) { return C1[k] == '-' && C3[k] == akt && C4[k] == st; });
+            else if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == akt && C4[k] == st && C8[k] != -2 && F(k); });
+            else if (r.wireless && turbo) run([&](size_t k) { return C1[k] == 'f' && C3[k] == akt && C7[k] == st; });
+            else if (r.wireless) run([&](size_t k) { return C1[k] == 'f' && C3[k] == akt && C7[k] == st && F(k); });
+            else run(F);
+        } else {
+            auto pair = [&](size_t k) { return C1[k] == '-' && C3[k] == akt && C9[k] == akt && C10[k] == st; };
+            if (r.wired && turbo) run(pair);
+            else if (r.wired) run([&](size_t k) { return pair(k) && F(k); });
+            else if (r.wireless && turbo) run([&](size_t k) { return C1[k] == 's' && C3[k] == akt && C10[k] == st && r.level(k) == Ls; });
+            else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && C3[k] == akt && C7[k] != -1 && C10[k] == st && r.level(k) == Ls && F(k); });
+            else run(F);
+        }
+        break;
+    case Mode::Sent:
+    case Mode::Ack: {  // round-trip rules
+        const double net = val(s.NET);
+        if (rtt != 1 || (net != 0 && net != 1)) { run(F); break; }
+        if (mode == Mode::Ack) {
+            if (net == 1) run([&](size_t k) { return C1[k] == 'r' && C4[k] == C10[k] && F(k); });
+            else run([&](size_t k) { return C1[k] == 'r' && C4[k] == akt && C9[k] == st && C10[k] == akt && F(k); });
+        } else if (net == 1) {
+            if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k] && C8[k] != -2 && F(k); });
+            else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && r.level(k) == Ls && C7[k] != -1 && F(k); });
+            else run(F);
+        } else {
+            if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == akt && C9[k] == akt && C10[k] == st && F(k); });
+            else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && C3[k] == akt && C7[k] != -1 && C10[k] == st && r.level(k) == Ls && F(k); });
+            else run(F);
+        }
+        break;
+    }
+    case Mode::Pakf: {  // forward-mark rule, then the start node as next hop
+        auto marked = [&](size_t k) { return r.wireless && C7[k] == -2; };
+        if (pairFilter && r.wired) run([&](size_t k) { return C4[k] == st && F(k); });
+        else if (pairFilter && r.wireless) run([&](size_t k) { return C7[k] == st && !marked(k) && F(k); });
+        else run([&](size_t k) { return !marked(k) && F(k); });
+        break;
+    }
+    case Mode::Pakr: {
+        if (!pairFilter) { run(F); break; }
+        const bool dedup = r.wireless && val(s.MAC) == 0;
+        const bool direct = val(s.DCONLY) == 1 || o.directcon;
+        auto once = [&](size_t k) {   // a router-level reception counts once
+            if (!dedup) return true;
+            const int lv = r.level(k);
+            if (lv == 'R') return true;
+            if (lv != 'A') return false;
+            const bool duplicate = k > 0 && C1[k - 1] == 'r' && C4[k - 1] == C4[k] &&
+                                   c.C12[k - 1] == c.C12[k] && r.level(k - 1) == 'R';
+            return !duplicate;
+        };
+        if (direct) run([&](size_t k) { return C3[k] == st && once(k) && F(k); });
+        else run([&](size_t k) { return C9[k] == st && C10[k] == akt && once(k) && F(k); });
+        break;
+    }
+    case Mode::Paks:
+    case Mode::Pakg:
+        if (pairFilter) run([&](size_t k) { return C10[k] == st && F(k); });
+        else run(F);
+        break;
+    case Mode::Pakd:
+        if (pairFilter && r.wired && o.directcon)
+            run([&](size_t k) { return C1[k] == 'd' && C3[k] == akt && C8[k] == st && F(k); });
+        else if (pairFilter && r.wired)
+            run([&](size_t k) { return C1[k] == 'd' && C3[k] == akt && C9[k] == st && F(k); });
+        else if (pairFilter && r.wireless && o.directcon) run([&](size_t k) { return C4[k] == st && F(k); });
+        else if (pairFilter && r.wireless) run([&](size_t k) { return C9[k] == st && F(k); });
+        else run(F);
+        break;
+    case Mode::M0:
+    case Mode::M1:
+    case Mode::M5:
+    case Mode::M6:
+    case Mode::M15:
+        run(F);
+        break;
+    }
+    return w;
+}
+
+Mask typstart(SharedState& s, Mode mode, Scope scope) {
+    if (earlyExit(s, mode, scope)) return Mask(s.cols.rows(), 0);
+    return typstart(s, selectOptions(s), mode, scope);
+}
+
+Mask send_mac_0(const SharedState& s) {
+    const TraceColumns& c = s.cols;
+    const size_t n = c.rows();
+    const Rows r(s);
+    Mask w(n, 0);
+    size_t sends = 0, agent = 0;
+    for (size_t k = 0; k < n; ++k)
+        if (c.C1[k] == 's') {
+            w[k] = 1;
+            ++sends;
+            agent += r.level(k) == 'A';
+        }
+    if (agent == sends) return w;
+    for (size_t k = 0; k < n; ++k) w[k] = w[k] && r.level(k) == 'R';
+    return w;
+}
+
+} // namespace zk

@@ -1,0 +1,62 @@
+#pragma once
+// Row selection: the mask of trace rows that pass the main window's filters and the rules
+// of a row-selection mode. Every statistic combines this mask with its own event and node
+// conditions.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zk {
+
+struct SharedState;
+class Handles;
+
+// One flag (0 or 1) per trace row, in trace order.
+using Mask = std::vector<uint8_t>;
+
+// The row-selection modes: the numbers 0, 1, 3, 4, 5, 6, 15 and the texts "paks", "pakg",
+// "pakr", "pakf", "pakd", "sent", "ack".
+enum class Mode { M0, M1, M3, M4, M5, M6, M15, Paks, Pakg, Pakr, Pakf, Pakd, Sent, Ack };
+
+// The mode of a number or a text; nothing for any other value.
+std::optional<Mode> modeOf(double number);
+std::optional<Mode> modeOf(const std::string& text);
+
+// What the selection reads of the main window's controls, taken at one moment.
+struct SelectOptions {
+    bool timeint = false;      // menu timeint checked: time-interval filter on
+    bool flowidoption = false; // menu flowidoption checked: flow-id filter on
+    bool directcon = false;    // menu directcon checked: node pair over the direct link only
+    double stracelevel = 1;    // popup values (1-based): source level in TRACELEVEL
+    double dtracelevel = 1;    //   destination level in TRACELEVEL
+    double sentpkt = 1;        //   data packet type in PAKIETY (round-trip times)
+    double ackpkt = 1;         //   acknowledgement type in PAKIETY
+};
+
+// Reads the options from the main window's controls (tags timeint, flowidoption,
+// directcon, stracelevel, dtracelevel, sentpkt, ackpkt); a missing control raises zk::Error.
+SelectOptions selectOptions(const Handles& mainWindow);
+// The same from the program's main window record (s.fhandles); zk::Error when there is none.
+SelectOptions selectOptions(const SharedState& s);
+
+// Whom a selection serves. The network measures are not subject to the node-pair early
+// exit: a NET of 0 left over from a node graph must not empty a network statistic.
+enum class Scope { Node, Network };
+
+// Sets CZY3D and NET to 0 when they hold no value, then tells whether the node-pair early
+// exit applies (the result is then all zeros and no control is read).
+bool earlyExit(SharedState& s, Mode mode, Scope scope = Scope::Node);
+
+// The row-selection mask of the current filters and the rules of the mode, in one pass over
+// the rows. Writes only CZY3D and NET (to 0, when they hold no value).
+Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope = Scope::Node);
+// The same with the options read from the main window, only when the early exit does not
+// apply.
+Mask typstart(SharedState& s, Mode mode, Scope scope = Scope::Node);
+
+// Send rows to count in a wireless trace without MAC-level rows: every "s" row when all of
+// them are at agent level, else only the router-level "s" rows. Applies no option.
+Mask send_mac_0(const SharedState& s);
+
+} // namespace zk
