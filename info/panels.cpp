@@ -11,7 +11,7 @@ namespace {
 std::vector<Panel> buildPanels() {
     using enum Tag;
     return {
-        {"syminfo", "sym_info", "sym_info1", Scope::Network, false, false,
+        {"syminfo", "sym_info", "sym_info1", PanelScope::Network, false, false,
          {"frame1", "text1", "text2", "text3", "text4", "text5", "text9", "text10", "text11",
           "text12", "text47", "text49", "nofgp", "nofp", "nofb", "nolp", "wop", "slob", "tmax",
           "lnod", "lpak", "lpakd", "lpakl", "lnad", "lodb", "minpak", "maxpak", "srpak",
@@ -21,7 +21,7 @@ std::vector<Panel> buildPanels() {
           {"nolp", "lpakl"}, {"text10", "minpak"}, {"text11", "maxpak"}, {"text12", "srpak"},
           {"text49", "bajts"}, {"nofb", "bajtf"}, {"slob", "bajtd"}, {"wop", "wezlyd"}},
          "-Simulation info", {PT, ST, ET, FID, IDx1, PS}, sym_info1},
-        {"wezinfo", "wez_info", "wez_info1", Scope::Node, false, false,
+        {"wezinfo", "wez_info", "wez_info1", PanelScope::Node, false, false,
          {"frame2", "text32", "text33", "text36", "text37", "text38", "text39", "text54",
           "text55", "text56", "lob", "aktnogp", "aktnofp", "aktnofb", "aktnolp", "aktlpak",
           "aktlpakg", "aktlpakf", "aktlpakr", "aktlpakd", "aktlpakl", "aktbajts", "aktbajtf",
@@ -32,42 +32,42 @@ std::vector<Panel> buildPanels() {
           {"lob", "aktbajtd"}, {"text54", "aktminpak"}, {"text55", "aktmaxpak"},
           {"text56", "aktsrpak"}},
          "-node %N info", {ON, PT, ST, ET, DC, FID, IDx1, PS}, wez_info1},
-        {"simdelays", "sym_delay_txt", "sym_delay", Scope::Network, false, false,
+        {"simdelays", "sym_delay_txt", "sym_delay", PanelScope::Network, false, false,
          {"frame3", "sd", "mind", "maxd", "avgd", "mindinfo", "maxdinfo", "avgdinfo"},
          {{"mind", "mindinfo"}, {"maxd", "maxdinfo"}, {"avgd", "avgdinfo"}},
          "-Simulation end2end delays", {PT, STL, DTL, ST, ET, FID, TM, PS}, sym_delay},
-        {"nodedelays", "wez_delay_txt", "wez_delay", Scope::Node, true, false,
+        {"nodedelays", "wez_delay_txt", "wez_delay", PanelScope::Node, true, false,
          {"frame4", "dbcao", "aktmind", "aktmaxd", "aktavgd", "aktmindinfo", "aktmaxdinfo",
           "aktavgdinfo"},
          {{"aktmind", "aktmindinfo"}, {"aktmaxd", "aktmaxdinfo"}, {"aktavgd", "aktavgdinfo"}},
          "-Delays between node %N and node %M", {PT, STL, DTL, ST, ET, DC, FID, TM, PS},
          wez_delay},
-        {"hopnetnr", "hopnet_nr_txt", "hopnet_nr", Scope::Network, false, true,
+        {"hopnetnr", "hopnet_nr_txt", "hopnet_nr", PanelScope::Network, false, true,
          {"frame5", "avgnettext", "avgnethoprtxt", "avgnethopftxt", "avgnethopr", "avgnethopf"},
          {{"avgnethoprtxt", "avgnethopr"}, {"avgnethopftxt", "avgnethopf"}},
          "-Average number of intermediate nodes for the whole network ", {PT, ST, ET, FID, PS},
          hopnet_nr},
-        {"hopnr", "hop_nr_txt", "hop_nr", Scope::Node, false, true,
+        {"hopnr", "hop_nr_txt", "hop_nr", PanelScope::Node, false, true,
          {"frame6", "avgtext", "avghoprtxt", "avghopftxt", "avghopr", "avghopf"},
          {{"avghoprtxt", "avghopr"}, {"avghopftxt", "avghopf"}},
          "-Average number of intermediate nodes between node %N and node %M",
          {PT, ST, ET, FID, PS}, hop_nr},
-        {"netproc", "procnet_txt", "procnet", Scope::Network, false, false,
+        {"netproc", "procnet_txt", "procnet", PanelScope::Network, false, false,
          {"frame7", "netproctxt", "minprocnettxt", "maxprocnettxt", "avgprocnettxt",
           "minprocnet", "maxprocnet", "avgprocnet"},
          {{"minprocnettxt", "minprocnet"}, {"maxprocnettxt", "maxprocnet"},
           {"avgprocnettxt", "avgprocnet"}},
          "-Simulation processing times at intermediate nodes", {PT, ST, ET, FID, PS}, procnet},
-        {"proc", "proc_txt", "proc", Scope::Node, false, false,
+        {"proc", "proc_txt", "proc", PanelScope::Node, false, false,
          {"frame8", "proctxt", "minproctxt", "maxproctxt", "avgproctxt", "minproc", "maxproc",
           "avgproc"},
          {{"minproctxt", "minproc"}, {"maxproctxt", "maxproc"}, {"avgproctxt", "avgproc"}},
          "-Processing times at node %N", {ON, PT, ST, ET, FID, PS}, proc},
-        {"net_rtt", "net_rtt_txt", "net_rtt", Scope::Network, false, false,
+        {"net_rtt", "net_rtt_txt", "net_rtt", PanelScope::Network, false, false,
          {"frame9", "rtttxt", "minrtttxt", "maxrtttxt", "avgrtttxt", "minrtt", "maxrtt", "avgrtt"},
          {{"minrtttxt", "minrtt"}, {"maxrtttxt", "maxrtt"}, {"avgrtttxt", "avgrtt"}},
          "-Simulation RTT ", {ST, ET, FID, STL, DTL, SPAK, ACK, PS}, net_rtt},
-        {"wez_rtt", "wez_rtt_txt", "wez_rtt", Scope::Node, true, false,
+        {"wez_rtt", "wez_rtt_txt", "wez_rtt", PanelScope::Node, true, false,
          {"frame10", "aktrtttxt", "aktminrtttxt", "aktmaxrtttxt", "aktavgrtttxt", "aktminrtt",
           "aktmaxrtt", "aktavgrtt"},
          {{"aktminrtttxt", "aktminrtt"}, {"aktmaxrtttxt", "aktmaxrtt"},
@@ -138,7 +138,7 @@ void check_info(SharedState& s, Handles* passed, double par) {
     auto refresh = [&](const char* item) {
         const Panel& p = panelByItem(item);
         if (!on(item)) return;
-        if (!(p.scope == Scope::Node ? node : network)) return;
+        if (!(p.scope == PanelScope::Node ? node : network)) return;
         p.run(s, h);
     };
     refresh("wezinfo");

@@ -11,7 +11,7 @@ namespace zk {
 struct SharedState;
 class Handles;
 
-enum class Scope { Node, Network };
+enum class PanelScope { Node, Network };
 
 // Option tags of an information file name, each present only under its own condition.
 enum class Tag { PT, DC, FID, IDx1, ON, ST, ET, STL, DTL, TM, SPAK, ACK, PS };
@@ -22,7 +22,7 @@ struct Panel {
     std::string item;        // menu item whose check mark means "on show"
     std::string toggle;      // toggle command
     std::string compute;     // computation command
-    Scope scope;
+    PanelScope scope;
     bool needsPair;          // switches on only with the start-node filter on and two nodes
     bool directconOff;       // switching on first unchecks the main window's directcon
     std::vector<std::string> controls;                        // shown and hidden together
