@@ -130,7 +130,10 @@ void togglePanel(SharedState& s, const Panel& p, Handles& h) {
 }
 
 void check_info(SharedState& s, Handles* passed, double par) {
-    Handles& h = statsRecord(s, passed);
+    // Callers pass their own window's record; only the statistics window's counts.
+    (void)passed;
+    if (!s.shandles) return;
+    Handles& h = *s.shandles;
     if (s.check(5) != 1) return;
     const bool node = par == 0 || par == 2;
     const bool network = par == 1 || par == 2;

@@ -60,7 +60,8 @@ void wez_rtt(SharedState& s, Handles& h);
 void togglePanel(SharedState& s, const Panel& p, Handles& h);
 
 // Recomputes the checked panels of the scope par names (0 node, 1 network, 2 both) while
-// automatic information refresh is on.
+// automatic information refresh is on. The record passed is not used: the panels are those
+// of the statistics window (none while it is not open).
 void check_info(SharedState& s, Handles* passed, double par);
 
 // Writes the information file of every panel on show while saving of information is on.
