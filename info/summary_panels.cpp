@@ -9,6 +9,7 @@
 #include "state/state.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -93,7 +94,10 @@ double nodesUsed(const std::vector<double>& col, const RowMask& m) {
     return static_cast<double>(seen.size());
 }
 
-void write(Handles& h, const char* tag, double value) { h[tag].setString(num2str(value)); }
+// Writes each value in the default number form into its control, in the order given.
+void write(Handles& h, std::initializer_list<std::pair<const char*, double>> values) {
+    for (const auto& [tag, value] : values) h[tag].setString(num2str(value));
+}
 
 // The time boxes and interval follow the selected rows only while the user has set no
 // interval of his own.
@@ -189,19 +193,10 @@ void sym_info1(SharedState& s, Handles& h) {
     for (size_t r = 0; r < D.size(); ++r) if (D[r]) dropNodes.push_back(c.C3[r]);
 
     showSpan(s, c, S, h);
-    write(h, "lpakg", lpakg);
-    write(h, "lpakf", lpakf);
-    write(h, "lpak", lpak);
-    write(h, "lpakd", lpakd);
-    write(h, "lpakl", lpakl);
-    write(h, "lnad", lnad);
-    write(h, "lodb", lodb);
-    write(h, "minpak", z.min);
-    write(h, "maxpak", z.max);
-    write(h, "srpak", z.mean);
-    write(h, "bajts", bajts);
-    write(h, "bajtf", bajtf);
-    write(h, "bajtd", bajtd);
+    write(h, {{"lpakg", lpakg}, {"lpakf", lpakf}, {"lpak", lpak}, {"lpakd", lpakd},
+              {"lpakl", lpakl}, {"lnad", lnad}, {"lodb", lodb}, {"minpak", z.min},
+              {"maxpak", z.max}, {"srpak", z.mean}, {"bajts", bajts}, {"bajtf", bajtf},
+              {"bajtd", bajtd}});
     h["wezlyd"].setString(num2str(distinct(std::move(dropNodes))));
     zapisz_info(s, &h);
 }
@@ -290,19 +285,11 @@ void wez_info1(SharedState& s, Handles& h) {
         aktbajtf = 0;
     }
 
-    write(h, "aktlpakg", aktlpakg);
-    write(h, "aktlpak", aktlpak);
-    write(h, "aktlpakf", aktlpakf);
-    write(h, "aktlpakr", aktlpakr);
-    write(h, "aktlpakd", aktlpakd);
-    write(h, "aktlpakl", aktlpakl);
-    write(h, "aktbajts", aktbajts);
-    write(h, "aktbajtf", aktbajtf);
-    write(h, "aktbajtr", aktbajtr);
-    write(h, "aktbajtd", aktbajtd);
-    write(h, "aktminpak", z.min);
-    write(h, "aktmaxpak", z.max);
-    write(h, "aktsrpak", z.mean);
+    write(h, {{"aktlpakg", aktlpakg}, {"aktlpak", aktlpak}, {"aktlpakf", aktlpakf},
+              {"aktlpakr", aktlpakr}, {"aktlpakd", aktlpakd}, {"aktlpakl", aktlpakl},
+              {"aktbajts", aktbajts}, {"aktbajtf", aktbajtf}, {"aktbajtr", aktbajtr},
+              {"aktbajtd", aktbajtd}, {"aktminpak", z.min}, {"aktmaxpak", z.max},
+              {"aktsrpak", z.mean}});
     zapisz_info(s, &h);
 }
 

@@ -31,13 +31,7 @@ struct Files : ::testing::Test {
         w.s.TRACEFORMAT = 1;
         w.s.MAC = 0;
         w.stats["zapisuj_info"].setChecked(true);
-        auto one = [](SharedState&) { return IdSamples{{0.5}, {1}}; };
-        panelSources().netdel = one;
-        panelSources().wezdel = one;
-        panelSources().netrtt = one;
-        panelSources().wezrtt = one;
-        panelSources().nethop = [](SharedState&) { return HopCounts{{1}, {1}}; };
-        panelSources().wezhop = [](SharedState&) { return HopCounts{{1}, {1}}; };
+        w.oneSampleMeasures();
     }
     std::set<std::string> files() const {
         std::set<std::string> out;

@@ -17,15 +17,7 @@ struct Toggles : ::testing::Test {
         Trace(w.s.cols).wired('+', 1.0, 0, 1, "tcp", 40, 1, 0, 1, 1).wired('r', 2.0, 0, 1, "tcp", 40, 1, 0, 1, 1);
         w.s.TRACEFORMAT = 1;
         w.s.MAC = 0;
-        auto one = [](SharedState&) { return IdSamples{{0.5}, {1}}; };
-        panelSources().netdel = one;
-        panelSources().wezdel = one;
-        panelSources().netrtt = one;
-        panelSources().wezrtt = one;
-        panelSources().nethop = [](SharedState&) { return HopCounts{{1}, {1}}; };
-        panelSources().wezhop = [](SharedState&) { return HopCounts{{1}, {1}}; };
-        panelSources().procnetwsp = [](SharedState&) { return ProcSamples{{0.5}, {1}, {1}}; };
-        panelSources().procwsp = [](SharedState&) { return ProcSamples{{0.5}, {1}, {1}}; };
+        w.oneSampleMeasures();
     }
     // Marks every value control so that a recomputation shows.
     void markAll() {

@@ -54,6 +54,16 @@ struct World {
         };
     }
 
+    // Every measure gives one sample: delay and round-trip time 0.5 s of packet 1, one
+    // intermediate node, processing time 0.5 s at node 1.
+    void oneSampleMeasures() {
+        auto one = [](SharedState&) { return IdSamples{{0.5}, {1}}; };
+        PanelSources& p = panelSources();
+        p.netdel = p.wezdel = p.netrtt = p.wezrtt = one;
+        p.nethop = p.wezhop = [](SharedState&) { return HopCounts{{1}, {1}}; };
+        p.procnetwsp = p.procwsp = [](SharedState&) { return ProcSamples{{0.5}, {1}, {1}}; };
+    }
+
     std::string text(const std::string& tag) const { return stats[tag].string(); }
 };
 
