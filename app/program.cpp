@@ -1,14 +1,62 @@
 #include "app/program.h"
 
 #include "app/script/commands.h"
+#include "app/zelkorn.h"
 #include "core/commands.h"
 #include "graph/commands.h"
 #include "graphs/commands.h"
 #include "info/commands.h"
 #include "load/commands.h"
+#include "platform/console.h"
+#include "platform/controls.h"
+#include "platform/layout.h"
 #include "state/registry.h"
+#include "state/state.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace zk {
+
+namespace {
+
+const char* kindName(Kind k) {
+    switch (k) {
+    case Kind::Figure: return "figure";
+    case Kind::Menu: return "menu";
+    case Kind::Item: return "item";
+    case Kind::Edit: return "edit";
+    case Kind::Text: return "text";
+    case Kind::CheckBox: return "checkbox";
+    case Kind::Button: return "button";
+    case Kind::Popup: return "popup";
+    case Kind::ListBox: return "listbox";
+    case Kind::Frame: return "frame";
+    case Kind::Axes: return "axes";
+    case Kind::Other: return "other";
+    }
+    return "other";
+}
+
+// Test hook: ZELKORN_CONTROLS_DUMP names a file that receives, right after a windowed start,
+// one line per control of the three windows: window, tag, kind, enabled, visible, checked,
+// string (tab-separated). The end-to-end tests read the windows' state from it.
+void dumpControls(const char* path) {
+    std::ofstream out(path);
+    SharedState& s = shared();
+    for (Handles* h : {s.fhandles, s.ghandles, s.shandles}) {
+        if (!h) continue;
+        for (auto& [tag, c] : h->all())
+            out << h->window() << '\t' << tag << '\t' << kindName(c->kind()) << '\t' << c->enabled() << '\t'
+                << c->visible() << '\t' << c->checkedText() << '\t' << c->string() << '\n';
+    }
+}
+
+} // namespace
 
 void registerAllCommands() {
     static bool done = false;
@@ -21,13 +69,48 @@ void registerAllCommands() {
     registerInfoCommands(r);
     registerGraphsCommands(r);
     registerScriptCommands(r);
+    registerWindowFunctions(r);
+    registerPlaceholders(r);
 }
 
 int runProgram(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
     registerAllCommands();
-    return 0;
+    std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    StartPlan plan = classifyStart(words);
+    if (plan.kind == StartKind::Ended) return plan.status;
+    if (plan.kind == StartKind::CallbackCall) return commandLineCallback(words) ? 0 : 1;
+
+    // Only a windowed start needs the application object; Qt must not read the trace's
+    // words as its own options.
+    int qargc = 1;
+    QApplication app(qargc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    try {
+        windowedStart(words);
+    } catch (const std::exception& e) {  // a layout file that cannot be loaded
+        say(e.what());
+        return 1;
+    }
+
+    // The event loop runs while any window exists.
+    SharedState& s = shared();
+    auto live = std::make_shared<int>(0);
+    for (QWidget* w : {s.sfig, s.gfig, s.fig}) {
+        if (!w) continue;
+        ++*live;
+        QObject::connect(w, &QObject::destroyed, &app, [live] {
+            if (--*live == 0) QCoreApplication::quit();
+        });
+    }
+    if (*live == 0) return 0;
+
+    // Test hook: ZELKORN_EXIT_AFTER_START=1 sends the main window a close request as soon as
+    // the event loop runs, so a test sees a windowed start end through the window's own
+    // close handling.
+    if (const char* dump = std::getenv("ZELKORN_CONTROLS_DUMP")) dumpControls(dump);
+    if (const char* e = std::getenv("ZELKORN_EXIT_AFTER_START"); e && std::string(e) == "1")
+        QTimer::singleShot(0, &app, [] { if (shared().fig) shared().fig->close(); });
+    return app.exec();
 }
 
 } // namespace zk

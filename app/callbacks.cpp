@@ -1,0 +1,478 @@
+#include "app/callbacks.h"
+
+#include "platform/controls.h"
+#include "platform/error.h"
+#include "platform/layout.h"
+#include "platform/text.h"
+#include "state/state.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zk {
+
+namespace {
+
+// ---- helpers shared by the callbacks
+
+bool is(const Opt& o, double v) { return o && *o == v; }
+
+Handles& record(const CommandCall& c) {
+    if (!c.handles) throw Error("The callback needs the window's handle record.");
+    return *c.handles;
+}
+
+// Element k (1-based) of CHECK, which must exist.
+double& checkElement(SharedState& s, int k) {
+    if (static_cast<int>(s.CHECK.size()) < k) throw Error("Index exceeds matrix dimensions.");
+    return s.CHECK[static_cast<size_t>(k - 1)];
+}
+
+// 0 becomes 1, 1 becomes 0, any other value stays.
+void toggleElement(SharedState& s, int k) {
+    double& e = checkElement(s, k);
+    if (e == 0) e = 1;
+    else if (e == 1) e = 0;
+}
+
+// "off" becomes "on", "on" becomes "off"; returns the new mark.
+bool toggleMark(Control& c) {
+    c.setChecked(!c.checked());
+    return c.checked();
+}
+
+void checkInfo(Handles* h, double scope) { registry().call("check_info", Args{h, scope}); }
+
+// odrysuj with the callback's own control, its record and its further arguments.
+void redraw(const CommandCall& c) {
+    Args a{c.h, c.handles};
+    a.insert(a.end(), c.further.begin(), c.further.end());
+    registry().call("odrysuj", a);
+}
+
+void refreshAll(const CommandCall& c) {
+    checkInfo(c.handles, 2);
+    redraw(c);
+}
+
+// Text of a stored value: with PREC significant digits, or the default form; empty when
+// the value is not set.
+std::string precText(const Opt& v) { return v ? num2str(*v, static_cast<int>(shared().PREC)) : std::string(); }
+std::string plainText(const Opt& v) { return v ? num2str(*v) : std::string(); }
+
+// The box's text as one number (a text of anything else gives none).
+Opt boxNumber(Control& box) { return str2scalar(box.string()); }
+
+// Current node and start node: the value rounded (halves away from zero), accepted when it
+// is a node of the trace; the box then shows the stored node.
+bool nodeBox(Control& box, Opt& node) {
+    SharedState& s = shared();
+    Opt v = boxNumber(box);
+    if (v) v = std::round(*v);
+    if (v && s.LNOD && *v > -1 && *v < *s.LNOD) {
+        node = v;
+        box.setString(num2str(*v));
+        return true;
+    }
+    box.setString(precText(node));
+    return false;
+}
+
+// Flips the mark of the clicked item (Value) of a list box whose items are "+" or "-"
+// followed by the item text; stores and shows the new list.
+void flipItem(Control& box, std::string& list, const std::string& itemText) {
+    auto items = list.empty() ? std::vector<std::string>{} : split(list, '|');
+    size_t k = static_cast<size_t>(box.value1());
+    if (k < 1 || k > items.size()) throw Error("Index exceeds matrix dimensions.");
+    std::string& it = items[k - 1];
+    it = (it == "-" + itemText ? "+" : "-") + itemText;
+    list = join(items, "|");
+    box.setString(list);
+    box.setValue(static_cast<double>(k));
+}
+
+size_t clickedIndex(Control& box, size_t count) {
+    size_t k = static_cast<size_t>(box.value1());
+    if (k < 1 || k > count) throw Error("Index exceeds matrix dimensions.");
+    return k - 1;
+}
+
+// ---- the main window's callbacks
+
+void edit4(const CommandCall& c) {
+    Handles& h = record(c);
+    if (!nodeBox(h["aktwez"], shared().AKTWEZ)) return;
+    checkInfo(c.handles, 0);
+    if (is(shared().CZY3D, 0)) redraw(c);
+}
+
+void startwez(const CommandCall& c) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    if (!nodeBox(h["startwez"], s.STARTWEZ)) return;
+    if (s.check(2) == 1) checkInfo(c.handles, 0);
+    if (is(s.CZY3D, 0)) redraw(c);
+}
+
+void pakcheck(const CommandCall& c) {
+    toggleElement(shared(), 1);
+    refreshAll(c);
+}
+
+void startcheck(const CommandCall& c) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    double& e = checkElement(s, 2);
+    if (e == 0) {
+        e = 1;
+    } else if (e == 1) {
+        if (h["directcon"].checked()) h["directcon"].setChecked(false);
+        e = 0;
+    }
+    checkInfo(c.handles, 0);
+    if (is(s.CZY3D, 0)) redraw(c);
+}
+
+void listapak(const CommandCall& c) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    Control& box = h["listapak"];
+    flipItem(box, s.pole, s.PAKIETY[clickedIndex(box, s.PAKIETY.size())]);
+    if (s.check(1) == 1) refreshAll(c);
+}
+
+void psize(const CommandCall& c) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    Control& box = h["psize"];
+    flipItem(box, s.rozpak, num2str(s.PAKROZ[clickedIndex(box, s.PAKROZ.size())]));
+    if (s.check(7) == 1) refreshAll(c);
+}
+
+void bandinterval(const CommandCall& c) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    Control& box = h["bandinterval"];
+    Opt v = boxNumber(box);
+    const auto& t = s.cols.C2;
+    if (!(v && !t.empty() && *v > 0 && *v < *std::max_element(t.begin(), t.end()))) {
+        box.setString(precText(s.BANDI));
+        return;
+    }
+    s.BANDI = v;
+    if (is(s.CZY3D, 0) && is(s.LICZBAWYK, 1) && !s.WYKRESTAG.empty() && s.WYKRESTAG.front() == "bandwidth")
+        redraw(c);
+}
+
+void timeint(const CommandCall& c) {
+    toggleMark(record(c)["timeint"]);
+    refreshAll(c);
+}
+
+// Start and end time: any value before a trace is loaded; afterwards a time of at least 0
+// on the right side of the other end.
+void timeBox(const CommandCall& c, const std::string& tag, bool start) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    Control& box = h[tag];
+    Opt v = boxNumber(box);
+    Opt& mine = start ? s.TSTART : s.TEND;
+    const Opt& other = start ? s.TEND : s.TSTART;
+    if (s.cols.C2.empty()) {
+        mine = v;
+    } else if (v && other && *v >= 0 && (start ? *v < *other : *v > *other)) {
+        mine = v;
+    } else {
+        box.setString(precText(mine));
+        return;
+    }
+    if (h["timeint"].checked()) refreshAll(c);
+}
+
+void starttime(const CommandCall& c) { timeBox(c, "starttime", true); }
+void endtime(const CommandCall& c) { timeBox(c, "endtime", false); }
+
+void directcon(const CommandCall& c) {
+    Handles& h = record(c);
+    if (shared().check(2) != 1) return;
+    toggleMark(h["directcon"]);
+    checkInfo(c.handles, 0);
+    redraw(c);
+}
+
+// Bin count: a whole number of at least one bin (a count below 1 would leave the
+// histograms without bins).
+void numdelint(const CommandCall& c) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    Control& box = h["numdelint"];
+    Opt v = boxNumber(box);
+    if (!(v && *v > 0 && std::floor(*v) >= 1)) {
+        box.setString(plainText(s.NUMDELINT));
+        return;
+    }
+    s.NUMDELINT = std::floor(*v);
+    redraw(c);
+}
+
+void liczpakietraz(const CommandCall& c) {
+    checkElement(shared(), 6) = toggleMark(record(c)["liczpakietraz"]) ? 1 : 0;
+    refreshAll(c);
+}
+
+void histintervals(const CommandCall& c) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    auto p = str2num(h["histintervals"].string());
+    if (p.empty() || std::any_of(p.begin(), p.end(), [](double x) { return x < 0; }) ||
+        !std::is_sorted(p.begin(), p.end()))
+        return;
+    s.HISTINTERVALS = p;
+    Handles* g = handlesOf(s.gfig);
+    if (!g) g = s.ghandles;
+    if (g && g->has("usehistint") && (*g)["usehistint"].checked()) redraw(c);
+}
+
+void closeRequest(const CommandCall&) { deleteWindows(); }
+
+void flowid(const CommandCall& c) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    Control& box = h["flowid"];
+    Opt v = boxNumber(box);
+    const auto& f = s.FID;
+    if (!(v && !f.empty() && *v >= *std::min_element(f.begin(), f.end()) &&
+          *v <= *std::max_element(f.begin(), f.end()))) {
+        box.setString(plainText(s.FLOWID));
+        return;
+    }
+    s.FLOWID = v;
+    if (h["flowidoption"].checked()) refreshAll(c);
+}
+
+void flowidoption(const CommandCall& c) {
+    toggleMark(record(c)["flowidoption"]);
+    refreshAll(c);
+}
+
+void popupChange(const CommandCall& c) { refreshAll(c); }
+
+void psizetxt(const CommandCall& c) {
+    toggleElement(shared(), 7);
+    refreshAll(c);
+}
+
+void selsizebut(const CommandCall& c) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    bool selectAll = is(s.SELSIZE, 0);
+    auto items = s.rozpak.empty() ? std::vector<std::string>{} : split(s.rozpak, '|');
+    for (auto& it : items)
+        if (!it.empty() && it[0] == (selectAll ? '-' : '+')) it[0] = selectAll ? '+' : '-';
+    s.rozpak = join(items, "|");
+    s.SELSIZE = selectAll ? 1 : 0;
+    h["psize"].setString(s.rozpak);
+    refreshAll(c);
+}
+
+void turbo(const CommandCall& c) {
+    checkElement(shared(), 8) = toggleMark(record(c)["turbo"]) ? 1 : 0;
+    refreshAll(c);
+}
+
+void zamien(const CommandCall& c) {
+    Handles& h = record(c);
+    SharedState& s = shared();
+    std::swap(s.AKTWEZ, s.STARTWEZ);
+    h["aktwez"].setString(plainText(s.AKTWEZ));
+    h["startwez"].setString(plainText(s.STARTWEZ));
+    refreshAll(c);
+}
+
+// ---- the graph window's callbacks
+
+// Rule F: the callback decides by its element of CHECK and sets element and mark.
+// Returns 1 when switched on, 0 when off, -1 when nothing changed.
+int ruleF(const CommandCall& c, const std::string& tag, int k) {
+    Control& item = record(c)[tag];
+    double& e = checkElement(shared(), k);
+    if (e == 0) { item.setChecked(true); e = 1; return 1; }
+    if (e == 1) { item.setChecked(false); e = 0; return 0; }
+    return -1;
+}
+
+// Asks the drawing area for an operation, when the graph framework has installed one.
+template <class F, class... A>
+void onAxes(const F& op, A&&... a) {
+    if (op) op(std::forward<A>(a)...);
+}
+
+void nwykresy(const CommandCall& c) {
+    int r = ruleF(c, "nwykresy", 3);
+    if (r >= 0) onAxes(axesOps().hold, r == 1);
+}
+
+void autozmwyk(const CommandCall& c) { ruleF(c, "autozmwyk", 4); }
+
+// Rule M with the redraw after every click.
+void markAndRedraw(const CommandCall& c, const std::string& tag) {
+    toggleMark(record(c)[tag]);
+    redraw(c);
+}
+
+void markOnly(const CommandCall& c, const std::string& tag) { toggleMark(record(c)[tag]); }
+
+void addminorgrid(const CommandCall& c) {
+    Handles& h = record(c);
+    if (toggleMark(h["addminorgrid"])) {
+        if (h["addmajorgrid"].checked()) h["addmajorgrid"].setChecked(false);
+        onAxes(axesOps().minorGrid);
+    } else {
+        onAxes(axesOps().gridOff);
+    }
+}
+
+void addmajorgrid(const CommandCall& c) {
+    Handles& h = record(c);
+    if (toggleMark(h["addmajorgrid"])) {
+        if (h["addminorgrid"].checked()) {
+            h["addminorgrid"].setChecked(false);
+            onAxes(axesOps().gridOff);
+        }
+        onAxes(axesOps().majorGrid);
+    } else {
+        onAxes(axesOps().gridOff);
+    }
+}
+
+// Zoom and legend switch on only while 2-D graphs are on show.
+bool graphsOnShow() {
+    SharedState& s = shared();
+    return s.LICZBAWYK && *s.LICZBAWYK != 0 && is(s.CZY3D, 0);
+}
+
+void zoomon(const CommandCall& c) {
+    Control& item = record(c)["zoomon"];
+    if (item.checked()) {
+        item.setChecked(false);
+        onAxes(axesOps().zoom, false);
+    } else if (graphsOnShow()) {
+        item.setChecked(true);
+        onAxes(axesOps().zoom, true);
+    }
+}
+
+void legenda(const CommandCall& c) {
+    Handles& h = record(c);
+    Control& item = h["legenda"];
+    if (item.checked()) {
+        item.setChecked(false);
+        onAxes(axesOps().legendOff);
+    } else if (graphsOnShow()) {
+        item.setChecked(true);
+        onAxes(axesOps().legend, shared().WYKRESY);
+    }
+    if (h["zoomon"].checked()) onAxes(axesOps().zoom, true);
+}
+
+void saveOnRedraw(const CommandCall& c, const std::string& tag) {
+    if (toggleMark(record(c)[tag])) redraw(c);
+}
+
+void axisLabel(const CommandCall& c, const std::string& box, char axis) {
+    onAxes(axesOps().label, axis, record(c)[box].string());
+}
+
+void nothing(const CommandCall&) {}
+
+// ---- the statistics window's callbacks
+
+void zapisujInfo(const CommandCall& c) {
+    if (toggleMark(record(c)["zapisuj_info"])) registry().call("zapisz_info", Args{c.handles});
+}
+
+void autozminf(const CommandCall& c) { ruleF(c, "autozminf", 5); }
+
+} // namespace
+
+const CallbackTable& mainCallbacks() {
+    static const CallbackTable t = {
+        {"edit4_Callback", edit4},
+        {"startwez_Callback", startwez},
+        {"pakcheck_Callback", pakcheck},
+        {"startcheck_Callback", startcheck},
+        {"listapak_Callback", listapak},
+        {"bandinterval_Callback", bandinterval},
+        {"timeint", timeint},
+        {"starttime_Callback", starttime},
+        {"endtime_Callback", endtime},
+        {"directcon", directcon},
+        {"numdelint_Callback", numdelint},
+        {"liczpakietraz", liczpakietraz},
+        {"histintervals_Callback", histintervals},
+        {"figure1_CloseRequestFcn", closeRequest},
+        {"flowid_Callback", flowid},
+        {"flowidoption", flowidoption},
+        {"stracelevel_Callback", popupChange},
+        {"dtracelevel_Callback", popupChange},
+        {"psizetxt_Callback", psizetxt},
+        {"psize_Callback", psize},
+        {"selsizebut_Callback", selsizebut},
+        {"turbo_Callback", turbo},
+        {"zamien_Callback", zamien},
+        {"ackpkt_Callback", popupChange},
+        {"sentpkt_Callback", popupChange},
+    };
+    return t;
+}
+
+const CallbackTable& graphCallbacks() {
+    static const CallbackTable t = {
+        {"nwykresy", nwykresy},
+        {"autozmwyk", autozmwyk},
+        {"usehistint", [](const CommandCall& c) { markAndRedraw(c, "usehistint"); }},
+        {"markgraph", [](const CommandCall& c) { markOnly(c, "markgraph"); }},
+        {"addminorgrid", addminorgrid},
+        {"addmajorgrid", addmajorgrid},
+        {"zoomon", zoomon},
+        {"legenda", legenda},
+        {"zapisuj_wyk", [](const CommandCall& c) { saveOnRedraw(c, "zapisuj_wyk"); }},
+        {"zapisz_stat_wyk", [](const CommandCall& c) { saveOnRedraw(c, "zapisz_stat_wyk"); }},
+        {"logscalex", [](const CommandCall& c) { markAndRedraw(c, "logscalex"); }},
+        {"logscaley", [](const CommandCall& c) { markAndRedraw(c, "logscaley"); }},
+        {"logscalez", [](const CommandCall& c) { markAndRedraw(c, "logscalez"); }},
+        {"figure1_CloseRequestFcn", nothing},
+        {"xlabel_Callback", [](const CommandCall& c) { axisLabel(c, "xlabel", 'x'); }},
+        {"ylabel_Callback", [](const CommandCall& c) { axisLabel(c, "ylabel", 'y'); }},
+        {"zlabel_Callback", [](const CommandCall& c) { axisLabel(c, "zlabel", 'z'); }},
+        {"tytul_Callback", [](const CommandCall& c) { axisLabel(c, "tytul", 't'); }},
+    };
+    return t;
+}
+
+const CallbackTable& statsCallbacks() {
+    static const CallbackTable t = {
+        {"zapisuj_info", zapisujInfo},
+        {"autozminf", autozminf},
+        {"figure1_CloseRequestFcn", nothing},
+    };
+    return t;
+}
+
+void deleteWindows() {
+    SharedState& s = shared();
+    for (QWidget** w : {&s.sfig, &s.gfig, &s.fig}) {
+        if (!*w) continue;
+        QWidget* win = *w;
+        *w = nullptr;
+        win->hide();
+        win->deleteLater();
+    }
+    s.shandles = nullptr;
+    s.ghandles = nullptr;
+    s.fhandles = nullptr;
+}
+
+} // namespace zk

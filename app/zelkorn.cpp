@@ -1,0 +1,297 @@
+#include "app/zelkorn.h"
+
+#include "app/callbacks.h"
+#include "app/konfig.h"
+#include "platform/console.h"
+#include "platform/error.h"
+#include "platform/layout.h"
+#include "platform/text.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <variant>
+
+namespace zk {
+
+namespace {
+
+const char* const kConfig = "zelkorn.cfg";
+
+bool is1(const Opt& o) { return o && *o == 1; }
+
+bool isMat(const std::string& name) { return contains(name, ".mat"); }
+
+// The command line's time checks; each failure prints its message (with the key wait) and
+// ends the call.
+bool timesPass(SharedState& s) {
+    if (!s.TSTART || !s.TEND) { bledy(5); return false; }
+    if (*s.TSTART >= *s.TEND) { bledy(2); return false; }
+    if (*s.TSTART < 0) { bledy(4); return false; }
+    return true;
+}
+
+// The console mode: the address list file of the trace. podaj_ip reports its own failures;
+// a result other than 0 tells that the list could not be written.
+int consoleIp(const std::string& file, SharedState& s) {
+    konfig(kConfig, s);
+    Results r = registry().call("podaj_ip", Args{file}, 1);
+    if (!r.empty())
+        if (auto* d = std::get_if<double>(&r.front()); d && *d != 0) return 1;
+    return 0;
+}
+
+StartPlan ended(int status) { return {StartKind::Ended, status}; }
+
+// Step 2 of a start: what the words ask for.
+std::optional<StartPlan> classifyWords(const std::vector<std::string>& a, SharedState& s) {
+    auto wholeTrace = [&] {
+        if (!isMat(a[0])) { s.TSTART = -1; s.TEND = -1; }
+    };
+    switch (a.size()) {
+    case 0:
+        s.PLIKINT = 0;
+        break;
+    case 1:
+        s.OPLIK = 1;
+        wholeTrace();
+        s.PLIKINT = 0;
+        break;
+    case 2:
+        if (a[1] != "-ip") { bledy(6); return ended(1); }
+        if (isMat(a[0])) { bledy(3); return ended(1); }
+        s.TSTART = -1;
+        s.TEND = -1;
+        return ended(consoleIp(a[0], s));
+    case 3:
+        if (a[1] == "-script") {
+            s.PLIKSKRYPT = a[2];
+            s.OPLIK = 1;
+            wholeTrace();
+            s.PLIKINT = 0;
+        } else if (isMat(a[0])) {
+            bledy(3);
+            return ended(1);
+        } else {
+            s.OPLIK = 1;
+            s.TSTART = str2scalar(a[1]);
+            s.TEND = str2scalar(a[2]);
+            if (!timesPass(s)) return ended(1);
+            s.PLIKINT = 1;
+        }
+        break;
+    case 4:
+        if (a[1] != "-ip") break;
+        if (isMat(a[0])) { bledy(3); return ended(1); }
+        s.TSTART = str2scalar(a[2]);
+        s.TEND = str2scalar(a[3]);
+        if (!timesPass(s)) return ended(1);
+        return ended(consoleIp(a[0], s));
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The window function's record of a start argument list: every word is text.
+bool allText(const Args& a) {
+    for (auto& v : a)
+        if (!std::holds_alternative<std::string>(v)) return false;
+    return true;
+}
+
+void disable(Handles* h, const std::string& tag) {
+    if (h && h->has(tag)) (*h)[tag].setEnabled(false);
+}
+
+// S2: a window from its layout file, its record stored with it, its actions wired to the
+// window function.
+LoadedWindow openWindow(const std::string& file, const std::string& window) {
+    LoadedWindow w = loadWindow(file, window);
+    if (window == "graphs") buildCatalogueMenus(w, readCatalogue(layoutPath("menus.tsv")));
+    wireWindow(w, [](const std::string& cb, Control& c, Handles& h) {
+        try {
+            registry().call(h.window(), Args{cb, &c, std::monostate{}, &h});
+        } catch (const std::exception& e) {
+            say(e.what());
+        }
+    });
+    return w;
+}
+
+// S5: the initial shared state.
+void initialState(SharedState& s) {
+    s.CHECK.assign(8, 0);
+    s.HISTINTERVALS.clear();
+    s.WYKRESY = {""};
+    s.WYKRESTAG = {""};
+    s.WYKRESLAB = {""};
+    s.LICZBAWYK = 0;
+    s.SELSIZE = 0;
+    s.DELAY = 0;
+    s.RTT = 0;
+    s.CZY3D = 0;
+    s.FID = {-1};
+    s.KOLORY = "bmcrgky";
+    s.IDCOUNT = 0;
+    s.DC = 0;
+    s.DCONLY = 0;
+    s.TILNUM = 6;
+}
+
+Args textArgs(std::vector<std::string>::const_iterator from, std::vector<std::string>::const_iterator to) {
+    Args a;
+    for (auto it = from; it != to; ++it) a.emplace_back(*it);
+    return a;
+}
+
+} // namespace
+
+StartPlan classifyStart(const std::vector<std::string>& words, SharedState& s) {
+    s.OPLIK = 0;
+    s.FWDLENGTH = 4;
+    try {
+        if (auto plan = classifyWords(words, s)) return *plan;
+    } catch (const std::exception&) {
+        bledy(6);
+    }
+    if (words.empty() || is1(s.OPLIK)) return {StartKind::Windowed, 0};
+    return {StartKind::CallbackCall, 0};
+}
+
+void windowedStart(const std::vector<std::string>& words) {
+    SharedState& s = shared();
+    konfig(kConfig, s);                                               // S1
+    LoadedWindow st = openWindow("stats.ui", "stats");                // S2
+    s.sfig = st.widget;
+    s.shandles = st.handles;
+    LoadedWindow gr = openWindow("graphs.ui", "graphs");
+    s.gfig = gr.widget;
+    s.ghandles = gr.handles;
+    LoadedWindow mn = openWindow("zelkorn.ui", "zelkorn");
+    s.fig = mn.widget;
+    s.fhandles = mn.handles;
+    s.NUMDELINT = 10;                                                 // S3
+    for (const char* tag : {"wykresy2d", "wykresy3d", "histograms"}) disable(s.ghandles, tag);  // S4
+    disable(s.shandles, "info");
+    disable(s.fhandles, "zapisz");
+    (*s.fhandles)["numdelint"].setString(num2str(*s.NUMDELINT));
+    disable(s.ghandles, "kopiuj_do_clip");
+    initialState(s);                                                  // S5
+    s.sfig->show();
+    s.gfig->show();
+    s.fig->show();
+    if (!is1(s.OPLIK)) return;                                        // S7
+    Args a{&(*s.fhandles)["figure1"], words.front(), s.fhandles};
+    Args rest = textArgs(words.begin(), words.end());
+    a.insert(a.end(), rest.begin(), rest.end());
+    try {
+        registry().call("otworz_plik", a);
+    } catch (const std::exception& e) {
+        say(e.what());
+    }
+}
+
+Results runCallback(const std::string& name, const Args& rest, int nout, const CallbackTable& own, bool registryToo) {
+    auto it = own.find(name);
+    if (it != own.end()) {
+        CommandCall c;
+        c.h = argControl(rest, 0);
+        if (rest.size() > 1) c.event = rest[1];
+        c.handles = argHandles(rest, 2);
+        if (rest.size() > 3) c.further.assign(rest.begin() + 3, rest.end());
+        it->second(c);
+        return {};
+    }
+    if (!registryToo) throw Error("Unknown main-window callback '" + name + "'.");
+    return registry().call(name, rest, nout);
+}
+
+bool commandLineCallback(const std::vector<std::string>& words) {
+    try {
+        runCallback(words.front(), textArgs(words.begin() + 1, words.end()), 0, mainCallbacks(), false);
+        return true;
+    } catch (const std::exception& e) {
+        bledy(6);
+        say(e.what());
+        return false;
+    }
+}
+
+namespace {
+
+Results zelkornFunction(const Args& args, int nout) {
+    SharedState& s = shared();
+    if (allText(args)) {
+        // a start from inside the program: the same classification as the command line
+        std::vector<std::string> words;
+        for (auto& v : args) words.push_back(std::get<std::string>(v));
+        StartPlan p = classifyStart(words, s);
+        if (p.kind == StartKind::CallbackCall) commandLineCallback(words);
+        if (p.kind != StartKind::Windowed) return {};
+        windowedStart(words);
+        // the first result of a windowed start is the main window
+        if (nout >= 1 && s.fhandles) return {&(*s.fhandles)["figure1"]};
+        return {};
+    }
+    s.OPLIK = 0;
+    s.FWDLENGTH = 4;
+    std::string name = argText(args, 0);
+    if (name.empty()) return {};
+    try {
+        return runCallback(name, Args(args.begin() + 1, args.end()), nout, mainCallbacks(), true);
+    } catch (const std::exception& e) {
+        bledy(6);
+        say(e.what());
+        return {};
+    }
+}
+
+// graphs and stats: their own callbacks, then the registry; an error prints its text alone.
+Entry windowFunction(const CallbackTable& own) {
+    return [&own](const Args& args, int nout) -> Results {
+        std::string name = argText(args, 0);
+        if (name.empty()) return {};
+        try {
+            return runCallback(name, Args(args.begin() + 1, args.end()), nout, own, true);
+        } catch (const std::exception& e) {
+            say(e.what());
+            return {};
+        }
+    };
+}
+
+void addIfMissing(Registry& r, const std::string& name, int in, int out, Entry e) {
+    if (!r.has(name)) r.add({name, in, out, std::move(e)});
+}
+
+} // namespace
+
+void registerWindowFunctions(Registry& r) {
+    r.add({"zelkorn", -1, -1, zelkornFunction});
+    r.add({"graphs", -1, -1, windowFunction(graphCallbacks())});
+    r.add({"stats", -1, -1, windowFunction(statsCallbacks())});
+}
+
+void registerPlaceholders(Registry& r) {
+    auto none = [](const Args&, int) -> Results { return {}; };
+    addIfMissing(r, "check_info", 2, 0, none);
+    addIfMissing(r, "odrysuj", -3, 0, none);
+    addIfMissing(r, "zapisz_info", 1, 0, none);
+    addIfMissing(r, "otworz_plik", -4, -1, none);
+    addIfMissing(r, "zapisz_plik", -4, 0, none);
+    addIfMissing(r, "podaj_ip", 1, 1, [](const Args&, int) -> Results { return {0.0}; });
+    std::vector<CatalogueRow> rows;
+    try {
+        rows = readCatalogue(layoutPath("menus.tsv"));
+    } catch (const std::exception&) {
+        return;  // no catalogue: the windowed start reports it
+    }
+    for (const auto& row : rows) {
+        const CallbackTable& own = row.window == "graphs" ? graphCallbacks() : statsCallbacks();
+        if (own.count(row.tag)) continue;  // the windows' own callbacks are not commands
+        addIfMissing(r, catalogueCommand(row.tag), -4, -1, none);
+    }
+}
+
+} // namespace zk

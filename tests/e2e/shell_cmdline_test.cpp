@@ -1,0 +1,158 @@
+// The command-line forms of the real program: what it prints, its exit status, and whether
+// the windows opened. A windowed run is ended by ZELKORN_EXIT_AFTER_START (a close request to
+// the main window once the event loop runs) and leaves its windows' controls in the file
+// named by ZELKORN_CONTROLS_DUMP.
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+using namespace zktest;
+
+namespace {
+
+const char* const kDump = "controls.txt";
+
+RunOptions windowedOptions() {
+    RunOptions o;
+    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", kDump}};
+    o.config = "PRECISION=10\n";
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.timeout = std::chrono::seconds(30);
+    return o;
+}
+
+RunResult run(const std::vector<std::string>& words) { return runZelkorn(words, windowedOptions()); }
+
+bool windowsOpened(const RunResult& r) { return r.hasFile(kDump); }
+
+struct ControlState {
+    std::string kind, enabled, visible, checked, string;
+};
+
+// window.tag -> state, from the dump
+std::map<std::string, ControlState> controls(const RunResult& r) {
+    std::map<std::string, ControlState> out;
+    std::istringstream in(r.file(kDump));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::string cell;
+        std::istringstream cells(line);
+        while (std::getline(cells, cell, '\t')) f.push_back(cell);
+        while (f.size() < 7) f.emplace_back();
+        out[f[0] + "." + f[1]] = {f[2], f[3], f[4], f[5], f[6]};
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ShellCommandLine, NoWordsOpensTheWindowsWithDataMenusDisabledAndEndsWhenTheMainWindowCloses) {
+    RunOptions o = windowedOptions();
+    o.config.reset();  // no configuration file: its message, then the defaults
+    RunResult r = runZelkorn({}, o);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("ERROR: Configuration file does not exist!\n"), std::string::npos) << r.out;
+    ASSERT_TRUE(windowsOpened(r)) << r.out;
+    auto c = controls(r);
+    for (const char* off : {"graphs.wykresy2d", "graphs.wykresy3d", "graphs.histograms", "graphs.kopiuj_do_clip",
+                            "stats.info", "zelkorn.zapisz", "zelkorn.aktwez", "zelkorn.listapak"})
+        EXPECT_EQ(c[off].enabled, "0") << off;
+    EXPECT_EQ(c["zelkorn.numdelint"].string, "10");
+    EXPECT_EQ(c["graphs.axes1"].kind, "axes");
+    EXPECT_EQ(c["stats.frame1"].visible, "0");
+    EXPECT_EQ(c["graphs.suma_pak_odb"].kind, "item");
+    EXPECT_EQ(c["graphs.figure1"].string, "Graphs");
+    EXPECT_EQ(c["stats.figure1"].string, "Network information");
+}
+
+TEST(ShellCommandLine, WindowedStartStaysUntilTheMainWindowIsClosed) {
+    RunOptions o = windowedOptions();
+    o.env.erase("ZELKORN_EXIT_AFTER_START");
+    o.timeout = std::chrono::seconds(3);
+    RunResult r = runZelkorn({}, o);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_TRUE(windowsOpened(r));
+}
+
+TEST(ShellCommandLine, WindowedForms) {
+    const std::vector<std::vector<std::string>> forms = {
+        {"sample.tr"},
+        {"sample.tr", "1", "2"},
+        {"sample.tr", "0", "1e1"},
+        {"sample.tr", "-script", "missing.txt"},
+        {"data.mat", "-script", "run.txt"},
+        {"data.mat"}};
+    for (auto& words : forms) {
+        RunResult r = run(words);
+        SCOPED_TRACE(words.front() + " " + (words.size() > 1 ? words[1] : ""));
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_TRUE(windowsOpened(r)) << r.out;
+        EXPECT_EQ(r.out.find("ERROR: Bad option!"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("ERROR: Start time"), std::string::npos) << r.out;
+    }
+}
+
+TEST(ShellCommandLine, RefusedFormsPrintTheirMessageAndOpenNoWindow) {
+    struct Case { std::vector<std::string> words; std::string out; };
+    const Case cases[] = {
+        {{"sample.tr", "5", "5"}, "ERROR: Start time >= End time!\n"},
+        {{"sample.tr", "10", "2"}, "ERROR: Start time >= End time!\n"},
+        {{"sample.tr", "-1", "3"}, "ERROR: Start time < 0!\n"},
+        {{"sample.tr", "-3", "-1"}, "ERROR: Start time < 0!\n"},
+        {{"sample.tr", "a", "3"}, "ERROR: Time is not a number!\n"},
+        {{"sample.tr", "1", "inf"}, "ERROR: Time is not a number!\n"},
+        {{"sample.tr", "1 2", "3"}, "ERROR: Time is not a number!\n"},
+        {{"sample.tr", "-ip", "4", "2"}, "ERROR: Start time >= End time!\n"},
+        {{"sample.tr", "-ip", "x", "2"}, "ERROR: Time is not a number!\n"},
+        {{"data.mat", "0", "5"}, "ERROR: Cannot open the file!\n"},
+        {{"run.mat.tr", "0", "5"}, "ERROR: Cannot open the file!\n"},
+        {{"data.mat", "-ip"}, "ERROR: Cannot open the file!\n"},
+        {{"data.mat", "-ip", "0", "5"}, "ERROR: Cannot open the file!\n"},
+        {{"sample.tr", "-x"}, "ERROR: Bad option!\n"},
+    };
+    for (auto& c : cases) {
+        RunResult r = run(c.words);
+        SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_FALSE(windowsOpened(r));
+    }
+}
+
+TEST(ShellCommandLine, ConsoleModeReadsTheConfigurationAndOpensNoWindow) {
+    RunOptions o = windowedOptions();
+    o.config.reset();
+    for (auto words : {std::vector<std::string>{"sample.tr", "-ip"},
+                       std::vector<std::string>{"sample.tr", "-ip", "0", "5"}}) {
+        RunResult r = runZelkorn(words, o);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out.rfind("ERROR: Configuration file does not exist!\n", 0), 0u) << "configuration first: " << r.out;
+        EXPECT_FALSE(windowsOpened(r));
+    }
+}
+
+TEST(ShellCommandLine, FourOrMoreWordsReachOnlyTheMainWindowsCallbacks) {
+    struct Case { std::vector<std::string> words; std::string error; };
+    const Case cases[] = {
+        {{"a", "b", "c", "d"}, "Unknown main-window callback 'a'."},
+        {{"otworz_plik", "x", "y", "z", "w"}, "Unknown main-window callback 'otworz_plik'."},
+        {{"zapisz_wykres", "x", "y", "z"}, "Unknown main-window callback 'zapisz_wykres'."},
+        // a main-window callback run without its window's record fails
+        {{"timeint", "x", "y", "z"}, "The callback needs the window's handle record."},
+    };
+    for (auto& c : cases) {
+        RunResult r = run(c.words);
+        SCOPED_TRACE(c.words[0]);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(r.out, "ERROR: Bad option!\n" + c.error + "\n");
+        EXPECT_FALSE(windowsOpened(r));
+    }
+}

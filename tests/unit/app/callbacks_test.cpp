@@ -1,0 +1,487 @@
+// The windows' own callbacks: what each validates and stores, and which refresh (check_info,
+// with its scope) and redraw (odrysuj) it asks for under which condition. The refresh, the
+// redraw, zapisz_info and the drawing area are recording fakes.
+#include "app/callbacks.h"
+#include "app/zelkorn.h"
+#include "platform/controls.h"
+#include "platform/error.h"
+#include "platform/layout.h"
+#include "state/registry.h"
+#include "state/state.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace zk;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Callbacks : public ::testing::Test {
+protected:
+    Log log;
+    Handles main{"zelkorn"};
+    Handles graph{"graphs"};
+    Handles stats{"stats"};
+
+    void SetUp() override {
+        shared() = SharedState{};
+        SharedState& s = shared();
+        s.CHECK.assign(8, 0);
+        s.CZY3D = 0;
+        s.LICZBAWYK = 0;
+        s.SELSIZE = 0;
+        s.NUMDELINT = 10;
+        s.WYKRESY = {""};
+        s.WYKRESTAG = {""};
+        s.ghandles = &graph;
+        s.shandles = &stats;
+        s.fhandles = &main;
+        Registry& r = registry();
+        r.clear();
+        r.add({"check_info", 2, 0, [this](const Args& a, int) -> Results {
+                   log.push_back("check_info " + std::to_string(static_cast<int>(std::get<double>(a[1]))));
+                   return {};
+               }});
+        r.add({"odrysuj", -3, 0, [this](const Args& a, int) -> Results {
+                   Control* h = argControl(a, 0);
+                   Handles* hs = argHandles(a, 1);
+                   log.push_back("odrysuj " + (h ? h->tag() : "?") + "@" + (hs ? hs->window() : "?"));
+                   return {};
+               }});
+        r.add({"zapisz_info", 1, 0, [this](const Args&, int) -> Results {
+                   log.push_back("zapisz_info");
+                   return {};
+               }});
+        registerWindowFunctions(r);
+        for (const char* t : {"aktwez", "startwez", "bandinterval", "starttime", "endtime", "numdelint",
+                              "histintervals", "flowid"})
+            main.add(t, Kind::Edit);
+        for (const char* t : {"pakcheck", "startcheck", "psizetxt"}) main.add(t, Kind::CheckBox);
+        for (const char* t : {"listapak", "psize"}) main.add(t, Kind::ListBox);
+        for (const char* t : {"selsizebut", "zamien"}) main.add(t, Kind::Button);
+        for (const char* t : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) main.add(t, Kind::Popup);
+        for (const char* t : {"timeint", "directcon", "flowidoption", "liczpakietraz", "turbo"})
+            main.add(t, Kind::Item);
+        main.add("figure1", Kind::Figure);
+        for (const char* t : {"nwykresy", "autozmwyk", "usehistint", "markgraph", "addminorgrid", "addmajorgrid",
+                              "zoomon", "legenda", "zapisuj_wyk", "zapisz_stat_wyk", "logscalex", "logscaley",
+                              "logscalez"})
+            graph.add(t, Kind::Item);
+        for (const char* t : {"xlabel", "ylabel", "zlabel", "tytul"}) graph.add(t, Kind::Edit);
+        graph.add("figure1", Kind::Figure);
+        for (const char* t : {"zapisuj_info", "autozminf"}) stats.add(t, Kind::Item);
+        stats.add("figure1", Kind::Figure);
+        AxesOps& ops = axesOps();
+        ops.hold = [this](bool on) { log.push_back(on ? "hold on" : "hold off"); };
+        ops.minorGrid = [this] { log.push_back("grid minor"); };
+        ops.majorGrid = [this] { log.push_back("grid major"); };
+        ops.gridOff = [this] { log.push_back("grid off"); };
+        ops.zoom = [this](bool on) { log.push_back(on ? "zoom on" : "zoom off"); };
+        ops.legend = [this](const std::vector<std::string>& e) { log.push_back("legend " + std::to_string(e.size())); };
+        ops.legendOff = [this] { log.push_back("legend off"); };
+        ops.label = [this](char axis, const std::string& t) { log.push_back(std::string("label ") + axis + " " + t); };
+    }
+    void TearDown() override {
+        axesOps() = AxesOps{};
+        registry().clear();
+        shared() = SharedState{};
+    }
+
+    // Runs a main-window callback as the control's action does: with the control that fired
+    // and the main window's record.
+    Log mainCb(const std::string& name, const std::string& tag) {
+        log.clear();
+        mainCallbacks().at(name)(CommandCall{&main[tag], {}, &main, {}});
+        return log;
+    }
+    // Types text into a box and runs its callback.
+    Log type(const std::string& tag, const std::string& cb, const std::string& text) {
+        main[tag].setString(text);
+        return mainCb(cb, tag);
+    }
+    Log graphCb(const std::string& name) {
+        log.clear();
+        graphCallbacks().at(name)(CommandCall{graph.find(name), {}, &graph, {}});
+        return log;
+    }
+    Log statsCb(const std::string& name) {
+        log.clear();
+        statsCallbacks().at(name)(CommandCall{stats.find(name), {}, &stats, {}});
+        return log;
+    }
+    void loadTimes(std::vector<double> t) { shared().cols.C2 = std::move(t); }
+};
+
+const Log kAll = {"check_info 2", "odrysuj"};
+
+Log names(const Log& l) {  // the log without the odrysuj arguments
+    Log out;
+    for (auto& e : l) out.push_back(e.rfind("odrysuj", 0) == 0 ? "odrysuj" : e);
+    return out;
+}
+
+} // namespace
+
+TEST_F(Callbacks, CurrentNodeRoundsChecksTheRangeAndShowsTheStoredNode) {
+    SharedState& s = shared();
+    s.LNOD = 5;
+    s.PREC = 10;
+    struct Case { const char* text; bool accepted; double stored; const char* shown; };
+    const Case cases[] = {
+        {"2.5", true, 3, "3"}, {"-0.4", true, 0, "0"}, {"4", true, 4, "4"}, {"5", false, 4, "4"},
+        {"-1", false, 4, "4"}, {"a", false, 4, "4"}, {"1 2", false, 4, "4"}, {"", false, 4, "4"},
+        {"3.5", true, 4, "4"}, {"-0.5", false, 4, "4"}};
+    const Log refreshed = {"check_info 0", "odrysuj aktwez@zelkorn"};
+    for (auto& c : cases) {
+        Log l = type("aktwez", "edit4_Callback", c.text);
+        EXPECT_EQ(s.AKTWEZ, c.stored) << c.text;
+        EXPECT_EQ(main["aktwez"].string(), c.shown) << c.text;
+        EXPECT_EQ(l, c.accepted ? refreshed : Log{}) << c.text;
+    }
+}
+
+TEST_F(Callbacks, NodeChangesRedrawOnlyWithoutA3DGraph) {
+    SharedState& s = shared();
+    s.LNOD = 5;
+    s.CZY3D = 1;
+    EXPECT_EQ(type("aktwez", "edit4_Callback", "1"), (Log{"check_info 0"}));
+    // the start node refreshes the panels only with the start-node filter on
+    EXPECT_EQ(type("startwez", "startwez_Callback", "2"), Log{});
+    EXPECT_EQ(s.STARTWEZ, 2);
+    s.CHECK[1] = 1;
+    EXPECT_EQ(type("startwez", "startwez_Callback", "3"), (Log{"check_info 0"}));
+    s.CZY3D = 0;
+    EXPECT_EQ(names(type("startwez", "startwez_Callback", "4")), (Log{"check_info 0", "odrysuj"}));
+    s.CHECK[1] = 0;
+    EXPECT_EQ(names(type("startwez", "startwez_Callback", "1")), (Log{"odrysuj"}));
+    // no trace: no node count, every node refused
+    s.LNOD.reset();
+    EXPECT_EQ(type("aktwez", "edit4_Callback", "0"), Log{});
+    EXPECT_EQ(s.AKTWEZ, 1);
+}
+
+TEST_F(Callbacks, CheckBoxesToggleTheirElementAndRefreshEverything) {
+    SharedState& s = shared();
+    for (auto [cb, k] : {std::pair{"pakcheck_Callback", 1}, std::pair{"psizetxt_Callback", 7}}) {
+        EXPECT_EQ(names(mainCb(cb, "pakcheck")), kAll) << cb;
+        EXPECT_EQ(s.check(k), 1) << cb;
+        mainCb(cb, "pakcheck");
+        EXPECT_EQ(s.check(k), 0) << cb;
+        s.CHECK[k - 1] = 2;  // a value other than 0 and 1 stays
+        mainCb(cb, "pakcheck");
+        EXPECT_EQ(s.check(k), 2) << cb;
+    }
+}
+
+TEST_F(Callbacks, StartNodeFilterClearsDirectConnectionWhenSwitchedOff) {
+    SharedState& s = shared();
+    main["directcon"].setChecked(true);
+    EXPECT_EQ(names(mainCb("startcheck_Callback", "startcheck")), (Log{"check_info 0", "odrysuj"}));
+    EXPECT_EQ(s.check(2), 1);
+    EXPECT_TRUE(main["directcon"].checked());
+    s.CZY3D = 1;
+    EXPECT_EQ(mainCb("startcheck_Callback", "startcheck"), (Log{"check_info 0"}));
+    EXPECT_EQ(s.check(2), 0);
+    EXPECT_FALSE(main["directcon"].checked());
+    // direct connection cannot be toggled while the filter is off
+    EXPECT_EQ(mainCb("directcon", "directcon"), Log{});
+    EXPECT_FALSE(main["directcon"].checked());
+    s.CHECK[1] = 1;
+    EXPECT_EQ(names(mainCb("directcon", "directcon")), (Log{"check_info 0", "odrysuj"}));
+    EXPECT_TRUE(main["directcon"].checked());
+}
+
+TEST_F(Callbacks, MenuMarksToggleAndMirrorTheirCheckElement) {
+    SharedState& s = shared();
+    for (const char* item : {"timeint", "flowidoption"}) {
+        EXPECT_EQ(names(mainCb(item, item)), kAll);
+        EXPECT_TRUE(main[item].checked());
+        mainCb(item, item);
+        EXPECT_FALSE(main[item].checked());
+    }
+    for (auto [cb, item, k] : {std::tuple{"liczpakietraz", "liczpakietraz", 6}, std::tuple{"turbo_Callback", "turbo", 8}}) {
+        EXPECT_EQ(names(mainCb(cb, item)), kAll);
+        EXPECT_TRUE(main[item].checked());
+        EXPECT_EQ(s.check(k), 1);
+        mainCb(cb, item);
+        EXPECT_FALSE(main[item].checked());
+        EXPECT_EQ(s.check(k), 0);
+    }
+    for (const char* p : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"})
+        EXPECT_EQ(names(mainCb(std::string(p) + "_Callback", p)), kAll) << p;
+}
+
+TEST_F(Callbacks, ListClicksFlipOnlyTheClickedItem) {
+    SharedState& s = shared();
+    s.PAKROZ = {40, 400, 1040};
+    s.rozpak = "-40|-400|-1040";
+    main["psize"].setString(s.rozpak);
+    main["psize"].setValue(1);
+    EXPECT_EQ(mainCb("psize_Callback", "psize"), Log{});  // size filter off: no refresh
+    EXPECT_EQ(s.rozpak, "+40|-400|-1040");
+    EXPECT_EQ(main["psize"].string(), s.rozpak);
+    s.CHECK[6] = 1;
+    EXPECT_EQ(names(mainCb("psize_Callback", "psize")), kAll);
+    EXPECT_EQ(s.rozpak, "-40|-400|-1040");
+
+    s.PAKIETY = {"tcp            ", "ack            "};
+    s.pole = "+tcp            |+ack            ";
+    main["listapak"].setString(s.pole);
+    main["listapak"].setValue(2);
+    EXPECT_EQ(mainCb("listapak_Callback", "listapak"), Log{});
+    EXPECT_EQ(s.pole, "+tcp            |-ack            ");
+    s.CHECK[0] = 1;
+    EXPECT_EQ(names(mainCb("listapak_Callback", "listapak")), kAll);
+    EXPECT_EQ(s.pole, "+tcp            |+ack            ");
+}
+
+TEST_F(Callbacks, SelectAllSizesAlternatesWhateverTheMarks) {
+    SharedState& s = shared();
+    s.rozpak = "+40|-400|-1040";
+    EXPECT_EQ(names(mainCb("selsizebut_Callback", "selsizebut")), kAll);
+    EXPECT_EQ(s.rozpak, "+40|+400|+1040");
+    EXPECT_EQ(s.SELSIZE, 1);
+    EXPECT_EQ(main["psize"].string(), s.rozpak);
+    EXPECT_EQ(names(mainCb("selsizebut_Callback", "selsizebut")), kAll);
+    EXPECT_EQ(s.rozpak, "-40|-400|-1040");
+    EXPECT_EQ(s.SELSIZE, 0);
+}
+
+TEST_F(Callbacks, ThroughputIntervalRedrawsOnlyASingleBandwidthGraph) {
+    SharedState& s = shared();
+    loadTimes({0, 50, 100});
+    s.BANDI = 1;
+    for (const char* bad : {"0", "100", "-1", "x", "0.5 0.7"}) {
+        EXPECT_EQ(type("bandinterval", "bandinterval_Callback", bad), Log{}) << bad;
+        EXPECT_EQ(s.BANDI, 1) << bad;
+        EXPECT_EQ(main["bandinterval"].string(), "1") << bad;
+    }
+    EXPECT_EQ(type("bandinterval", "bandinterval_Callback", "0.001"), Log{});  // nothing on show
+    EXPECT_EQ(s.BANDI, 0.001);
+    s.LICZBAWYK = 1;
+    s.WYKRESTAG = {"bandwidth"};
+    EXPECT_EQ(names(type("bandinterval", "bandinterval_Callback", "99.9")), Log{"odrysuj"});
+    EXPECT_EQ(s.BANDI, 99.9);
+    s.WYKRESTAG = {"bandwidths"};
+    EXPECT_EQ(type("bandinterval", "bandinterval_Callback", "2"), Log{});
+    s.WYKRESTAG = {"bandwidth"};
+    s.CZY3D = 1;
+    EXPECT_EQ(type("bandinterval", "bandinterval_Callback", "3"), Log{});
+    s.CZY3D = 0;
+    s.LICZBAWYK = 2;
+    EXPECT_EQ(type("bandinterval", "bandinterval_Callback", "4"), Log{});
+}
+
+TEST_F(Callbacks, TimeBoxes) {
+    SharedState& s = shared();
+    // before any load every text is taken, a non-number leaving no value
+    EXPECT_EQ(type("starttime", "starttime_Callback", "abc"), Log{});
+    EXPECT_FALSE(s.TSTART.has_value());
+    EXPECT_EQ(main["starttime"].string(), "abc");
+    type("endtime", "endtime_Callback", "-5");
+    EXPECT_EQ(s.TEND, -5);
+    main["timeint"].setChecked(true);
+    EXPECT_EQ(names(type("starttime", "starttime_Callback", "7")), kAll);
+    // after a load: 0 <= start < end, end > start
+    main["timeint"].setChecked(false);
+    loadTimes({0, 10});
+    s.TSTART = 0;
+    s.TEND = 10;
+    EXPECT_EQ(type("starttime", "starttime_Callback", "10"), Log{});
+    EXPECT_EQ(main["starttime"].string(), "0");
+    EXPECT_EQ(type("starttime", "starttime_Callback", "9.5"), Log{});  // accepted; time interval off
+    EXPECT_EQ(s.TSTART, 9.5);
+    for (const char* bad : {"-1", "1 2", "q"}) {
+        type("starttime", "starttime_Callback", bad);
+        EXPECT_EQ(s.TSTART, 9.5) << bad;
+        EXPECT_EQ(main["starttime"].string(), "9.5") << bad;
+    }
+    type("endtime", "endtime_Callback", "0");
+    EXPECT_EQ(s.TEND, 10);
+    EXPECT_EQ(main["endtime"].string(), "10");
+    main["timeint"].setChecked(true);
+    EXPECT_EQ(names(type("endtime", "endtime_Callback", "12")), kAll);
+    EXPECT_EQ(s.TEND, 12);
+}
+
+TEST_F(Callbacks, BinCountAndBinEdges) {
+    SharedState& s = shared();
+    EXPECT_EQ(names(type("numdelint", "numdelint_Callback", "3.7")), Log{"odrysuj"});
+    EXPECT_EQ(s.NUMDELINT, 3);
+    for (const char* bad : {"0", "-2", "0.5", "x", "4 5"}) {
+        EXPECT_EQ(type("numdelint", "numdelint_Callback", bad), Log{}) << bad;
+        EXPECT_EQ(s.NUMDELINT, 3) << bad;
+        EXPECT_EQ(main["numdelint"].string(), "3") << bad;
+    }
+    EXPECT_EQ(type("histintervals", "histintervals_Callback", "0 0.5 0.5 2"), Log{});  // edges not in use
+    EXPECT_EQ(s.HISTINTERVALS, (std::vector<double>{0, 0.5, 0.5, 2}));
+    graph["usehistint"].setChecked(true);
+    EXPECT_EQ(names(type("histintervals", "histintervals_Callback", "1 2")), Log{"odrysuj"});
+    for (const char* bad : {"2 1", "-1 3", "", "a b"}) {
+        EXPECT_EQ(type("histintervals", "histintervals_Callback", bad), Log{}) << bad;
+        EXPECT_EQ(s.HISTINTERVALS, (std::vector<double>{1, 2})) << bad;
+        EXPECT_EQ(main["histintervals"].string(), bad) << "the box keeps the typed text";
+    }
+}
+
+TEST_F(Callbacks, FlowIdWithinTheTraceFlows) {
+    SharedState& s = shared();
+    s.FID = {0, 3, 1, 2};
+    s.FLOWID = 0;
+    EXPECT_EQ(type("flowid", "flowid_Callback", "3"), Log{});  // filter off: no refresh
+    EXPECT_EQ(s.FLOWID, 3);
+    main["flowidoption"].setChecked(true);
+    EXPECT_EQ(names(type("flowid", "flowid_Callback", "2.5")), kAll);
+    EXPECT_EQ(s.FLOWID, 2.5);
+    EXPECT_EQ(type("flowid", "flowid_Callback", "4"), Log{});
+    EXPECT_EQ(main["flowid"].string(), "2.5");
+    s.FID = {-1};  // wireless trace
+    EXPECT_EQ(type("flowid", "flowid_Callback", "0"), Log{});
+    EXPECT_EQ(names(type("flowid", "flowid_Callback", "-1")), kAll);
+}
+
+TEST_F(Callbacks, SwapExchangesTheNodesAndRedrawsEvenWith3D) {
+    SharedState& s = shared();
+    s.AKTWEZ = 1;
+    s.STARTWEZ = 4;
+    s.CZY3D = 1;
+    EXPECT_EQ(mainCb("zamien_Callback", "zamien"), (Log{"check_info 2", "odrysuj zamien@zelkorn"}));
+    EXPECT_EQ(s.AKTWEZ, 4);
+    EXPECT_EQ(s.STARTWEZ, 1);
+    EXPECT_EQ(main["aktwez"].string(), "4");
+    EXPECT_EQ(main["startwez"].string(), "1");
+}
+
+TEST_F(Callbacks, WithoutAHandleRecordACallbackFails) {
+    EXPECT_THROW(mainCallbacks().at("timeint")(CommandCall{}), std::exception);
+}
+
+TEST_F(Callbacks, FlagItemsDecideByTheirCheckElement) {
+    SharedState& s = shared();
+    graph["nwykresy"].setChecked(true);  // a script set CHECK to zeros, the mark still on
+    EXPECT_EQ(graphCb("nwykresy"), Log{"hold on"});
+    EXPECT_TRUE(graph["nwykresy"].checked());
+    EXPECT_EQ(s.check(3), 1);
+    EXPECT_EQ(graphCb("nwykresy"), Log{"hold off"});
+    EXPECT_FALSE(graph["nwykresy"].checked());
+    EXPECT_EQ(s.check(3), 0);
+    EXPECT_EQ(graphCb("autozmwyk"), Log{});
+    EXPECT_EQ(s.check(4), 1);
+    EXPECT_TRUE(graph["autozmwyk"].checked());
+    EXPECT_EQ(statsCb("autozminf"), Log{});  // the panels are not refreshed now
+    EXPECT_EQ(s.check(5), 1);
+    EXPECT_TRUE(stats["autozminf"].checked());
+    s.CHECK[4] = 3;  // any other value changes nothing
+    statsCb("autozminf");
+    EXPECT_TRUE(stats["autozminf"].checked());
+}
+
+TEST_F(Callbacks, MarkItemsAndTheirRedraws) {
+    for (const char* t : {"usehistint", "logscalex", "logscaley", "logscalez"}) {
+        EXPECT_EQ(graphCb(t), Log{std::string("odrysuj ") + t + "@graphs"});
+        EXPECT_TRUE(graph[t].checked());
+        EXPECT_EQ(names(graphCb(t)), Log{"odrysuj"});
+        EXPECT_FALSE(graph[t].checked());
+    }
+    for (const char* t : {"zapisuj_wyk", "zapisz_stat_wyk"}) {
+        EXPECT_EQ(names(graphCb(t)), Log{"odrysuj"});  // switched on: the graphs write their files
+        EXPECT_EQ(graphCb(t), Log{});
+    }
+    EXPECT_EQ(graphCb("markgraph"), Log{});
+    EXPECT_TRUE(graph["markgraph"].checked());
+    EXPECT_EQ(statsCb("zapisuj_info"), Log{"zapisz_info"});
+    EXPECT_EQ(statsCb("zapisuj_info"), Log{});
+    EXPECT_FALSE(stats["zapisuj_info"].checked());
+}
+
+TEST_F(Callbacks, GridsExcludeEachOther) {
+    EXPECT_EQ(graphCb("addminorgrid"), Log{"grid minor"});
+    EXPECT_EQ(graphCb("addmajorgrid"), (Log{"grid off", "grid major"}));
+    EXPECT_FALSE(graph["addminorgrid"].checked());
+    EXPECT_TRUE(graph["addmajorgrid"].checked());
+    // minor on while major on: major mark off, its lines stay until the next drawing
+    EXPECT_EQ(graphCb("addminorgrid"), Log{"grid minor"});
+    EXPECT_FALSE(graph["addmajorgrid"].checked());
+    EXPECT_EQ(graphCb("addminorgrid"), Log{"grid off"});
+    EXPECT_EQ(graphCb("addmajorgrid"), Log{"grid major"});
+    EXPECT_EQ(graphCb("addmajorgrid"), Log{"grid off"});
+}
+
+TEST_F(Callbacks, ZoomAndLegendNeedA2DGraphOnShow) {
+    SharedState& s = shared();
+    EXPECT_EQ(graphCb("zoomon"), Log{});
+    EXPECT_FALSE(graph["zoomon"].checked());
+    EXPECT_EQ(graphCb("legenda"), Log{});
+    EXPECT_FALSE(graph["legenda"].checked());
+    s.LICZBAWYK = 1;
+    s.CZY3D = 1;
+    EXPECT_EQ(graphCb("zoomon"), Log{});
+    s.CZY3D = 0;
+    s.WYKRESY = {"graph one", "graph two"};
+    EXPECT_EQ(graphCb("zoomon"), Log{"zoom on"});
+    EXPECT_EQ(graphCb("legenda"), (Log{"legend 2", "zoom on"}));
+    EXPECT_EQ(graphCb("legenda"), (Log{"legend off", "zoom on"}));  // zoom stays on
+    EXPECT_EQ(graphCb("zoomon"), Log{"zoom off"});
+    s.LICZBAWYK = 0;
+    graph["legenda"].setChecked(true);
+    EXPECT_EQ(graphCb("legenda"), Log{"legend off"});  // switching off needs no graph
+}
+
+TEST_F(Callbacks, LabelBoxesAndCloseRequests) {
+    graph["xlabel"].setString("time [s]");
+    EXPECT_EQ(graphCb("xlabel_Callback"), Log{"label x time [s]"});
+    graph["tytul"].setString("T");
+    EXPECT_EQ(graphCb("tytul_Callback"), Log{"label t T"});
+    EXPECT_EQ(graphCb("figure1_CloseRequestFcn"), Log{});
+    EXPECT_EQ(statsCb("figure1_CloseRequestFcn"), Log{});
+}
+
+TEST_F(Callbacks, WindowFunctionsRunOwnCallbacksFirstThenCommandsAndPrintErrors) {
+    registry().addWindowCommand("failing_graph", [](const CommandCall&) { throw Error("graph failed"); });
+    registry().addWindowCommand("nwykresy", [this](const CommandCall&) { log.push_back("registry nwykresy"); });
+    log.clear();
+    registry().call("graphs", Args{std::string("nwykresy"), &graph["nwykresy"], std::monostate{}, &graph});
+    EXPECT_EQ(log, Log{"hold on"});
+    testing::internal::CaptureStdout();
+    registry().call("graphs", Args{std::string("failing_graph"), &graph["nwykresy"], std::monostate{}, &graph});
+    registry().call("stats", Args{std::string("no_such_command"), &stats["autozminf"], std::monostate{}, &stats});
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "graph failed\nUndefined function 'no_such_command'.\n");
+    // the main window's dispatcher: own callbacks first; OPLIK back to 0 on every call
+    shared().OPLIK = 1;
+    log.clear();
+    registry().call("zelkorn", Args{std::string("timeint"), &main["timeint"], std::monostate{}, &main});
+    EXPECT_EQ(names(log), kAll);
+    EXPECT_EQ(shared().OPLIK, 0);
+    EXPECT_EQ(shared().FWDLENGTH, 4);
+}
+
+TEST_F(Callbacks, PlaceholdersStandInForMissingCommandsOnly) {
+    registry().addWindowCommand("suma_pak_odb", [this](const CommandCall&) { log.push_back("real"); });
+    registerPlaceholders(registry());
+    for (const char* n : {"podaj_ip", "otworz_plik", "zapisz_plik", "sym_info", "wez_rtt_txt", "bandwidth",
+                          "laduj_wyk", "nagraj_jpeg"})
+        EXPECT_TRUE(registry().has(n)) << n;
+    // the windows' own items are callbacks, never commands a script could reach
+    for (const char* n : {"nwykresy", "zapisuj_wyk", "logscalex", "zapisuj_info", "autozminf"})
+        EXPECT_FALSE(registry().has(n)) << n;
+    log.clear();
+    registry().callWindow("suma_pak_odb", nullptr, &graph);
+    EXPECT_EQ(log, Log{"real"});
+}
+
+TEST_F(Callbacks, MainDispatcherReportsAFailedCallbackWithBadOptionAndTheErrorText) {
+    if (isatty(0)) GTEST_SKIP() << "message 6 waits for a key on a terminal";
+    registry().add({"odrysuj", -3, 0, [](const Args&, int) -> Results { throw Error("redraw failed"); }});
+    testing::internal::CaptureStdout();
+    registry().call("zelkorn", Args{std::string("turbo_Callback"), &main["turbo"], std::monostate{}, &main});
+    registry().call("zelkorn", Args{std::string("no_such_callback"), &main["turbo"], std::monostate{}, &main});
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "ERROR: Bad option!\nredraw failed\nERROR: Bad option!\nUndefined function 'no_such_callback'.\n");
+    // the state stays as the failed callback left it
+    EXPECT_TRUE(main["turbo"].checked());
+    EXPECT_EQ(shared().check(8), 1);
+}
