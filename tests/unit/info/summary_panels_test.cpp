@@ -264,3 +264,74 @@ TEST(NodePanel, NodeWithoutTrafficShowsZeros) {
 }
 
 } // namespace
+
+namespace {
+
+// The measure panels on the analysis core's own measures.
+TEST(MeasurePanelsOnTheCore, WiredTrace) {
+    World w;
+    wiredTrace(w);
+    w.s.PREC = 4;
+    togglePanel(w.s, panelByItem("simdelays"), w.stats);
+    EXPECT_EQ(w.text("mindinfo"), "0.2 (0,2,1)");
+    EXPECT_EQ(w.text("maxdinfo"), "0.2 (2,0,3)");
+    EXPECT_EQ(w.text("avgdinfo"), "0.2");
+    togglePanel(w.s, panelByItem("hopnetnr"), w.stats);
+    EXPECT_EQ(w.text("avgnethopr"), "1");
+    EXPECT_EQ(w.text("avgnethopf"), "1");
+    togglePanel(w.s, panelByItem("netproc"), w.stats);
+    EXPECT_EQ(w.text("minprocnet"), "0 (1,1)");
+    EXPECT_EQ(w.text("avgprocnet"), "0");
+    w.s.AKTWEZ = 1;
+    togglePanel(w.s, panelByItem("proc"), w.stats);
+    EXPECT_EQ(w.text("maxproc"), "0 (1)");
+    EXPECT_EQ(val(w.s.DCONLY), 0);
+    // pair 0 -> 2
+    w.s.CHECK[1] = 1;
+    w.s.AKTWEZ = 0;
+    w.s.STARTWEZ = 2;
+    togglePanel(w.s, panelByItem("nodedelays"), w.stats);
+    EXPECT_EQ(w.text("aktmindinfo"), "0.2 (1)");
+    togglePanel(w.s, panelByItem("hopnr"), w.stats);
+    EXPECT_EQ(w.text("avghopr"), "1");
+    EXPECT_EQ(val(w.s.DELAY), 0);
+}
+
+TEST(MeasurePanelsOnTheCore, RoundTripTimes) {
+    World w;
+    // data packet 1 (seq 0) 0 -> 1 answered by ack 2 (seq 0) 1 -> 0
+    Trace(w.s.cols)
+        .wired('-', 0.1, 0, 1, "tcp", 1000, 1, 0, 1, 1, 0).wired('r', 0.2, 0, 1, "tcp", 1000, 1, 0, 1, 1, 0)
+        .wired('-', 0.2, 1, 0, "ack", 40, 1, 1, 0, 2, 0).wired('r', 0.35, 1, 0, "ack", 40, 1, 1, 0, 2, 0);
+    w.s.TRACEFORMAT = 1;
+    w.s.MAC = 0;
+    w.s.PAKIETY = {"tcp            ", "ack            "};
+    w.main["sentpkt"].setValue(1);
+    w.main["ackpkt"].setValue(2);
+    w.s.PREC = 4;
+    togglePanel(w.s, panelByItem("net_rtt"), w.stats);
+    EXPECT_EQ(w.text("minrtt"), "0.25 (0,1,1)");
+    EXPECT_EQ(w.text("avgrtt"), "0.25");
+    w.s.CHECK[1] = 1;
+    w.s.AKTWEZ = 0;
+    w.s.STARTWEZ = 1;
+    togglePanel(w.s, panelByItem("wez_rtt"), w.stats);
+    EXPECT_EQ(w.text("aktmaxrtt"), "0.25 (1)");
+    EXPECT_EQ(val(w.s.RTT), 0);
+    EXPECT_EQ(val(w.s.NET), 0);
+}
+
+TEST(MeasurePanelsOnTheCore, WirelessTrace) {
+    World w;
+    wirelessTrace(w);
+    w.s.PREC = 4;
+    w.main["stracelevel"].setValue(1);   // sent at agent level
+    w.main["dtracelevel"].setValue(1);   // received at agent level
+    togglePanel(w.s, panelByItem("simdelays"), w.stats);
+    EXPECT_EQ(w.text("mindinfo"), "0.02 (0,2,1)");
+    togglePanel(w.s, panelByItem("hopnetnr"), w.stats);
+    EXPECT_EQ(w.text("avgnethopr"), "1");
+    EXPECT_EQ(w.text("avgnethopf"), "1");
+}
+
+} // namespace
