@@ -16,6 +16,14 @@ struct SendList {
     std::vector<size_t> recv;   // qualifying receptions in trace order
 };
 
+void reserve(DelayResult& out, size_t n, int par) {
+    out.opoz.reserve(n);
+    out.id.reserve(n);
+    out.stime.reserve(n);
+    if (par == 1) out.rtime.reserve(n);
+    if (par == 2) out.roz.reserve(n);
+}
+
 // Normal mode: each send row takes the first reception of its packet id in trace order,
 // chunk by chunk; a reception at time 0 leaves the slot open, so the rest of its chunk is
 // passed over and the next chunk that holds the id fills it.
@@ -29,6 +37,8 @@ DelayResult pairInChunks(const SharedState& s, const SendList& l, int par) {
     IdSlots ids(rid);
     std::vector<double> slotTime;
     std::vector<size_t> lastChunk;
+    slotTime.reserve(R);
+    lastChunk.reserve(R);
     for (size_t k = 0; k < R; ++k) {
         const size_t id = ids.slot(rid[k]);
         if (id == slotTime.size()) {
@@ -40,6 +50,7 @@ DelayResult pairInChunks(const SharedState& s, const SendList& l, int par) {
         lastChunk[id] = chunk;
         slotTime[id] = c.C2[l.recv[k]];
     }
+    reserve(out, l.rows.size(), par);
     for (size_t row : l.rows) {
         const size_t id = ids.find(c.C12[row]);
         const double t = id == IdSlots::npos ? 0 : slotTime[id];
@@ -76,6 +87,7 @@ bool pairByOffset(const SharedState& s, const SendList& l, int par, DelayResult&
     const bool byOffset = highest + 1 <= static_cast<int64_t>(L);
     if (byOffset && lowest < 0) return false;    // a reception below the first sent id
     if (!byOffset && R > L) return false;        // more receptions than sends
+    reserve(out, R, par);
     for (size_t k = 0; k < R; ++k) {
         const size_t recvRow = l.recv[order[k]];
         const size_t entry = byOffset ? static_cast<size_t>(c.C12[recvRow] - base) : k;

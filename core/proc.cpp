@@ -64,8 +64,11 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
     // order when several do).
     struct Sample { double pt, rtime, ftime, id, size; };
     std::vector<Sample> blocks;
+    blocks.reserve(p.fwdRows.size());
     std::vector<size_t> blockAt(p.groups(), IdSlots::npos);
     ProcResult out;
+    out.pt.reserve(p.fwdRows.size());
+    out.nid.reserve(p.fwdRows.size());
     for (size_t e = 0; e < p.fwdRows.size(); ++e) {
         const size_t g = p.ids.find(c.C12[p.fwdRows[e]]);
         if (p.recv.size(g) == 0) continue;
@@ -121,6 +124,7 @@ NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     // agree position by position, else every forward with every reception at its node.
     struct Pair { size_t f, r; };
     std::vector<Pair> pairs;
+    pairs.reserve(p.fwdRows.size());
     std::vector<size_t> pairsAt(p.groups(), IdSlots::npos), pairsEnd(p.groups(), 0);
     auto pairsOf = [&](size_t g) {
         if (pairsAt[g] != IdSlots::npos) return;

@@ -33,8 +33,15 @@ Rows::Rows(const SharedState& s) : cols_(s.cols) {
     }
 }
 
+size_t countOnes(const Mask& m) {
+    size_t n = 0;
+    for (uint8_t v : m) n += v != 0;
+    return n;
+}
+
 std::vector<size_t> positions(const Mask& m) {
     std::vector<size_t> out;
+    out.reserve(countOnes(m));
     for (size_t k = 0; k < m.size(); ++k)
         if (m[k]) out.push_back(k);
     return out;

@@ -84,10 +84,14 @@ struct Groups {
 // nodes.
 bool pairOn(const SharedState& s);
 
+// Number of flagged rows.
+size_t countOnes(const Mask& m);
+
 // The rows of a mask that also meet a condition, as positions in trace order.
 template <class Cond>
 std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
     std::vector<size_t> out;
+    out.reserve(countOnes(m));
     for (size_t k = 0; k < m.size(); ++k)
         if (m[k] && cond(k)) out.push_back(k);
     return out;

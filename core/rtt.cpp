@@ -4,7 +4,6 @@
 #include "platform/error.h"
 
 #include <cstring>
-#include <unordered_map>
 
 namespace zk {
 
@@ -28,8 +27,46 @@ struct FlowSeqHash {
         uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(k.seq)) * 0x9e3779b97f4a7c15ull;
         h ^= bits(k.src) + 0x7f4a7c159e3779b9ull + (h << 6) + (h >> 2);
         h ^= bits(k.dst) + 0x94d049bb133111ebull + (h << 6) + (h >> 2);
+        h ^= h >> 30;   // final mix, so the low bits depend on every field
+        h *= 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 27;
+        h *= 0x94d049bb133111ebull;
+        h ^= h >> 31;
         return static_cast<size_t>(h);
     }
+};
+
+// Open-addressing table of flow sequence numbers: the first acknowledgement time of each,
+// and whether a data row has taken it.
+class FlowTable {
+public:
+    struct Slot {
+        FlowSeq key{};
+        double ackTime = 0;
+        bool used = false, hasAck = false, taken = false;
+    };
+    explicit FlowTable(size_t n) {
+        size_t cap = 16;
+        while (cap < 2 * n + 16) cap *= 2;
+        slots_.resize(cap);
+        mask_ = cap - 1;
+    }
+    // The slot of a key, made when asked to.
+    Slot* at(const FlowSeq& key, bool make) {
+        for (size_t i = FlowSeqHash{}(key) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                if (!make) return nullptr;
+                s.used = true;
+                s.key = key;
+                return &s;
+            }
+            if (s.key == key) return &s;
+        }
+    }
+private:
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
 };
 
 RttResult roundTrips(SharedState& s, const SelectOptions& o, int par, Scope scope, bool byFlow) {
@@ -44,22 +81,26 @@ RttResult roundTrips(SharedState& s, const SelectOptions& o, int par, Scope scop
 
     // The first acknowledgement of each flow's sequence number, in trace order: an
     // acknowledgement answers the flow running from its destination to its source.
-    std::unordered_map<FlowSeq, double, FlowSeqHash> firstAck;
-    firstAck.reserve(acks.size());
+    FlowTable table(acks.size());
     for (size_t k : acks) {
         FlowSeq key{c.C11[k], 0, 0};
         if (byFlow) key = {c.C11[k], c.C10[k], c.C9[k]};
-        firstAck.try_emplace(key, c.C2[k]);
+        FlowTable::Slot* slot = table.at(key, true);
+        if (!slot->hasAck) {
+            slot->hasAck = true;
+            slot->ackTime = c.C2[k];
+        }
     }
     // The first data row of each flow's sequence number takes it; later ones stay unmatched.
-    std::unordered_map<FlowSeq, bool, FlowSeqHash> taken;
-    taken.reserve(data.size());
+    for (auto* v : {&out.rtt, &out.ids, &out.seqs, &out.stime}) v->reserve(data.size());
     for (size_t k : data) {
         FlowSeq key{c.C11[k], 0, 0};
         if (byFlow) key = {c.C11[k], c.C9[k], c.C10[k]};
         double ackTime = 0;
-        if (auto a = firstAck.find(key); a != firstAck.end() && taken.try_emplace(key, true).second)
-            ackTime = a->second;
+        if (FlowTable::Slot* slot = table.at(key, false); slot && !slot->taken) {
+            slot->taken = true;
+            ackTime = slot->ackTime;
+        }
         const double rtt = ackTime - c.C2[k];
         if (par != 1) out.stime.push_back(c.C2[k]);
         if (!(rtt > 0)) continue;

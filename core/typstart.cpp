@@ -157,7 +157,7 @@ int levelLetter(const SharedState& s, double popupValue) {
 Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const size_t n = s.cols.rows();
     if (earlyExit(s, mode, scope)) return Mask(n, 0);
-    Mask w(n, 0);
+    Mask w(n);   // every entry is written below
     if (n == 0) return w;
     const Rows r(s);
     const TraceColumns& c = s.cols;
@@ -306,14 +306,13 @@ Mask send_mac_0(const SharedState& s) {
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
     const Rows r(s);
-    Mask w(n, 0);
+    Mask w(n);
     size_t sends = 0, agent = 0;
-    for (size_t k = 0; k < n; ++k)
-        if (c.C1[k] == 's') {
-            w[k] = 1;
-            ++sends;
-            agent += r.level(k) == 'A';
-        }
+    for (size_t k = 0; k < n; ++k) {
+        w[k] = c.C1[k] == 's';
+        sends += w[k];
+        agent += w[k] && r.level(k) == 'A';
+    }
     if (agent == sends) return w;
     for (size_t k = 0; k < n; ++k) w[k] = w[k] && r.level(k) == 'R';
     return w;

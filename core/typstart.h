@@ -3,6 +3,8 @@
 // of a row-selection mode. Every statistic combines this mask with its own event and node
 // conditions.
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +14,22 @@ namespace zk {
 struct SharedState;
 class Handles;
 
+// Leaves new elements uninitialised (a mask is written whole right after it is made).
+template <class T>
+struct NoInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind { using other = NoInitAllocator<U>; };
+    NoInitAllocator() = default;
+    template <class U>
+    NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+};
+
 // One flag (0 or 1) per trace row, in trace order.
-using Mask = std::vector<uint8_t>;
+using Mask = std::vector<uint8_t, NoInitAllocator<uint8_t>>;
 
 // The row-selection modes: the numbers 0, 1, 3, 4, 5, 6, 15 and the texts "paks", "pakg",
 // "pakr", "pakf", "pakd", "sent", "ack".

@@ -1,0 +1,149 @@
+// The measures against a literal, slow transcription of their steps, on random traces with
+// random options, for several chunk sizes.
+#include "oracle.h"
+#include "random_trace.h"
+#include "core/distinct.h"
+
+#include <gtest/gtest.h>
+
+using namespace zk;
+using namespace zktest;
+
+namespace {
+
+const std::vector<double> splits = {100, 137.5, 2500, 100000};
+
+struct Case {
+    Layout layout;
+    unsigned seed;
+};
+
+std::string name(const Case& r) {
+    const char* l = r.layout == Layout::Wired ? "wired" : r.layout == Layout::WirelessMac ? "wireless+MAC" : "wireless";
+    return std::string(l) + " seed " + std::to_string(r.seed);
+}
+
+// Runs a measure and its oracle on copies of one state and compares every result and the
+// flags they leave.
+template <class Real, class Slow, class Same>
+void compare(const SharedState& base, const SelectOptions& o, Real real, Slow slow, Same same) {
+    SharedState a = base, b = base;
+    auto x = real(a, o);
+    auto y = slow(b, o);
+    same(x, y);
+    EXPECT_EQ(a.DELAY, b.DELAY);
+    EXPECT_EQ(a.RTT, b.RTT);
+    EXPECT_EQ(a.DCONLY, b.DCONLY);
+}
+
+size_t filled = 0;   // samples seen, so a generator that yields nothing is noticed
+
+} // namespace
+
+class Differential : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(Differential, MeasuresMatchTheirLiteralSteps) {
+    filled = 0;
+    size_t delays = 0, hops = 0, procs = 0, netprocs = 0, rtts = 0;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::mt19937 rng(seed * 7919 + static_cast<unsigned>(GetParam()));
+        SelectOptions o;
+        SharedState s = randomState(GetParam(), 60 + static_cast<int>(seed) * 4, rng, o);
+        const Case run{GetParam(), seed};
+        for (double split : splits) {
+            s.PODZIAL = split;
+            SCOPED_TRACE(name(run) + " PODZIAL " + std::to_string(split));
+            for (int par = 0; par <= 2; ++par) {
+                SCOPED_TRACE("par " + std::to_string(par));
+                auto sameDelay = [&](const DelayResult& x, const DelayResult& y) {
+                    EXPECT_EQ(x.opoz, y.opoz);
+                    EXPECT_EQ(x.id, y.id);
+                    EXPECT_EQ(x.stime, y.stime);
+                    EXPECT_EQ(x.rtime, y.rtime);
+                    EXPECT_EQ(x.roz, y.roz);
+                    delays += x.opoz.size();
+                };
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return netdel(t, p, par); },
+                        [&](SharedState& t, const SelectOptions& p) { return oracle::netdel(t, p, par); }, sameDelay);
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezdel(t, p, par); },
+                        [&](SharedState& t, const SelectOptions& p) { return oracle::wezdel(t, p, par); }, sameDelay);
+                auto sameHop = [&](const HopResult& x, const HopResult& y) {
+                    EXPECT_EQ(x.hopr, y.hopr);
+                    EXPECT_EQ(x.hopf, y.hopf);
+                    EXPECT_EQ(x.id, y.id);
+                    EXPECT_EQ(x.stime, y.stime);
+                    EXPECT_EQ(x.rtime, y.rtime);
+                    hops += x.id.size();
+                };
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return nethop(t, p, par); },
+                        [&](SharedState& t, const SelectOptions& p) { return oracle::nethop(t, p, par); }, sameHop);
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezhop(t, p, par); },
+                        [&](SharedState& t, const SelectOptions& p) { return oracle::wezhop(t, p, par); }, sameHop);
+                auto sameRtt = [&](const RttResult& x, const RttResult& y) {
+                    EXPECT_EQ(x.rtt, y.rtt);
+                    EXPECT_EQ(x.ids, y.ids);
+                    EXPECT_EQ(x.idr, y.idr);
+                    EXPECT_EQ(x.seqs, y.seqs);
+                    EXPECT_EQ(x.stime, y.stime);
+                    EXPECT_EQ(x.rtime, y.rtime);
+                    EXPECT_EQ(x.rozs, y.rozs);
+                    rtts += x.rtt.size();
+                };
+                for (double net : {0.0, 1.0}) {
+                    SharedState t = s;
+                    t.NET = net;
+                    compare(t, o, [&](SharedState& u, const SelectOptions& p) { return netrtt(u, p, par); },
+                            [&](SharedState& u, const SelectOptions& p) { return oracle::netrtt(u, p, par); }, sameRtt);
+                    compare(t, o, [&](SharedState& u, const SelectOptions& p) { return wezrtt(u, p, par); },
+                            [&](SharedState& u, const SelectOptions& p) { return oracle::wezrtt(u, p, par); }, sameRtt);
+                }
+            }
+            for (int par = 0; par <= 3; ++par) {
+                SCOPED_TRACE("par " + std::to_string(par));
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return procwsp(t, p, par); },
+                        [&](SharedState& t, const SelectOptions& p) { return oracle::procwsp(t, p, par); },
+                        [&](const ProcResult& x, const ProcResult& y) {
+                            EXPECT_EQ(x.pt, y.pt);
+                            EXPECT_EQ(x.nid, y.nid);
+                            EXPECT_EQ(x.rpak, y.rpak);
+                            procs += x.pt.size();
+                        });
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return procnetwsp(t, p, par); },
+                        [&](SharedState& t, const SelectOptions& p) { return oracle::procnetwsp(t, p, par); },
+                        [&](const NetProcResult& x, const NetProcResult& y) {
+                            EXPECT_EQ(x.pt, y.pt);
+                            EXPECT_EQ(x.wnr, y.wnr);
+                            EXPECT_EQ(x.nid, y.nid);
+                            EXPECT_EQ(x.rpak, y.rpak);
+                            netprocs += x.pt.size();
+                        });
+            }
+        }
+        if (HasFailure()) break;   // one failing trace is enough to read
+    }
+    // the random traces do exercise every measure
+    EXPECT_GT(delays, 100u);
+    EXPECT_GT(hops, 100u);
+    EXPECT_GT(procs, 20u);
+    EXPECT_GT(netprocs, 100u);
+    EXPECT_GT(rtts, 20u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Differential,
+                         ::testing::Values(Layout::Wired, Layout::WirelessMac, Layout::WirelessNoMac),
+                         [](const auto& info) {
+                             return std::string(info.param == Layout::Wired         ? "Wired"
+                                                : info.param == Layout::WirelessMac ? "WirelessWithMacRows"
+                                                                                    : "WirelessWithoutMacRows");
+                         });
+
+TEST(Distinct, MatchesTheLiteralSteps) {
+    std::mt19937 rng(5);
+    for (int k = 0; k < 200; ++k) {
+        std::vector<double> x(static_cast<size_t>(rng() % 40));
+        const double step = k % 2 ? 4 : 1;   // fractions, or whole numbers in a narrow range
+        for (double& v : x) v = static_cast<double>(rng() % 12) / step - (k % 3 ? 0 : 5);
+        EXPECT_EQ(usunpowt(x), oracle::usunpowt(x));
+        if (!x.empty()) EXPECT_EQ(dystemp(x), oracle::dystemp(x));
+    }
+}

@@ -1,0 +1,400 @@
+// The per-packet measures on small traces that show each rule.
+#include "core/delay.h"
+#include "core/distinct.h"
+#include "core/hops.h"
+#include "core/proc.h"
+#include "core/rtt.h"
+#include "platform/error.h"
+#include "trace_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zk;
+using namespace zktest;
+using D = std::vector<double>;
+
+namespace {
+
+// Wired rows of one packet: the dequeue at u towards v and the reception at v.
+Ev deq(double t, int u, int v, int src, int dst, int id, int seq = -1, const char* type = "cbr") {
+    return {'-', t, u, v, type, 100, 0, 0, static_cast<double>(src), static_cast<double>(dst), seq, id};
+}
+Ev rcv(double t, int u, int v, int src, int dst, int id, int seq = -1, const char* type = "cbr") {
+    return {'r', t, u, v, type, 100, 0, 0, static_cast<double>(src), static_cast<double>(dst), seq, id};
+}
+
+SharedState wired(std::vector<Ev> rows) { return makeState(1, rows); }
+
+std::string console(const std::function<void()>& fn) {
+    testing::internal::CaptureStdout();
+    fn();
+    return testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+
+// ---- end-to-end delays
+
+TEST(Delays, FirstReceptionInTraceOrderAndOnlyPositiveDelays) {
+    SharedState s = wired({
+        deq(1.0, 0, 1, 0, 1, 1), rcv(1.5, 0, 1, 0, 1, 1), rcv(1.7, 0, 1, 0, 1, 1),   // received twice
+        rcv(1.9, 0, 1, 0, 1, 2), deq(2.0, 0, 1, 0, 1, 2), rcv(2.5, 0, 1, 0, 1, 2),   // received "before" it is sent
+        deq(3.0, 0, 1, 0, 1, 3), deq(3.2, 0, 1, 0, 1, 3), rcv(3.6, 0, 1, 0, 1, 3),   // two sends, one reception
+        deq(4.0, 0, 1, 0, 1, 4),                                                     // never received
+    });
+    const DelayResult d = netdel(s, {}, 1);
+    EXPECT_EQ(d.id, (D{1, 3, 3}));
+    ASSERT_EQ(d.opoz.size(), 3u);
+    EXPECT_DOUBLE_EQ(d.opoz[0], 0.5);
+    EXPECT_DOUBLE_EQ(d.opoz[1], 0.6);
+    EXPECT_DOUBLE_EQ(d.opoz[2], 0.4);
+    EXPECT_EQ(d.rtime, (D{1.5, 3.6, 3.6}));
+    EXPECT_EQ(d.stime, (D{1.0, 3.0, 3.2}));
+    for (size_t k = 0; k < d.opoz.size(); ++k) EXPECT_EQ(d.opoz[k], d.rtime[k] - d.stime[k]);
+    EXPECT_TRUE(d.roz.empty());
+    EXPECT_EQ(s.DELAY, 1.0);
+    const DelayResult d0 = netdel(s, {}, 0);
+    EXPECT_TRUE(d0.rtime.empty());
+    EXPECT_TRUE(d0.roz.empty());
+    const DelayResult d2 = netdel(s, {}, 2);
+    EXPECT_EQ(d2.roz, (D{100, 100, 100}));
+    EXPECT_TRUE(d2.rtime.empty());
+}
+
+TEST(Delays, ReceptionAtTimeZeroAndTheChunkLayout) {
+    // packet 1 is received at time 0 (row 1) and again at 0.8 (row 4 of 5 receptions)
+    std::vector<Ev> rows = {deq(0.0, 0, 1, 0, 1, 1), rcv(0.0, 0, 1, 0, 1, 1)};
+    for (int id = 2; id <= 3; ++id) rows.push_back(rcv(0.5, 0, 1, 0, 1, id));
+    rows.push_back(rcv(0.8, 0, 1, 0, 1, 1));
+    rows.push_back(rcv(0.9, 0, 1, 0, 1, 9));
+    SharedState s = wired(rows);
+    s.PODZIAL = 2500;   // one chunk: the reception at 0 is taken and leaves the slot open
+    EXPECT_TRUE(netdel(s, {}, 0).opoz.empty());
+    s.PODZIAL = 2;      // 5 receptions in chunks {1} {2} {3,4,5}: the last chunk fills the slot
+    EXPECT_EQ(netdel(s, {}, 0).opoz, (D{0.8}));
+}
+
+TEST(Delays, NoSendOrNoReception) {
+    SharedState s = wired({rcv(1, 0, 1, 0, 1, 1)});
+    for (double turbo : {0.0, 1.0}) {
+        s.CHECK[7] = turbo;
+        EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(s, {}, 1).opoz.empty()); }), "");
+    }
+    SharedState t = wired({deq(1, 0, 1, 0, 1, 1), rcv(1, 0, 2, 0, 1, 1)});
+    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(t, {}, 0).opoz.empty()); }), "");
+    t.CHECK[7] = 1;
+    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(t, {}, 0).opoz.empty()); }), "Cannot calculate in turbo mode!\n");
+}
+
+TEST(Delays, TurboPairsByIdOffsetOrPosition) {
+    // sends of ids 10, 11, 12; receptions out of id order, one twice, one at the send time
+    SharedState s = wired({
+        deq(1.0, 0, 1, 0, 1, 10), deq(1.1, 0, 1, 0, 1, 11), deq(1.2, 0, 1, 0, 1, 12),
+        rcv(1.5, 0, 1, 0, 1, 12), rcv(1.3, 0, 1, 0, 1, 10), rcv(1.6, 0, 1, 0, 1, 10), rcv(1.1, 0, 1, 0, 1, 11),
+    });
+    s.CHECK[7] = 1;
+    const DelayResult d = netdel(s, {}, 1);
+    EXPECT_EQ(d.id, (D{10, 10, 11, 12}));            // ascending id, equal ids in trace order
+    EXPECT_EQ(d.rtime, (D{1.3, 1.6, 1.1, 1.5}));
+    EXPECT_EQ(d.stime, (D{1.0, 1.0, 1.1, 1.2}));
+    EXPECT_EQ(d.opoz[2], 0.0);                        // every pair is kept
+    // the largest offset equals the number of sends: pairs by position
+    SharedState p = wired({deq(1.0, 0, 1, 0, 1, 10), deq(1.1, 0, 1, 0, 1, 11), rcv(1.5, 0, 1, 0, 1, 12)});
+    p.CHECK[7] = 1;
+    EXPECT_EQ(netdel(p, {}, 0).id, (D{10}));
+    // more receptions than sends in the positional pairing, and an id below the first send
+    SharedState q = wired({deq(1.0, 0, 1, 0, 1, 10), rcv(1.5, 0, 1, 0, 1, 12), rcv(1.6, 0, 1, 0, 1, 13)});
+    q.CHECK[7] = 1;
+    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(q, {}, 0).opoz.empty()); }), "Cannot calculate in turbo mode!\n");
+    SharedState b = wired({deq(1.0, 0, 1, 0, 1, 10), deq(1.1, 0, 1, 0, 1, 11), rcv(1.5, 0, 1, 0, 1, 9)});
+    b.CHECK[7] = 1;
+    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(b, {}, 0).opoz.empty()); }), "Cannot calculate in turbo mode!\n");
+}
+
+TEST(Delays, NodePair) {
+    // 0 -> 2 over 1, and a packet from 5 to 9 that 0 hands straight to 2
+    SharedState s = wired({
+        deq(1.0, 0, 1, 0, 2, 1), rcv(1.1, 0, 1, 0, 2, 1), deq(1.2, 1, 2, 0, 2, 1), rcv(1.3, 1, 2, 0, 2, 1),
+        deq(2.0, 0, 2, 0, 2, 2), rcv(2.4, 0, 2, 5, 9, 2),
+    });
+    s.AKTWEZ = 0;
+    s.STARTWEZ = 2;
+    s.DELAY = 0;
+    EXPECT_TRUE(wezdel(s, {}, 0).opoz.empty());   // start-node filter off
+    EXPECT_EQ(s.DELAY, 1.0);
+    s.CHECK[1] = 1;
+    const DelayResult e2e = wezdel(s, {}, 0);
+    EXPECT_EQ(e2e.id, (D{1}));
+    SelectOptions direct;
+    direct.directcon = true;
+    const DelayResult d = wezdel(s, direct, 0);
+    EXPECT_EQ(d.id, (D{2}));                       // relayed packet 1 has no direct reception
+    s.STARTWEZ = 0;
+    EXPECT_TRUE(wezdel(s, {}, 0).opoz.empty());
+}
+
+// ---- hop counts
+
+TEST(Hops, CountsOverTheWholeTrace) {
+    SharedState s = wired({
+        deq(1.0, 0, 1, 0, 1, 1), rcv(1.1, 0, 1, 0, 1, 1),                             // one link
+        deq(2.0, 0, 1, 0, 2, 2), rcv(2.1, 0, 1, 0, 2, 2), deq(2.2, 1, 2, 0, 2, 2),    // two links
+        rcv(2.3, 1, 2, 0, 2, 2),
+        deq(3.0, 0, 1, 0, 3, 3), rcv(3.1, 0, 1, 0, 3, 3),                             // never arrives
+        deq(4.0, 0, 1, 0, 2, 4), rcv(4.1, 0, 1, 0, 2, 4), deq(4.2, 1, 3, 0, 2, 4),    // a loop 1 3 1 2
+        rcv(4.3, 1, 3, 0, 2, 4), deq(4.4, 3, 1, 0, 2, 4), rcv(4.5, 3, 1, 0, 2, 4),
+        deq(4.6, 1, 2, 0, 2, 4), rcv(4.7, 1, 2, 0, 2, 4),
+    });
+    s.cols.C8[4] = 0;
+    const HopResult h = nethop(s, {}, 0);
+    EXPECT_EQ(h.hopr, (D{0, 1, 3}));
+    EXPECT_EQ(h.hopf, (D{0, 1, 3}));
+    EXPECT_TRUE(h.stime.empty());
+    EXPECT_TRUE(h.rtime.empty());
+    const HopResult h1 = nethop(s, {}, 1);
+    EXPECT_TRUE(h1.hopf.empty());
+    EXPECT_EQ(h1.id, (D{1, 2, 4}));
+    EXPECT_EQ(h1.rtime, (D{1.1, 2.3, 4.7}));
+    const HopResult h2 = nethop(s, {}, 2);
+    EXPECT_TRUE(h2.hopr.empty());
+    EXPECT_EQ(h2.hopf, (D{0, 1, 3}));
+    // a dequeue bearing the dropped-dequeue mark is no forward
+    s.cols.C8[4] = -2;
+    EXPECT_EQ(nethop(s, {}, 0).hopf, (D{0, 0, 3}));
+}
+
+TEST(Hops, NoForwardRowAnywhere) {
+    SharedState s = wired({deq(1.0, 0, 1, 0, 1, 1), rcv(1.1, 0, 1, 0, 1, 1)});
+    EXPECT_TRUE(nethop(s, {}, 0).hopr.empty());
+    s.AKTWEZ = 0;
+    s.STARTWEZ = 1;
+    const HopResult w = wezhop(s, {}, 0);
+    EXPECT_EQ(w.hopr, (D{0}));
+    EXPECT_EQ(w.hopf, (D{0}));
+}
+
+TEST(Hops, NetworkCountsIgnoreALeftOverNodePair) {
+    // wireless: the forwards come from row selection mode 5, which a node-pair setting
+    // with equal nodes would empty
+    std::vector<Ev> rows = {
+        {'s', 1.0, 0, 1, "cbr", 100, 1, 0, 0, 2, -1, 1, "AGT"},
+        {'r', 1.1, 0, 1, "cbr", 100, 1, 0, 0, 2, -1, 1, "RTR"},
+        {'f', 1.2, 1, 2, "cbr", 100, 2, 0, 0, 2, -1, 1, "RTR"},
+        {'r', 1.3, 1, 2, "cbr", 100, 2, 0, 0, 2, -1, 1, "AGT"},
+    };
+    SharedState s = makeState(2, rows);
+    s.CHECK[1] = 1;
+    s.AKTWEZ = 1;
+    s.STARTWEZ = 1;
+    s.NET = 0;
+    const HopResult h = nethop(s, {}, 0);
+    EXPECT_EQ(h.hopr, (D{1}));
+    EXPECT_EQ(h.hopf, (D{1}));
+    const NetProcResult p = procnetwsp(s, {}, 0);
+    ASSERT_EQ(p.pt.size(), 1u);
+    EXPECT_NEAR(p.pt[0], 0.1, 1e-12);
+    EXPECT_EQ(p.wnr, (D{1}));
+}
+
+// ---- processing times
+
+TEST(ProcessingTimes, AtTheCurrentNode) {
+    SharedState s = wired({
+        deq(0.5, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), deq(1.3, 1, 2, 0, 2, 1),   // 0.3
+        deq(0.9, 1, 2, 1, 2, 2),                                                     // generated at 1
+        rcv(2.0, 0, 1, 0, 2, 3), deq(2.0, 1, 2, 0, 2, 3),                            // same instant: 0
+    });
+    s.AKTWEZ = 1;
+    const ProcResult p0 = procwsp(s, {}, 0);
+    EXPECT_EQ(p0.nid, (D{1, 3}));
+    EXPECT_NEAR(p0.pt[0], 0.3, 1e-12);
+    EXPECT_EQ(p0.pt[1], 0.0);
+    EXPECT_TRUE(p0.rpak.empty());
+    EXPECT_EQ(procwsp(s, {}, 1).nid, (D{1.0, 2.0}));
+    EXPECT_EQ(procwsp(s, {}, 2).nid, (D{1.3, 2.0}));
+    EXPECT_EQ(procwsp(s, {}, 3).rpak, (D{100, 100}));
+    EXPECT_EQ(s.DCONLY, 0.0);
+}
+
+TEST(ProcessingTimes, RepeatedReceptionsAndLoops) {
+    // received twice at 1 (1.0 and 1.2), forwarded at 1.5
+    SharedState twice = wired({
+        deq(0.9, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), rcv(1.2, 3, 1, 0, 2, 1), deq(1.5, 1, 2, 0, 2, 1),
+    });
+    twice.AKTWEZ = 1;
+    const ProcResult p = procwsp(twice, {}, 1);
+    ASSERT_EQ(p.pt.size(), 1u);
+    EXPECT_NEAR(p.pt[0], 0.3, 1e-12);
+    EXPECT_EQ(p.nid, (D{1.2}));
+    const NetProcResult n = procnetwsp(twice, {}, 0);
+    ASSERT_EQ(n.pt.size(), 2u);
+    EXPECT_NEAR(n.pt[0], 0.5, 1e-12);
+    EXPECT_NEAR(n.pt[1], 0.3, 1e-12);
+    // received 1.0, forwarded 1.1, received again 2.0, forwarded again 2.2
+    SharedState loop = wired({
+        deq(0.9, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), deq(1.1, 1, 3, 0, 2, 1), rcv(1.5, 1, 3, 0, 2, 1),
+        deq(1.9, 3, 1, 0, 2, 1), rcv(2.0, 3, 1, 0, 2, 1), deq(2.2, 1, 2, 0, 2, 1),
+    });
+    loop.AKTWEZ = 1;
+    const ProcResult l = procwsp(loop, {}, 2);
+    ASSERT_EQ(l.pt.size(), 2u);                      // the second forward, once per visit
+    EXPECT_NEAR(l.pt[0], 0.2, 1e-12);
+    EXPECT_NEAR(l.pt[1], 0.2, 1e-12);
+    const NetProcResult ln = procnetwsp(loop, {}, 0);  // node sequences 1 3 1 / 1 3 1: one to one
+    ASSERT_EQ(ln.pt.size(), 3u);
+    EXPECT_NEAR(ln.pt[0], 0.1, 1e-12);
+    EXPECT_NEAR(ln.pt[1], 0.4, 1e-12);
+    EXPECT_NEAR(ln.pt[2], 0.2, 1e-12);
+    EXPECT_EQ(ln.wnr, (D{1, 3, 1}));
+    const NetProcResult l3 = procnetwsp(loop, {}, 3);
+    EXPECT_EQ(l3.wnr, (D{-1, -1, -1}));
+    EXPECT_EQ(l3.nid, (D{-1, -1, -1}));
+    EXPECT_EQ(l3.rpak, (D{100, 100, 100}));
+    const NetProcResult l2 = procnetwsp(loop, {}, 2);
+    EXPECT_EQ(l2.nid, (D{1.1, 1.9, 2.2}));
+    EXPECT_TRUE(l2.wnr.empty());
+}
+
+TEST(ProcessingTimes, StartNodeRuleAndTheDcOnlyFlag) {
+    SharedState s = wired({deq(0.9, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), deq(1.3, 1, 2, 0, 2, 1)});
+    s.AKTWEZ = 1;
+    s.STARTWEZ = 1;
+    s.CHECK[1] = 1;
+    s.DCONLY = 7;
+    for (int par = 0; par <= 3; ++par) EXPECT_TRUE(procwsp(s, {}, par).pt.empty());
+    EXPECT_EQ(s.DCONLY, 7.0);                        // left alone by the empty rule
+    s.STARTWEZ = 3;                                  // forwards to 3 only
+    EXPECT_TRUE(procwsp(s, {}, 0).pt.empty());
+    s.STARTWEZ = 2;
+    EXPECT_EQ(procwsp(s, {}, 0).pt.size(), 1u);
+    EXPECT_EQ(s.DCONLY, 0.0);
+    s.cols.C9.pop_back();                            // an error on the way still resets it
+    s.DCONLY = 5;
+    EXPECT_THROW(procwsp(s, {}, 0), Error);
+    EXPECT_EQ(s.DCONLY, 0.0);
+}
+
+TEST(ProcessingTimes, SourceRowOutsideTheInterval) {
+    SharedState s = wired({deq(0.9, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), deq(1.3, 1, 2, 0, 2, 1)});
+    SelectOptions o;
+    o.timeint = true;
+    s.TSTART = 1;
+    s.TEND = 2;
+    EXPECT_TRUE(procnetwsp(s, o, 0).pt.empty());
+    s.TSTART = 0;
+    EXPECT_EQ(procnetwsp(s, o, 0).pt.size(), 1u);
+}
+
+// ---- round-trip times
+
+namespace {
+SharedState rttTrace(std::vector<Ev> rows) {
+    SharedState s = wired(rows);
+    s.NET = 1;
+    return s;
+}
+SelectOptions rttOptions() {
+    SelectOptions o;
+    o.sentpkt = 1;   // tcp: first type in the traces below
+    o.ackpkt = 2;    // ack
+    return o;
+}
+} // namespace
+
+TEST(RoundTrips, FirstDataRowAndFirstAcknowledgement) {
+    SharedState s = rttTrace({
+        deq(1.00, 0, 1, 0, 1, 1, 5, "tcp"), rcv(1.08, 1, 0, 1, 0, 2, 5, "ack"),
+        deq(2.00, 0, 1, 0, 1, 3, 5, "tcp"), rcv(2.08, 1, 0, 1, 0, 4, 5, "ack"),   // retransmission
+        deq(3.00, 0, 1, 0, 1, 5, 6, "tcp"), rcv(3.00, 1, 0, 1, 0, 6, 6, "ack"),   // same instant
+        deq(4.00, 0, 1, 0, 1, 7, -1, "tcp"), rcv(4.10, 1, 0, 1, 0, 8, -1, "ack"), // no number
+        deq(5.00, 0, 1, 0, 1, 9, 7, "tcp"), rcv(5.05, 1, 0, 1, 0, 10, 7, "ack"),
+        rcv(5.02, 1, 0, 1, 0, 11, 7, "ack"),                                       // duplicate ack
+    });
+    const RttResult r = netrtt(s, rttOptions(), 1);
+    EXPECT_EQ(s.RTT, 1.0);
+    EXPECT_EQ(r.ids, (D{1, 9}));
+    EXPECT_EQ(r.seqs, (D{5, 7}));
+    ASSERT_EQ(r.rtt.size(), 2u);
+    EXPECT_NEAR(r.rtt[0], 0.08, 1e-12);
+    EXPECT_NEAR(r.rtt[1], 0.05, 1e-12);
+    EXPECT_EQ(r.stime, (D{1.00, 5.00}));
+    EXPECT_EQ(r.rtime, (D{1.08, 5.05}));
+    EXPECT_EQ(r.idr, (D{2, 4, 6, 10, 11}));
+    const RttResult r0 = netrtt(s, rttOptions(), 0);
+    EXPECT_EQ(r0.stime, (D{1, 2, 3, 5}));            // every data row that takes part
+    EXPECT_TRUE(r0.rtime.empty());
+    EXPECT_TRUE(r0.rozs.empty());
+    EXPECT_EQ(netrtt(s, rttOptions(), 2).rozs, (D{100, 100}));
+}
+
+TEST(RoundTrips, NoDataOrNoAcknowledgement) {
+    SharedState acksOnly = rttTrace({deq(1, 6, 7, 5, 6, 1, 0, "tcp"), rcv(1.1, 1, 0, 1, 0, 2, 0, "ack")});
+    const RttResult a = netrtt(acksOnly, rttOptions(), 1);
+    EXPECT_TRUE(a.rtt.empty());
+    EXPECT_EQ(a.idr, (D{2}));
+    SharedState dataOnly = rttTrace({deq(1, 0, 1, 0, 1, 1, 0, "tcp"), rcv(1.1, 0, 1, 0, 1, 2, 0, "ack")});
+    const RttResult d = netrtt(dataOnly, rttOptions(), 1);
+    EXPECT_TRUE(d.rtt.empty());
+    EXPECT_TRUE(d.stime.empty());
+    EXPECT_TRUE(d.rtime.empty());
+}
+
+TEST(RoundTrips, EachFlowKeepsItsOwnSequenceNumbers) {
+    // two flows both start at sequence 0; an acknowledgement between other nodes never matches
+    std::vector<Ev> rows = {
+        deq(1.0, 0, 1, 0, 1, 1, 0, "tcp"), deq(1.0, 2, 3, 2, 3, 2, 0, "tcp"),
+        rcv(1.2, 3, 2, 3, 2, 3, 0, "ack"), rcv(1.3, 1, 0, 1, 0, 4, 0, "ack"),
+        rcv(1.1, 5, 4, 5, 4, 5, 0, "ack"),
+    };
+    for (double split : {100.0, 137.5, 2500.0, 100000.0}) {
+        SharedState s = rttTrace(rows);
+        s.PODZIAL = split;
+        const RttResult r = netrtt(s, rttOptions(), 1);
+        EXPECT_EQ(r.ids, (D{1, 2}));
+        EXPECT_EQ(r.rtime, (D{1.3, 1.2}));
+    }
+}
+
+TEST(RoundTrips, NodePair) {
+    SharedState s = rttTrace({
+        deq(1.0, 0, 1, 0, 1, 1, 3, "tcp"), rcv(1.2, 1, 0, 1, 0, 2, 3, "ack"),
+        deq(1.0, 2, 1, 2, 1, 3, 4, "tcp"), rcv(1.2, 1, 2, 1, 2, 4, 4, "ack"),   // another pair
+    });
+    s.NET = 0;
+    s.AKTWEZ = 0;
+    s.STARTWEZ = 1;
+    s.RTT = 0;
+    EXPECT_TRUE(wezrtt(s, rttOptions(), 0).rtt.empty());   // start-node filter off
+    EXPECT_EQ(s.RTT, 1.0);
+    s.CHECK[1] = 1;
+    const RttResult r = wezrtt(s, rttOptions(), 0);
+    EXPECT_EQ(r.ids, (D{1}));
+    EXPECT_EQ(r.idr, (D{2}));
+    s.NET = 1;
+    EXPECT_EQ(netrtt(s, rttOptions(), 0).ids, (D{1, 3}));
+}
+
+// ---- distinct values and empirical distribution
+
+TEST(Distinct, ReverseOrderOfFirstAppearance) {
+    EXPECT_EQ(usunpowt({3, 1, 3, 2, 1}), (D{2, 1, 3}));
+    EXPECT_EQ(usunpowt({}), D{});
+    EXPECT_EQ(usunpowt({7}), D{7});
+    EXPECT_EQ(usunpowt({5, 5, 5}), D{5});
+    EXPECT_EQ(usunpowt({4, 9, 4, 9}), (D{9, 4}));
+    const D nan = usunpowt({NAN, -0.0, 1, NAN, 0.0});   // one NaN, one zero
+    ASSERT_EQ(nan.size(), 3u);
+    EXPECT_EQ(nan[0], 1);
+    EXPECT_EQ(nan[1], 0);
+    EXPECT_TRUE(std::isnan(nan[2]));
+}
+
+TEST(Distinct, EmpiricalDistribution) {
+    using T = std::vector<std::array<double, 2>>;
+    EXPECT_EQ(dystemp({2, 1, 2, 4}), (T{{1, 0.25}, {2, 0.75}, {4, 1}}));
+    EXPECT_EQ(dystemp({7, 7, 7}), (T{{7, 1}}));
+    EXPECT_EQ(dystemp({0.5, 0.25}), (T{{0.25, 0.5}, {0.5, 1}}));
+    EXPECT_TRUE(dystemp({}).empty());
+}

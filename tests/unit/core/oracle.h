@@ -1,0 +1,26 @@
+#pragma once
+// A deliberately slow, literal transcription of each measure's steps, chunked loops and all,
+// for differential tests against the real measures. Row sets come from the real row
+// selection; everything after it is done the long way: whole-list comparisons per entry.
+#include "core/delay.h"
+#include "core/hops.h"
+#include "core/proc.h"
+#include "core/rtt.h"
+
+#include <array>
+#include <vector>
+
+namespace oracle {
+
+zk::DelayResult netdel(zk::SharedState& s, const zk::SelectOptions& o, int par);
+zk::DelayResult wezdel(zk::SharedState& s, const zk::SelectOptions& o, int par);
+zk::HopResult nethop(zk::SharedState& s, const zk::SelectOptions& o, int par);
+zk::HopResult wezhop(zk::SharedState& s, const zk::SelectOptions& o, int par);
+zk::ProcResult procwsp(zk::SharedState& s, const zk::SelectOptions& o, int par);
+zk::NetProcResult procnetwsp(zk::SharedState& s, const zk::SelectOptions& o, int par);
+zk::RttResult netrtt(zk::SharedState& s, const zk::SelectOptions& o, int par);
+zk::RttResult wezrtt(zk::SharedState& s, const zk::SelectOptions& o, int par);
+std::vector<double> usunpowt(std::vector<double> x);
+std::vector<std::array<double, 2>> dystemp(const std::vector<double>& x);
+
+} // namespace oracle
