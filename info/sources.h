@@ -2,6 +2,8 @@
 // What the information panels take from the analysis core: the row selection, the send-row
 // mask and the per-packet measures, each reduced to the results a panel uses. The program's
 // wiring calls the core; tests may put their own functions in place.
+#include "core/typstart.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,8 +13,8 @@ namespace zk {
 
 struct SharedState;
 
-// One flag per trace row.
-using RowMask = std::vector<uint8_t>;
+// One flag per trace row, as the row selection gives it.
+using RowMask = Mask;
 
 // Per-packet samples with the packet id of each (delays, round-trip times).
 struct IdSamples {
