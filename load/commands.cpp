@@ -1,11 +1,34 @@
 #include "load/commands.h"
 
+#include "load/afterload.h"
+#include "load/open.h"
+#include "platform/controls.h"
+#include "platform/error.h"
 #include "state/registry.h"
+#include "state/state.h"
 
 namespace zk {
 
+namespace {
+
+Handles& mainRecord(Handles* given) {
+    Handles* h = given ? given : shared().fhandles;
+    if (!h) throw Error("The main window is not open");
+    return *h;
+}
+
+} // namespace
+
 void registerLoadCommands(Registry& r) {
-    (void)r;
+    r.addWindowCommand("otworz_plik", [](const CommandCall& c) {
+        const std::string* name = std::get_if<std::string>(&c.event);
+        otworz_plik(shared(), mainRecord(c.handles), name ? *name : std::string());
+    }, -1);
+    r.addWindowCommand("zapisz_plik", [](const CommandCall& c) { zapisz_plik(shared(), !c.further.empty()); }, 0);
+    r.add(Command{"afterload", 2, 0, [](const Args& a, int) -> Results {
+        afterload(shared(), mainRecord(argHandles(a, 0)), argText(a, 1));
+        return {};
+    }});
 }
 
 } // namespace zk

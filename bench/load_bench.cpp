@@ -1,0 +1,130 @@
+// Load benchmark: a wired trace of about 10 million lines, made by ns-2 at the first run
+// (bench/dumbbell.tcl, 250 simulated seconds) and kept in the build folder, is loaded end to
+// end (parse on every core, derivation, node count and lists) and timed side by side with
+// `wc -l` and one mawk pass that sums the received bytes per second. Each load runs in a
+// child process so that its peak memory can be read.
+//
+// Usage: zk_bench_load [TRACE]   (without TRACE: bench_dumbbell.tr in the working folder)
+#include "load/derive.h"
+#include "load/trace.h"
+#include "load/wired.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <algorithm>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+long long fileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// Runs a shell command with its output thrown away; returns its time in seconds.
+double timeCommand(const std::string& cmd) {
+    auto a = Clock::now();
+    int rc = std::system((cmd + " > /dev/null").c_str());
+    auto b = Clock::now();
+    if (rc != 0) {
+        std::fprintf(stderr, "command failed: %s\n", cmd.c_str());
+        std::exit(1);
+    }
+    return seconds(a, b);
+}
+
+struct LoadRun {
+    double time = 0;
+    double cpu = 0;   // user and system time of all threads
+    long maxRssKb = 0;
+    long long rows = 0;
+};
+
+// One load in a child process: its time, its peak resident memory and its row count.
+LoadRun loadInChild(const std::string& path) {
+    int fd[2];
+    if (::pipe(fd) != 0) std::exit(1);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fd[0]);
+        LoadRun r;
+        auto a = Clock::now();
+        zk::LoadedTrace t;
+        t.cols = zk::readWiredFile(path);
+        t.FID = zk::deriveWired(t.cols);
+        zk::licz_stale(t);
+        auto b = Clock::now();
+        r.time = seconds(a, b);
+        r.rows = static_cast<long long>(t.cols.rows());
+        struct rusage ru {};
+        ::getrusage(RUSAGE_SELF, &ru);
+        r.maxRssKb = ru.ru_maxrss;
+        r.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+        [[maybe_unused]] ssize_t n = ::write(fd[1], &r, sizeof r);
+        ::_exit(0);
+    }
+    ::close(fd[1]);
+    LoadRun r;
+    if (::read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) {
+        std::fprintf(stderr, "the load failed\n");
+        std::exit(1);
+    }
+    ::close(fd[0]);
+    ::waitpid(pid, nullptr, 0);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string path = argc > 1 ? argv[1] : "bench_dumbbell.tr";
+    if (fileSize(path) <= 0) {
+        std::printf("making %s with ns-2 (250 simulated seconds)...\n", path.c_str());
+        std::string cmd = "ns " ZK_BENCH_DIR "/dumbbell.tcl '" + path + "' 250";
+        if (std::system(cmd.c_str()) != 0) {
+            std::fprintf(stderr, "ns failed\n");
+            return 1;
+        }
+    }
+    const long long bytes = fileSize(path);
+    const std::string q = "'" + path + "'";
+    timeCommand("cat " + q);   // into the page cache
+
+    const int runs = 3;
+    double wc = 1e9, awk = 1e9;
+    LoadRun best;
+    best.time = 1e9;
+    long maxRss = 0;
+    for (int i = 0; i < runs; ++i) {
+        wc = std::min(wc, timeCommand("wc -l " + q));
+        awk = std::min(awk, timeCommand("mawk '$1==\"r\" { b[int($2)] += $6 } END { for (s in b) n++; print n }' " + q));
+        LoadRun r = loadInChild(path);
+        if (r.time < best.time) best = r;
+        maxRss = std::max(maxRss, r.maxRssKb);
+    }
+    // the file is read in blocks, not mapped, so the whole peak counts against the load
+    const double perEvent = static_cast<double>(maxRss) * 1024.0 / static_cast<double>(best.rows);
+    std::printf("trace          %s: %lld bytes, %lld events, %u cores\n", path.c_str(), bytes, best.rows,
+                std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("wc -l          %8.3f s\n", wc);
+    std::printf("mawk one pass  %8.3f s\n", awk);
+    std::printf("load           %8.3f s   (%.2f x wc -l, %.2f x mawk; %.3f s of processor time)\n", best.time,
+                best.time / wc, best.time / awk, best.cpu);
+    std::printf("peak memory    %8.1f MB  (%.1f bytes per event, the whole resident peak)\n", maxRss / 1024.0, perEvent);
+    double load[3] = {0, 0, 0};
+    if (::getloadavg(load, 3) == 3) std::printf("load average   %.2f (other work on the machine slows the load most)\n", load[0]);
+    bool ok = best.time <= 6 * wc && best.time < awk && perEvent <= 80;
+    std::printf("targets (load <= 6 x wc -l, load < mawk, <= 80 bytes per event): %s\n", ok ? "met" : "NOT met");
+    return ok ? 0 : 2;
+}

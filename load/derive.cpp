@@ -1,0 +1,212 @@
+#include "load/derive.h"
+
+#include "load/reader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace zk {
+
+namespace {
+
+// A matching key: up to three whole numbers (a node, another node or address, a packet id).
+struct Key {
+    int64_t a, b, c;
+    bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+    size_t operator()(const Key& k) const {
+        uint64_t h = static_cast<uint64_t>(k.a) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<uint64_t>(k.b) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+        h ^= static_cast<uint64_t>(k.c) + 0x85EBCA77C2B2AE63ull + (h << 6) + (h >> 2);
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
+int64_t bitsOf(double x) {
+    if (x == 0) x = 0;   // -0 and 0 match
+    int64_t v;
+    std::memcpy(&v, &x, sizeof v);
+    return v;
+}
+
+// The keys of the drops, each once; a packet-id filter in front of the map lets most rows
+// pass without a look-up.
+class DropKeys {
+public:
+    // Adds a key; returns its number.
+    uint32_t add(const Key& k, int32_t id) {
+        auto [it, fresh] = map_.try_emplace(k, static_cast<uint32_t>(map_.size()));
+        if (fresh) ids_.push_back(id);
+        return it->second;
+    }
+    size_t size() const { return map_.size(); }
+    void seal() {
+        if (ids_.empty()) return;
+        auto [lo, hi] = std::minmax_element(ids_.begin(), ids_.end());
+        lo_ = *lo;
+        int64_t range = static_cast<int64_t>(*hi) - lo_ + 1;
+        if (range > (int64_t{1} << 30)) return;   // too wide for a bit filter: look every row up
+        bits_.assign(static_cast<size_t>(range + 63) / 64, 0);
+        for (int32_t id : ids_) {
+            int64_t o = id - lo_;
+            bits_[static_cast<size_t>(o) / 64] |= uint64_t{1} << (o % 64);
+        }
+        filtered_ = true;
+    }
+    // The key's number, or -1.
+    int64_t find(const Key& k, int32_t id) const {
+        if (filtered_) {
+            int64_t o = static_cast<int64_t>(id) - lo_;
+            if (o < 0 || static_cast<size_t>(o) / 64 >= bits_.size()) return -1;
+            if (!(bits_[static_cast<size_t>(o) / 64] >> (o % 64) & 1)) return -1;
+        }
+        auto it = map_.find(k);
+        return it == map_.end() ? int64_t{-1} : static_cast<int64_t>(it->second);
+    }
+private:
+    std::unordered_map<Key, uint32_t, KeyHash> map_;
+    std::vector<int32_t> ids_;
+    std::vector<uint64_t> bits_;
+    int64_t lo_ = 0;
+    bool filtered_ = false;
+};
+
+// Splits rows 0..n-1 into parts for the threads.
+struct RowParts {
+    explicit RowParts(size_t n) : rows(n), parts(n < (size_t{1} << 18) ? 1 : chunkCount(n * 16)) {}
+    size_t begin(size_t i) const { return rows / parts * i; }
+    size_t end(size_t i) const { return i + 1 == parts ? rows : rows / parts * (i + 1); }
+    size_t rows, parts;
+};
+
+// For every key, the last row (in file order) for which keyOf gives it; -1 when none.
+template <class Select, class KeyOf>
+std::vector<int64_t> lastRowPerKey(size_t n, const DropKeys& keys, Select select, KeyOf keyOf) {
+    RowParts parts(n);
+    std::vector<std::vector<int64_t>> found(parts.parts, std::vector<int64_t>(keys.size(), -1));
+    runParallel(parts.parts, [&](size_t p) {
+        auto& last = found[p];
+        for (size_t r = parts.begin(p); r < parts.end(p); ++r) {
+            if (!select(r)) continue;
+            auto [k, id] = keyOf(r);
+            int64_t slot = keys.find(k, id);
+            if (slot >= 0) last[static_cast<size_t>(slot)] = static_cast<int64_t>(r);
+        }
+    });
+    std::vector<int64_t> last = std::move(found[0]);
+    for (size_t p = 1; p < found.size(); ++p)
+        for (size_t k = 0; k < last.size(); ++k)
+            if (found[p][k] >= 0) last[k] = found[p][k];
+    return last;
+}
+
+// Runs mark(r) for every row r that select(r) picks and whose key is one of keys.
+template <class Select, class KeyOf, class Mark>
+void markRowsOfKeys(size_t n, const DropKeys& keys, Select select, KeyOf keyOf, Mark mark) {
+    RowParts parts(n);
+    runParallel(parts.parts, [&](size_t p) {
+        for (size_t r = parts.begin(p); r < parts.end(p); ++r) {
+            if (!select(r)) continue;
+            auto [k, id] = keyOf(r);
+            if (keys.find(k, id) >= 0) mark(r);
+        }
+    });
+}
+
+} // namespace
+
+std::vector<double> deriveWired(TraceColumns& c) {
+    const size_t n = c.rows();
+    std::vector<double> fid;
+    sizeColumn(fid, n);
+    RowParts parts(n);
+    std::vector<std::vector<size_t>> partDrops(parts.parts);
+    runParallel(parts.parts, [&](size_t p) {
+        for (size_t r = parts.begin(p); r < parts.end(p); ++r) {
+            fid[r] = c.C8[r];
+            if (c.C1[r] == 'd') partDrops[p].push_back(r);
+        }
+    });
+    std::vector<size_t> drops;
+    for (auto& d : partDrops) drops.insert(drops.end(), d.begin(), d.end());
+    if (drops.empty()) return fid;
+    for (size_t d : drops) c.C8[d] = -1;
+
+    // previous hop: the last receive of the packet at the dropping node
+    DropKeys atNode;
+    std::vector<uint32_t> dropSlot(drops.size());
+    for (size_t i = 0; i < drops.size(); ++i) {
+        size_t d = drops[i];
+        dropSlot[i] = atNode.add(Key{c.C12[d], c.C3[d], 0}, c.C12[d]);
+    }
+    atNode.seal();
+    std::vector<int64_t> lastReceive = lastRowPerKey(
+        n, atNode, [&](size_t r) { return c.C1[r] == 'r'; },
+        [&](size_t r) { return std::pair{Key{c.C12[r], c.C4[r], 0}, c.C12[r]}; });
+    for (size_t i = 0; i < drops.size(); ++i) {
+        int64_t r = lastReceive[dropSlot[i]];
+        if (r >= 0) c.C8[drops[i]] = c.C3[static_cast<size_t>(r)];
+    }
+
+    // dequeue mark: the last dequeue of the packet on the drop's hop
+    DropKeys onHop;
+    for (size_t d : drops) onHop.add(Key{c.C3[d], c.C4[d], c.C12[d]}, c.C12[d]);
+    onHop.seal();
+    std::vector<int64_t> lastDequeue = lastRowPerKey(
+        n, onHop, [&](size_t r) { return c.C1[r] == '-'; },
+        [&](size_t r) { return std::pair{Key{c.C3[r], c.C4[r], c.C12[r]}, c.C12[r]}; });
+    for (int64_t r : lastDequeue)
+        if (r >= 0) c.C8[static_cast<size_t>(r)] = -2;
+    return fid;
+}
+
+double deriveWireless(TraceColumns& c) {
+    const size_t n = c.rows();
+    if (n == 0) return 0;
+    // from and to node
+    for (size_t r = 0; r < n; ++r) {
+        if (c.C1[r] == 'r') std::swap(c.C3[r], c.C4[r]);
+        else if (c.C1[r] == 'f') c.C4[r] = c.C7[r];
+    }
+    // MAC-level rows, and the mark of router-level sends
+    std::vector<bool> macLevel(c.levels.size()), routerLevel(c.levels.size());
+    for (size_t i = 0; i < c.levels.size(); ++i) {
+        macLevel[i] = !c.levels[i].empty() && c.levels[i][0] == 'M';
+        routerLevel[i] = !c.levels[i].empty() && c.levels[i][0] == 'R';
+    }
+    bool mac = false;
+    for (size_t r = 0; r < n && !mac; ++r) mac = macLevel[c.C13[r]];
+    if (mac)
+        for (size_t r = 0; r < n; ++r)
+            if (c.C1[r] == 's' && routerLevel[c.C13[r]]) c.C7[r] = -3;
+
+    // drops at the source and elsewhere
+    DropKeys atSource, atForwarder;
+    for (size_t r = 0; r < n; ++r) {
+        if (c.C1[r] != 'd') continue;
+        Key k{c.C3[r], bitsOf(c.C10[r]), c.C12[r]};
+        if (static_cast<double>(c.C3[r]) == c.C9[r]) {
+            c.C7[r] = -1;
+            atSource.add(k, c.C12[r]);
+        } else {
+            c.C7[r] = -2;
+            atForwarder.add(k, c.C12[r]);
+        }
+    }
+    auto keyOf = [&](size_t r) { return std::pair{Key{c.C3[r], bitsOf(c.C10[r]), c.C12[r]}, c.C12[r]}; };
+    if (atSource.size()) {
+        atSource.seal();
+        markRowsOfKeys(n, atSource, [&](size_t r) { return c.C1[r] == 's'; }, keyOf, [&](size_t r) { c.C7[r] = -1; });
+    }
+    if (atForwarder.size()) {
+        atForwarder.seal();
+        markRowsOfKeys(n, atForwarder, [&](size_t r) { return c.C1[r] == 'f'; }, keyOf, [&](size_t r) { c.C7[r] = -2; });
+    }
+    return mac ? 1 : 0;
+}
+
+} // namespace zk

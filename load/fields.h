@@ -1,0 +1,158 @@
+#pragma once
+// Hand-written field reading shared by the trace readers: a line is cut at single blanks,
+// numbers are read with std::from_chars and must fill their whole field.
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk {
+
+// A fault of one line; the reader adds the file name and the line number.
+struct LineFault {
+    std::string what;
+};
+
+// Walks the blank-separated fields of one line [p, e) (the line end already removed).
+class FieldCursor {
+public:
+    FieldCursor(const char* p, const char* e) : p_(p), e_(e) {}
+    const char* pos() const { return p_; }
+    const char* end() const { return e_; }
+    bool atEnd() const { return p_ >= e_; }
+    void skipTo(const char* p) { p_ = p; }
+
+    // The next field up to the next blank or the line end; consumes the blank after it.
+    std::string_view field(const char* name) {
+        if (p_ >= e_) throw LineFault{"the " + std::string(name) + " field is missing"};
+        const char* s = p_;
+        while (p_ < e_ && *p_ != ' ') ++p_;
+        std::string_view f(s, static_cast<size_t>(p_ - s));
+        if (f.empty()) throw LineFault{"the " + std::string(name) + " field is empty"};
+        if (p_ < e_) ++p_;
+        lastHadBlank_ = p_ <= e_ && p_[-1] == ' ';
+        return f;
+    }
+    // True when the field read last was followed by a blank.
+    bool lastHadBlank() const { return lastHadBlank_; }
+
+    double number(const char* name) { return toDouble(field(name), name); }
+    int32_t whole(const char* name) { return toInt(field(name), name); }
+
+    static double toDouble(std::string_view f, const char* name) {
+        const char* b = f.data();
+        const char* e = b + f.size();
+        if (b < e && *b == '+') ++b;
+        double v = 0;
+        if (plainDecimal(b, e, v)) return v;
+        auto r = std::from_chars(b, e, v);
+        if (r.ec != std::errc() || r.ptr != e || b == e)
+            throw LineFault{"the " + std::string(name) + " field \"" + std::string(f) + "\" is not a number"};
+        return v;
+    }
+    static int32_t toInt(std::string_view f, const char* name) {
+        const char* b = f.data();
+        const char* e = b + f.size();
+        if (b < e && *b == '+') ++b;
+        int64_t v = 0;
+        if (plainWhole(b, e, v)) return static_cast<int32_t>(v);
+        auto r = std::from_chars(b, e, v);
+        if (r.ec == std::errc() && r.ptr == e && b != e && v >= INT32_MIN && v <= INT32_MAX)
+            return static_cast<int32_t>(v);
+        // a whole number written with a point or an exponent ("3.0", "1e3") still counts
+        double d = toDouble(f, name);
+        if (d == static_cast<double>(static_cast<int32_t>(d)) && d >= INT32_MIN && d <= INT32_MAX)
+            return static_cast<int32_t>(d);
+        throw LineFault{"the " + std::string(name) + " field \"" + std::string(f) + "\" is not a whole number"};
+    }
+
+private:
+    // The common forms, read without a library call: at most nine digits with a sign ...
+    static bool plainWhole(const char* b, const char* e, int64_t& v) {
+        bool neg = b < e && *b == '-';
+        if (neg) ++b;
+        if (b == e || e - b > 9) return false;
+        int64_t x = 0;
+        for (; b < e; ++b) {
+            unsigned d = static_cast<unsigned char>(*b) - '0';
+            if (d > 9) return false;
+            x = x * 10 + d;
+        }
+        v = neg ? -x : x;
+        return true;
+    }
+    // ... and decimals of at most 15 digits without an exponent: the digits as a whole
+    // number divided by a power of ten are both exact, so the one division rounds exactly
+    // as a full conversion does.
+    static bool plainDecimal(const char* b, const char* e, double& v) {
+        static constexpr double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        bool neg = b < e && *b == '-';
+        if (neg) ++b;
+        uint64_t m = 0;
+        int digits = 0, frac = -1;
+        for (; b < e; ++b) {
+            char c = *b;
+            if (c == '.' && frac < 0) { frac = 0; continue; }
+            unsigned d = static_cast<unsigned char>(c) - '0';
+            if (d > 9) return false;
+            m = m * 10 + d;
+            ++digits;
+            if (frac >= 0) ++frac;
+        }
+        if (digits == 0 || digits > 15) return false;
+        double x = static_cast<double>(m);
+        if (frac > 0) x /= pow10[frac];
+        v = neg ? -x : x;
+        return true;
+    }
+
+    const char* p_;
+    const char* e_;
+    bool lastHadBlank_ = false;
+};
+
+// A small table of texts of one width (packet types, flags, levels) held once each; rows
+// keep an index. Tables stay small, so a scan of fixed-width compares with a one-entry
+// cache beats hashing.
+template <size_t W>
+class FixedTable {
+public:
+    explicit FixedTable(std::vector<std::string>& texts) : texts_(texts) {}
+    // The index of the W characters at p, added when new.
+    size_t index(const char* p) {
+        if (last_ < keys_.size() && std::memcmp(keys_[last_].data(), p, W) == 0) return last_;
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (std::memcmp(keys_[i].data(), p, W) == 0) return last_ = i;
+        keys_.emplace_back();
+        std::memcpy(keys_.back().data(), p, W);
+        texts_.emplace_back(p, W);
+        return last_ = keys_.size() - 1;
+    }
+private:
+    std::vector<std::array<char, W>> keys_;
+    std::vector<std::string>& texts_;
+    size_t last_ = 0;
+};
+
+// A small table of texts (packet types, flags, levels) held once each; rows keep an index.
+class TextTable {
+public:
+    explicit TextTable(std::vector<std::string>& texts) : texts_(texts) {}
+    // The index of text, added when new. Tables stay small, so a scan with a one-entry
+    // cache beats hashing.
+    size_t index(std::string_view text) {
+        if (last_ < texts_.size() && texts_[last_] == text) return last_;
+        for (size_t i = 0; i < texts_.size(); ++i)
+            if (texts_[i] == text) return last_ = i;
+        texts_.emplace_back(text);
+        return last_ = texts_.size() - 1;
+    }
+private:
+    std::vector<std::string>& texts_;
+    size_t last_ = 0;
+};
+
+} // namespace zk

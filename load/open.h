@@ -1,0 +1,53 @@
+#pragma once
+// otworz_plik: the open command of the main window and the loader of a file named on the
+// command line; zapisz_plik: the saved-state writer.
+//
+// A load is all or nothing: the file is read into a fresh trace, and the shared state
+// (columns, lists, plik, katalog, interval, window titles) is replaced only when the load
+// succeeds. A failed load prints its message and leaves the program as it was.
+//
+// Which reader a trace takes is decided by its format marker line (the first line, or the
+// line the format detection `autoform` returns when it is registered and AUTOFORMAT is 1):
+// "zelkornfmt" -> the own-format reader; "mixed12", "mixed13", a line with "-t", or any
+// line that is not a wired line of exactly 11 or 15 blanks -> the trace converter set with
+// setTraceConverter; a wired line -> the wired reader. Without a converter such a file is
+// reported as unreadable (message 7). The address step (a marker with "ip") calls
+// `zamien_ip` and `podaj_ip` through the registry when they are registered.
+#include "load/reader.h"
+#include "state/columns.h"
+#include "state/state.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zk {
+
+class Handles;
+
+// The formats read through a conversion to the own format.
+enum class ConvertedFormat { Mixed12, Mixed13, NewWireless, OldWireless };
+
+struct ConvertJob {
+    ConvertedFormat format;
+    std::string dir;                // the trace's directory, ending in "/"
+    std::string name;               // the trace's file name
+    std::string marker;             // the format marker line (with its line end)
+    std::optional<Interval> cut;    // set when TSTART and TEND are both set
+};
+
+// A converter returns the columns of the converted records as parseOwnRecords gives them
+// (before derivation); no rows means the conversion found no data (message 1). It raises
+// zk::Error for a trace it cannot convert (message 7). It may read and set HEX and USUNPLIK
+// of the state, and reads DELTEMP for the converted file it keeps.
+using TraceConverter = std::function<TraceColumns(SharedState& s, const ConvertJob& job)>;
+void setTraceConverter(TraceConverter c);
+
+// The open command. main is the main window's record (its `timeint` item is read and it is
+// passed to afterload); eventdata is the file named on the command line, used when OPLIK is 1.
+void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata);
+
+// The save command: with a dialog (scriptMode false) or next to the trace (true).
+void zapisz_plik(SharedState& s, bool scriptMode);
+
+} // namespace zk

@@ -1,0 +1,49 @@
+#pragma once
+// The own trace format ("zelkornfmt"): the text into which wireless and mixed traces are
+// converted, and a format a user may keep and open.
+//
+// A record is one line: the event character, a blank, the time, a blank, the node, a blank,
+// the level (exactly 3 characters), a blank, the packet id, a blank, the packet type
+// left-aligned in 15 characters (a type of exactly 15 characters is followed by one blank),
+// the size directly after that field, then five fields each after one blank: transmitting
+// node, source node, destination node, next hop, sequence number. A line feed ends it (a
+// carriage return before it is accepted, and so is a last line without one). Empty lines are
+// passed over; any other line that does not fit is an error naming the source and the line.
+//
+// The readers below give the columns of the wireless layout as they stand right after the
+// read, before the derivation (deriveWireless in load/derive.h):
+//   C1 event   C2 time   C3 node   C13 level   C12 packet id   C5 packet type   C6 size
+//   C4 transmitting node (record field 8)   C9 source   C10 destination
+//   C7 next hop (record field 11)   C11 sequence number        (C8 stays empty)
+// This header is stable: the converters of the other trace formats build records in memory
+// and read them with parseOwnRecords, so what is loaded is exactly what a converted file
+// holds.
+#include "load/reader.h"
+#include "state/columns.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zk {
+
+// The word that marks an own-format file in its first line.
+inline constexpr std::string_view kOwnFormatMarker = "zelkornfmt";
+
+struct OwnReadOptions {
+    std::string sourceName = "records";   // named in error texts
+    long firstLine = 1;                   // line number of the first line given
+    std::optional<Interval> cut;          // the interval cut: keep records in it, end at the first later one
+};
+
+// Reads the records of [begin, end) (no marker line) into fresh columns, on every core.
+TraceColumns parseOwnRecords(const char* begin, const char* end, const OwnReadOptions& opt = {});
+
+// Reads one record (with or without its line end) and appends it to cols, whose tables it
+// extends. Raises zk::Error naming the fault.
+void parseOwnRecordLine(std::string_view line, TraceColumns& cols);
+
+// Reads an own-format file: its first line (the marker line) is skipped.
+TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt);
+
+} // namespace zk

@@ -1,0 +1,83 @@
+#include "load/reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <sys/mman.h>
+
+namespace zk {
+
+size_t chunkCount(size_t bytes) {
+    constexpr size_t minChunk = size_t{1} << 20;   // below this, threads cost more than they give
+    size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<size_t>(1, std::min(cores, bytes / minChunk));
+}
+
+std::vector<size_t> cutAtLines(const TextSource& text, size_t from, size_t to, size_t n) {
+    std::vector<size_t> bounds{from};
+    const size_t size = to - from;
+    for (size_t i = 1; i < n; ++i) {
+        size_t p = std::max(bounds.back(), from + size / n * i);
+        bounds.push_back(std::min(to, p < to ? text.nextLineStart(p) : to));
+    }
+    bounds.push_back(to);
+    return bounds;
+}
+
+namespace {
+
+// Joins one kind of table: the chunks' texts in chunk order, each kept once; then the rows
+// of each chunk are rewritten to the joined indexes.
+template <class T>
+void joinTable(std::vector<std::string>& joined, std::vector<T>& column, std::vector<RowSink>& sinks,
+               const std::vector<size_t>& firstRow, std::vector<std::string> RowSink::*table) {
+    TextTable all(joined);
+    std::vector<std::vector<T>> remap(sinks.size());
+    std::vector<bool> identity(sinks.size(), true);
+    for (size_t i = 0; i < sinks.size(); ++i)
+        for (size_t k = 0; k < (sinks[i].*table).size(); ++k) {
+            T g = static_cast<T>(all.index((sinks[i].*table)[k]));
+            remap[i].push_back(g);
+            if (g != static_cast<T>(k)) identity[i] = false;
+        }
+    runParallel(sinks.size(), [&](size_t i) {
+        if (identity[i]) return;
+        for (size_t r = firstRow[i]; r < firstRow[i + 1]; ++r)
+            column[r] = remap[i][static_cast<size_t>(column[r])];
+    });
+}
+
+} // namespace
+
+void joinTables(TraceColumns& out, std::vector<RowSink>& sinks, const std::vector<size_t>& firstRow, bool flags,
+                bool levels) {
+    joinTable(out.types, out.C5, sinks, firstRow, &RowSink::types);
+    if (flags) joinTable(out.flags, out.C7, sinks, firstRow, &RowSink::flags);
+    if (levels) joinTable(out.levels, out.C13, sinks, firstRow, &RowSink::levels);
+}
+
+void adviseHugePages(const void* p, size_t bytes) {
+    constexpr uintptr_t page = 4096;
+    if (bytes < (size_t{4} << 20)) return;
+    uintptr_t b = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+    if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
+}
+
+void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
+    std::vector<std::function<void()>> jobs = {
+        [&] { sizeColumn(c.C1, rows); }, [&] { sizeColumn(c.C2, rows); }, [&] { sizeColumn(c.C3, rows); },
+        [&] { sizeColumn(c.C4, rows); }, [&] { sizeColumn(c.C5, rows); }, [&] { sizeColumn(c.C6, rows); },
+        [&] { sizeColumn(c.C7, rows); }, [&] { sizeColumn(c.C9, rows); }, [&] { sizeColumn(c.C10, rows); },
+        [&] { sizeColumn(c.C11, rows); }, [&] { sizeColumn(c.C12, rows); },
+    };
+    if (withC8) jobs.push_back([&] { sizeColumn(c.C8, rows); });
+    if (withC13) jobs.push_back([&] { sizeColumn(c.C13, rows); });
+    if (rows < (size_t{1} << 16)) {
+        for (auto& j : jobs) j();
+        return;
+    }
+    runParallel(jobs.size(), [&](size_t i) { jobs[i](); });
+}
+
+} // namespace zk

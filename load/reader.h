@@ -1,0 +1,191 @@
+#pragma once
+// The parallel line reader behind the wired and own-format readers. The text is cut into
+// chunks at line ends, one per core; a first pass counts the rows each chunk will give, the
+// columns are sized once, and a second pass parses every chunk straight into its rows.
+// Packet types, flags and levels are gathered per chunk and joined in chunk order, so the
+// tables keep the order of first appearance. A misfit line anywhere makes the read fail
+// with the file name and the line number; nothing after an interval's end is looked at.
+#include "load/fields.h"
+#include "load/source.h"
+#include "platform/error.h"
+#include "state/columns.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zk {
+
+// A time interval; both ends belong to it.
+struct Interval {
+    double start = 0;
+    double end = 0;
+};
+
+// Where the text comes from, for error texts.
+struct ReadSource {
+    std::string name;          // the file named in error texts
+    long baseLine = 1;         // the line number of the text's first line
+};
+
+// Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread).
+template <class F>
+void runParallel(size_t n, F&& f) {
+    std::vector<std::thread> threads;
+    threads.reserve(n > 0 ? n - 1 : 0);
+    for (size_t i = 0; i + 1 < n; ++i) threads.emplace_back([&f, i] { f(i); });
+    if (n > 0) f(n - 1);
+    for (auto& t : threads) t.join();
+}
+
+// Number of chunks for a text of this size.
+size_t chunkCount(size_t bytes);
+
+// The chunk boundaries of [from, to) of the text: n+1 offsets, each chunk ending after a
+// line feed.
+std::vector<size_t> cutAtLines(const TextSource& text, size_t from, size_t to, size_t n);
+
+// One row's destination while a chunk is parsed.
+struct RowSink {
+    TraceColumns* out = nullptr;
+    size_t row = 0;                    // next row of out to fill
+    std::vector<std::string> types, flags, levels;  // this chunk's own tables
+    FixedTable<15> typeTable{types};
+    FixedTable<7> flagTable{flags};
+    FixedTable<3> levelTable{levels};
+};
+
+// The text between the first and the second blank of a line, read as a number: the time
+// of a trace line, which an interval cut compares.
+inline bool timeOfLine(const char* p, const char* e, double& t) {
+    const char* b1 = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(e - p)));
+    if (!b1) return false;
+    const char* s = b1 + 1;
+    const char* b2 = static_cast<const char*>(std::memchr(s, ' ', static_cast<size_t>(e - s)));
+    if (!b2) return false;
+    try {
+        t = FieldCursor::toDouble(std::string_view(s, static_cast<size_t>(b2 - s)), "time");
+        return true;
+    } catch (const LineFault&) {
+        return false;
+    }
+}
+
+// Joins the chunks' text tables into one, in chunk order, and rewrites the row indexes.
+void joinTables(TraceColumns& out, std::vector<RowSink>& sinks, const std::vector<size_t>& firstRow,
+                bool flags, bool levels);
+
+// Sizes a column of n rows, asking for huge pages first: a long column then costs a few
+// hundred page faults instead of hundreds of thousands.
+void adviseHugePages(const void* p, size_t bytes);
+template <class T>
+void sizeColumn(std::vector<T>& v, size_t n) {
+    v.reserve(n);
+    adviseHugePages(v.data(), n * sizeof(T));
+    v.resize(n);
+}
+
+// Sizes the columns a layout fills, each on its own thread.
+void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13);
+
+// Reads every event line of [from, to) of the text with Layout into fresh columns. Layout
+// gives:
+//   static bool isEvent(const char* p, const char* e)   the line is a trace event
+//   static void parse(const char* p, const char* e, RowSink&)   fills row sink.row; throws LineFault
+//   static constexpr bool withC8, withC13, withFlags
+// With an interval, event lines before its start are passed over and the first event line
+// after its end ends the read.
+template <class Layout>
+TraceColumns readLines(const TextSource& text, size_t from, size_t to, const ReadSource& src,
+                       const std::optional<Interval>& cut) {
+    TraceColumns out;
+    const size_t n = chunkCount(to - from);
+    std::vector<size_t> bounds = cutAtLines(text, from, to, n);
+
+    enum class Stop { None, End, Fault };
+    struct Chunk {
+        size_t rows = 0;
+        Stop stop = Stop::None;
+        size_t stopAt = 0;    // the offset where this chunk's part of the read ends
+        size_t faultAt = 0;
+        std::string fault;
+    };
+    std::vector<Chunk> chunks(n);
+
+    // Walks the lines of chunk i; visit(p, le, at, next, kind) is called for each event line
+    // that gives a row (Keep), that lies after the interval (Late) or that has no time
+    // (NoTime); a visit that returns false ends the walk.
+    enum class Kind { Keep, Late, NoTime };
+    auto walk = [&](size_t i, auto&& visit) {
+        const size_t ce = chunks[i].stop != Stop::None ? chunks[i].stopAt : bounds[i + 1];
+        text.walkLines(bounds[i], ce, [&](const char* p, const char* le, size_t at, size_t next) {
+            if (!Layout::isEvent(p, le)) return true;
+            Kind k = Kind::Keep;
+            if (cut) {
+                double t = 0;
+                if (!timeOfLine(p, le, t)) k = Kind::NoTime;
+                else if (t > cut->end) k = Kind::Late;
+                else if (t < cut->start) return true;
+            }
+            return visit(p, le, at, next, k);
+        });
+    };
+
+    // First pass: rows per chunk, and where an interval's end stops the read (a line
+    // without a time stops it too, after that line, which the second pass reports).
+    runParallel(n, [&](size_t i) {
+        Chunk& c = chunks[i];
+        walk(i, [&](const char*, const char*, size_t at, size_t next, Kind k) {
+            if (k == Kind::Keep) { ++c.rows; return true; }
+            c.stop = Stop::End;
+            c.stopAt = k == Kind::Late ? at : next;
+            return false;
+        });
+    });
+    size_t used = n;
+    for (size_t i = 0; i < n; ++i)
+        if (chunks[i].stop != Stop::None) { used = i + 1; break; }
+    std::vector<size_t> firstRow(used + 1, 0);
+    for (size_t i = 0; i < used; ++i) firstRow[i + 1] = firstRow[i] + chunks[i].rows;
+    sizeColumns(out, firstRow[used], Layout::withC8, Layout::withC13);
+
+    // Second pass: every chunk parses straight into its own rows.
+    std::vector<RowSink> sinks(used);
+    runParallel(used, [&](size_t i) {
+        Chunk& c = chunks[i];
+        RowSink& s = sinks[i];
+        s.out = &out;
+        s.row = firstRow[i];
+        walk(i, [&](const char* p, const char* le, size_t at, size_t, Kind k) {
+            try {
+                if (k == Kind::Late) return false;
+                if (k == Kind::NoTime) {
+                    FieldCursor f(p, le);
+                    f.field("event");
+                    f.number("time");
+                    throw LineFault{"the line has no time"};
+                }
+                Layout::parse(p, le, s);
+                ++s.row;
+                return true;
+            } catch (const LineFault& lf) {
+                c.stop = Stop::Fault;
+                c.faultAt = at;
+                c.fault = lf.what;
+                return false;
+            }
+        });
+    });
+    for (size_t i = 0; i < used; ++i)
+        if (chunks[i].stop == Stop::Fault) {
+            long line = src.baseLine + static_cast<long>(text.lineFeedsBefore(chunks[i].faultAt));
+            throw Error(src.name + ", line " + std::to_string(line) + ": " + chunks[i].fault);
+        }
+    joinTables(out, sinks, firstRow, Layout::withFlags, Layout::withC13);
+    return out;
+}
+
+} // namespace zk

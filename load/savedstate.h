@@ -1,0 +1,39 @@
+#pragma once
+// The saved-state file: a MAT-file (version 5) of the parsed trace, its layout, node count
+// and lists, written by zapisz_plik and restored by the open command for a name that holds
+// ".mat".
+#include "state/state.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zk {
+
+// Writes the 22 variables C1..C13, LNOD, PAKIETY, TRACEFORMAT, pole, MAC, PLIKINT, FID,
+// PAKROZ, rozpak in this order. The file is written under a temporary name next to path
+// and renamed over it only when complete, so a failed save leaves an earlier file intact.
+// Raises zk::Error on any failure.
+void writeSavedState(const SharedState& s, const std::string& path, bool compress = false);
+
+// A saved state as read and checked: every variable the file holds of the accepted names.
+struct SavedState {
+    TraceColumns cols;
+    std::optional<double> LNOD, TRACEFORMAT, MAC, PLIKINT;
+    std::optional<std::vector<std::string>> PAKIETY;
+    std::optional<std::string> pole, rozpak;
+    std::optional<std::vector<double>> FID, PAKROZ;
+    bool hasC14 = false, hasC15 = false, hasC16 = false;
+};
+
+// Reads the file and checks it before anything is replaced: C1..C12 present with one row
+// count (at least one row), C13 too for the wireless layout, character columns of widths
+// 1 (C1), 15 (C5), 7 (wired C7) and 3 (C13), whole numbers where the columns hold them, and
+// a layout (the file's TRACEFORMAT, else currentLayout) of 1 or 2. Raises zk::Error naming
+// the fault.
+SavedState readSavedState(const std::string& path, std::optional<double> currentLayout);
+
+// Replaces the state's variables that the saved state holds; the others keep their values.
+void applySavedState(SharedState& s, SavedState&& st);
+
+} // namespace zk

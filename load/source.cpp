@@ -1,0 +1,67 @@
+#include "load/source.h"
+
+#include "platform/error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zk {
+
+TextSource::TextSource(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw Error("Cannot open " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        throw Error("Cannot read " + path + ": not a regular file");
+    }
+    size_ = static_cast<size_t>(st.st_size);
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_WILLNEED);
+}
+
+TextSource::~TextSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+size_t TextSource::readAt(char* dst, size_t n, size_t off) const {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = ::pread(fd_, dst + done, n - done, static_cast<off_t>(off + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw Error("Cannot read " + path_ + (got < 0 ? ": " + std::string(std::strerror(errno)) : ": the file got shorter"));
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+size_t TextSource::nextLineStart(size_t pos) const {
+    if (mem_) {
+        const char* nl = pos < size_ ? static_cast<const char*>(std::memchr(mem_ + pos, '\n', size_ - pos)) : nullptr;
+        return nl ? static_cast<size_t>(nl - mem_) + 1 : size_;
+    }
+    char buf[4096];
+    while (pos < size_) {
+        size_t n = readAt(buf, std::min(sizeof buf, size_ - pos), pos);
+        const char* nl = static_cast<const char*>(std::memchr(buf, '\n', n));
+        if (nl) return pos + static_cast<size_t>(nl - buf) + 1;
+        pos += n;
+    }
+    return size_;
+}
+
+size_t TextSource::lineFeedsBefore(size_t pos) const {
+    if (mem_) return static_cast<size_t>(std::count(mem_, mem_ + pos, '\n'));
+    std::vector<char> buf(kBlock);
+    size_t count = 0;
+    for (size_t off = 0; off < pos;) {
+        size_t n = readAt(buf.data(), std::min(buf.size(), pos - off), off);
+        count += static_cast<size_t>(std::count(buf.data(), buf.data() + n, '\n'));
+        off += n;
+    }
+    return count;
+}
+
+} // namespace zk

@@ -1,0 +1,83 @@
+#pragma once
+// The text a trace reader walks: a range in memory, or a file read in blocks with pread
+// (each thread with its own small buffer; the kernel copies from its file cache, which costs
+// less than touching a mapping of the whole file). Positions are byte offsets from the
+// start of the text.
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zk {
+
+class TextSource {
+public:
+    // A text in memory; it must outlive the source.
+    TextSource(const char* begin, const char* end) : mem_(begin), size_(static_cast<size_t>(end - begin)) {}
+    // A file; raises zk::Error naming it when it cannot be opened.
+    explicit TextSource(const std::string& path);
+    ~TextSource();
+    TextSource(const TextSource&) = delete;
+    TextSource& operator=(const TextSource&) = delete;
+
+    size_t size() const { return size_; }
+    // The offset after the first line feed at or after pos (size() when there is none).
+    size_t nextLineStart(size_t pos) const;
+    // The number of line feeds before pos.
+    size_t lineFeedsBefore(size_t pos) const;
+
+    // Calls visit(p, le, at, next) for each line of [from, to), in order: p .. le is the line
+    // without its line end (a carriage return before the line feed is cut off too), at and
+    // next the offsets of the line and of the line after it. Stops when visit returns false.
+    template <class Visit>
+    void walkLines(size_t from, size_t to, Visit&& visit) const {
+        if (mem_) {
+            walkBlock(mem_ + from, mem_ + to, from, true, visit);
+            return;
+        }
+        std::vector<char> buf(kBlock);
+        size_t carry = 0;      // bytes of an unfinished line kept at the start of buf
+        size_t off = from;     // the file offset of the next byte to read
+        while (off < to) {
+            if (buf.size() - carry < kBlock / 2) buf.resize(buf.size() * 2);   // a very long line
+            size_t got = readAt(buf.data() + carry, std::min(buf.size() - carry, to - off), off);
+            off += got;
+            const char* b = buf.data();
+            const char* e = b + carry + got;
+            size_t used = walkBlock(b, e, off - carry - got, off == to, visit);
+            if (used == static_cast<size_t>(-1)) return;
+            carry = static_cast<size_t>(e - b) - used;
+            std::memmove(buf.data(), b + used, carry);
+        }
+    }
+
+private:
+    static constexpr size_t kBlock = size_t{256} << 10;
+
+    // Walks the lines of [b, e) starting at offset base; the last line counts only when
+    // complete or when last is set. Returns the bytes consumed, or -1 when visit stopped.
+    template <class Visit>
+    static size_t walkBlock(const char* b, const char* e, size_t base, bool last, Visit& visit) {
+        const char* p = b;
+        while (p < e) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p)));
+            if (!nl && !last) break;
+            const char* le = nl ? nl : e;
+            const char* next = nl ? nl + 1 : e;
+            if (le > p && le[-1] == '\r') --le;
+            if (!visit(p, le, base + static_cast<size_t>(p - b), base + static_cast<size_t>(next - b)))
+                return static_cast<size_t>(-1);
+            p = next;
+        }
+        return static_cast<size_t>(p - b);
+    }
+    // Reads n bytes at off into dst (all of them, or raises zk::Error).
+    size_t readAt(char* dst, size_t n, size_t off) const;
+
+    const char* mem_ = nullptr;
+    int fd_ = -1;
+    size_t size_ = 0;
+    std::string path_;
+};
+
+} // namespace zk

@@ -1,0 +1,98 @@
+// Traces opened from the command line of the real program: the windows show the loaded
+// trace, an interval cuts it, and a file that cannot be loaded is reported while the
+// windows stay open. A run is ended by ZELKORN_EXIT_AFTER_START and leaves its windows'
+// controls in ZELKORN_CONTROLS_DUMP.
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+using namespace zktest;
+
+namespace {
+
+const char* const kDump = "controls.txt";
+
+RunResult run(const std::vector<std::string>& words, std::map<std::string, std::string> inputs = {}) {
+    RunOptions o;
+    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", kDump}};
+    o.config = "PRECISION=10\n";
+    o.copies = {fixture("wired_drops.tr"), sourcePath("examples/sample.tr")};
+    o.inputs = std::move(inputs);
+    o.timeout = std::chrono::seconds(30);
+    return runZelkorn(words, o);
+}
+
+// window.tag -> the String of the control, from the dump
+std::map<std::string, std::string> strings(const RunResult& r) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(r.file(kDump));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::string cell;
+        std::istringstream cells(line);
+        while (std::getline(cells, cell, '\t')) f.push_back(cell);
+        while (f.size() < 7) f.emplace_back();
+        out[f[0] + "." + f[1]] = f[6];
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(LoadCommandLine, WiredTraceFillsTheWindows) {
+    RunResult r = run({"wired_drops.tr"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    ASSERT_TRUE(r.hasFile(kDump)) << r.out;
+    auto c = strings(r);
+    EXPECT_NE(c["graphs.figure1"].find("Graphs  /"), std::string::npos) << c["graphs.figure1"];
+    EXPECT_NE(c["graphs.figure1"].find("/wired_drops.tr"), std::string::npos);
+    EXPECT_EQ(c["stats.lnod"], "4");
+    EXPECT_EQ(c["zelkorn.fidtxt"], "1-2");
+    EXPECT_EQ(c["zelkorn.nodran"], "0-3");
+    EXPECT_EQ(c["zelkorn.czasmin"], ">=0.1");
+    EXPECT_EQ(c["zelkorn.starttime"], "0.1");
+    EXPECT_NE(c["zelkorn.listapak"].find("-cbr"), std::string::npos) << c["zelkorn.listapak"];
+    EXPECT_NE(c["zelkorn.psize"].find("-40"), std::string::npos) << c["zelkorn.psize"];
+}
+
+TEST(LoadCommandLine, TheSampleTraceOpens) {
+    RunResult r = run({"sample.tr"});
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    auto c = strings(r);
+    EXPECT_NE(c["stats.figure1"].find("Network information  /"), std::string::npos) << c["stats.figure1"];
+    EXPECT_EQ(c["stats.lnod"], "6");
+    EXPECT_EQ(c["zelkorn.fidtxt"], "1-2");
+}
+
+TEST(LoadCommandLine, TimesCutTheTrace) {
+    RunResult r = run({"wired_drops.tr", "0.3", "0.4"});
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    auto c = strings(r);
+    double first = std::stod(c["zelkorn.czasmin"].substr(2));
+    double last = std::stod(c["zelkorn.czasmax"].substr(2));
+    EXPECT_GE(first, 0.3);
+    EXPECT_LE(last, 0.4);
+    EXPECT_LT(first, last);
+    EXPECT_EQ(c["zelkorn.starttime"], c["zelkorn.czasmin"].substr(2));   // clipped to the kept events
+
+    RunResult none = run({"wired_drops.tr", "50", "60"});
+    EXPECT_NE(none.out.find("ERROR: No data! Choose another time interval.\n"), std::string::npos) << none.out;
+    EXPECT_EQ(strings(none)["graphs.figure1"], "Graphs");
+}
+
+TEST(LoadCommandLine, FilesThatCannotBeLoaded) {
+    RunResult missing = run({"missing.tr"});
+    EXPECT_NE(missing.out.find("ERROR: Cannot open the file!\n"), std::string::npos) << missing.out;
+    EXPECT_TRUE(missing.hasFile(kDump));
+
+    RunResult bad = run({"bad.tr"}, {{"bad.tr", "+ 1 0 1 cbr 1 ------- 1 0.0 1.0 0 0\nr 2 0 1 cbr 1 ------ 1 0.0 1.0 0 0\n"}});
+    EXPECT_NE(bad.out.find("ERROR: Cannot read the file!\n"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("/bad.tr, line 2: the flags field \"------\" is not 7 characters long\n"), std::string::npos)
+        << bad.out;
+    EXPECT_TRUE(bad.hasFile(kDump));
+    EXPECT_EQ(strings(bad)["graphs.figure1"], "Graphs");
+}

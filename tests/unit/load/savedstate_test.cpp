@@ -1,0 +1,276 @@
+#include "load/open.h"
+#include "load/savedstate.h"
+#include "load_support.h"
+#include "platform/dialogs.h"
+#include "platform/matfile.h"
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace zk;
+using zktest::FakeWindows;
+
+namespace {
+
+// An independent reader of uncompressed MAT-files (version 5): the variables in file order,
+// each with its class, dimensions and data as doubles or characters.
+struct RawVar {
+    std::string name;
+    int cls = 0;   // 4 char, 6 double
+    std::vector<int32_t> dims;
+    std::vector<double> numbers;
+    std::string chars;
+};
+
+std::vector<RawVar> readRaw(const std::string& path) {
+    std::string f = zktest::readFile(path);
+    EXPECT_GE(f.size(), 128u);
+    EXPECT_EQ(f.substr(0, 6), "MATLAB");
+    uint16_t version, endian;
+    std::memcpy(&version, f.data() + 124, 2);
+    std::memcpy(&endian, f.data() + 126, 2);
+    EXPECT_EQ(version, 0x0100);
+    EXPECT_EQ(endian, ('M' << 8) | 'I');
+    // one data element of buffer f at p: its type, its bytes and the position after it
+    auto element = [](const std::string& f, size_t p, uint32_t& type, std::string& data) {
+        uint32_t t, n;
+        std::memcpy(&t, f.data() + p, 4);
+        if (t >> 16) {   // small element: 4 bytes of data in the tag
+            type = t & 0xFFFF;
+            data = f.substr(p + 4, t >> 16);
+            return p + 8;
+        }
+        std::memcpy(&n, f.data() + p + 4, 4);
+        type = t;
+        data = f.substr(p + 8, n);
+        return p + 8 + (n + 7) / 8 * 8;
+    };
+    std::vector<RawVar> out;
+    size_t p = 128;
+    while (p < f.size()) {
+        uint32_t type;
+        std::string m;
+        p = element(f, p, type, m);
+        EXPECT_EQ(type, 14u);   // miMATRIX, uncompressed
+        RawVar v;
+        uint32_t st;
+        std::string d;
+        size_t r = element(m, 0, st, d);
+        v.cls = static_cast<unsigned char>(d[0]);
+        r = element(m, r, st, d);
+        v.dims.resize(d.size() / 4);
+        std::memcpy(v.dims.data(), d.data(), d.size());
+        r = element(m, r, st, d);
+        v.name = d;
+        size_t count = 1;
+        for (int32_t k : v.dims) count *= static_cast<size_t>(k);
+        if (r < m.size()) {
+            element(m, r, st, d);
+            for (size_t i = 0; i < count; ++i) {
+                if (st == 9) { double x; std::memcpy(&x, d.data() + 8 * i, 8); v.numbers.push_back(x); }
+                else if (st == 2 || st == 16 || st == 1) v.chars += d[i];
+                else if (st == 4 || st == 17) v.chars += d[2 * i];
+                else ADD_FAILURE() << "data type " << st << " of " << v.name;
+            }
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+struct SavedStateTest : ::testing::Test {
+    SharedState s;
+    FakeWindows w{s};
+    std::string dir = zktest::makeTempDir() + "/";
+
+    void SetUp() override {
+        zktest::startState(s);
+        clearDialogAnswers();
+        std::filesystem::copy_file(zktest::fixture("wired_drops.tr"), dir + "wired_drops.tr");
+        testing::internal::CaptureStdout();
+        otworz_plik(s, w.main, dir + "wired_drops.tr");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+    std::string run(const std::function<void()>& f) {
+        testing::internal::CaptureStdout();
+        f();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+} // namespace
+
+TEST_F(SavedStateTest, WrittenInOrderAndReadByAnIndependentReader) {
+    s.pole[0] = '+';   // a selected type is saved with its mark
+    s.OPLIK = 0;
+    queueDialogAnswer(ChosenFile{"state", dir});   // ".mat" is added
+    EXPECT_EQ(run([&] { zapisz_plik(s, false); }), "");
+    std::vector<RawVar> vars = readRaw(dir + "state.mat");
+    std::vector<std::string> names;
+    for (auto& v : vars) names.push_back(v.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C10", "C11",
+                                               "C12", "C13", "LNOD", "PAKIETY", "TRACEFORMAT", "pole", "MAC",
+                                               "PLIKINT", "FID", "PAKROZ", "rozpak"}));
+    const size_t n = s.cols.rows();
+    auto var = [&](const std::string& name) { return *std::find_if(vars.begin(), vars.end(), [&](auto& v) { return v.name == name; }); };
+    RawVar c5 = var("C5");
+    EXPECT_EQ(c5.cls, 4);
+    EXPECT_EQ(c5.dims, (std::vector<int32_t>{static_cast<int32_t>(n), 15}));
+    // column-major: the first character of every row first
+    EXPECT_EQ(c5.chars.substr(0, 3), "ccc");
+    EXPECT_EQ(c5.chars[n], 'b');
+    EXPECT_EQ(c5.chars[n * 3], ' ');
+    RawVar c7 = var("C7");
+    EXPECT_EQ(c7.dims, (std::vector<int32_t>{static_cast<int32_t>(n), 7}));
+    EXPECT_EQ(var("C1").chars.substr(0, 3), "+-d");
+    EXPECT_EQ(var("C8").numbers, std::vector<double>(s.cols.C8.begin(), s.cols.C8.end()));
+    EXPECT_EQ(var("C2").cls, 6);
+    EXPECT_EQ(var("C2").numbers, s.cols.C2);
+    EXPECT_EQ(var("LNOD").numbers, std::vector<double>{4});
+    EXPECT_EQ(var("PAKIETY").dims, (std::vector<int32_t>{3, 15}));
+    EXPECT_EQ(var("pole").chars, s.pole);
+    EXPECT_EQ(var("rozpak").chars, "-40|-500|-1040");
+    EXPECT_EQ(var("FID").numbers, s.FID);
+    EXPECT_EQ(var("PAKROZ").numbers, (std::vector<double>{40, 500, 1040}));
+    EXPECT_EQ(s.plik, "wired_drops.tr");   // the save names only its own file
+}
+
+TEST_F(SavedStateTest, RoundTripThroughTheOpenCommand) {
+    s.pole[0] = '+';
+    run([&] { zapisz_plik(s, true); });   // script mode: next to the trace
+    ASSERT_TRUE(std::filesystem::exists(dir + "wired_drops.mat"));
+    SharedState before = s;
+    const std::string pole = s.pole;
+
+    // open something else, then the saved state
+    zktest::writeFile(dir + "small.tr", "+ 7 0 1 cbr 1 ------- 1 0.0 1.0 0 0\n");
+    run([&] { otworz_plik(s, w.main, dir + "small.tr"); });
+    ASSERT_EQ(s.cols.rows(), 1u);
+    s.TSTART = 3;
+    s.TEND = 5;
+    EXPECT_EQ(run([&] { otworz_plik(s, w.main, dir + "wired_drops.mat"); }), "");
+    EXPECT_EQ(s.cols.C1, before.cols.C1);
+    EXPECT_EQ(s.cols.C2, before.cols.C2);
+    EXPECT_EQ(s.cols.C3, before.cols.C3);
+    EXPECT_EQ(s.cols.C8, before.cols.C8);
+    EXPECT_EQ(s.cols.C9, before.cols.C9);
+    EXPECT_EQ(s.cols.C12, before.cols.C12);
+    for (size_t r = 0; r < s.cols.rows(); r += 37) {
+        EXPECT_EQ(s.cols.type(r), before.cols.type(r));
+        EXPECT_EQ(s.cols.flagText(r), before.cols.flagText(r));
+    }
+    EXPECT_EQ(s.pole, pole);
+    EXPECT_EQ(s.PAKIETY, before.PAKIETY);
+    EXPECT_EQ(s.LNOD, 4);
+    EXPECT_EQ(s.TRACEFORMAT, 1);
+    EXPECT_EQ(s.FID, before.FID);
+    EXPECT_EQ(s.TSTART, before.cols.C2.front());   // the interval of the restored events
+    EXPECT_EQ(s.plik, "wired_drops.mat");
+    EXPECT_EQ(w.graph["figure1"].string(), "Graphs  " + dir + "wired_drops.mat");
+    EXPECT_TRUE(w.main["flowid"].enabled());
+
+    // script-mode save while a saved state is loaded writes nothing; a name without "."
+    // cannot be saved next to the trace
+    std::filesystem::remove(dir + "wired_drops.mat");
+    EXPECT_EQ(run([&] { zapisz_plik(s, true); }), "");
+    EXPECT_FALSE(std::filesystem::exists(dir + "wired_drops.mat"));
+    s.plik = "noextension";
+    EXPECT_EQ(run([&] { zapisz_plik(s, true); }), "ERROR: Cannot save the file!\n");
+    // a directory that cannot be written
+    queueDialogAnswer(ChosenFile{"x.mat", dir + "nosuchdir/"});
+    EXPECT_EQ(run([&] { zapisz_plik(s, false); }), "ERROR: Cannot save the file!\n");
+}
+
+TEST_F(SavedStateTest, CompressedFilesOtherVariablesAndBadFiles) {
+    const size_t n = s.cols.rows();
+    const TraceColumns before = s.cols;
+    writeSavedState(s, dir + "packed.mat", true);
+    {   // a file with a variable of another name is read, the other variable ignored
+        MatWriter m(dir + "extra.mat");
+        m.text("plik", "elsewhere.tr");
+        m.close();
+    }
+    s.cols = TraceColumns{};
+    run([&] { otworz_plik(s, w.main, dir + "packed.mat"); });
+    EXPECT_EQ(s.cols.C2, before.C2);
+    EXPECT_EQ(s.plik, "packed.mat");
+
+    // files that are no saved state: message 7, nothing changes
+    std::vector<double> c(n, 1.0);
+    std::string c1(n, 'r');
+    auto bad = [&](const std::string& name, const std::function<void(MatWriter&)>& fill) {
+        {
+            MatWriter m(dir + name);
+            fill(m);
+            m.close();
+        }
+        std::string out = run([&] { otworz_plik(s, w.main, dir + name); });
+        EXPECT_EQ(out.substr(0, 29), "ERROR: Cannot read the file!\n") << name;
+        EXPECT_NE(out.find("is no saved state"), std::string::npos) << out;
+        EXPECT_EQ(s.plik, "packed.mat") << name;
+        EXPECT_EQ(s.cols.C2, before.C2) << name;
+    };
+    bad("plikonly.mat", [&](MatWriter& m) { m.text("plik", "elsewhere.tr"); });
+    bad("nocolumns.mat", [&](MatWriter& m) { m.scalar("TRACEFORMAT", 1); });
+    bad("layout3.mat", [&](MatWriter& m) { m.scalar("TRACEFORMAT", 3); });
+    bad("narrowtype.mat", [&](MatWriter& m) {
+        m.chars("C1", n, 1, c1.data());
+        for (const char* k : {"C2", "C3", "C4"}) m.numbers(k, n, 1, c.data());
+        m.chars("C5", n, 1, c1.data());
+    });
+    zktest::writeFile(dir + "text.mat", "not a MAT-file\n");
+    std::string out = run([&] { otworz_plik(s, w.main, dir + "text.mat"); });
+    EXPECT_EQ(out.substr(0, 29), "ERROR: Cannot read the file!\n");
+    EXPECT_EQ(s.cols.C2, before.C2);
+}
+
+TEST_F(SavedStateTest, WirelessLayoutRoundTripAndItsLevels) {
+    zktest::writeFile(dir + "own.tr",
+                      "zelkornfmt\n"
+                      "s 1.5 0 AGT 1 cbr            512 0 0 2 0 1\n"
+                      "s 1.5 0 RTR 1 cbr            532 0 0 2 1 1\n"
+                      "r 1.6 1 RTR 1 cbr            532 0 0 2 0 1\n"
+                      "f 1.6 1 RTR 1 cbr            532 0 0 2 2 1\n"
+                      "r 1.7 2 MAC 1 cbr            584 1 0 2 0 1\n");
+    run([&] { otworz_plik(s, w.main, dir + "own.tr"); });
+    ASSERT_EQ(s.TRACEFORMAT, 2);
+    const TraceColumns before = s.cols;
+    writeSavedState(s, dir + "own.mat");
+    std::vector<RawVar> vars = readRaw(dir + "own.mat");
+    auto c13 = *std::find_if(vars.begin(), vars.end(), [](auto& v) { return v.name == "C13"; });
+    EXPECT_EQ(c13.dims, (std::vector<int32_t>{5, 3}));
+    EXPECT_EQ(c13.chars.substr(0, 5), "ARRRM");   // column-major: the first letters first
+
+    run([&] { otworz_plik(s, w.main, dir + "wired_drops.tr"); });
+    EXPECT_EQ(s.TRACEFORMAT, 1);
+    EXPECT_EQ(run([&] { otworz_plik(s, w.main, dir + "own.mat"); }), "");
+    EXPECT_EQ(s.TRACEFORMAT, 2);
+    EXPECT_EQ(s.cols.C7, before.C7);
+    EXPECT_EQ(s.cols.C3, before.C3);
+    EXPECT_EQ(s.cols.C4, before.C4);
+    EXPECT_TRUE(s.cols.C8.empty());
+    for (size_t r = 0; r < s.cols.rows(); ++r) EXPECT_EQ(s.cols.level(r), before.level(r));
+    EXPECT_EQ(s.TRACELEVEL, (std::vector<std::string>{"AGT", "RTR", "MAC"}));
+    EXPECT_EQ(w.main["dtracelevel"].string(), "AGT|RTR|MAC");
+
+    // the wireless layout needs its levels
+    {
+        MatWriter m(dir + "nolevels.mat");
+        const size_t n = before.rows();
+        std::vector<double> ones(n, 1.0);
+        std::string ev(n, 's'), type;
+        for (size_t j = 0; j < 15; ++j) type += std::string(n, j < 3 ? "cbr"[j] : ' ');
+        m.chars("C1", n, 1, ev.data());
+        for (const char* k : {"C2", "C3", "C4"}) m.numbers(k, n, 1, ones.data());
+        m.chars("C5", n, 15, type.data());
+        for (const char* k : {"C6", "C7", "C8", "C9", "C10", "C11", "C12"}) m.numbers(k, n, 1, ones.data());
+        m.scalar("TRACEFORMAT", 2);
+        m.close();
+    }
+    std::string out = run([&] { otworz_plik(s, w.main, dir + "nolevels.mat"); });
+    EXPECT_NE(out.find("C13 is missing"), std::string::npos) << out;
+    EXPECT_EQ(s.plik, "own.mat");
+}
