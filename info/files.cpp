@@ -74,9 +74,10 @@ std::map<Tag, std::string> optionTags(SharedState& s, Handles& main) {
 std::string fileName(SharedState& s, const Panel& p, std::map<Tag, std::string>& tags) {
     std::string title = replaceAll(p.title, "%N", num2str(val(s.AKTWEZ)));
     title = replaceAll(title, "%M", num2str(val(s.STARTWEZ)));
-    std::string name = s.katalog + s.plik + title;
+    std::string name = title;
     for (Tag t : p.tags) name += tags[t];
-    return name + ".zkn";
+    // Packet types and levels come from the trace: none of them may lead the file elsewhere.
+    return s.katalog + s.plik + replaceAll(name, "/", "_") + ".zkn";
 }
 
 void writeFile(const std::string& path, const Panel& p, Handles& h) {

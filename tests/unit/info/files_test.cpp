@@ -100,6 +100,13 @@ TEST_F(Files, OptionTagsInTheirOrder) {
     EXPECT_EQ(name("syminfo"), "out.tr-Simulation info PT_empty IDx1 PS_empty.zkn");
 }
 
+TEST_F(Files, NamesFromTheTraceStayInTheTracesFolder) {
+    w.s.PAKIETY = {"../../x        "};
+    w.s.pole = "+../../x        ";
+    w.s.CHECK[0] = 1;
+    EXPECT_EQ(name("syminfo"), "out.tr-Simulation info PT_.._.._x.zkn");
+}
+
 TEST_F(Files, LevelAndRttTagsOnlyWhileTheirComputationRuns) {
     w.s.TRACEFORMAT = 2;
     w.s.TRACELEVEL = {"AGT", "RTR"};
