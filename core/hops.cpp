@@ -79,17 +79,13 @@ void checkMode(int par) {
 
 HopResult nethop(SharedState& s, const SelectOptions& o, int par) {
     checkMode(par);
-    const Rows r(s);
     const TraceColumns& c = s.cols;
     const Scope net = Scope::Network;
     const std::vector<size_t> sends = positions(typstart(s, o, Mode::M3, net));
     const Mask G = typstart(s, o, Mode::M0, net);
-    const Mask F = r.wireless ? typstart(s, o, Mode::M5, net) : Mask{};
+    const Mask F = networkForwards(s, o, G);
     auto atEnd = [&](size_t k) { return c.C4[k] == c.C10[k] ? 1 : 0; };
-    const PerPacket p = countRows(s, G, atEnd, [&](size_t k) {
-        if (r.wired) return G[k] && c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2;
-        return r.wireless && F[k] && c.C1[k] == 'f' && c.C7[k] != -2;
-    });
+    const PerPacket p = countRows(s, G, atEnd, [&](size_t k) { return F[k] != 0; });
     if (p.forwards == 0) return {};
     return result(s, sends, p, par);
 }

@@ -104,17 +104,11 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
 
 NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     checkMode(par);
-    const Rows r(s);
     const TraceColumns& c = s.cols;
     const Scope net = Scope::Network;
     const std::vector<size_t> sources = positions(typstart(s, o, Mode::M3, net));
     const Mask G = typstart(s, o, Mode::M0, net);
-    std::vector<size_t> forwards;
-    if (r.wired)
-        forwards = rowsWhere(G, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2; });
-    else if (r.wireless)
-        forwards = rowsWhere(typstart(s, o, Mode::M5, net),
-                             [&](size_t k) { return c.C1[k] == 'f' && c.C7[k] != -2; });
+    std::vector<size_t> forwards = positions(networkForwards(s, o, G));
     if (forwards.empty()) return {};
     std::vector<size_t> receptions =
         rowsWhere(G, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; });

@@ -101,6 +101,20 @@ Groups::Groups(const std::vector<size_t>& group, size_t groups) : start(groups +
         if (group[e] != IdSlots::npos) items[fill[group[e]]++] = e;
 }
 
+Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G) {
+    const Rows r(s);
+    const TraceColumns& c = s.cols;
+    const size_t n = c.rows();
+    Mask f(n, 0);
+    if (r.wired)
+        for (size_t k = 0; k < n; ++k) f[k] = G[k] && c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2;
+    if (r.wireless) {
+        f = typstart(s, o, Mode::M5, Scope::Network);
+        for (size_t k = 0; k < n; ++k) f[k] = f[k] && c.C1[k] == 'f' && c.C7[k] != -2;
+    }
+    return f;
+}
+
 bool pairOn(const SharedState& s) {
     return s.check(2) == 1 && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ != *s.STARTWEZ;
 }

@@ -97,6 +97,11 @@ std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
     return out;
 }
 
+// The forward rows of the whole network: in the wired layout the rows of G that dequeue a
+// packet at a node other than its source, without the dropped-dequeue mark; in the wireless
+// layout the forward rows that row-selection mode 5 admits, without the forwarder-drop mark.
+Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G);
+
 // Copies the entries of v at the given positions.
 template <class T>
 std::vector<T> pick(const std::vector<T>& v, const std::vector<size_t>& at) {

@@ -6,6 +6,7 @@
 // asks for more results, than the row allows raises an error.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,7 +16,15 @@ namespace zk {
 class Control;
 class Handles;
 
-using Value = std::variant<std::monostate, double, std::vector<double>, std::string, Control*, Handles*>;
+// The event data of a graph command called again by the graph redraw: the label the graph
+// was shown under and, when several graphs are redrawn, its old slot (1..7); no slot when a
+// single graph is redrawn. A call from a menu item or the script engine has empty event data.
+struct RedrawEvent {
+    std::string label;
+    std::optional<int> slot;
+};
+
+using Value = std::variant<std::monostate, double, std::vector<double>, std::string, Control*, Handles*, RedrawEvent>;
 using Args = std::vector<Value>;
 using Results = std::vector<Value>;
 using Entry = std::function<Results(const Args& args, int nout)>;

@@ -147,3 +147,32 @@ TEST(Distinct, MatchesTheLiteralSteps) {
         if (!x.empty()) EXPECT_EQ(dystemp(x), oracle::dystemp(x));
     }
 }
+
+TEST_P(Differential, RowSelectionMatchesItsLiteralSteps) {
+    const std::vector<Mode> modes = {Mode::M0, Mode::M1, Mode::M3, Mode::M4, Mode::M5, Mode::M6, Mode::M15,
+                                     Mode::Paks, Mode::Pakg, Mode::Pakr, Mode::Pakf, Mode::Pakd, Mode::Sent, Mode::Ack};
+    size_t selected = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed * 104729 + static_cast<unsigned>(GetParam()));
+        SelectOptions o;
+        SharedState s = randomState(GetParam(), 30, rng, o);
+        // the mode flags as the commands leave them, NET and CZY3D also without a value
+        const unsigned flags = static_cast<unsigned>(rng());
+        s.RTT = flags & 1 ? 1 : (flags & 2 ? 2 : 0);
+        s.DCONLY = flags & 4 ? 1 : 0;
+        s.CZY3D = flags & 8 ? 1 : 0;
+        if (flags & 16) s.NET.reset();
+        if (flags & 32) s.CZY3D.reset();
+        for (Mode m : modes)
+            for (Scope sc : {Scope::Node, Scope::Network}) {
+                SharedState a = s, b = s;
+                const Mask x = typstart(a, o, m, sc);
+                const Mask y = oracle::typstart(b, o, m, sc);
+                ASSERT_EQ(x, y) << "seed " << seed << " mode " << static_cast<int>(m);
+                EXPECT_EQ(a.NET, b.NET);
+                EXPECT_EQ(a.CZY3D, b.CZY3D);
+                for (uint8_t v : x) selected += v;
+            }
+    }
+    EXPECT_GT(selected, 1000u);
+}

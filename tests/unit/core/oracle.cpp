@@ -55,8 +55,8 @@ std::vector<std::pair<size_t, size_t>> chunksOf(size_t m, double podzial) {
 DelayResult delaySteps(SharedState& s, const SelectOptions& o, int par, Mode sendMode, Scope sc,
                        const Mask& recvCond) {
     const TraceColumns& c = s.cols;
-    const auto G = typstart(s, o, Mode::M0, sc);
-    const Idx sends = find(typstart(s, o, sendMode, sc));
+    const auto G = zk::typstart(s, o, Mode::M0, sc);
+    const Idx sends = find(zk::typstart(s, o, sendMode, sc));
     DelayResult r;
     Col stime = take(c.C2, sends), id = take(c.C12, sends), roz = par == 2 ? take(c.C6, sends) : Col{};
     const size_t l = sends.size();
@@ -166,8 +166,8 @@ void stableSortBy(Col& key, L&... lists) {
 RttResult rttSteps(SharedState& s, const SelectOptions& o, int par, Scope sc, bool net) {
     const TraceColumns& c = s.cols;
     auto numbered = where(c.rows(), [&](size_t k) { return c.C11[k] >= 0; });
-    const Idx D = find(AND(typstart(s, o, Mode::Sent, sc), numbered));
-    const Idx A = find(AND(typstart(s, o, Mode::Ack, sc), numbered));
+    const Idx D = find(AND(zk::typstart(s, o, Mode::Sent, sc), numbered));
+    const Idx A = find(AND(zk::typstart(s, o, Mode::Ack, sc), numbered));
     RttResult r;
     Col seqs = take(c.C11, D), stime = take(c.C2, D), ids = take(c.C12, D);
     Col dsrc = take(c.C9, D), ddst = take(c.C10, D);
@@ -232,15 +232,15 @@ DelayResult wezdel(SharedState& s, const SelectOptions& o, int par) {
 HopResult nethop(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
-    const auto G = typstart(s, o, Mode::M0, Scope::Network);
-    const Idx sends = find(typstart(s, o, Mode::M3, Scope::Network));
+    const auto G = zk::typstart(s, o, Mode::M0, Scope::Network);
+    const Idx sends = find(zk::typstart(s, o, Mode::M3, Scope::Network));
     const Idx ends = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == c.C10[k]; })));
     const Idx inter = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; })));
     Idx fwd;
     if (s.TRACEFORMAT == 1.0)
         fwd = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2; })));
     else
-        fwd = find(AND(typstart(s, o, Mode::M5, Scope::Network),
+        fwd = find(AND(zk::typstart(s, o, Mode::M5, Scope::Network),
                        where(n, [&](size_t k) { return c.C1[k] == 'f' && c.C7[k] != -2; })));
     return hopSteps(s, par, sends, ends, inter, fwd, true);
 }
@@ -249,8 +249,8 @@ HopResult wezhop(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
     const double a = aktOf(s), b = stOf(s);
-    const auto G = typstart(s, o, Mode::M0);
-    const Idx sends = find(typstart(s, o, Mode::M4));
+    const auto G = zk::typstart(s, o, Mode::M0);
+    const Idx sends = find(zk::typstart(s, o, Mode::M4));
     auto pr = [&](size_t k) { return c.C9[k] == a && c.C10[k] == b; };
     const Idx ends = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && pr(k) && c.C4[k] == b; })));
     const Idx inter = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && pr(k) && c.C4[k] != b; })));
@@ -258,7 +258,7 @@ HopResult wezhop(SharedState& s, const SelectOptions& o, int par) {
     if (s.TRACEFORMAT == 1.0)
         fwd = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] != a && pr(k) && c.C8[k] != -2; })));
     else
-        fwd = find(AND(typstart(s, o, Mode::M5), where(n, [&](size_t k) { return c.C1[k] == 'f' && pr(k) && c.C7[k] != -2; })));
+        fwd = find(AND(zk::typstart(s, o, Mode::M5), where(n, [&](size_t k) { return c.C1[k] == 'f' && pr(k) && c.C7[k] != -2; })));
     return hopSteps(s, par, sends, ends, inter, fwd, false);
 }
 
@@ -268,11 +268,11 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
     const double a = aktOf(s);
-    const auto pf = typstart(s, o, Mode::Pakf);
+    const auto pf = zk::typstart(s, o, Mode::Pakf);
     const Idx F = s.TRACEFORMAT == 1.0
         ? find(AND(pf, where(n, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] == a && c.C9[k] != a && c.C8[k] != -2; })))
         : find(AND(pf, where(n, [&](size_t k) { return c.C1[k] == 'f' && c.C3[k] == a; })));
-    const Idx R = find(AND(typstart(s, o, Mode::M0), where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == a; })));
+    const Idx R = find(AND(zk::typstart(s, o, Mode::M0), where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == a; })));
     const Col ft = take(c.C2, F), fid = take(c.C12, F), fsz = take(c.C6, F);
     const Col rt = take(c.C2, R), rid = take(c.C12, R);
     Col pt, nid, rpak;
@@ -310,11 +310,11 @@ NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
     const Scope sc = Scope::Network;
-    const Idx S = find(typstart(s, o, Mode::M3, sc));
-    const auto G = typstart(s, o, Mode::M0, sc);
+    const Idx S = find(zk::typstart(s, o, Mode::M3, sc));
+    const auto G = zk::typstart(s, o, Mode::M0, sc);
     const Idx F = s.TRACEFORMAT == 1.0
         ? find(AND(G, where(n, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2; })))
-        : find(AND(typstart(s, o, Mode::M5, sc), where(n, [&](size_t k) { return c.C1[k] == 'f' && c.C7[k] != -2; })));
+        : find(AND(zk::typstart(s, o, Mode::M5, sc), where(n, [&](size_t k) { return c.C1[k] == 'f' && c.C7[k] != -2; })));
     const Idx R = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; })));
     if (F.empty()) return {};
     Col pt, wnr, nid, rpak;

@@ -24,3 +24,8 @@ std::vector<double> usunpowt(std::vector<double> x);
 std::vector<std::array<double, 2>> dystemp(const std::vector<double>& x);
 
 } // namespace oracle
+
+namespace oracle {
+// The row selection step by step, each step a comparison of whole columns.
+zk::Mask typstart(zk::SharedState& s, const zk::SelectOptions& o, zk::Mode mode, zk::Scope scope);
+} // namespace oracle

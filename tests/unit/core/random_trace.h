@@ -62,7 +62,8 @@ inline std::vector<Ev> randomTrace(Layout layout, int packets, std::mt19937& rng
                 const double tr = chance(0.03) ? 0 : t + 0.02;
                 if (mac) add('r', tr, u, v, v, "MAC");
                 add('r', tr + 0.001, u, v, v, "RTR");
-                if (h + 2 == path.size() || chance(0.2)) add('r', tr + 0.001, u, v, v, "AGT");
+                if (h + 2 == path.size() || chance(0.2))   // now and then logged with another neighbour
+                    add('r', tr + 0.001, chance(0.1) ? uni(0, nodes - 1) : u, v, v, "AGT");
                 if (chance(0.08)) add('r', t + 0.03, u, v, v, mac ? "MAC" : "RTR");
             }
             t += 0.05 + grid(0.2);

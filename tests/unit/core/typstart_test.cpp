@@ -404,8 +404,12 @@ TEST(Typstart, ReceivedRowsCountOnceAtRouterLevel) {
         at(r, 3.0, "RTR", 3, 1),   // 3
         at(r, 3.0, "AGT", 4, 1),   // 4 other packet: no duplicate
         at(r, 9.0, "AGT", 5, 1),   // 5 outside the interval
+        at(r, 4.0, "RTR", 6, 1),   // 6 from neighbour 3
+        at(r, 4.0, "AGT", 6, 1),   // 7 the same reception, logged with neighbour 0
+        at(r, 4.5, "RTR", 7, 2),   // 8 at node 2
+        at(r, 4.5, "AGT", 7, 1),   // 9 same neighbour, another node: no duplicate
     };
-    rows[2].e = 'r';
+    rows[6].from = 3;
     Fixture f{makeState(2, rows), {}};
     f.s.CHECK[1] = 1;
     f.s.AKTWEZ = 1;
@@ -413,9 +417,10 @@ TEST(Typstart, ReceivedRowsCountOnceAtRouterLevel) {
     f.o.timeint = true;
     f.s.TSTART = 0;
     f.s.TEND = 5;
-    EXPECT_EQ(f.sel(Mode::Pakr), (V{0, 2, 3, 4}));
+    f.o.directcon = true;   // receptions from neighbour 0 pass the node rule
+    EXPECT_EQ(f.sel(Mode::Pakr), (V{0, 2, 3, 4, 8, 9}));
     f.s.CHECK[1] = 0;   // no de-duplication without the start-node filter
-    EXPECT_EQ(f.sel(Mode::Pakr), (V{0, 1, 2, 3, 4}));
+    EXPECT_EQ(f.sel(Mode::Pakr), (V{0, 1, 2, 3, 4, 6, 7, 8, 9}));
 }
 
 TEST(Typstart, EmptyTraceGivesEmptyMask) {

@@ -1,0 +1,174 @@
+#include "graph/description.h"
+
+#include "graph/marks.h"
+#include "platform/controls.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace zk {
+
+namespace {
+
+// The 1-based item that a popup of the main window has chosen, 0 when there is none.
+size_t popupChoice(const Handles* record, const char* tag) {
+    if (!record) return 0;
+    const Control* c = record->find(tag);
+    if (!c) return 0;
+    double v = c->value1();
+    return v >= 1 ? static_cast<size_t>(v) : 0;
+}
+
+template <class T>
+std::string entryAt(const std::vector<T>& list, size_t k) {
+    if (k < 1 || k > list.size()) return {};
+    return list[k - 1];
+}
+
+std::string withoutBlanks(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+// The entries of a list whose own item in the marked list text carries "+", joined by one
+// blank; "empty" when none is selected.
+template <class T, class F>
+std::string selectedEntries(const std::vector<T>& entries, const std::string& marked, F toText) {
+    std::vector<std::string> items = marked.empty() ? std::vector<std::string>{} : split(marked, '|');
+    std::string out;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (k >= items.size() || items[k].empty() || items[k][0] != '+') continue;
+        if (!out.empty()) out += ' ';
+        out += toText(entries[k]);
+    }
+    return out.empty() ? "empty" : out;
+}
+
+bool is(const Opt& flag, double v) { return flag && *flag == v; }
+
+void lineFeedOnce(std::string& d) {
+    if (d.find('\n') == std::string::npos) d += '\n';
+}
+
+} // namespace
+
+const RedrawEvent* redrawEvent(const Value& event) { return std::get_if<RedrawEvent>(&event); }
+
+void resetGraphList(SharedState& s) {
+    s.WYKRESY = {""};
+    s.WYKRESTAG = {""};
+    s.WYKRESLAB = {""};
+}
+
+void setSlot(std::vector<std::string>& list, int k, const std::string& text) {
+    if (k < 1) k = 1;
+    if (list.size() < static_cast<size_t>(k)) list.resize(static_cast<size_t>(k));
+    list[static_cast<size_t>(k - 1)] = text;
+}
+
+std::string slotText(const std::vector<std::string>& list, int k) {
+    return k >= 1 && static_cast<size_t>(k) <= list.size() ? list[static_cast<size_t>(k - 1)] : std::string{};
+}
+
+std::string descriptionCodes(const SharedState& s, const Axis& x) {
+    const Handles* main = s.fhandles;
+    const Handles* graph = s.ghandles;
+    std::string d;
+    bool threeD = is(s.CZY3D, 1);
+    bool netMode = is(s.NET, 1) || is(s.NET, 2);
+
+    // axis part
+    if (threeD) {
+        d += " X:" + x.x + " Y:" + x.y.value_or("");
+    } else if (is(s.NET, 0) || netMode) {
+        d += " X:" + x.x;
+        if (x.interval) d += " TIL:" + num2str(*x.interval, static_cast<int>(val(s.TILNUM, 6)));
+        if (is(s.NET, 0)) d += " CN:" + num2str(val(s.AKTWEZ));
+    }
+    if ((s.check(2) == 1 && is(s.CZY3D, 0) && is(s.NET, 0)) || is(s.HIST, 3))
+        d += " ON:" + num2str(val(s.STARTWEZ));
+    if (s.check(1) == 1 && !is(s.RTT, 1))
+        d += " PT:" + selectedEntries(s.PAKIETY, s.pole, [](const std::string& t) { return withoutBlanks(t); });
+    if (is(s.TRACEFORMAT, 2) && (is(s.DELAY, 1) || is(s.RTT, 1)))
+        d += "\n STL:" + entryAt(s.TRACELEVEL, popupChoice(main, "stracelevel")) +
+             " DTL:" + entryAt(s.TRACELEVEL, popupChoice(main, "dtracelevel"));
+    if (isChecked(main, "timeint"))
+        d += " ST:" + num2str(val(s.TSTART)) + " ET:" + num2str(val(s.TEND));
+    if ((isChecked(main, "directcon") && !is(s.NET, 1) && is(s.DC, 1)) || (s.check(2) == 1 && is(s.DCONLY, 1)))
+        d += " DC";
+    if (is(s.TRACEFORMAT, 1) && isChecked(main, "flowidoption"))
+        d += " FID:" + num2str(val(s.FLOWID));
+    if (isChecked(main, "liczpakietraz") && is(s.IDCOUNT, 1)) d += " IDx1";
+    if (isChecked(graph, "logscalex") && is(s.CZY3D, 0)) d += " LSX";
+    if (isChecked(graph, "logscaley") && is(s.CZY3D, 0)) d += " LSY";
+    if (isChecked(graph, "logscalez") && threeD) d += " LSZ";
+    if (s.check(8) == 1 && is(s.DELAY, 1)) d += " TM";
+    if (is(s.RTT, 1)) {
+        lineFeedOnce(d);
+        d += " SPAK:" + withoutBlanks(entryAt(s.PAKIETY, popupChoice(main, "sentpkt"))) +
+             " ACK:" + withoutBlanks(entryAt(s.PAKIETY, popupChoice(main, "ackpkt")));
+    }
+    if (s.check(7) == 1) {
+        lineFeedOnce(d);
+        d += " PS:" + selectedEntries(s.PAKROZ, s.rozpak, [](double v) { return num2str(v); });
+    }
+    return d;
+}
+
+Description czyopis(SharedState& s, const Axis& x, const Control* h, const Value& event, const std::string& given) {
+    Description r;
+    r.opis = given.empty() ? descriptionCodes(s, x) : given;
+    std::string label = h ? h->label() : std::string{};
+    std::string tag = h ? h->tag() : std::string{};
+    bool threeD = is(s.CZY3D, 1);
+    if (threeD) s.LICZBAWYK = 1;
+
+    const RedrawEvent* redraw = redrawEvent(event);
+    if (!redraw) {
+        if (given.empty()) r.opis = label + r.opis;
+        if (s.check(3) == 1 && !threeD) {
+            int col = static_cast<int>(val(s.COL, 1));
+            for (int k = 1; k < col; ++k)
+                if (slotText(s.WYKRESY, k) == r.opis) { r.czy = true; return r; }
+            setSlot(s.WYKRESTAG, col, tag);
+            setSlot(s.WYKRESLAB, col, label);
+        } else {
+            resetGraphList(s);
+            setSlot(s.WYKRESTAG, 1, tag);
+            setSlot(s.WYKRESLAB, 1, label);
+            s.COL = threeD ? 1 : 2;
+        }
+        return r;
+    }
+
+    r.opis = redraw->label + r.opis;
+    int ind = static_cast<int>(val(s.IND, 1));
+    if (s.check(3) == 1 && ind > 1 && !threeD) {
+        for (int k = 1; k < ind; ++k)
+            if (slotText(s.WYKRESY, k) == r.opis) { r.czy = true; return r; }
+    }
+    if (val(s.LICZBAWYK) > 1 && redraw->slot) {
+        setSlot(s.TMPWYKRESTAG, ind, slotText(s.WYKRESTAG, *redraw->slot));
+        setSlot(s.TMPWYKRESLAB, ind, slotText(s.WYKRESLAB, *redraw->slot));
+    }
+    return r;
+}
+
+std::string fileStem(const std::string& opis, bool dropLineFeeds) {
+    std::string d;
+    d.reserve(opis.size());
+    for (char c : opis) {
+        if (c == '\n') {
+            if (!dropLineFeeds) d += ' ';
+        } else {
+            d += c == ':' ? '_' : c;
+        }
+    }
+    while (!d.empty() && std::isspace(static_cast<unsigned char>(d.back()))) d.pop_back();
+    for (char& c : d)
+        if (c == '/' || static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
+    return d;
+}
+
+} // namespace zk

@@ -1,0 +1,159 @@
+#include "graph/draw.h"
+
+#include "graph/description.h"
+#include "graph/histc.h"
+#include "graph/view.h"
+#include "graph/marks.h"
+#include "platform/controls.h"
+#include "platform/error.h"
+#include "platform/text.h"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace zk {
+
+namespace {
+
+// Keeps the points whose value in `key` is above 0 and takes the logarithm of that value.
+void keepPositiveLog(std::vector<double>& key, std::vector<double>& other) {
+    size_t out = 0;
+    size_t n = std::min(key.size(), other.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (!(key[i] > 0)) continue;
+        key[out] = std::log(key[i]);
+        other[out] = other[i];
+        ++out;
+    }
+    key.resize(out);
+    other.resize(out);
+}
+
+bool histogram(const SharedState& s) { return val(s.HIST, 0) != 0; }
+
+} // namespace
+
+char slotColour(const SharedState& s, int slot) {
+    static const std::string fallback = "bmcrgky";
+    const std::string& letters = s.KOLORY.empty() ? fallback : s.KOLORY;
+    if (slot < 1 || static_cast<size_t>(slot) > letters.size())
+        throw Error("Graph slot " + std::to_string(slot) + " has no colour.");
+    return letters[static_cast<size_t>(slot - 1)];
+}
+
+Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles) {
+    if (x.size() != y.size()) throw Error("The x and y values of a graph differ in length.");
+    if (isChecked(handles, "logscalex")) keepPositiveLog(x, y);
+    if (isChecked(handles, "logscaley")) keepPositiveLog(y, x);
+    Drawn d;
+    if (GraphView* v = graphView(handles)) {
+        if (histogram(s)) d.plot = v->addBars(x, y);
+        else d.plot = v->addCurve(x, y);
+    }
+    d.x = std::move(x);
+    d.y = std::move(y);
+    return d;
+}
+
+Matrix rysuj3d(SharedState& s, Matrix m, Handles& handles) {
+    if (isChecked(handles, "logscalez"))
+        for (double& e : m.v) e = e > 0 ? std::log(e) : 0.0;
+    if (GraphView* v = graphView(handles)) v->show3D(m);
+    (void)s;
+    return m;
+}
+
+PlotHandle wykrespusty(SharedState& s, Handles& handles) {
+    GraphView* v = graphView(handles);
+    if (!v) return nullptr;
+    const std::vector<double>& t = s.cols.C2;
+    return v->addCurve(t, std::vector<double>(t.size(), 0.0));
+}
+
+void plot_info(SharedState& s, const std::string& opis, const Value& event, PlotHandle plot, Handles& handles) {
+    GraphView* v = graphView(handles);
+    if (v) v->axisTight();
+    setCheckMark(handles, "zoomon", true);
+    setCheckMark(handles, "legenda", true);
+    bool bars = val(s.HIST, 0) == 1;
+    if (v && !bars && isChecked(handles, "markgraph")) GraphView::setMarkers(plot);
+    if (v) {
+        bool minor = isChecked(handles, "addminorgrid"), major = isChecked(handles, "addmajorgrid");
+        if (minor || major) v->setGrid(minor || v->minorGrid(), major || v->majorGrid());
+    }
+    std::string entry = trimRight(opis);
+    if (s.check(3) == 1) {
+        if (v) v->setHold(true);
+        if (!redrawEvent(event)) {
+            int col = static_cast<int>(val(s.COL, 1));
+            setSlot(s.WYKRESY, col, entry);
+            GraphView::setColour(plot, slotColour(s, col), bars);
+            s.COL = col + 1;
+            s.LICZBAWYK = val(s.LICZBAWYK) + 1;
+            if (*s.LICZBAWYK >= 8) s.LICZBAWYK = 7;
+            if (*s.COL >= 8) s.COL = 1;
+            if (v) v->showLegend(s.WYKRESY);
+        } else {
+            int ind = static_cast<int>(val(s.IND, 1));
+            setSlot(s.WYKRESY, ind, entry);
+            GraphView::setColour(plot, slotColour(s, ind), bars);
+            if (val(s.LICZBAWYK) > 1) s.IND = ind + 1;
+        }
+    } else {
+        s.LICZBAWYK = 1;
+        s.WYKRESY = {entry};
+        s.COL = 2;
+        if (v) v->showLegend(s.WYKRESY);
+        GraphView::setColour(plot, 'b', bars);
+    }
+    if (v) v->setZoom(true);
+}
+
+void xylabel(const std::string& xlabel, const std::string& ylabel, Handles& handles) {
+    if (GraphView* v = graphView(handles)) {
+        v->setXLabel(xlabel);
+        v->setYLabel(ylabel);
+    }
+    if (Control* c = handles.find("xlabel")) c->setString(xlabel);
+    if (Control* c = handles.find("ylabel")) c->setString(ylabel);
+}
+
+void osieoff(Handles& handles, int par) {
+    if (par != 0 && par != 1) return;
+    for (const char* tag : {"xlabeltxt", "ylabeltxt", "zlabeltxt", "xlabel", "ylabel", "zlabel", "tytultxt", "tytul"})
+        if (Control* c = handles.find(tag)) c->setVisible(par == 1);
+}
+
+void czyscosie(SharedState& s) {
+    if (val(s.CZY3D) == 1) {
+        if (s.ghandles)
+            if (GraphView* v = graphView(*s.ghandles)) {
+                v->reset();
+                v->setZoom(true);
+                v->setHold(false);
+                v->setRotation(false);
+            }
+        resetGraphList(s);
+        s.LICZBAWYK = 0;
+    }
+    s.CZY3D = 0;
+}
+
+void hold(Handles& handles, bool on) {
+    if (GraphView* v = graphView(handles)) v->setHold(on);
+}
+
+void finish3d(const std::string& title, size_t n, Handles& handles) {
+    GraphView* v = graphView(handles);
+    if (!v) return;
+    v->setTitle(title);
+    std::vector<std::string> ticks;
+    for (size_t k = 0; k <= n; ++k) ticks.push_back(std::to_string(k));
+    v->set3DTickLabels(ticks, ticks);
+    v->setRotation(true);
+    v->setZoom(false);
+    v->axisTight();
+}
+
+} // namespace zk

@@ -1,0 +1,298 @@
+#include "graph/files.h"
+
+#include "graph/description.h"
+#include "graph/draw.h"
+#include "graph/export.h"
+#include "graph/view.h"
+#include "platform/console.h"
+#include "graph/marks.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
+#include "platform/numeric.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace zk {
+
+namespace {
+
+bool threeD(const SharedState& s) { return val(s.CZY3D) == 1; }
+
+std::string withoutLineFeeds(std::string text) {
+    std::erase(text, '\n');
+    return text;
+}
+
+// A text file being written: every failure (open, write, close) is raised with its text.
+class OutFile {
+public:
+    explicit OutFile(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "wb")) {
+        if (!f_) fail("cannot be opened for writing");
+        buf_.reserve(1 << 16);
+    }
+    ~OutFile() {
+        if (f_) std::fclose(f_);
+    }
+    void line(const std::string& text) {
+        buf_ += text;
+        buf_ += '\n';
+        if (buf_.size() >= (1 << 16)) flush();
+    }
+    void close() {
+        flush();
+        std::FILE* f = f_;
+        f_ = nullptr;
+        if (std::fclose(f) != 0) fail("could not be written completely");
+    }
+
+private:
+    void flush() {
+        if (buf_.empty()) return;
+        if (std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size() || std::fflush(f_) != 0)
+            fail("could not be written completely");
+        buf_.clear();
+    }
+    [[noreturn]] void fail(const char* what) {
+        int err = errno;
+        throw Error("The file " + path_ + " " + what + (err ? std::string(": ") + std::strerror(err) : "") + ".");
+    }
+    std::string path_;
+    std::FILE* f_;
+    std::string buf_;
+};
+
+void statsBlock(OutFile& out, const char* axis, const std::vector<double>& v, int prec) {
+    out.line(std::string(axis) + " AXIS VALUES STATISTICS:");
+    auto value = [&](double x) { return v.empty() ? std::string("N/A") : fixed(x, prec); };
+    out.line("Minimum: " + value(minOf(v)));
+    out.line("Average: " + value(mean(v)));
+    out.line("Maximum: " + value(maxOf(v)));
+    out.line("Standard deviation: " + value(stddev(v)));
+    out.line("Median: " + value(median(v)));
+}
+
+void requireShape(const GraphData& dane, bool cells) {
+    if ((dane.shape == GraphData::Shape::Cells) != cells)
+        throw Error(cells ? "A 3-D graph needs its node-pair matrix." : "A 2-D graph cannot be saved as a matrix.");
+}
+
+int precision(const SharedState& s) { return static_cast<int>(s.PREC); }
+
+// Runs one guarded file step: a failure prints its text and message 14.
+template <class F>
+void guarded(F step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        say(e.what());
+        bledy(14);
+    }
+}
+
+} // namespace
+
+std::string graphDataPath(const SharedState& s, const std::string& opis) {
+    return s.katalog + s.plik + "-" + fileStem(opis, threeD(s)) + ".zkn";
+}
+
+std::string graphStatsPath(const SharedState& s, const std::string& opis) {
+    return s.katalog + s.plik + "-STATS-" + fileStem(opis, threeD(s)) + ".zkn";
+}
+
+void writeGraphData(const std::string& path, const GraphData& dane, int prec) {
+    OutFile out(path);
+    switch (dane.shape) {
+    case GraphData::Shape::Empty:
+        out.line("0");
+        break;
+    case GraphData::Shape::Points:
+        if (dane.x.size() != dane.y.size()) throw Error("The x and y values of a graph differ in length.");
+        for (size_t i = 0; i < dane.x.size(); ++i) out.line(fixed(dane.x[i], prec) + " " + fixed(dane.y[i], prec));
+        break;
+    case GraphData::Shape::Cells: {
+        const Matrix& m = dane.cells;
+        for (size_t i = 0; i < m.n; ++i) {
+            std::string row = fixed(static_cast<double>(i), prec) + " ";
+            for (size_t j = 0; j < m.n; ++j)
+                out.line(row + fixed(static_cast<double>(j), prec) + " " + fixed(m(i, j), prec));
+        }
+        break;
+    }
+    }
+    out.close();
+}
+
+void writeGraphStats(const std::string& path, const GraphData& dane, int prec) {
+    OutFile out(path);
+    switch (dane.shape) {
+    case GraphData::Shape::Empty:
+        statsBlock(out, "X", {0.0}, prec);
+        break;
+    case GraphData::Shape::Points:
+        statsBlock(out, "X", dane.x, prec);
+        statsBlock(out, "Y", dane.y, prec);
+        break;
+    case GraphData::Shape::Cells: {
+        const Matrix& m = dane.cells;
+        std::vector<double> rows, cols;
+        rows.reserve(m.n * m.n);
+        cols.reserve(m.n * m.n);
+        for (size_t i = 0; i < m.n; ++i)
+            for (size_t j = 0; j < m.n; ++j) {
+                rows.push_back(static_cast<double>(i));
+                cols.push_back(static_cast<double>(j));
+            }
+        statsBlock(out, "X", rows, prec);
+        statsBlock(out, "Y", cols, prec);
+        statsBlock(out, "Z", m.v, prec);
+        break;
+    }
+    }
+    out.close();
+}
+
+void zapisz_wykres(SharedState& s, const GraphData& dane, const std::string& opis, Handles& handles) {
+    std::string d = opis;
+    if (threeD(s)) {
+        d = withoutLineFeeds(d);
+        if (Control* t = handles.find("tytul")) t->setString(d);
+    }
+    if (isChecked(handles, "zapisuj_wyk"))
+        guarded([&] {
+            requireShape(dane, threeD(s));
+            writeGraphData(graphDataPath(s, d), dane, precision(s));
+        });
+    if (isChecked(handles, "zapisz_stat_wyk"))
+        guarded([&] {
+            requireShape(dane, threeD(s));
+            writeGraphStats(graphStatsPath(s, d), dane, precision(s));
+        });
+}
+
+std::string loadedDescription(const std::string& name) {
+    return replaceAll(replaceAll(name, "_", ":"), ".zkn", "");
+}
+
+namespace {
+
+// The numbers of one line; raises an error naming the line when a field is no number.
+std::vector<double> lineNumbers(std::string_view line, long lineNo) {
+    std::vector<double> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        size_t j = i;
+        while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+        const char* a = line.data() + i;
+        const char* b = line.data() + j;
+        if (*a == '+') ++a;
+        double v = 0;
+        auto [p, ec] = std::from_chars(a, b, v);
+        if (ec != std::errc() || p != b)
+            throw Error("Line " + std::to_string(lineNo) + " of the graph file holds \"" +
+                        std::string(line.substr(i, j - i)) + "\", which is not a number.");
+        out.push_back(v);
+        i = j;
+    }
+    return out;
+}
+
+} // namespace
+
+LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
+    std::string path = dir + name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error("The file " + path + " cannot be opened: " + std::strerror(errno) + ".");
+    LoadedGraph g;
+    std::string line;
+    if (!std::getline(in, line)) return g;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t blanks = static_cast<size_t>(std::count(line.begin(), line.end(), ' '));
+    if (blanks == 0) return g;
+    g.kind = blanks == 1 ? LoadedGraph::Kind::Points : blanks == 2 ? LoadedGraph::Kind::Cells : LoadedGraph::Kind::Other;
+    size_t per = blanks == 1 ? 2 : 3;
+    std::vector<double> rows, cols, vals;
+    long lineNo = 0;
+    do {
+        ++lineNo;
+        std::vector<double> v = lineNumbers(line, lineNo);
+        if (v.empty()) continue;
+        if (g.kind == LoadedGraph::Kind::Other) continue;
+        if (v.size() != per)
+            throw Error("Line " + std::to_string(lineNo) + " of the graph file holds " + std::to_string(v.size()) +
+                        " numbers instead of " + std::to_string(per) + ".");
+        if (per == 2) {
+            g.x.push_back(v[0]);
+            g.y.push_back(v[1]);
+        } else {
+            rows.push_back(v[0]);
+            cols.push_back(v[1]);
+            vals.push_back(v[2]);
+        }
+    } while (std::getline(in, line));
+    if (in.bad()) throw Error("The file " + path + " could not be read.");
+    g.opis = loadedDescription(name);
+    if (g.kind != LoadedGraph::Kind::Cells) return g;
+
+    double top = rows.empty() ? -1 : maxOf(rows);
+    double n = top + 1;
+    if (!(n >= 1) || n != std::floor(n) || n > static_cast<double>(maxLoadedNodes))
+        throw Error("The graph file does not hold a node-pair matrix of 1 to " + std::to_string(maxLoadedNodes) +
+                    " nodes.");
+    size_t count = static_cast<size_t>(n);
+    if (vals.size() != count * count)
+        throw Error("The graph file holds " + std::to_string(vals.size()) + " lines; a matrix of " +
+                    std::to_string(count) + " nodes needs " + std::to_string(count * count) + ".");
+    g.cells = Matrix{count, std::move(vals)};
+    return g;
+}
+
+void laduj_wyk(SharedState& s, Control* h, const Value& event, Handles& handles) {
+    auto chosen = openFileDialog("Choose a graph to open", {{"*.zkn", "zkn files"}, {"*.*", "all files"}});
+    if (!chosen) return;
+    try {
+        LoadedGraph g = readGraphFile(chosen->dir, chosen->name);
+        if (g.kind == LoadedGraph::Kind::Nothing) return;
+        if (g.kind == LoadedGraph::Kind::Points) {
+            if (!s.CZY3D) s.CZY3D = 0;
+            czyscosie(s);
+            Description d = czyopis(s, Axis::pair("", ""), h, event, g.opis);
+            if (!d.czy) {
+                s.HIST = contains(d.opis, "frequency distribution") ? 1 : 0;
+                Drawn drawn = rysuj(s, g.x, g.y, handles);
+                plot_info(s, d.opis, event, drawn.plot, handles);
+            }
+            zapisz_wykres_jpg(s, d.opis, handles);
+            return;
+        }
+        if (g.kind == LoadedGraph::Kind::Cells) {
+            s.CZY3D = 1;
+            Description d = czyopis(s, Axis::pair("", ""), h, event, g.opis);
+            if (!d.czy) {
+                if (GraphView* v = graphView(handles)) {
+                    v->setHold(false);
+                    v->show3D(g.cells.transposed());
+                }
+                finish3d(d.opis, g.cells.n, handles);
+                if (Control* t = handles.find("tytul")) t->setString(d.opis);
+            }
+            zapisz_wykres_jpg(s, d.opis, handles);
+            return;
+        }
+        zapisz_wykres_jpg(s, g.opis, handles);
+    } catch (const std::exception& e) {
+        say(e.what());
+        bledy(15);
+    }
+}
+
+} // namespace zk

@@ -1,0 +1,278 @@
+#include "graph/view.h"
+
+#include "graph/bars3d.h"
+#include "graph/histc.h"
+#include "platform/controls.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace zk {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QVector<double> qv(const std::vector<double>& v) { return QVector<double>(v.begin(), v.end()); }
+
+QColor letterColour(char letter) {
+    switch (letter) {
+    case 'b': return QColor(0, 0, 255);
+    case 'm': return QColor(255, 0, 255);
+    case 'c': return QColor(0, 255, 255);
+    case 'r': return QColor(255, 0, 0);
+    case 'g': return QColor(0, 255, 0);
+    case 'k': return QColor(0, 0, 0);
+    case 'y': return QColor(255, 255, 0);
+    case 'w': return QColor(255, 255, 255);
+    default: return QColor(0, 0, 255);
+    }
+}
+
+// A range around a value when all data share it.
+QCPRange widened(QCPRange r) {
+    if (r.size() > 0) return r;
+    double v = r.lower;
+    double d = v == 0 ? 1 : std::fabs(v) * 0.1;
+    return QCPRange(v - d, v + d);
+}
+
+} // namespace
+
+GraphView::GraphView(QWidget* parent) : QWidget(parent) {
+    setObjectName("zk_graphview");
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    plot_ = new QCustomPlot(this);
+    bars3d_ = new Bar3DView(this);
+    stack_->addWidget(plot_);
+    stack_->addWidget(bars3d_);
+    plot_->legend->setVisible(false);
+    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
+        if (zoom_) axisTight();
+    });
+    reset();
+}
+
+bool GraphView::showing3D() const { return stack_->currentWidget() == bars3d_; }
+
+void GraphView::show2D() { stack_->setCurrentWidget(plot_); }
+
+void GraphView::clear2D() {
+    plot_->clearPlottables();
+    plot_->legend->clearItems();
+    plot_->legend->setVisible(false);
+}
+
+void GraphView::replaceContent() {
+    clear2D();
+    bars3d_->clear();
+    setGrid(false, false);
+    setXLabel("");
+    setYLabel("");
+    setZLabel("");
+    setTitle("");
+}
+
+void GraphView::reset() {
+    clear2D();
+    bars3d_->clear();
+    hold_ = false;
+    setGrid(false, false);
+    setXLabel("");
+    setYLabel("");
+    setZLabel("");
+    setTitle("");
+    plot_->xAxis->setRange(0, 1);
+    plot_->yAxis->setRange(0, 1);
+    show2D();
+    touch();
+}
+
+QCPCurve* GraphView::addCurve(const std::vector<double>& x, const std::vector<double>& y) {
+    show2D();
+    if (!hold_) replaceContent();
+    auto* c = new QCPCurve(plot_->xAxis, plot_->yAxis);
+    c->removeFromLegend();
+    c->setData(qv(x), qv(y));
+    c->setPen(QPen(letterColour('b'), 1));
+    touch();
+    return c;
+}
+
+HistcBars* GraphView::addBars(const std::vector<double>& edges, const std::vector<double>& heights) {
+    show2D();
+    if (!hold_) replaceContent();
+    auto* b = new HistcBars(plot_->xAxis, plot_->yAxis);
+    b->setData(edges, heights);
+    touch();
+    return b;
+}
+
+int GraphView::graphCount() const { return showing3D() ? (bars3d_->hasBars() ? 1 : 0) : plot_->plottableCount(); }
+
+void GraphView::setColour(QCPAbstractPlottable* graph, char letter, bool face) {
+    if (!graph) return;
+    QColor c = letterColour(letter);
+    if (face) {
+        graph->setBrush(QBrush(c));
+    } else {
+        QPen pen = graph->pen();
+        pen.setColor(c);
+        graph->setPen(pen);
+    }
+    if (auto* curve = qobject_cast<QCPCurve*>(graph)) {
+        QCPScatterStyle st = curve->scatterStyle();
+        if (st.shape() != QCPScatterStyle::ssNone) {
+            st.setPen(QPen(c));
+            curve->setScatterStyle(st);
+        }
+    }
+    if (graph->parentPlot()) graph->parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void GraphView::setMarkers(QCPAbstractPlottable* graph) {
+    auto* curve = qobject_cast<QCPCurve*>(graph);
+    if (!curve) return;
+    // circles of 3 points (4 pixels at 96 dots per inch)
+    curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, curve->pen().color(), 4));
+}
+
+void GraphView::axisTight() {
+    if (showing3D()) return;
+    if (plot_->plottableCount() == 0) return;
+    plot_->rescaleAxes();
+    plot_->xAxis->setRange(widened(plot_->xAxis->range()));
+    plot_->yAxis->setRange(widened(plot_->yAxis->range()));
+    touch();
+}
+
+void GraphView::setGrid(bool minor, bool major) {
+    minorGrid_ = minor;
+    majorGrid_ = major;
+    for (QCPAxis* a : {plot_->xAxis, plot_->yAxis}) {
+        QCPGrid* g = a->grid();
+        g->setVisible(minor || major);
+        g->setPen(major ? QPen(QColor(160, 160, 160), 0, Qt::DotLine) : QPen(Qt::NoPen));
+        g->setZeroLinePen(major ? QPen(QColor(160, 160, 160), 0, Qt::DotLine) : QPen(Qt::NoPen));
+        g->setSubGridVisible(minor);
+        g->setSubGridPen(QPen(QColor(210, 210, 210), 0, Qt::DotLine));
+    }
+    touch();
+}
+
+void GraphView::setZoom(bool on) {
+    zoom_ = on;
+    plot_->setInteraction(QCP::iRangeZoom, on);
+    plot_->setSelectionRectMode(on ? QCP::srmZoom : QCP::srmNone);
+}
+
+void GraphView::showLegend(const std::vector<std::string>& entries) {
+    plot_->legend->clearItems();
+    int count = std::min<int>(static_cast<int>(entries.size()), plot_->plottableCount());
+    for (int k = 0; k < count; ++k) {
+        QCPAbstractPlottable* p = plot_->plottable(k);
+        p->setName(q(entries[static_cast<size_t>(k)]));
+        p->addToLegend();
+    }
+    plot_->legend->setVisible(count > 0);
+    touch();
+}
+
+void GraphView::hideLegend() {
+    plot_->legend->setVisible(false);
+    touch();
+}
+
+bool GraphView::legendShown() const { return plot_->legend->visible(); }
+
+std::vector<std::string> GraphView::legendEntries() const {
+    std::vector<std::string> out;
+    if (!plot_->legend->visible()) return out;
+    for (int k = 0; k < plot_->legend->itemCount(); ++k)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot_->legend->item(k)))
+            out.push_back(item->plottable()->name().toStdString());
+    return out;
+}
+
+void GraphView::setXLabel(const std::string& t) {
+    xlabel_ = t;
+    plot_->xAxis->setLabel(q(t));
+    bars3d_->setXLabel(t);
+    touch();
+}
+
+void GraphView::setYLabel(const std::string& t) {
+    ylabel_ = t;
+    plot_->yAxis->setLabel(q(t));
+    bars3d_->setYLabel(t);
+    touch();
+}
+
+void GraphView::setZLabel(const std::string& t) {
+    zlabel_ = t;
+    bars3d_->setZLabel(t);
+}
+
+void GraphView::setTitle(const std::string& t) {
+    title_ = t;
+    bars3d_->setTitle(t);
+    if (t.empty()) {
+        if (titleElement_) {
+            plot_->plotLayout()->remove(titleElement_);
+            plot_->plotLayout()->simplify();
+            titleElement_ = nullptr;
+        }
+    } else {
+        if (!titleElement_) {
+            plot_->plotLayout()->insertRow(0);
+            titleElement_ = new QCPTextElement(plot_, q(t), QFont(font().family(), font().pointSize() + 1, QFont::Bold));
+            plot_->plotLayout()->addElement(0, 0, titleElement_);
+        }
+        titleElement_->setText(q(t));
+    }
+    touch();
+}
+
+void GraphView::show3D(const Matrix& m) {
+    if (!hold_) replaceContent();
+    bars3d_->setMatrix(m);
+    stack_->setCurrentWidget(bars3d_);
+}
+
+void GraphView::set3DTickLabels(const std::vector<std::string>& x, const std::vector<std::string>& y) {
+    bars3d_->setTickLabels(x, y);
+}
+
+void GraphView::setRotation(bool on) { bars3d_->setRotation(on); }
+bool GraphView::rotation() const { return bars3d_->rotation(); }
+
+void GraphView::replot() {
+    plot_->replot(QCustomPlot::rpImmediateRefresh);
+    bars3d_->update();
+}
+
+void GraphView::touch() { plot_->replot(QCustomPlot::rpQueuedReplot); }
+
+GraphView* graphView(const Handles& handles) {
+    Control* axes = handles.find("axes1");
+    if (!axes) return nullptr;
+    auto* area = qobject_cast<QWidget*>(axes->object());
+    if (!area) return nullptr;
+    if (auto* v = area->findChild<GraphView*>("zk_graphview", Qt::FindDirectChildrenOnly)) return v;
+    auto* v = new GraphView(area);
+    QLayout* layout = area->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(area);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(v);
+    v->show();
+    return v;
+}
+
+} // namespace zk

@@ -1,0 +1,92 @@
+// The measures on a trace made by the ns-2 simulator (tests/fixtures/wired_drops.tcl: a TCP
+// flow 0 -> 3 and a CBR flow 1 -> 3 over node 2, with queue drops and drops after dequeue),
+// read and derived by the loader, against the literal oracle for every chunk size.
+#include "load/derive.h"
+#include "load/trace.h"
+#include "load/wired.h"
+#include "oracle.h"
+#include "trace_builder.h"
+
+#include <gtest/gtest.h>
+
+using namespace zk;
+
+namespace {
+
+SharedState ns2Trace() {
+    LoadedTrace t;
+    t.cols = readWiredFile(std::string(ZK_FIXTURES) + "/wired_drops.tr");
+    t.FID = deriveWired(t.cols);
+    t.TRACEFORMAT = 1;
+    licz_stale(t);
+    SharedState s;
+    commitTrace(s, std::move(t));
+    s.CHECK.assign(8, 0);
+    s.NET = 1;
+    s.CZY3D = 0;
+    s.DELAY = 0;
+    s.RTT = 0;
+    s.DCONLY = 0;
+    s.AKTWEZ = 2;
+    s.STARTWEZ = 3;
+    return s;
+}
+
+size_t typeIndex(const SharedState& s, const std::string& name) {
+    for (size_t k = 0; k < s.PAKIETY.size(); ++k)
+        if (trimRight(s.PAKIETY[k]) == name) return k + 1;
+    return 0;
+}
+
+} // namespace
+
+TEST(Ns2Trace, MeasuresMatchTheOracleForEveryChunkSize) {
+    const SharedState base = ns2Trace();
+    ASSERT_GT(base.cols.rows(), 500u);
+    SelectOptions o;
+    o.sentpkt = static_cast<double>(typeIndex(base, "tcp"));
+    o.ackpkt = static_cast<double>(typeIndex(base, "ack"));
+    ASSERT_GT(o.sentpkt, 0);
+    ASSERT_GT(o.ackpkt, 0);
+    for (double split : {100.0, 137.5, 2500.0, 100000.0})
+        for (int par = 0; par <= 2; ++par) {
+            SCOPED_TRACE("PODZIAL " + std::to_string(split) + " par " + std::to_string(par));
+            SharedState a = base, b = base;
+            a.PODZIAL = b.PODZIAL = split;
+            const DelayResult d = netdel(a, o, par), e = oracle::netdel(b, o, par);
+            EXPECT_FALSE(d.opoz.empty());
+            EXPECT_EQ(d.opoz, e.opoz);
+            EXPECT_EQ(d.id, e.id);
+            EXPECT_EQ(d.rtime, e.rtime);
+            const HopResult h = nethop(a, o, par), i = oracle::nethop(b, o, par);
+            EXPECT_EQ(h.hopr, i.hopr);
+            EXPECT_EQ(h.hopf, i.hopf);
+            EXPECT_EQ(h.rtime, i.rtime);
+            const NetProcResult p = procnetwsp(a, o, par), q = oracle::procnetwsp(b, o, par);
+            EXPECT_FALSE(p.pt.empty());
+            EXPECT_EQ(p.pt, q.pt);
+            EXPECT_EQ(p.nid, q.nid);
+            const ProcResult w = procwsp(a, o, par), x = oracle::procwsp(b, o, par);
+            EXPECT_FALSE(w.pt.empty());
+            EXPECT_EQ(w.pt, x.pt);
+            EXPECT_EQ(w.nid, x.nid);
+            const RttResult r = netrtt(a, o, par), t = oracle::netrtt(b, o, par);
+            EXPECT_FALSE(r.rtt.empty());
+            EXPECT_EQ(r.rtt, t.rtt);
+            EXPECT_EQ(r.ids, t.ids);
+            EXPECT_EQ(r.stime, t.stime);
+        }
+}
+
+TEST(Ns2Trace, EveryPacketCrossesOneIntermediateNode) {
+    SharedState s = ns2Trace();
+    const HopResult h = nethop(s, {}, 0);
+    ASSERT_FALSE(h.hopr.empty());
+    // packets of the two flows go 0 -> 2 -> 3 or 1 -> 2 -> 3, acknowledgements 3 -> 2 -> 0
+    for (size_t k = 0; k < h.hopr.size(); ++k) {
+        EXPECT_EQ(h.hopr[k], 1) << "packet " << h.id[k];
+        EXPECT_EQ(h.hopf[k], 1) << "packet " << h.id[k];
+    }
+    // every delay is at least the propagation of the two links (5 ms + 10 ms)
+    for (double d : netdel(s, {}, 0).opoz) EXPECT_GT(d, 0.015);
+}

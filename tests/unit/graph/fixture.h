@@ -1,0 +1,123 @@
+#pragma once
+// A shared state with the main window's and the graph window's records as the graph
+// framework reads them; optionally a real (offscreen) graph window whose axes1 is a widget.
+#include "platform/controls.h"
+#include "state/state.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace zktest {
+
+inline QApplication& app() {
+    static int argc = 1;
+    static char name[] = "zk_test_graph";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = qApp ? nullptr : new QApplication(argc, argv);
+    (void)a;
+    return *static_cast<QApplication*>(QApplication::instance());
+}
+
+inline const char* graphMenuTags[] = {"logscalex", "logscaley", "logscalez", "markgraph", "addminorgrid",
+                                      "addmajorgrid", "zoomon", "legenda", "zapisuj_wyk", "zapisz_stat_wyk",
+                                      "nwykresy", "autozmwyk", "usehistint", "kopiuj_do_clip"};
+inline const char* graphBoxTags[] = {"xlabel", "ylabel", "zlabel", "tytul"};
+inline const char* graphCaptionTags[] = {"xlabeltxt", "ylabeltxt", "zlabeltxt", "tytultxt"};
+
+class GraphFixture : public ::testing::Test {
+public:
+    // withWindow: a real graph window (offscreen) whose axes1 is a QWidget
+    explicit GraphFixture(bool withWindow = false) {
+        main.add("stracelevel", zk::Kind::Popup);
+        main.add("dtracelevel", zk::Kind::Popup);
+        main.add("sentpkt", zk::Kind::Popup);
+        main.add("ackpkt", zk::Kind::Popup);
+        for (const char* t : {"timeint", "directcon", "flowidoption", "liczpakietraz"}) main.add(t, zk::Kind::Item);
+        for (const char* t : graphMenuTags) graph.add(t, zk::Kind::Item);
+        if (withWindow) {
+            // the graph window: the drawing area over a row of captions and label boxes
+            app();
+            window = std::make_unique<QWidget>();
+            window->resize(800, 600);
+            auto* layout = new QVBoxLayout(window.get());
+            auto* axes = new QWidget(window.get());
+            axes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            layout->addWidget(axes, 1);
+            auto* row = new QHBoxLayout;
+            layout->addLayout(row);
+            const char* captions[] = {"x label", "y label", "z label", "Title"};
+            for (size_t k = 0; k < 4; ++k) {
+                auto* caption = new QLabel(captions[k], window.get());
+                auto* box = new QLineEdit(window.get());
+                row->addWidget(caption);
+                row->addWidget(box);
+                graph.add(graphCaptionTags[k], zk::Kind::Text, caption);
+                graph.add(graphBoxTags[k], zk::Kind::Edit, box);
+            }
+            graph.add("axes1", zk::Kind::Axes, axes);
+            window->show();
+        } else {
+            for (const char* t : graphBoxTags) graph.add(t, zk::Kind::Edit);
+            for (const char* t : graphCaptionTags) graph.add(t, zk::Kind::Text);
+            graph.add("axes1", zk::Kind::Axes);
+        }
+        s.fhandles = &main;
+        s.ghandles = &graph;
+        s.CHECK = std::vector<double>(8, 0.0);
+        s.KOLORY = "bmcrgky";
+        s.TILNUM = 6;
+        s.WYKRESY = s.WYKRESTAG = s.WYKRESLAB = {""};
+        s.LICZBAWYK = 0;
+        s.COL = 1;
+        for (zk::Opt* f : {&s.CZY3D, &s.DC, &s.DCONLY, &s.DELAY, &s.RTT, &s.IDCOUNT}) *f = 0;
+        s.HIST = 0;
+        s.NET = 0;
+        s.AKTWEZ = 3;
+        s.STARTWEZ = 1;
+        s.TSTART = -1;
+        s.TEND = -1;
+        s.TRACEFORMAT = 1;
+        s.PREC = 10;
+        dir = std::filesystem::temp_directory_path() /
+              ("zk_graph_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        s.katalog = dir.string() + "/";
+        s.plik = "trace.tr";
+    }
+    ~GraphFixture() override { std::filesystem::remove_all(dir); }
+
+    zk::Control& menuItem(const std::string& label, const std::string& tag) {
+        zk::Control& c = items.emplace_back(tag, zk::Kind::Item);
+        c.setLabel(label);
+        return c;
+    }
+    void check(const char* tag, bool on = true) { graph[tag].setChecked(on); }
+
+    zk::SharedState s;
+    zk::Handles main{"main"};
+    zk::Handles graph{"graph"};
+    std::deque<zk::Control> items;   // menu items of graph commands
+    std::unique_ptr<QWidget> window;
+    std::filesystem::path dir;
+};
+
+class GraphWindowFixture : public GraphFixture {
+protected:
+    GraphWindowFixture() : GraphFixture(true) {}
+};
+
+} // namespace zktest

@@ -1,0 +1,306 @@
+// Drawing into a real graph window offscreen and exporting it as pictures.
+#include "fixture.h"
+
+#include "graph/bars3d.h"
+#include "graph/description.h"
+#include "graph/draw.h"
+#include "graph/export.h"
+#include "graph/files.h"
+#include "graph/histc.h"
+#include "graph/view.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QImageReader>
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <map>
+
+using namespace zk;
+using zktest::GraphWindowFixture;
+
+namespace {
+
+// How much of a picture is not its background colour, and how many colours it has.
+struct PictureStats {
+    double drawnShare = 0;
+    size_t colours = 0;
+};
+
+PictureStats examine(const QImage& image) {
+    std::map<QRgb, size_t> count;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) ++count[image.pixel(x, y) & 0xF0F0F0];
+    size_t total = 0, most = 0;
+    for (auto& [c, n] : count) {
+        total += n;
+        most = std::max(most, n);
+    }
+    return {total ? 1.0 - static_cast<double>(most) / static_cast<double>(total) : 0, count.size()};
+}
+
+bool hasColour(const QImage& image, QColor want) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+                std::abs(c.blue() - want.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+class Pictures : public GraphWindowFixture {
+protected:
+    Pictures() { clearDialogAnswers(); }
+    ~Pictures() override { clearDialogAnswers(); }
+
+    // Two curves in several-graphs mode, points marked, minor and major grid, a two-line
+    // legend entry.
+    void drawCurves() {
+        s.CHECK[2] = 1;
+        check("markgraph");
+        check("addmajorgrid");
+        Control& h = menuItem("cumulative sum of received packets", "suma_pak_odb");
+        std::vector<double> t, a, b;
+        for (int i = 0; i < 60; ++i) {
+            t.push_back(i * 0.1);
+            a.push_back(i);
+            b.push_back(i * i / 60.0);
+        }
+        for (auto* y : {&a, &b}) {
+            s.AKTWEZ = y == &a ? 1 : 2;
+            Description d = czyopis(s, Axis::named("time"), &h, Value{});
+            if (y == &b) d.opis += "\n PS:1040";
+            Drawn drawn = rysuj(s, t, *y, graph);
+            plot_info(s, d.opis, Value{}, drawn.plot, graph);
+        }
+        xylabel("receive event time [sec]", "cumulative sum of numbers of received packets at node 1", graph);
+    }
+
+    void drawBars() {
+        s.HIST = 1;
+        Control& h = menuItem("end-to-end delay frequency distribution", "netdel_hist");
+        Description d = czyopis(s, Axis::named("delay"), &h, Value{});
+        Drawn drawn = rysuj(s, {0, 0.01, 0.02, 0.05, 0.1, 0.2}, {3, 12, 25, 9, 4, 0}, graph);
+        plot_info(s, d.opis, Value{}, drawn.plot, graph);
+        xylabel("end-to-end delay [sec]", "number of packets", graph);
+    }
+
+    void drawMatrix() {
+        s.CZY3D = 1;
+        Control& h = menuItem("number of sent packets", "suma_pak_wys_3d");
+        Description d = czyopis(s, Axis::pair("source node", "destination node"), &h, Value{});
+        size_t n = 5;
+        Matrix sumy = Matrix::zeros(n);
+        for (size_t r = 0; r < n; ++r)
+            for (size_t c = 0; c < n; ++c)
+                if (r != c) sumy(r, c) = static_cast<double>((r * 7 + c * 3) % 11);
+        Matrix drawn = rysuj3d(s, sumy.transposed(), graph);
+        finish3d(d.opis, n, graph);
+        zapisz_wykres(s, GraphData::matrix(drawn.transposed()), d.opis, graph);
+        xylabel("source node", "destination node", graph);
+    }
+
+    QImage exportWith(void (*command)(SharedState&, Handles&), const std::string& name) {
+        queueDialogAnswer(ChosenFile{name, dir.string() + "/"});
+        command(s, graph);
+        QImage image(QString::fromStdString((dir / name).string()));
+        return image;
+    }
+
+    void expectPicture(const QImage& image) {
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), window->size());
+        PictureStats st = examine(image);
+        EXPECT_GT(st.drawnShare, 0.02);
+        EXPECT_GT(st.colours, 4u);
+    }
+
+    void expectBoxesShown() {
+        for (const char* t : {"xlabel", "ylabel", "zlabel", "tytul", "xlabeltxt", "ylabeltxt", "zlabeltxt", "tytultxt"})
+            EXPECT_TRUE(graph[t].visible()) << t;
+    }
+
+    GraphView* view() { return graphView(graph); }
+};
+
+} // namespace
+
+TEST_F(Pictures, CurvesKeepTheirOrderAndExportAsJpeg) {
+    drawCurves();
+    ASSERT_EQ(view()->plot()->plottableCount(), 2);
+    EXPECT_EQ(view()->legendEntries().size(), 2u);
+    EXPECT_EQ(view()->legendEntries()[1].find('\n') != std::string::npos, true);
+    EXPECT_EQ(view()->plot()->plottable(1)->pen().color(), QColor(255, 0, 255));
+    EXPECT_TRUE(view()->zoom());
+    EXPECT_TRUE(graph["zoomon"].checked());
+    EXPECT_TRUE(graph["legenda"].checked());
+
+    // a curve is drawn in the order of its points, not sorted by x
+    Drawn jitter = rysuj(s, {3, 1, 2}, {1, 2, 3}, graph);
+    auto* curve = qobject_cast<QCPCurve*>(jitter.plot);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->data()->at(0)->key, 3);
+    EXPECT_EQ(curve->data()->at(1)->key, 1);
+
+    QImage shown = grabGraphWindow(s, graph);
+    EXPECT_TRUE(hasColour(shown, QColor(0, 0, 255)));
+    EXPECT_TRUE(hasColour(shown, QColor(255, 0, 255)));
+    expectPicture(exportWith(nagraj_jpeg, "curves.jpg"));
+    expectBoxesShown();
+}
+
+TEST_F(Pictures, HistcBarsTouchAndExportAsTiff) {
+    drawBars();
+    auto* bars = qobject_cast<HistcBars*>(view()->plot()->plottable(0));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->brush().color(), QColor(0, 0, 255));
+    // unequal bins: each bar ends where the next begins; the last keeps the width before it
+    EXPECT_EQ(bars->left(1), 0.01);
+    EXPECT_EQ(bars->right(2), 0.05);
+    EXPECT_DOUBLE_EQ(bars->right(5), 0.3);
+    bool found = false;
+    QCPRange keys = bars->getKeyRange(found);
+    EXPECT_TRUE(found);
+    EXPECT_DOUBLE_EQ(keys.upper, 0.3);
+    // no markers on bars, axes tight on them
+    EXPECT_DOUBLE_EQ(view()->plot()->xAxis->range().lower, 0);
+    EXPECT_DOUBLE_EQ(view()->plot()->yAxis->range().upper, 25);
+
+    if (!QImageWriter::supportedImageFormats().contains("tiff")) {
+        queueDialogAnswer(ChosenFile{"bars.tif", dir.string() + "/"});
+        EXPECT_THROW(nagraj_tiff(s, graph), Error);
+        GTEST_SKIP() << "no TIFF plugin";
+    }
+    QImage image = exportWith(nagraj_tiff, "bars.tif");
+    expectPicture(image);
+    EXPECT_TRUE(hasColour(image, QColor(0, 0, 255)));
+    QImageReader reader(QString::fromStdString((dir / "bars.tif").string()));
+    EXPECT_EQ(reader.format(), "tiff");
+}
+
+TEST_F(Pictures, ThreeDMatrixInTheSameAreaAndBackToTwoD) {
+    drawMatrix();
+    ASSERT_TRUE(view()->showing3D());
+    EXPECT_EQ(view()->bars3d()->matrix().n, 5u);
+    EXPECT_TRUE(view()->rotation());
+    EXPECT_EQ(graph["tytul"].string(), "number of sent packets X:source node Y:destination node");
+    QImage image = exportWith(nagraj_jpeg, "matrix.jpg");
+    expectPicture(image);
+
+    // turning the view changes the picture
+    QImage before = grabGraphWindow(s, graph);
+    view()->bars3d()->setView(60, 20);
+    EXPECT_NE(grabGraphWindow(s, graph), before);
+
+    // the next 2-D graph clears the 3-D graph away
+    czyscosie(s);
+    EXPECT_FALSE(view()->showing3D());
+    EXPECT_FALSE(view()->bars3d()->hasBars());
+    EXPECT_EQ(*s.LICZBAWYK, 0);
+}
+
+TEST_F(Pictures, LogarithmicAxesDropPointsAndZeroCells) {
+    check("logscalex");
+    check("logscaley");
+    Drawn d = rysuj(s, {0, 1, std::exp(1.0), 4}, {5, 0, 1, std::exp(2.0)}, graph);
+    ASSERT_EQ(d.x.size(), 2u);   // x 0 dropped first, then y 0
+    EXPECT_DOUBLE_EQ(d.x[0], 1);
+    EXPECT_DOUBLE_EQ(d.y[0], 0);
+    EXPECT_DOUBLE_EQ(d.y[1], 2);
+
+    check("logscalez");
+    s.CZY3D = 1;
+    Matrix m = Matrix::zeros(2);
+    m(0, 1) = 1;
+    m(1, 0) = std::exp(3.0);
+    m(1, 1) = -2;
+    Matrix drawn = rysuj3d(s, m, graph);
+    EXPECT_EQ(drawn(0, 0), 0);
+    EXPECT_EQ(drawn(0, 1), 0);
+    EXPECT_DOUBLE_EQ(drawn(1, 0), 3);
+    EXPECT_EQ(drawn(1, 1), 0);
+}
+
+TEST_F(Pictures, EmptyGraphSpansTheWholeTrace) {
+    s.cols.C2 = {0.5, 1, 7.5};
+    Control& h = menuItem("sent", "suma_pak_wys");
+    Description d = czyopis(s, Axis::named("time"), &h, Value{});
+    PlotHandle p = wykrespusty(s, graph);
+    plot_info(s, d.opis, Value{}, p, graph);
+    EXPECT_DOUBLE_EQ(view()->plot()->xAxis->range().lower, 0.5);
+    EXPECT_DOUBLE_EQ(view()->plot()->xAxis->range().upper, 7.5);
+    // all values equal: the y range still has a size
+    EXPECT_GT(view()->plot()->yAxis->range().size(), 0);
+}
+
+TEST_F(Pictures, BoxesComeBackAfterAFailedExport) {
+    drawCurves();
+    queueDialogAnswer(ChosenFile{"x.jpg", (dir / "missing").string() + "/"});
+    EXPECT_THROW(nagraj_jpeg(s, graph), Error);
+    expectBoxesShown();
+
+    // a cancelled dialog touches nothing
+    graph["xlabel"].setVisible(false);
+    queueDialogAnswer(std::nullopt);
+    nagraj_jpeg(s, graph);
+    EXPECT_FALSE(graph["xlabel"].visible());
+
+    osieoff(graph, 1);
+    osieoff(graph, 0);
+    EXPECT_FALSE(graph["tytultxt"].visible());
+    osieoff(graph, 2);
+    EXPECT_FALSE(graph["tytultxt"].visible());
+    osieoff(graph, 1);
+    expectBoxesShown();
+}
+
+TEST_F(Pictures, ScriptJpegNamesAndTheLegendRule) {
+    drawCurves();
+    std::string opis = "delay X:a Y:b\n STL:AGT";
+    // unchecked: nothing
+    zapisz_wykres_jpg(s, opis, graph);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+
+    // checked, no script: no file; legenda still empty keeps the legend
+    check("zapisuj_wyk");
+    zapisz_wykres_jpg(s, opis, graph);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    EXPECT_TRUE(view()->legendShown());
+
+    // a script with JPEG saving and legenda 0: the file, without the legend
+    s.PLIKSKRYPT = "run.scr";
+    s.savejpeg = 1;
+    s.legenda = 0;
+    zapisz_wykres_jpg(s, opis, graph);
+    EXPECT_FALSE(view()->legendShown());
+    std::filesystem::path jpg = dir / "trace.tr-delay X_a Y_b  STL_AGT.jpg";
+    ASSERT_TRUE(std::filesystem::exists(jpg));
+    expectPicture(QImage(QString::fromStdString(jpg.string())));
+    expectBoxesShown();
+}
+
+TEST_F(Pictures, ClipboardGetsThePicture) {
+    drawCurves();
+    kopiuj_do_clip(s, graph);
+    QImage clip = QApplication::clipboard()->image();
+    if (clip.isNull()) GTEST_SKIP() << "this platform keeps no clipboard";
+    EXPECT_EQ(clip.size(), window->size());
+    expectBoxesShown();
+}
+
+TEST(ImageWriter, MissingFormatIsAClearError) {
+    zktest::app();
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    try {
+        writeImage(image, "/tmp/zk_never.xyz", "no-such-format");
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("plugin"), std::string::npos) << e.what();
+    }
+}

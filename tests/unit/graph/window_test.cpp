@@ -1,0 +1,229 @@
+// The graph framework in the program's own graph window (the real layout, started
+// in-process offscreen): menu items reach the commands through the window function, graphs
+// loaded from files are drawn in axes1, and the pictures are pictures of that window.
+#include "fixture.h"
+
+#include "app/zelkorn.h"
+#include "graph/bars3d.h"
+#include "graph/commands.h"
+#include "graph/export.h"
+#include "graph/files.h"
+#include "graph/view.h"
+#include "platform/dialogs.h"
+#include "state/registry.h"
+
+#include <QAction>
+#include <QImage>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <qcustomplot.h>
+
+#include <fstream>
+
+using namespace zk;
+
+namespace {
+
+class GraphWindow : public ::testing::Test {
+protected:
+    GraphWindow() {
+        zktest::app();
+        shared() = SharedState{};
+        registry().clear();
+        registerWindowFunctions(registry());
+        registerGraphCommands(registry());
+        registerPlaceholders(registry());
+        testing::internal::CaptureStdout();
+        windowedStart({});
+        testing::internal::GetCapturedStdout();
+        dir = std::filesystem::temp_directory_path() /
+              ("zk_graphwin_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        SharedState& s = shared();
+        s.katalog = dir.string() + "/";
+        s.plik = "trace.tr";
+        s.gfig->resize(900, 650);
+        clearDialogAnswers();
+    }
+    ~GraphWindow() override {
+        clearDialogAnswers();
+        if (shared().fig) shared().fig->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        registry().clear();
+        shared() = SharedState{};
+        std::filesystem::remove_all(dir);
+    }
+
+    Handles& g() { return *shared().ghandles; }
+    GraphView* view() { return graphView(g()); }
+    void trigger(const char* tag) { qobject_cast<QAction*>(g()[tag].object())->trigger(); }
+    // a menu item run with the next dialog answered
+    void triggerWith(const char* tag, const std::string& name) {
+        queueDialogAnswer(ChosenFile{name, dir.string() + "/"});
+        trigger(tag);
+    }
+    void write(const std::string& name, const GraphData& d, bool threeD = false) {
+        shared().CZY3D = threeD ? 1 : 0;
+        writeGraphData((dir / name).string(), d, 4);
+    }
+    QImage picture(const std::string& name) { return QImage(QString::fromStdString((dir / name).string())); }
+    void expectWindowPicture(const QImage& image) {
+        ASSERT_FALSE(image.isNull());
+        auto* window = qobject_cast<QMainWindow*>(shared().gfig);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(image.size(), window->centralWidget()->size());
+        size_t white = 0, total = 0;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3, ++total)
+                if (qGray(image.pixel(x, y)) > 240) ++white;
+        EXPECT_GT(total - white, total / 50) << "a blank picture";
+        EXPECT_GT(white, total / 4) << "no plot area";
+    }
+
+    // the whole graph window, menus and boxes included, as a user sees it
+    QImage whole() {
+        view()->replot();
+        return shared().gfig->grab().toImage();
+    }
+
+    std::filesystem::path dir;
+};
+
+} // namespace
+
+TEST_F(GraphWindow, LoadedCurvesExportAsJpegAndTiff) {
+    std::vector<double> t, y;
+    for (int i = 0; i < 40; ++i) {
+        t.push_back(i * 0.25);
+        y.push_back(i * (i % 5));
+    }
+    write("trace.tr-jitter X_time CN_1.zkn", GraphData::points(t, y));
+    triggerWith("laduj_wyk", "trace.tr-jitter X_time CN_1.zkn");
+    ASSERT_EQ(view()->plot()->plottableCount(), 1);
+    EXPECT_EQ(shared().WYKRESY, (std::vector<std::string>{"trace.tr-jitter X:time CN:1"}));
+    EXPECT_TRUE(g()["legenda"].checked());
+
+    // the graph window's own items act on the drawing area
+    trigger("addmajorgrid");
+    EXPECT_TRUE(view()->majorGrid());
+    trigger("legenda");
+    EXPECT_FALSE(view()->legendShown());
+    trigger("legenda");
+    EXPECT_TRUE(view()->legendShown());
+
+    // a label typed into the graph window's box
+    auto* box = qobject_cast<QLineEdit*>(g()["xlabel"].object());
+    ASSERT_NE(box, nullptr);
+    box->setText("time [s]");
+    emit box->editingFinished();
+    EXPECT_EQ(view()->xLabel(), "time [s]");
+    EXPECT_EQ(view()->plot()->xAxis->label().toStdString(), "time [s]");
+
+    triggerWith("nagraj_jpeg", "curve.jpg");
+    expectWindowPicture(picture("curve.jpg"));
+    if (QImageWriter::supportedImageFormats().contains("tiff")) {
+        triggerWith("nagraj_tiff", "curve.tif");
+        expectWindowPicture(picture("curve.tif"));
+    }
+    for (const char* box : {"xlabel", "ylabel", "zlabel", "tytul", "xlabeltxt", "tytultxt"})
+        EXPECT_TRUE(g()[box].visible()) << box;
+}
+
+TEST_F(GraphWindow, LoadedMatrixReplacesTheCurvesAndBack) {
+    write("trace.tr-curve X_time.zkn", GraphData::points({0, 1, 2}, {0, 1, 4}));
+    triggerWith("laduj_wyk", "trace.tr-curve X_time.zkn");
+    Matrix m = Matrix::zeros(6);
+    for (size_t r = 0; r < 6; ++r)
+        for (size_t c = 0; c < 6; ++c) m(r, c) = r == c ? 0 : static_cast<double>((r + 2 * c) % 7);
+    write("trace.tr-sent X_source node Y_destination node.zkn", GraphData::matrix(m), true);
+    triggerWith("laduj_wyk", "trace.tr-sent X_source node Y_destination node.zkn");
+    ASSERT_TRUE(view()->showing3D());
+    EXPECT_EQ(view()->bars3d()->matrix(), m.transposed());
+    EXPECT_EQ(g()["tytul"].string(), "trace.tr-sent X:source node Y:destination node");
+    // zoom and legend stay off while a 3-D graph is on show
+    g()["zoomon"].setChecked(false);
+    trigger("zoomon");
+    EXPECT_FALSE(g()["zoomon"].checked());
+    triggerWith("nagraj_jpeg", "matrix.jpg");
+    expectWindowPicture(picture("matrix.jpg"));
+
+    // the next 2-D graph clears the 3-D graph away
+    triggerWith("laduj_wyk", "trace.tr-curve X_time.zkn");
+    EXPECT_FALSE(view()->showing3D());
+    EXPECT_EQ(shared().CZY3D, 0);
+    EXPECT_EQ(view()->plot()->plottableCount(), 1);
+}
+
+TEST_F(GraphWindow, ALoadErrorIsReportedAndTheWindowStaysUsable) {
+    std::filesystem::path bad = dir / "bad.zkn";
+    std::ofstream(bad) << "1 2\nnot numbers\n";
+    testing::internal::CaptureStdout();
+    triggerWith("laduj_wyk", "bad.zkn");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR: Cannot load the graph!"), std::string::npos) << out;
+    write("trace.tr-ok X_time.zkn", GraphData::points({0, 1}, {1, 2}));
+    triggerWith("laduj_wyk", "trace.tr-ok X_time.zkn");
+    EXPECT_EQ(view()->plot()->plottableCount(), 1);
+}
+
+TEST_F(GraphWindow, ALoadClearsTheDrawingAreaThroughCla) {
+    write("trace.tr-a X_time.zkn", GraphData::points({0, 1}, {1, 2}));
+    triggerWith("laduj_wyk", "trace.tr-a X_time.zkn");
+    view()->setXLabel("time");
+    shared().CHECK[2] = 1;
+    registry().call("cla", Args{&g()}, 0);
+    EXPECT_EQ(view()->plot()->plottableCount(), 0);
+    EXPECT_EQ(view()->xLabel(), "");
+    EXPECT_TRUE(view()->hold());
+    EXPECT_TRUE(view()->zoom());
+    shared().CHECK[2] = 0;
+    registry().call("cla", Args{&g()}, 0);
+    EXPECT_FALSE(view()->hold());
+}
+
+// Pictures of the graph window for docs/: run with --gtest_also_run_disabled_tests and
+// ZK_SCREENSHOTS=folder.
+TEST_F(GraphWindow, DISABLED_Screenshots) {
+    const char* out = std::getenv("ZK_SCREENSHOTS");
+    ASSERT_NE(out, nullptr);
+    SharedState& s = shared();
+    s.CHECK[2] = 1;
+    trigger("markgraph");
+    trigger("addmajorgrid");
+    std::vector<double> t, a, b;
+    for (int i = 0; i <= 60; ++i) {
+        t.push_back(i * 0.1);
+        a.push_back(i * 1.5);
+        b.push_back(i * i / 50.0);
+    }
+    write("trace.tr-cumulative sum of received packets X_time CN_1.zkn", GraphData::points(t, a));
+    write("trace.tr-cumulative sum of received packets X_time CN_2 PS_1040.zkn", GraphData::points(t, b));
+    triggerWith("laduj_wyk", "trace.tr-cumulative sum of received packets X_time CN_1.zkn");
+    triggerWith("laduj_wyk", "trace.tr-cumulative sum of received packets X_time CN_2 PS_1040.zkn");
+    view()->setXLabel("receive event time [sec]");
+    view()->setYLabel("cumulative sum of numbers of received packets");
+    g()["xlabel"].setString("receive event time [sec]");
+    g()["ylabel"].setString("cumulative sum of numbers of received packets");
+    whole().save(QString(out) + "/graph-2d.png");
+
+    trigger("nwykresy");
+    write("trace.tr-end-to-end delay frequency distribution X_delay.zkn",
+          GraphData::points({0, 0.01, 0.02, 0.05, 0.1, 0.2}, {3, 12, 25, 9, 4, 0}));
+    triggerWith("laduj_wyk", "trace.tr-end-to-end delay frequency distribution X_delay.zkn");
+    view()->setXLabel("end-to-end delay [sec]");
+    view()->setYLabel("number of packets");
+    whole().save(QString(out) + "/graph-histogram.png");
+
+    Matrix m = Matrix::zeros(6);
+    for (size_t r = 0; r < 6; ++r)
+        for (size_t c = 0; c < 6; ++c) m(r, c) = r == c ? 0 : static_cast<double>((r * 7 + c * 3) % 11);
+    write("trace.tr-number of sent packets X_source node Y_destination node.zkn", GraphData::matrix(m), true);
+    triggerWith("laduj_wyk", "trace.tr-number of sent packets X_source node Y_destination node.zkn");
+    view()->setXLabel("source node");
+    view()->setYLabel("destination node");
+    view()->setZLabel("number of packets");
+    whole().save(QString(out) + "/graph-3d.png");
+}
