@@ -1,11 +1,12 @@
 #include "graphs/commands.h"
 
+#include "graphs/counts/commands.h"
 #include "state/registry.h"
 
 namespace zk {
 
 void registerGraphsCommands(Registry& r) {
-    (void)r;
+    registerCountsCommands(r);
 }
 
 } // namespace zk

@@ -2,6 +2,7 @@
 
 #include "load/afterload.h"
 #include "load/derive.h"
+#include "load/ip.h"
 #include "load/ownformat.h"
 #include "load/savedstate.h"
 #include "load/trace.h"
@@ -119,28 +120,6 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
     return t;
 }
 
-// The address step of a trace marked "ip": the name to load on, or nothing when the
-// command ends here.
-std::optional<std::string> addressStep(SharedState& s, const std::string& dir, const std::string& name) {
-    Registry& r = registry();
-    if (!r.has("zamien_ip")) return name;
-    Results res = r.call("zamien_ip", Args{dir + name}, 1);
-    double code = res.empty() ? 0 : std::get_if<double>(&res[0]) ? std::get<double>(res[0]) : 0;
-    if (code == -1) {
-        if (r.has("podaj_ip")) r.call("podaj_ip", Args{dir + name}, 0);
-        return std::nullopt;
-    }
-    if (code == 0) {
-        bledy(9);
-        return std::nullopt;
-    }
-    size_t dot = name.rfind('.');
-    std::string copy = dot == std::string::npos ? name + "_no_ip" : name.substr(0, dot) + "_no_ip" + name.substr(dot);
-    say("Trace file without IPs has been created: " + dir + copy);
-    say("Loading the file...");
-    return copy;
-}
-
 void restoreSavedState(SharedState& s, Handles& main, const std::string& dir, const std::string& name) {
     SavedState st = readSavedState(dir + name, s.TRACEFORMAT);
     applySavedState(s, std::move(st));
@@ -167,7 +146,7 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
         detected = true;
     }
     if (contains(marker, "ip") && !contains(marker, kOwnFormatMarker)) {
-        std::optional<std::string> next = addressStep(s, dir, name);
+        std::optional<std::string> next = convertAddresses(s, dir, name, iv.start, iv.end);
         if (!next) return;
         name = *next;
     }

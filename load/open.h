@@ -11,8 +11,8 @@
 // "zelkornfmt" -> the own-format reader; "mixed12", "mixed13", a line with "-t", or any
 // line that is not a wired line of exactly 11 or 15 blanks -> the trace converter set with
 // setTraceConverter; a wired line -> the wired reader. Without a converter such a file is
-// reported as unreadable (message 7). The address step (a marker with "ip") calls
-// `zamien_ip` and `podaj_ip` through the registry when they are registered.
+// reported as unreadable (message 7). The address step (a marker with "ip") is
+// convertAddresses (load/ip.h), with the interval of the load.
 #include "load/reader.h"
 #include "state/columns.h"
 #include "state/state.h"

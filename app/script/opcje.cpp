@@ -1,0 +1,278 @@
+// The options of a script line (skrypt/wytnij_dane, skrypt/opcje, skrypt/zeruj_opcje):
+// they set the same globals and controls as the main window's callbacks, without their
+// range checks, and neither refresh the panels nor redraw.
+#include "app/script/skrypt.h"
+
+#include "platform/controls.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "state/state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace zk::script {
+
+namespace {
+
+// Largest number of throughput intervals an interval length may give over the trace.
+constexpr double kMaxIntervals = 10'000'000;
+// Largest number of equal histogram bins.
+constexpr double kMaxBins = 1'000'000;
+
+void setCheck(SharedState& s, int k, double v) {
+    if (s.CHECK.size() < 8) s.CHECK.resize(8, 0);
+    s.CHECK[static_cast<size_t>(k - 1)] = v;
+}
+
+// The option's first value; an option without values cannot give one.
+const std::string& first(const std::string& code, const std::vector<std::string>& par) {
+    if (par.empty()) throw Error("Option " + code + " needs a value.");
+    return par.front();
+}
+
+// A value read as a number: the number, or nothing when the text is not one number.
+Opt number(const std::string& text) {
+    auto v = str2scalar(text);
+    return v ? Opt(*v) : Opt();
+}
+
+// The largest time an interval count runs over: throughput intervals start at 0 or at the
+// first event, whichever is earlier.
+double timeSpan(const SharedState& s) {
+    const auto& t = s.cols.C2;
+    if (t.empty()) return 0;
+    auto [lo, hi] = std::minmax_element(t.begin(), t.end());
+    return *hi - std::min(0.0, *lo);
+}
+
+double intervalLength(const SharedState& s, const std::string& text) {
+    Opt v = number(text);
+    if (!v || !std::isfinite(*v) || *v <= 0) throw Error("Option TIL: must be a number greater than 0.");
+    double span = timeSpan(s);
+    if (span / *v > kMaxIntervals)
+        throw Error("Option TIL: " + text + " gives more than " + num2str(kMaxIntervals) +
+                    " intervals over the trace.");
+    return *v;
+}
+
+double binCount(const std::string& text) {
+    Opt v = number(text);
+    if (!v || *v < 1 || *v > kMaxBins || std::floor(*v) != *v)
+        throw Error("Option HISTINT: must be a whole number from 1 to " + num2str(kMaxBins) + ".");
+    return *v;
+}
+
+std::vector<double> binEdges(const std::vector<std::string>& par) {
+    std::vector<double> edges;
+    for (auto& p : par) {
+        Opt v = number(p);
+        if (!v) throw Error("Option HISTEDGES: \"" + p + "\" is not a number.");
+        edges.push_back(*v);
+    }
+    for (size_t i = 0; i < edges.size(); ++i)
+        if (edges[i] < 0 || (i > 0 && edges[i] < edges[i - 1]))
+            throw Error("Option HISTEDGES: the edges must be ascending and not negative.");
+    return edges;
+}
+
+using Apply = std::function<void(SharedState&, Handles&, Handles&, const std::string&,
+                                 const std::vector<std::string>&)>;
+
+// A code that only switches a check mark on: (window is graph, tag).
+Apply markOn(bool graphWindow, std::string tag) {
+    return [graphWindow, tag](SharedState&, Handles& h, Handles& g, const std::string&,
+                              const std::vector<std::string>&) {
+        (graphWindow ? g : h)[tag].setChecked(true);
+    };
+}
+
+// A code that sets a node, time or flow-id global from its value and shows the text.
+Apply numberInBox(Opt SharedState::*var, std::string box) {
+    return [var, box](SharedState& s, Handles& h, Handles&, const std::string& code,
+                      const std::vector<std::string>& par) {
+        const std::string& text = first(code, par);
+        s.*var = number(text);
+        h[box].setString(text);
+    };
+}
+
+Apply levelPopup(std::string tag) {
+    return [tag](SharedState& s, Handles& h, Handles&, const std::string&,
+                 const std::vector<std::string>& par) {
+        if (val(s.TRACEFORMAT) != 2) return;
+        if (auto v = levelValue(s.TRACELEVEL, par)) h[tag].setValue(*v);
+    };
+}
+
+Apply packetPopup(std::string tag) {
+    return [tag](SharedState& s, Handles& h, Handles&, const std::string&,
+                 const std::vector<std::string>& par) {
+        if (auto v = packetTypeValue(s.PAKIETY, par)) h[tag].setValue(*v);
+    };
+}
+
+const std::map<std::string, Apply>& codeTable() {
+    static const std::map<std::string, Apply> table = {
+        {"CN:", numberInBox(&SharedState::AKTWEZ, "aktwez")},
+        {"ON:", [](SharedState& s, Handles& h, Handles& g, const std::string& c, const std::vector<std::string>& p) {
+             numberInBox(&SharedState::STARTWEZ, "startwez")(s, h, g, c, p);
+             setCheck(s, 2, 1);
+         }},
+        {"PT:", [](SharedState& s, Handles& h, Handles&, const std::string&, const std::vector<std::string>& p) {
+             s.pole = selectItems(s.pole, p);
+             setCheck(s, 1, 1);
+             h["listapak"].setString(s.pole);
+         }},
+        {"PS:", [](SharedState& s, Handles& h, Handles&, const std::string&, const std::vector<std::string>& p) {
+             s.rozpak = selectItems(s.rozpak, p);
+             setCheck(s, 7, 1);
+             h["psize"].setString(s.rozpak);
+         }},
+        {"TM", [](SharedState& s, Handles& h, Handles&, const std::string&, const std::vector<std::string>&) {
+             setCheck(s, 8, 1);
+             h["turbo"].setChecked(true);
+         }},
+        {"TIL:", [](SharedState& s, Handles& h, Handles&, const std::string& c, const std::vector<std::string>& p) {
+             const std::string& text = first(c, p);
+             s.BANDI = intervalLength(s, text);
+             h["bandinterval"].setString(text);
+         }},
+        {"FID:", [](SharedState& s, Handles& h, Handles& g, const std::string& c, const std::vector<std::string>& p) {
+             if (val(s.TRACEFORMAT) != 1) return;
+             numberInBox(&SharedState::FLOWID, "flowid")(s, h, g, c, p);
+             h["flowidoption"].setChecked(true);
+         }},
+        {"STL:", levelPopup("stracelevel")},
+        {"DTL:", levelPopup("dtracelevel")},
+        {"ST:", [](SharedState& s, Handles& h, Handles& g, const std::string& c, const std::vector<std::string>& p) {
+             numberInBox(&SharedState::TSTART, "starttime")(s, h, g, c, p);
+             h["timeint"].setChecked(true);
+         }},
+        {"ET:", [](SharedState& s, Handles& h, Handles& g, const std::string& c, const std::vector<std::string>& p) {
+             numberInBox(&SharedState::TEND, "endtime")(s, h, g, c, p);
+             h["timeint"].setChecked(true);
+         }},
+        {"DC", [](SharedState& s, Handles& h, Handles&, const std::string&, const std::vector<std::string>&) {
+             setCheck(s, 2, 1);
+             s.DC = 1;
+             h["directcon"].setChecked(true);
+         }},
+        {"IDx1", [](SharedState& s, Handles& h, Handles&, const std::string&, const std::vector<std::string>&) {
+             setCheck(s, 6, 1);
+             h["liczpakietraz"].setChecked(true);
+         }},
+        {"HISTINT:", [](SharedState& s, Handles& h, Handles& g, const std::string& c, const std::vector<std::string>& p) {
+             const std::string& text = first(c, p);
+             s.NUMDELINT = binCount(text);
+             g["usehistint"].setChecked(false);
+             h["numdelint"].setString(text);
+         }},
+        {"HISTEDGES:", [](SharedState& s, Handles& h, Handles& g, const std::string&, const std::vector<std::string>& p) {
+             if (!p.empty()) s.HISTINTERVALS = binEdges(p);
+             g["usehistint"].setChecked(true);
+             h["histintervals"].setString(num2str(s.HISTINTERVALS));
+         }},
+        {"MARKPOINTS", markOn(true, "markgraph")},
+        {"MINORGRID", markOn(true, "addminorgrid")},
+        {"MAJORGRID", markOn(true, "addmajorgrid")},
+        {"LSX", markOn(true, "logscalex")},
+        {"LSY", markOn(true, "logscaley")},
+        {"LSZ", markOn(true, "logscalez")},
+        {"SPAK:", packetPopup("sentpkt")},
+        {"ACK:", packetPopup("ackpkt")},
+    };
+    return table;
+}
+
+} // namespace
+
+Option wytnij_dane(const std::string& linia) {
+    Option o;
+    auto parts = split(linia, ' ');
+    o.code = parts.front();
+    o.values.assign(parts.begin() + 1, parts.end());
+    return o;
+}
+
+bool knownCode(const std::string& code) { return codeTable().count(code) > 0; }
+
+void opcje(SharedState& s, Handles& handles, Handles& ghandles, const std::string& opcja,
+           const std::vector<std::string>& par) {
+    auto it = codeTable().find(opcja);
+    if (it != codeTable().end()) it->second(s, handles, ghandles, opcja, par);
+}
+
+void zeruj_opcje(SharedState& s, Handles& handles, Handles& ghandles) {
+    s.CHECK.assign(8, 0);
+    s.DC = 0;
+    s.pole = clearMarks(s.pole);
+    s.rozpak = clearMarks(s.rozpak);
+    handles["listapak"].setString(s.pole);
+    handles["psize"].setString(s.rozpak);
+    for (const char* tag : {"flowidoption", "timeint", "directcon", "liczpakietraz", "turbo"})
+        handles[tag].setChecked(false);
+    for (const char* tag : {"usehistint", "markgraph", "addminorgrid", "addmajorgrid"})
+        ghandles[tag].setChecked(false);
+}
+
+std::optional<double> levelValue(const std::vector<std::string>& levels,
+                                 const std::vector<std::string>& par) {
+    switch (levels.size()) {
+    case 1:
+        return 1.0;
+    case 2: {
+        const std::string& v = first("level", par);
+        if (v == levels[0] && (v == "AGT" || v == "RTR")) return 1.0;
+        if (v == levels[1] && (v == "RTR" || v == "MAC")) return 2.0;
+        return std::nullopt;
+    }
+    case 3: {
+        const std::string& v = first("level", par);
+        if (v == "AGT") return 1.0;
+        if (v == "RTR") return 2.0;
+        if (v == "MAC") return 3.0;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> packetTypeValue(const std::vector<std::string>& types,
+                                      const std::vector<std::string>& par) {
+    const std::string& v = first("packet type", par);
+    for (size_t i = 0; i < types.size(); ++i) {
+        const std::string& entry = types[i];
+        std::string name = entry.substr(0, entry.find(' '));
+        if (name.size() > v.size())
+            throw Error("Packet type \"" + v + "\" is shorter than the trace's packet type \"" + name +
+                        "\" that it is compared with.");
+        if (v.compare(0, name.size(), name) == 0) return static_cast<double>(i + 1);
+    }
+    if (types.empty()) return std::nullopt;
+    return static_cast<double>(types.size());
+}
+
+std::string selectItems(const std::string& list, const std::vector<std::string>& values) {
+    if (list.empty() || values.empty()) return list;
+    auto items = split(list, '|');
+    for (auto& item : items) {
+        if (item.empty() || item[0] != '-') continue;
+        std::string text = trimRight(std::string_view(item).substr(1));
+        if (std::find(values.begin(), values.end(), text) != values.end()) item[0] = '+';
+    }
+    return join(items, "|");
+}
+
+std::string clearMarks(const std::string& list) {
+    if (list.empty()) return list;
+    auto items = split(list, '|');
+    for (auto& item : items)
+        if (!item.empty() && item[0] == '+') item[0] = '-';
+    return join(items, "|");
+}
+
+} // namespace zk::script

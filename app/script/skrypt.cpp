@@ -1,0 +1,210 @@
+// The script engine's run: the start, the check pass, the execute pass, the end and the
+// error path.
+#include "app/script/skrypt.h"
+
+#include "platform/console.h"
+#include "platform/controls.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "state/registry.h"
+#include "state/state.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace zk::script {
+
+namespace {
+
+constexpr int kHeaderLines = 7;
+
+enum class Section { Graphs, Info };
+
+// State of one pass over the file.
+struct Pass {
+    long n = 0;          // number of the line being handled
+    bool close = false;  // "CLOSE PROGRAM WHEN FINISHED: ON"
+    bool reset = false;  // "RESET OPTIONS: ON"
+};
+
+struct Run {
+    SharedState& s;
+    Handles& handles;
+    const Registry& reg;
+    Pass pass;
+};
+
+Handles& window(Handles* h, const char* name) {
+    if (!h) throw Error(std::string("The ") + name + " window is not open.");
+    return *h;
+}
+
+void actOnHeader(Run& run, const std::string& line) {
+    switch (headerFlag(line)) {
+    case Flag::SaveMat:
+        run.reg.call("zapisz_plik", Args{0.0, 0.0, 0.0, 1.0}, 0);
+        break;
+    case Flag::SaveJpeg: run.s.savejpeg = 1; break;
+    case Flag::SaveGraphStats: window(run.s.ghandles, "graph")["zapisz_stat_wyk"].setChecked(true); break;
+    case Flag::Close: run.pass.close = true; break;
+    case Flag::Legend: run.s.legenda = 1; break;
+    case Flag::Reset: run.pass.reset = true; break;
+    case Flag::None: break;
+    }
+}
+
+using OnLine = std::function<void(Run&, Section, const std::string&)>;
+
+// Reads the file from its first line: acts on the header, then hands every section line
+// that is not a comment to onLine.
+void readPass(Run& run, const OnLine& onLine) {
+    run.pass = Pass{};
+    run.s.savejpeg = 0;
+    run.s.legenda = 0;
+    LineReader in(run.s.PLIKSKRYPT);
+    if (!in.ok()) throw Error("Cannot open the script file " + run.s.PLIKSKRYPT + ".");
+    std::optional<std::string> line;
+    for (int i = 0; i < kHeaderLines; ++i) {
+        line = in.next();
+        if (!line) return;
+        run.pass.n = in.lineNumber();
+        actOnHeader(run, *line);
+    }
+    Section section;
+    if (contains(*line, "GRAPHS")) section = Section::Graphs;
+    else if (contains(*line, "NETWORK INFORMATION")) section = Section::Info;
+    else return;
+    while ((line = in.next())) {
+        run.pass.n = in.lineNumber();
+        if (section == Section::Graphs && contains(*line, "NETWORK INFORMATION")) {
+            section = Section::Info;
+            continue;
+        }
+        if (!line->empty() && (*line)[0] == '%') continue;
+        onLine(run, section, *line);
+    }
+}
+
+std::vector<Handles*> allWindows(const SharedState& s, Handles& handles) {
+    std::vector<Handles*> out{&handles};
+    for (Handles* h : {s.ghandles, s.shandles})
+        if (h && h != &handles) out.push_back(h);
+    return out;
+}
+
+void checkLine(Run& run, Section, const std::string& asRead) {
+    SectionLine sl = splitSectionLine(asRead);
+    if (findMenuItem(allWindows(run.s, run.handles), sl.label))
+        for (auto& o : sl.options) (void)wytnij_dane(o);
+}
+
+void executeLine(Run& run, Section section, const std::string& asRead) {
+    SharedState& s = run.s;
+    SectionLine sl = splitSectionLine(asRead);
+    Control* item = findMenuItem(allWindows(s, run.handles), sl.label);
+    Handles& g = window(s.ghandles, "graph");
+    if (item) {
+        for (auto& text : sl.options) {
+            Option o = wytnij_dane(text);
+            if (!text.empty() && !knownCode(o.code))
+                say("WARNING: unknown option in script file: line " + num2str(double(run.pass.n)));
+            opcje(s, run.handles, g, o.code, o.values);
+        }
+        if (item->callback().empty())
+            throw Error("The menu item \"" + sl.label + "\" runs no command.");
+        if (section == Section::Graphs) {
+            run.reg.callWindow(item->callback(), item, &g);
+        } else {
+            Handles& st = window(s.shandles, "statistics");
+            run.reg.callWindow(item->callback(), item, &st);
+            run.reg.callWindow(item->callback(), item, &st);
+        }
+    } else {
+        say("WARNING: unknown menu label in script file: line " + num2str(double(run.pass.n)));
+    }
+    if (run.pass.reset) zeruj_opcje(s, run.handles, g);
+}
+
+void start(SharedState& s) {
+    Handles& st = window(s.shandles, "statistics");
+    Handles& g = window(s.ghandles, "graph");
+    st["zapisuj_info"].setChecked(true);
+    st["autozminf"].setChecked(false);
+    g["zapisuj_wyk"].setChecked(true);
+    s.CHECK.assign(8, 0);
+}
+
+} // namespace
+
+std::string stripLineEnd(const std::string& line) {
+    size_t n = line.size();
+    if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') return line.substr(0, n - 2);
+    if (n >= 1 && line[n - 1] == '\n') return line.substr(0, n - 1);
+    return line;
+}
+
+SectionLine splitSectionLine(const std::string& asRead) {
+    if (asRead.size() < 2) throw Error("A script line may not be empty.");
+    std::string text = stripLineEnd(asRead);
+    auto parts = split(text, ',');
+    if (parts.size() < 2) throw Error("A script line needs a \",\" after its menu label.");
+    SectionLine sl;
+    sl.label = parts.front();
+    sl.options.assign(parts.begin() + 1, parts.end());
+    return sl;
+}
+
+Flag headerFlag(const std::string& line) {
+    static const std::pair<const char*, Flag> flags[] = {
+        {"SAVE MAT FILE: ON", Flag::SaveMat},
+        {"SAVE GRAPHS TO JPEG: ON", Flag::SaveJpeg},
+        {"SAVE GRAPHS STATISTICS: ON", Flag::SaveGraphStats},
+        {"CLOSE PROGRAM WHEN FINISHED: ON", Flag::Close},
+        {"GRAPHS LEGEND: ON", Flag::Legend},
+        {"RESET OPTIONS: ON", Flag::Reset},
+    };
+    for (auto& [text, flag] : flags)
+        if (contains(line, text)) return flag;
+    return Flag::None;
+}
+
+Control* findMenuItem(const std::vector<Handles*>& windows, const std::string& label) {
+    Control* found = nullptr;
+    for (Handles* h : windows) {
+        if (!h) continue;
+        for (auto& [tag, c] : h->all()) {
+            if ((c->kind() != Kind::Item && c->kind() != Kind::Menu) || c->label() != label) continue;
+            if (found) throw Error("More than one menu item bears the label \"" + label + "\".");
+            found = c.get();
+        }
+    }
+    return found;
+}
+
+Outcome skrypt(SharedState& s, Handles& handles, const Registry& reg) {
+    Outcome out;
+    std::error_code ec;
+    if (!std::filesystem::exists(s.PLIKSKRYPT, ec)) {
+        bledy(10);
+        return out;
+    }
+    out.ran = true;
+    Run run{s, handles, reg, Pass{}};
+    try {
+        start(s);
+        readPass(run, checkLine);
+        readPass(run, executeLine);
+    } catch (const std::exception& e) {
+        say(e.what());
+        say("Error processing script file: line " + num2str(double(run.pass.n)) + " !");
+        s.PLIKSKRYPT.clear();
+        return out;
+    }
+    s.PLIKSKRYPT.clear();
+    s.savejpeg = 0;
+    out.ok = true;
+    out.close = run.pass.close;
+    return out;
+}
+
+} // namespace zk::script

@@ -1,0 +1,43 @@
+#pragma once
+// The event-count graph commands: one table row per command.
+#include "graphs/counts/pairs.h"
+#include "graphs/counts/series.h"
+
+#include <string>
+#include <vector>
+
+namespace zk {
+
+class Registry;
+
+// A 2-D event-count command: cumulative counts and bytes, sequence numbers, packet ids and
+// jitter, at the current node or over the network.
+struct CountCommand {
+    const char* tag;
+    Event event;
+    Scope scope;
+    Value2D value;
+    double net;         // NET: 0 node, 1 network, 2 network receive
+    bool dc;            // rows depend on the direct-connection menu
+    const char* xlabel;
+    const char* ylabel; // "{N}" stands for the current node
+};
+
+// A node-pair matrix command.
+struct PairCommand {
+    const char* tag;
+    PairKind kind;
+    bool bytes;
+    Frame3D frame;
+};
+
+const std::vector<CountCommand>& countCommands();
+const std::vector<PairCommand>& pairCommands();
+
+void runCountCommand(SharedState& st, GraphOps& g, CoreOps& core, const CountCommand& row, const CommandCall& call);
+void runPairCommand(SharedState& st, GraphOps& g, CoreOps& core, const PairCommand& row, const CommandCall& call);
+
+// Adds every event-count command to the registry, named by its tag.
+void registerCountsCommands(Registry& r);
+
+} // namespace zk

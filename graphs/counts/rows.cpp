@@ -1,0 +1,143 @@
+#include "graphs/counts/rows.h"
+
+#include "graphs/frame.h"
+#include "state/state.h"
+
+namespace zk {
+
+RowOptions RowOptions::from(const SharedState& st) {
+    RowOptions o;
+    o.format = static_cast<int>(val(st.TRACEFORMAT));
+    o.mac = val(st.MAC) == 1;
+    o.node = val(st.AKTWEZ);
+    o.start = val(st.STARTWEZ);
+    o.startFilter = st.check(2) == 1;
+    o.directcon = directConnection(st);
+    return o;
+}
+
+Mask both(Mask a, const Mask& b) {
+    for (size_t k = 0; k < a.size(); ++k) a[k] = a[k] && k < b.size() && b[k];
+    return a;
+}
+
+std::vector<size_t> selected(const Mask& m) {
+    std::vector<size_t> rows;
+    for (size_t k = 0; k < m.size(); ++k)
+        if (m[k]) rows.push_back(k);
+    return rows;
+}
+
+namespace {
+
+bool wired(const RowOptions& o) { return o.format == 1; }
+bool wireless(const RowOptions& o) { return o.format == 2; }
+
+// The dropped rows at the current node (drop rule of the node graphs).
+Mask droppedAtNode(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* handles) {
+    auto dropHere = [&](size_t k) { return c.C1[k] == 'd' && c.C3[k] == o.node; };
+    if (wireless(o) && o.startFilter && o.node == o.start) {
+        // packets dropped at their source
+        return narrow(core.typstart(handles, Mode::M6), [&](size_t k) {
+            return dropHere(k) && c.C4[k] == o.start && c.C7[k] == -1;
+        });
+    }
+    Mask m = core.typstart(handles, Mode::Pakd);
+    if (o.startFilter && wired(o)) return m;   // the mode keeps only this pair's drops here
+    return narrow(std::move(m), dropHere);
+}
+
+} // namespace
+
+Mask receivedRowsRule(const TraceColumns& c, const RowOptions& o, Mask m) {
+    if (!(wireless(o) && !o.mac)) return m;
+    for (size_t k = 0; k < m.size(); ++k) {
+        if (!m[k]) continue;
+        const char level = c.levelChar(k);
+        bool keep = level == 'R';
+        if (level == 'A') {
+            const bool duplicate = k > 0 && c.C1[k - 1] == 'r' && c.levelChar(k - 1) == 'R' &&
+                                   c.C4[k - 1] == c.C4[k] && c.C12[k - 1] == c.C12[k];
+            keep = !duplicate;
+        }
+        m[k] = keep;
+    }
+    return m;
+}
+
+Mask wirelessSendRows(const TraceColumns& c, const RowOptions& o, CoreOps& core, bool atMacLevel) {
+    if (!o.mac) return core.sendMac0();
+    return narrow(Mask(c.rows(), 1),
+                  [&](size_t k) { return c.C1[k] == 's' && (!atMacLevel || c.levelChar(k) == 'M'); });
+}
+
+Mask eventRows(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* handles,
+               Event e, Scope s, bool withSeq) {
+    const bool node = s == Scope::Node;
+    const double n = o.node;
+    Mask m;
+    if (!wired(o) && !wireless(o)) {
+        m.assign(c.rows(), 0);
+        return m;
+    }
+    switch (e) {
+    case Event::Received:
+        if (node) {
+            m = narrow(core.typstart(handles, Mode::Pakr),
+                       [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == n; });
+        } else {
+            m = receivedRowsRule(c, o, core.typstart(handles, Mode::M0));
+            m = narrow(std::move(m), [&](size_t k) {
+                return c.C1[k] == 'r' && (o.directcon || c.C4[k] == c.C10[k]);
+            });
+        }
+        break;
+    case Event::Sent:
+        m = core.typstart(handles, node ? Mode::Paks : Mode::M0);
+        if (wired(o)) {
+            m = narrow(std::move(m), [&](size_t k) {
+                return c.C1[k] == '-' && c.C3[k] == c.C9[k] && c.C8[k] != -2 && (!node || c.C3[k] == n);
+            });
+        } else {
+            m = both(std::move(m), wirelessSendRows(c, o, core, node));
+            m = narrow(std::move(m), [&](size_t k) {
+                return c.C7[k] != -1 && (!o.mac || c.C7[k] != -3) && (!node || c.C3[k] == n);
+            });
+        }
+        break;
+    case Event::Forwarded:
+        m = core.typstart(handles, node ? Mode::Pakf : Mode::M5);
+        if (wired(o)) {
+            m = narrow(std::move(m), [&](size_t k) {
+                return c.C1[k] == '-' && c.C8[k] != -2 && (!node || c.C3[k] == n);
+            });
+        } else {
+            m = narrow(std::move(m), [&](size_t k) {
+                return c.C1[k] == 'f' && (node ? c.C3[k] == n : c.C7[k] != -2);
+            });
+        }
+        break;
+    case Event::Generated:
+        m = core.typstart(handles, node ? Mode::Pakg : Mode::M0);
+        if (wired(o)) {
+            m = narrow(std::move(m), [&](size_t k) {
+                return c.C1[k] == '+' && c.C3[k] == c.C9[k] && (!node || c.C3[k] == n);
+            });
+        } else {
+            m = both(std::move(m), wirelessSendRows(c, o, core, node));
+            if (node) m = narrow(std::move(m), [&](size_t k) { return c.C3[k] == n; });
+        }
+        break;
+    case Event::Dropped:
+        if (node) {
+            m = droppedAtNode(c, o, core, handles);
+        } else {
+            m = narrow(core.typstart(handles, Mode::M6), [&](size_t k) { return c.C1[k] == 'd'; });
+        }
+        break;
+    }
+    if (withSeq) m = narrow(std::move(m), [&](size_t k) { return c.C11[k] != -1; });
+    return m;
+}
+
+} // namespace zk

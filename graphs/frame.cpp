@@ -1,0 +1,112 @@
+#include "graphs/frame.h"
+
+#include "platform/controls.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "state/flags.h"
+#include "state/state.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+std::string nodeLabel(const std::string& text, const SharedState& st) {
+    return replaceAll(replaceAll(text, "{N}", num2str(val(st.AKTWEZ))), "{S}", num2str(val(st.STARTWEZ)));
+}
+
+bool directConnection(const SharedState& st) {
+    if (!st.fhandles) return false;
+    const Control* c = st.fhandles->find("directcon");
+    return c && c->checked();
+}
+
+namespace {
+
+// The further flags of a command: each set to 1 now and to 0 when the command's run ends.
+class FurtherFlags {
+public:
+    void set(Opt& flag, bool on) {
+        if (on) guards_.push_back(std::make_unique<ScopedFlag>(flag, 1, 0));
+    }
+    // Set to 1 when on, left as it is otherwise; 0 afterwards in both cases.
+    void setAndClear(Opt& flag, bool on) {
+        guards_.push_back(std::make_unique<ScopedFlag>(flag, on ? 1 : val(flag), 0));
+    }
+private:
+    std::vector<std::unique_ptr<ScopedFlag>> guards_;
+};
+
+} // namespace
+
+void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D& f,
+           const std::function<Series()>& compute) {
+    std::string opis;
+    {
+        st.HIST = f.flags.hist;
+        st.NET = f.flags.net;
+        FurtherFlags further;
+        further.set(st.DC, f.flags.dc);
+        further.set(st.DCONLY, f.flags.dconly);
+        further.set(st.DELAY, f.flags.delay);
+        further.set(st.RTT, f.flags.rtt);
+        if (f.flags.idcount) further.set(st.IDCOUNT, st.check(6) == 1);
+
+        g.czyscosie();
+        if (f.flags.nodePair) st.HIST = 3;
+        auto [czy, text] = g.czyopis(f.axis, call);
+        st.HIST = f.flags.hist;
+        opis = text;
+
+        if (!czy) {
+            Series s = compute();
+            PlotHandle h;
+            GraphData data;
+            if (s.empty()) {
+                h = g.wykrespusty(call.handles);
+            } else {
+                Drawn d = g.rysuj(s.x, s.y, call.handles);
+                h = d.plot;
+                data = GraphData::points(std::move(d.x), std::move(d.y));
+            }
+            g.zapiszWykres(data, opis, call.handles);
+            g.plotInfo(opis, call.event, h, call.handles);
+            g.xylabel(nodeLabel(f.xlabel, st), nodeLabel(f.ylabel, st), call.handles);
+        }
+    }
+    g.zapiszWykresJpg(opis, call.handles);
+}
+
+void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D& f,
+           const std::function<Matrix(size_t lnod, bool directcon)>& compute) {
+    const double lnodValue = val(st.LNOD);
+    const size_t lnod = lnodValue > 0 ? static_cast<size_t>(lnodValue) : 0;
+    if (static_cast<double>(lnod) * static_cast<double>(lnod) > kMaxPairCells)
+        throw Error("ERROR: " + num2str(lnodValue) + " nodes are too many for a node-pair matrix (at most " +
+                    num2str(std::sqrt(kMaxPairCells)) + " nodes)!");
+
+    const bool direct = directConnection(st);
+    const std::string xname = direct ? f.xOn : f.xOff;
+    const std::string yname = direct ? f.yOn : f.yOff;
+    std::string opis;
+    {
+        FurtherFlags further;
+        if (f.idcount) further.setAndClear(st.IDCOUNT, st.check(6) == 1);
+        st.HIST = 0;
+        st.NET = 0;
+        further.set(st.DC, f.dc);
+        st.CZY3D = 1;
+        g.holdOff();
+        opis = g.czyopis(Axis::pair(xname, yname), call).second;
+
+        Matrix sumy = compute(lnod, direct);
+        sumy = g.rysuj3d(sumy.transposed(), call.handles).transposed();
+        g.finish3d(opis, lnod, call.handles);
+        g.zapiszWykres(GraphData::matrix(std::move(sumy)), opis, call.handles);
+    }
+    g.xylabel(xname, yname, call.handles);
+    g.zapiszWykresJpg(opis, call.handles);
+}
+
+} // namespace zk

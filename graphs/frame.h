@@ -1,0 +1,69 @@
+#pragma once
+// The two command frames every graph command runs: the 2-D sequence (mode flags, clearing a
+// 3-D graph, the description and the same-graph test, selection and values, drawing or the
+// empty graph, graph files, finishing, axis labels, flag reset, the image step) and the 3-D
+// node-pair sequence. A command is a row of its family's table plus a computation; the
+// frames do everything else.
+#include "graphs/services.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zk {
+
+struct SharedState;
+
+// The values of a 2-D graph; no x value means nothing was selected (the empty graph).
+struct Series {
+    std::vector<double> x, y;
+    bool empty() const { return x.empty(); }
+};
+
+// Mode flags of a 2-D command. HIST and NET are set and left; the others are set to 1 for
+// the command's run and back to 0 after it, on every exit path.
+struct Flags2D {
+    double hist = 0;
+    double net = 0;
+    bool dc = false;
+    bool dconly = false;
+    bool delay = false;
+    bool rtt = false;
+    bool idcount = false;   // set only while the count-once option (CHECK 6) is on
+    bool nodePair = false;  // HIST 3 around czyopis, for the start-node code
+};
+
+struct Frame2D {
+    Axis axis;            // x-axis name (with the interval for graphs per interval)
+    Flags2D flags;
+    std::string xlabel;       // in a label "{N}" stands for the current node, "{S}" for the
+    std::string ylabel;       // start node
+};
+
+// Mode flags and axis names of a 3-D node-pair command.
+struct Frame3D {
+    bool dc = false;                   // DC while the command runs
+    bool idcount = false;              // IDCOUNT while CHECK 6 is on; reset to 0 either way
+    std::string xOff, yOff;            // axis names, direct connection off
+    std::string xOn, yOn;              // axis names, direct connection on
+};
+
+// Most cells a node-pair matrix may have.
+constexpr double kMaxPairCells = 4'000'000;
+
+// A label with "{N}" replaced by the current node and "{S}" by the start node.
+std::string nodeLabel(const std::string& text, const SharedState& st);
+
+// The main window's direct-connection check mark.
+bool directConnection(const SharedState& st);
+
+// Runs a 2-D graph command; compute() selects the rows and returns the values.
+void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D& f,
+           const std::function<Series()>& compute);
+
+// Runs a 3-D node-pair command; compute(lnod, directcon) returns the lnod x lnod matrix
+// (rows = row nodes). Refuses a matrix of more than kMaxPairCells cells.
+void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D& f,
+           const std::function<Matrix(size_t lnod, bool directcon)>& compute);
+
+} // namespace zk

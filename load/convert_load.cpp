@@ -1,0 +1,61 @@
+#include "load/convert_load.h"
+
+#include "load/convert.h"
+#include "load/open.h"
+#include "load/ownformat.h"
+#include "platform/error.h"
+#include "platform/text.h"
+
+#include <fstream>
+
+namespace zk {
+
+namespace {
+
+TraceKind kindOf(ConvertedFormat f) {
+    switch (f) {
+    case ConvertedFormat::Mixed12: return TraceKind::mixed12;
+    case ConvertedFormat::Mixed13: return TraceKind::mixed13;
+    case ConvertedFormat::NewWireless: return TraceKind::newWireless;
+    case ConvertedFormat::OldWireless: return TraceKind::oldWireless;
+    }
+    return TraceKind::oldWireless;
+}
+
+// The converted file that the configuration keeps ("REMOVE TEMP FILE=OFF"): "temp" next to
+// the trace, after the format marker line when USUNPLIK is 0; never over the trace itself.
+void keepConverted(const SharedState& s, const ConvertJob& job, const std::string& records) {
+    const std::string name = job.dir + "temp";
+    if (job.name == "temp") return;
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    if (!f) throw Error("Cannot write " + name);
+    if (val(s.USUNPLIK, 1) == 0) f << kOwnFormatMarker << '\n';
+    f.write(records.data(), static_cast<std::streamsize>(records.size()));
+    f.close();
+    if (!f) throw Error("Cannot write " + name);
+}
+
+} // namespace
+
+TraceColumns convertForLoad(SharedState& s, const ConvertJob& job) {
+    const std::string path = job.dir + job.name;
+    const TraceKind kind = kindOf(job.format);
+    // the records follow a marker line in the converted file: always for mixed traces, and
+    // for a trace marked "hex" loaded with detection off
+    if (kind == TraceKind::mixed12 || kind == TraceKind::mixed13) {
+        s.USUNPLIK = 0;
+        if (contains(job.marker, "hex")) s.HEX = 1;
+    } else if (s.AUTOFORMAT == 0 && contains(job.marker, "hex")) {
+        s.HEX = 1;
+        s.USUNPLIK = 0;
+    }
+    TimeBounds bounds;
+    if (job.cut) bounds = {job.cut->start, job.cut->end};
+    const std::string records = convertFile(path, kind, bounds);
+    if (s.DELTEMP == 0) keepConverted(s, job, records);
+    OwnReadOptions opt;
+    opt.sourceName = path + " (converted)";
+    return parseOwnRecords(records.data(), records.data() + records.size(), opt);
+}
+
+} // namespace zk

@@ -1,0 +1,60 @@
+#pragma once
+// The one field cutter of the trace converters, the format detection and the address
+// scan, and the blank positions by which old-format and wired lines are cut.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace zk {
+
+// The value of a keyed field: the text that starts lx characters after the first
+// occurrence of key in line and ends before the first stop character from there on
+// (for "-Is" with lx 4 and stop ' ': the text between "-Is " and the next blank).
+// Raises zk::Error when key does not occur or no stop character follows.
+std::string_view wytnij(std::string_view line, std::string_view key, size_t lx, char stop);
+// The same, or nothing instead of the error.
+std::optional<std::string_view> tryWytnij(std::string_view line, std::string_view key, size_t lx, char stop);
+// The same with the key's first occurrence already found at keyAt (npos: none).
+std::optional<std::string_view> cutAt(std::string_view line, size_t keyAt, size_t lx, char stop);
+std::string_view wytnijAt(std::string_view line, std::string_view key, size_t keyAt, size_t lx, char stop);
+
+// The positions (0-based) of every blank of a line, in ascending order. Blank k counts
+// from 1, as a reader of the trace counts them.
+class Blanks {
+public:
+    // Collects the blanks of line (its line end is no blank).
+    void of(std::string_view line);
+    size_t count() const { return pos_.size(); }
+    // Position of blank k (from 1); raises zk::Error when the line has fewer blanks.
+    size_t operator()(size_t k) const;
+    // Puts a position 0 in front, so that every blank's number grows by one.
+    void shiftRight() { pos_.insert(pos_.begin(), 0); }
+    // Drops blank k (from 1).
+    void drop(size_t k);
+    // Text between blanks j and k, both excluded.
+    std::string_view between(std::string_view line, size_t j, size_t k) const;
+private:
+    std::vector<uint32_t> pos_;
+};
+
+// Text of line from position a to position b, both included (0-based); raises zk::Error
+// when the range does not lie in the line.
+std::string_view span(std::string_view line, size_t a, size_t b);
+
+// A decimal number (sign, digits, point, exponent) filling the whole text; nothing for
+// any other text (hexadecimal, "inf", an empty text).
+std::optional<double> readNumber(std::string_view text);
+// A hexadecimal whole number filling the whole text (a leading "-" allowed).
+std::optional<int64_t> readHex(std::string_view text);
+
+// True when the line's first character is one of set and its second a blank (the start of
+// a trace event line).
+bool lineStarts(std::string_view line, std::string_view set);
+
+// Number of occurrences of c in text.
+size_t countOf(std::string_view text, char c);
+// The text without its line end (LF, CR LF).
+std::string_view withoutLineEnd(std::string_view line);
+
+} // namespace zk

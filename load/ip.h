@@ -1,0 +1,53 @@
+#pragma once
+// Traces whose nodes are named by IP addresses: the address list file (every address text
+// of the trace, sorted, one per line, for the user to complete with node numbers) and the
+// node-number copy of the trace made from the completed list.
+#include "state/state.h"
+
+#include <optional>
+#include <string>
+
+namespace zk {
+
+class Registry;
+
+// The address list file of the trace at path: path + ".ip", or with an interval
+// path + "-ST_" + start + " ET_" + end + ".ip". Raises zk::Error for an interval with one end.
+std::string ipListName(const std::string& path, const Opt& tstart, const Opt& tend);
+
+// The node-number copy of the trace at path: "_no_ip" before the last "." of the file
+// name (after it when the name has none).
+std::string noIpName(const std::string& path);
+
+// podaj_ip: scans the trace at path (within TSTART..TEND when both are set) for its
+// source, destination and next-hop address texts and writes them, each once and sorted by
+// character codes, into its address list file. Prints "Saving IPs to text file ..." and
+// "IPs have been saved in NAME."; on a failure the error text and message 7, and no file
+// is written. Nothing is scanned for an own-format file. Returns false after a failure.
+bool podajIp(SharedState& st, const std::string& path);
+
+// zamien_ip: makes the node-number copy of the trace at path from its completed address
+// list file (two words per line: an address and its node number): the event lines, each
+// with its address fields replaced whole and its own line end, after the first line
+// without its "ip" marks when that line is no event. Returns -1 when the list
+// file does not exist, 0 when the list or the copy failed (error says why, naming the list
+// line at fault), 1 when the copy has been written.
+struct IpCopy {
+    int result = 0;
+    std::string error;
+};
+IpCopy zamienIp(SharedState& st, const std::string& path);
+
+// The address step of a load of the trace dir + name marked "ip", with the load's interval
+// (-1: not set): the name (within dir) of the node-number copy to load on, or nothing when
+// the load ends here (the list file was written, or message 9 was printed). TSTART and TEND
+// keep their values.
+std::optional<std::string> convertAddresses(SharedState& st, const std::string& dir, const std::string& name,
+                                            double tstart, double tend);
+
+// Adds autoform, podaj_ip and zamien_ip to the registry and sets the loader's converter of
+// wireless and mixed traces. podaj_ip (one input, the trace's
+// path) gives 0, or 1 when the list could not be written (the console mode's exit status).
+void registerLoad2Commands(Registry& r);
+
+} // namespace zk

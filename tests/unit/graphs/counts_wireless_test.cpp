@@ -1,0 +1,136 @@
+// Every event-count command on real wireless ns-2 traces (old format without MAC-level rows,
+// new format without and with them), loaded by the program's converter and reader, against
+// the reference computed from the trace's own lines.
+#include "graphs/counts/commands.h"
+#include "load/convert.h"
+#include "load/derive.h"
+#include "load/ownformat.h"
+#include "load/trace.h"
+#include "platform/controls.h"
+
+#include "fake_graph.h"
+#include "tests/e2e/counts_reference.h"
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+using namespace zk;
+using zktest::FakeGraph;
+
+namespace {
+
+struct Loaded {
+    SharedState st;
+    Handles main{"zelkorn"};
+    explicit Loaded(const std::string& path, TraceKind kind) {
+        for (const char* tag : {"timeint", "flowidoption", "directcon", "liczpakietraz"}) main.add(tag, zk::Kind::Item);
+        for (const char* tag : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) main.add(tag, zk::Kind::Popup).setValue(1);
+        st.fhandles = &main;
+        const std::string records = convertFile(path, kind, {});
+        LoadedTrace t;
+        t.cols = parseOwnRecords(records.data(), records.data() + records.size());
+        t.MAC = deriveWireless(t.cols);
+        t.TRACEFORMAT = 2;
+        licz_stale(t);
+        commitTrace(st, std::move(t));
+        st.CHECK.assign(8, 0);
+        st.CZY3D = 0;
+        st.AKTWEZ = 0;
+        st.STARTWEZ = 0;
+    }
+};
+
+counts_ref::Kind kindOf(Event e) {
+    switch (e) {
+    case Event::Received: return counts_ref::Kind::Received;
+    case Event::Sent: return counts_ref::Kind::Sent;
+    case Event::Forwarded: return counts_ref::Kind::Forwarded;
+    case Event::Generated: return counts_ref::Kind::Generated;
+    case Event::Dropped: return counts_ref::Kind::Dropped;
+    }
+    return counts_ref::Kind::Received;
+}
+
+counts_ref::Value valueOf(Value2D v) {
+    switch (v) {
+    case Value2D::Count: return counts_ref::Value::Count;
+    case Value2D::Bytes: return counts_ref::Value::Bytes;
+    case Value2D::Seq: return counts_ref::Value::Seq;
+    case Value2D::Id: return counts_ref::Value::Id;
+    case Value2D::Jitter: return counts_ref::Value::Jitter;
+    }
+    return counts_ref::Value::Count;
+}
+
+counts_ref::Pair pairOf(PairKind k) {
+    return static_cast<counts_ref::Pair>(static_cast<int>(k));
+}
+
+struct Fixture {
+    const char* file;
+    TraceKind kind;
+};
+
+class CountsWirelessTrace : public ::testing::TestWithParam<Fixture> {};
+
+} // namespace
+
+TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
+    const std::string path = zktest::fixture(GetParam().file);
+    Loaded t(path, GetParam().kind);
+    bool mac = false;
+    const auto rows = counts_ref::readWireless(path, GetParam().kind == TraceKind::newWireless, mac);
+    ASSERT_EQ(rows.size(), t.st.cols.rows());
+    ASSERT_EQ(mac, val(t.st.MAC) == 1);
+    CoreOnState core(t.st);
+    const int lnod = static_cast<int>(val(t.st.LNOD));
+    size_t drawn = 0, graphs = 0;
+
+    for (const CountCommand& c : countCommands()) {
+        const int last = c.scope == Scope::Node ? lnod - 1 : 0;
+        for (int n = 0; n <= last; ++n) {
+            SCOPED_TRACE(std::string(c.tag) + " node " + std::to_string(n));
+            t.st.AKTWEZ = n;
+            FakeGraph g(t.st);
+            runCountCommand(t.st, g, core, c, CommandCall{});
+            const auto want = counts_ref::wirelessSeries(rows, mac, kindOf(c.event), c.scope == Scope::Node ? n : -1,
+                                                         valueOf(c.value));
+            ++graphs;
+            if (want.x.empty()) {
+                EXPECT_EQ(g.saved.shape, GraphData::Shape::Empty);
+                continue;
+            }
+            ++drawn;
+            ASSERT_EQ(g.saved.x.size(), want.x.size());
+            for (size_t k = 0; k < want.x.size(); ++k) {
+                EXPECT_NEAR(g.saved.x[k], want.x[k], 1e-9);
+                EXPECT_NEAR(g.saved.y[k], want.y[k], 1e-9);
+            }
+        }
+    }
+    // most graphs of the trace have points
+    EXPECT_GT(drawn * 2, graphs) << drawn << " of " << graphs;
+    for (const PairCommand& c : pairCommands()) {
+        SCOPED_TRACE(c.tag);
+        FakeGraph g(t.st);
+        runPairCommand(t.st, g, core, c, CommandCall{});
+        const auto want = counts_ref::wirelessPairs(rows, mac, pairOf(c.kind), c.bytes);
+        const Matrix& m = g.saved.cells;
+        ASSERT_EQ(m.n, static_cast<size_t>(lnod));
+        for (size_t r = 0; r < m.n; ++r)
+            for (size_t col = 0; col < m.n; ++col) {
+                auto it = want.find({static_cast<int>(r), static_cast<int>(col)});
+                EXPECT_EQ(m(r, col), it == want.end() ? 0 : it->second) << "cell " << r << "," << col;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, CountsWirelessTrace,
+                         ::testing::Values(Fixture{"wireless/aodv_old.tr", TraceKind::oldWireless},
+                                           Fixture{"wireless/dsdv_new.tr", TraceKind::newWireless},
+                                           Fixture{"wireless/aodv_new_mac.tr", TraceKind::newWireless}),
+                         [](const auto& info) {
+                             std::string n = info.param.file;
+                             n = n.substr(n.find('/') + 1);
+                             return n.substr(0, n.find('.'));
+                         });

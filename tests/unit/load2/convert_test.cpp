@@ -1,0 +1,221 @@
+#include "load/convert.h"
+
+#include "platform/error.h"
+
+#include <gtest/gtest.h>
+
+using namespace zk;
+
+namespace {
+
+std::string one(TraceKind k, const std::string& line) {
+    std::string out;
+    Blanks sp;
+    convertLine(k, line, out, sp);
+    return out;
+}
+
+struct Case {
+    const char* line;
+    const char* record; // empty: the line gives no record
+};
+
+void expectRecords(TraceKind k, std::initializer_list<Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(one(k, c.line), c.record) << c.line;
+}
+
+} // namespace
+
+// Lines from the ns-2 traces of tests/fixtures/wireless and the records they give.
+TEST(ConvertOld, RecordsOfRealLines) {
+    expectRecords(TraceKind::oldWireless, {
+        // agent send with an IP part and a bracketed sequence number
+        {"s 1.000000000 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n",
+         "s 1.000000000 0 AGT 0 cbr            512 0 0 11 0 0\n"},
+        // a receive whose MAC header is all zero: no record
+        {"r 1.000000000 _0_ RTR  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n", ""},
+        // a receive with a MAC source: a record; the field after the IP part is no number
+        {"r 1.003113560 _0_ MAC  --- 0 AODV 48 [0 ffffffff 1 800] ------- [1:255 -1:255 29 0] "
+         "[0x2 2 1 [11 0] [0 4]] (REQUEST)\n",
+         "r 1.003113560 0 MAC 0 AODV           48 1 1 -1 0 -1\n"},
+        {"s 1.002264893 _1_ MAC  --- 0 AODV 106 [0 ffffffff 1 800] ------- [1:255 -1:255 29 0] "
+         "[0x2 2 1 [11 0] [0 4]] (REQUEST)\n",
+         "s 1.002264893 1 MAC 0 AODV           106 1 1 -1 0 -1\n"},
+        // a bracket list of two numbers: the first is the sequence number
+        {"s 1.500000000 _1_ AGT  --- 2 tcp 40 [0 0 0 0] ------- [1:0 0:1 32 0] [0 0] 0 0\n",
+         "s 1.500000000 1 AGT 2 tcp            40 0 1 0 0 0\n"},
+        // ARP (a "/" in the line): no IP part; a send to the broadcast MAC address
+        {"s 1.048524246 _11_ MAC  --- 0 ARP 86 [0 ffffffff b 806] ------- [REQUEST 11/11 0/10]\n",
+         "s 1.048524246 11 MAC 0 ARP            86 11 11 -1 0 -1\n"},
+        // a send to MAC address b, from a: written in decimal
+        {"s 1.050025246 _10_ MAC  --- 0 ARP 86 [13a b a 806] ------- [REPLY 10/10 11/11]\n",
+         "s 1.050025246 10 MAC 0 ARP            86 10 10 11 0 -1\n"},
+        {"r 1.049212912 _10_ MAC  --- 0 ARP 28 [0 ffffffff b 806] ------- [REQUEST 11/11 0/10]\n",
+         "r 1.049212912 10 MAC 0 ARP            28 11 11 10 0 -1\n"},
+        // a MAC drop: "D" written as "d"; fewer than 15 blanks, so no IP part
+        {"D 1.524262333 _1_ MAC  COL 0 RTS 44 [58e 1 0 0] \n",
+         "d 1.524262333 1 MAC 0 RTS            44 0 0 1 0 -1\n"},
+        {"D 0.883955261 _2_ IFQ  ARP 3 cbr 256 [0 0 0 800] ------- [2048:0 4194307:0 29 4194307] [0] 0 0\n",
+         "d 0.883955261 2 IFQ 3 cbr            256 0 2048 4194307 4194307 0\n"},
+        // nothing after the IP part
+        {"f 0.036400876 _3_ RTR  --- 0 message 32 [0 0 0 0] ------- [4194305:255 2147483647:255 32 0] \n",
+         "f 0.036400876 3 RTR 0 message        32 0 4194305 2147483647 0 -1\n"},
+        // a hexadecimal MAC source on a line with an IP part
+        {"s 1.2 _10_ RTR  --- 5 cbr 512 [0 ffffffff a 800] ------- [10:0 11:0 30 11] [3] 0 0\n",
+         "s 1.2 10 RTR 5 cbr            512 10 10 11 11 3\n"},
+        // a four-character reason after a single blank: the same fields
+        {"D 2.0 _3_ RTR NRTE 7 cbr 512 [0 0 0 0] ------- [0:0 3:0 30 2] [5] 0 0\n",
+         "d 2.0 3 RTR 7 cbr            512 0 0 3 2 5\n"},
+        // a MAC destination below the broadcast range stays a node
+        {"s 3.0 _1_ MAC  --- 9 ack 38 [0 2 0 0]\n", "s 3.0 1 MAC 9 ack            38 0 1 2 0 -1\n"},
+        // lines that are no events
+        {"M 1.00000 11 (2210.00, 100.00, 0.00), (1200.00, 150.00), 40.00\n", ""},
+        {"wireless hex\n", ""},
+        {"s1.0 _1_\n", ""},
+    });
+}
+
+TEST(ConvertOld, TypeFieldWidths) {
+    // a type of exactly 15 characters is followed by one blank
+    EXPECT_EQ(one(TraceKind::oldWireless,
+                  "s 1.0 _0_ AGT  --- 0 abcdefghijklmno 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n"),
+              "s 1.0 0 AGT 0 abcdefghijklmno 512 0 0 1 0 0\n");
+    EXPECT_EQ(one(TraceKind::oldWireless,
+                  "s 1.0 _0_ AGT  --- 0 abcdefghijklmn 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n"),
+              "s 1.0 0 AGT 0 abcdefghijklmn 512 0 0 1 0 0\n");
+}
+
+TEST(ConvertOld, LinesTooShortForTheirRuleFail) {
+    // no blank 18 for the next hop
+    EXPECT_THROW(one(TraceKind::oldWireless, "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0]\n"),
+                 Error);
+    // an IP part without ":"
+    EXPECT_THROW(one(TraceKind::oldWireless,
+                     "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0.0 1.0 32 0] [0] 0 0\n"),
+                 Error);
+    // a MAC address that is no hexadecimal number
+    EXPECT_THROW(one(TraceKind::oldWireless, "s 3.0 _1_ MAC  --- 9 ack 38 [0 2 zz 0]\n"), Error);
+}
+
+TEST(ConvertNew, RecordsOfRealLines) {
+    expectRecords(TraceKind::newWireless, {
+        {"s -t 1.000000000 -Hs 0 -Hd -2 -Ni 0 -Nx 10.00 -Ny 100.00 -Nz 0.00 -Ne -1.000000 -Nl AGT -Nw --- -Ma 0 "
+         "-Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 11.0 -It cbr -Il 512 -If 0 -Ii 0 -Iv 32 -Pn cbr -Pi 0 -Pf 0 -Po 0 \n",
+         "s 1.000000000 0 AGT 0 cbr            512 0 0 11 0 0\n"},
+        // sequence number from -Ps; broadcast destination -1; next hop -2 written as 0
+        {"s -t 1.002264893 -Hs 1 -Hd -2 -Ni 1 -Nx 210.00 -Ny 100.00 -Nz 0.00 -Ne -1.000000 -Nl MAC -Nw --- -Ma 0 "
+         "-Md ffffffff -Ms 1 -Mt 800 -Is 1.255 -Id -1.255 -It AODV -Il 106 -If 0 -Ii 0 -Iv 29 -P aodv -Pt 0x2 "
+         "-Ph 2 -Pb 1 -Pd 11 -Pds 0 -Ps 0 -Pss 4 -Pc REQUEST \n",
+         "s 1.002264893 1 MAC 0 AODV           106 1 1 -1 0 0\n"},
+        // a next hop -1 (broadcast) is 0 too; no -Pi nor -Ps: -1
+        {"r -t 0.037421043 -Hs 4 -Hd -1 -Ni 4 -Nx 110.00 -Ny 80.00 -Nz 0.00 -Ne -1.000000 -Nl RTR -Nw --- -Ma 0 "
+         "-Md ffffffff -Ms 1 -Mt 800 -Is 4194305.255 -Id 2147483647.255 -It message -Il 32 -If 0 -Ii 0 -Iv 32 \n",
+         "r 0.037421043 4 RTR 0 message        32 1 4194305 2147483647 0 -1\n"},
+        {"f -t 0.883955261 -Hs 2 -Hd 4194307 -Ni 2 -Nx 10.00 -Ny 10.00 -Nz 0.00 -Ne -1.000000 -Nl RTR -Nw --- "
+         "-Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 2048.0 -Id 4194307.0 -It cbr -Il 256 -If 0 -Ii 3 -Iv 29 -Pn cbr -Pi 0 "
+         "-Pf 0 -Po 0 \n",
+         "f 0.883955261 2 RTR 3 cbr            256 0 2048 4194307 4194307 0\n"},
+        // hexadecimal MAC source
+        {"r -t 1.2 -Hs 11 -Hd 11 -Ni 11 -Nl RTR -Nw --- -Ma 13a -Md b -Ms a -Mt 800 -Is 10.0 -Id 11.0 -It cbr "
+         "-Il 532 -If 0 -Ii 7 -Iv 30 -Pn cbr -Pi 3 -Pf 1 -Po 0 \n",
+         "r 1.2 11 RTR 7 cbr            532 10 10 11 11 3\n"},
+        // no -Is: no record
+        {"d -t 1.524262333 -Hs 1 -Hd -2 -Ni 1 -Nx 210.00 -Ny 100.00 -Nz 0.00 -Ne -1.000000 -Nl MAC -Nw COL "
+         "-Ma 58e -Md 1 -Ms 0 -Mt 0 \n", ""},
+        {"M 1.00000 11 (2210.00, 100.00, 0.00), (1200.00, 150.00), 40.00\n", ""},
+    });
+}
+
+TEST(ConvertNew, MissingTagFails) {
+    EXPECT_THROW(one(TraceKind::newWireless, "s -t 1.0 -Ni 0 -Nl AGT -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ms 0 -Hd 1 \n"),
+                 Error); // no -Ii
+}
+
+TEST(ConvertMixed, WiredLinesByTheEventMapping) {
+    expectRecords(TraceKind::mixed12, {
+        // enqueue and dequeue at the source, link receive, enqueue and dequeue elsewhere, drop
+        {"+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n", "s 0.6 1 AGT 3 cbr            256 0 1 5 0 0\n"},
+        {"- 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n", "s 0.6 1 MAC 3 cbr            256 0 1 5 0 0\n"},
+        {"r 0.60241 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n", "r 0.60241 2 MAC 3 cbr            256 1 1 5 0 0\n"},
+        {"+ 3.503977 1 0 tcp 60 ---A--- 2 3.0 0.0 0 20\n", "r 3.503977 1 RTR 20 tcp            60 -1 3 0 0 0\n"},
+        {"- 3.503977 1 0 tcp 60 ---A--- 2 3.0 0.0 0 20\n", "f 3.503977 1 RTR 20 tcp            60 0 3 0 0 0\n"},
+        {"d 1.5 1 0 tcp 60 ---A--- 2 3.0 0.0 4 22\n", "d 1.5 1 RTR 22 tcp            60 0 3 0 0 4\n"},
+        // addresses with ":", CR LF line end
+        {"+ 1 0 1 cbr 210 ------- 0 0:0 3:1 5 7\r\n", "s 1 0 AGT 7 cbr            210 0 0 3 0 5\n"},
+        // 15 blanks: the packet id is the twelfth field
+        {"r 2.5 1 2 tcp 1040 ------- 1 0.0 2.1 7 9 a b c d\n", "r 2.5 2 MAC 9 tcp            1040 1 0 2 0 7\n"},
+        // a last line without a line end
+        {"r 2.5 1 2 tcp 1040 ------- 1 0.0 2.1 7 19", "r 2.5 2 MAC 19 tcp            1040 1 0 2 0 7\n"},
+        // 13 blanks: skipped
+        {"r 2.5 1 2 tcp 1040 ------- 1 0.0 2.1 7 9 a b\n", ""},
+        // an old-format wireless line is converted as in a wireless trace
+        {"s 1.000000000 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n",
+         "s 1.000000000 0 AGT 0 cbr            512 0 0 11 0 0\n"},
+        {"r 1.000000000 _0_ RTR  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n", ""},
+    });
+    // mixed13: new-format lines and wired lines
+    expectRecords(TraceKind::mixed13, {
+        {"+ 1 0 1 cbr 210 ------- 0 0:0 3:1 5 7\n", "s 1 0 AGT 7 cbr            210 0 0 3 0 5\n"},
+        {"s -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 11.0 -It cbr -Il 512 "
+         "-If 0 -Ii 0 -Iv 32 -Pn cbr -Pi 0 -Pf 0 -Po 0 \n",
+         "s 1.0 0 AGT 0 cbr            512 0 0 11 0 0\n"},
+    });
+    // a wired line whose addresses have neither ":" nor two "."
+    EXPECT_THROW(one(TraceKind::mixed12, "+ 1 0 1 cbr 210 ------- 0 0 3 5 7\n"), Error);
+}
+
+TEST(ConvertText, IntervalEndsAtTheFirstLaterLine) {
+    const std::string text =
+        "wireless\n"
+        "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n"
+        "s 2.0 _0_ AGT  --- 1 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [1] 0 0\n"
+        "s x.0 _0_ AGT  --- 2 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [2] 0 0\n"
+        "s 3.0 _0_ AGT  --- 3 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [3] 0 0\n"
+        "s 5.0 _0_ AGT  --- 4 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [4] 0 0\n"
+        "s 2.5 _0_ AGT  --- 5 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [5] 0 0\n";
+    std::string all = convertText(text, TraceKind::oldWireless, {}, "t");
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 6);
+    std::string cut = convertText(text, TraceKind::oldWireless, {2.0, 4.0}, "t");
+    EXPECT_EQ(cut, "s 2.0 0 AGT 1 cbr            512 0 0 1 0 1\n"
+                   "s 3.0 0 AGT 3 cbr            512 0 0 1 0 3\n");
+    // one end only: an open interval
+    EXPECT_EQ(convertText(text, TraceKind::oldWireless, {-1, 1.5}, "t"),
+              "s 1.0 0 AGT 0 cbr            512 0 0 1 0 0\n");
+}
+
+TEST(ConvertText, NewFormatInterval) {
+    const std::string text =
+        "s -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Ms 0 -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ii 0 -Pi 0 \n"
+        "s -t 2.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Ms 0 -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ii 1 -Pi 1 \n"
+        "s -t 9.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Ms 0 -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ii 2 -Pi 2 \n";
+    EXPECT_EQ(convertText(text, TraceKind::newWireless, {1.5, 3}, "t"), "s 2.0 0 AGT 1 cbr            5 0 0 1 0 1\n");
+}
+
+TEST(ConvertText, ChunksJoinInOrderAndFaultsNameTheirLine) {
+    // a text of several megabytes is converted on several threads
+    const std::string unit =
+        "s 1.000000000 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n"
+        "r 1.000000000 _0_ RTR  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n"
+        "s 1.050025246 _10_ MAC  --- 0 ARP 86 [13a b a 806] ------- [REPLY 10/10 11/11]\n";
+    std::string text, expected;
+    for (int i = 0; i < 30000; ++i) {
+        std::string id = std::to_string(i);
+        std::string l = "s 1.5 _1_ AGT  --- " + id + " tcp 40 [0 0 0 0] ------- [1:0 0:1 32 0] [" + id + " 0] 0 0\n";
+        text += unit + l;
+        expected += "s 1.000000000 0 AGT 0 cbr            512 0 0 11 0 0\n"
+                    "s 1.050025246 10 MAC 0 ARP            86 10 10 11 0 -1\n"
+                    "s 1.5 1 AGT " + id + " tcp            40 0 1 0 0 " + id + "\n";
+    }
+    ASSERT_GT(text.size(), 8u << 20);
+    EXPECT_EQ(convertText(text, TraceKind::oldWireless, {}, "big"), expected);
+    // a misfit line late in the text
+    const size_t lines = 4 * 30000;
+    std::string bad = text + "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0]\n";
+    try {
+        convertText(bad, TraceKind::oldWireless, {}, "big.tr");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("big.tr, line " + std::to_string(lines + 1) + ":"), std::string::npos)
+            << e.what();
+    }
+}

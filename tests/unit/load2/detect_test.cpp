@@ -1,0 +1,144 @@
+#include "load/detect.h"
+
+#include "state/state.h"
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+using namespace zk;
+
+namespace {
+
+struct Detected {
+    std::string marker;
+    std::string console;
+    bool hex;
+};
+
+Detected detect(const std::string& path, double maxLines = 1000) {
+    SharedState st;
+    st.MAXLINIA = maxLines;
+    testing::internal::CaptureStdout();
+    std::string m = autoform(st, path, "");
+    return {m, testing::internal::GetCapturedStdout(), st.HEX.value_or(0) == 1};
+}
+
+Detected detectText(const std::string& text, double maxLines = 1000) {
+    std::string dir = zktest::makeTempDir();
+    zktest::writeFile(dir + "/t.tr", text);
+    SharedState st;
+    st.MAXLINIA = maxLines;
+    testing::internal::CaptureStdout();
+    std::string m = autoform(st, "t.tr", dir + "/");
+    return {m, testing::internal::GetCapturedStdout(), st.HEX.value_or(0) == 1};
+}
+
+const std::string oldLine = "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n";
+const std::string oldHexLine = "s 1.1 _10_ MAC  --- 0 cbr 512 [0 ffffffff a 800] ------- [10:0 1:0 32 0] [0] 0 0\n";
+const std::string wiredLine = "+ 0.1 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n";
+const std::string newLine =
+    "s -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Ms 0 -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ii 0 -Pi 0 \n";
+
+} // namespace
+
+TEST(Autoform, RealTraces) {
+    struct Case { const char* file; const char* marker; const char* console; bool hex; };
+    const Case cases[] = {
+        {"wireless/aodv_old_mac.tr", "wireless hex",
+         "Maximal number of lines (1000) has been processed!\nwireless format detected\nHexadecimal nodes numbers detected\n", true},
+        {"wireless/aodv_old.tr", "wireless ", "wireless format detected\n", false},
+        {"wireless/dsdv_old_mac.tr", "wireless ", "wireless format detected\n", false},
+        {"wireless/aodv_new_mac.tr", "-t hex",
+         "Maximal number of lines (1000) has been processed!\nnew trace format detected\nHexadecimal nodes numbers detected\n", true},
+        {"wireless/dsdv_new.tr", "-t ", "new trace format detected\n", false},
+        {"wireless/mixed_old.tr", "mixed12 ip",
+         "wired-wireless format detected\nIP addresses detected. Conversion to nodes numbers needed (see help).\n",
+         false},
+        {"wireless/mixed_new.tr", "mixed13 ip",
+         "wired-new trace format detected\nIP addresses detected. Conversion to nodes numbers needed (see help).\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        Detected d = detect(zktest::fixture(c.file));
+        EXPECT_EQ(d.marker, c.marker) << c.file;
+        EXPECT_EQ(d.console, c.console) << c.file;
+        EXPECT_EQ(d.hex, c.hex) << c.file;
+    }
+    // a wired trace longer than the limit: every line up to it is looked at
+    Detected wired = detect(zktest::sourcePath("examples/sample.tr"));
+    EXPECT_EQ(wired.marker, std::string(11, ' '));
+    EXPECT_EQ(wired.console, "Maximal number of lines (1000) has been processed!\nwired format detected\n");
+}
+
+TEST(Autoform, HandMadeLines) {
+    struct Case { std::string text; std::string marker; std::string console; };
+    const std::string ipLine = "IP addresses detected. Conversion to nodes numbers needed (see help).\n";
+    const Case cases[] = {
+        // one line, or lines that match no rule: nothing
+        {wiredLine, "", ""},
+        {"header\nhello world\n\n", "", ""},
+        // a wired receive with 11 blanks and two points
+        {"x\nr 0.5 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n", std::string(11, ' '), "wired format detected\n"},
+        // hierarchical addresses with ports: seven points
+        {"x\n+ 0.6 1 2 cbr 256 ------- 0 0.1.0.0 1.0.3.0 0 3\n", std::string(11, ' ') + "ip",
+         "wired format detected\n" + ipLine},
+        // own-format records; a whole-number time is not recognised
+        {"x\ns 1.5 0 AGT 0 cbr            512 0 0 1 0 0\n", "zelkornfmt ", "Zelkorn format detected\n"},
+        {"x\ns 1 0 AGT 0 cbr            512 0 0 1 0 0\n", "", ""},
+        // a first line that holds the own-format word
+        {"zelkornfmt\n" + oldLine, "zelkornfmt ", "Zelkorn format detected\n"},
+        // an IP source above 1024 written as one number
+        {"x\ns 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [4194305:0 1:0 32 0] [0] 0 0\n", "wireless ip",
+         "wireless format detected\n" + ipLine},
+        // a four-character reason: the MAC source is still the field before the MAC type
+        {"x\nD 1.0 _10_ RTR NRTE 0 cbr 512 [0 ffffffff a 800] ------- [10:0 1:0 32 0] [0] 0 0\n", "wireless hex",
+         "wireless format detected\nHexadecimal nodes numbers detected\n"},
+        // node.port pairs are no IP addresses; four points in -Is are
+        {"x\n" + newLine, "-t ", "new trace format detected\n"},
+        {"x\ns -t 1.0 -Ni 0 -Ms 0 -Is 10.0.0.1.0 -Id 1.0 \n", "-t ip", "new trace format detected\n" + ipLine},
+        // a non-numeric address compares as false
+        {"x\ns -t 1.0 -Ni 0 -Ms 0 -Is abc.0 -Id 1.0 \n", "-t ", "new trace format detected\n"},
+        // old and new wireless lines, no wired line
+        {"x\n" + oldLine + newLine, "wireless ", "wireless format detected\n"},
+        // wired lines first, then a hexadecimal wireless line: the scan ends at the next
+        // wireless line, so the misfit line after it is never looked at
+        {"x\n" + wiredLine + oldHexLine + oldLine + "s 9 _1_ [ [\n", "mixed12 hex",
+         "wired-wireless format detected\nHexadecimal nodes numbers detected\n"},
+        {"x\n" + wiredLine + newLine, "mixed13 ", "wired-new trace format detected\n"},
+    };
+    for (const Case& c : cases) {
+        Detected d = detectText(c.text);
+        EXPECT_EQ(d.marker, c.marker) << c.text;
+        EXPECT_EQ(d.console, c.console) << c.text;
+    }
+}
+
+TEST(Autoform, LineLimit) {
+    std::string text = "x\n";
+    for (int i = 0; i < 120; ++i) text += oldLine;
+    text += wiredLine;
+    Detected d = detectText(text, 100);
+    EXPECT_EQ(d.marker, "wireless ");
+    EXPECT_EQ(d.console, "Maximal number of lines (100) has been processed!\nwireless format detected\n");
+    // the limit line is printed also when the file ends on the last pass
+    std::string exact = "x\n";
+    for (int i = 0; i < 3; ++i) exact += oldLine;
+    EXPECT_EQ(detectText(exact, 5).console, "Maximal number of lines (5) has been processed!\nwireless format detected\n");
+    EXPECT_EQ(detectText(exact, 6).console, "wireless format detected\n");
+}
+
+TEST(Autoform, FailuresGiveMessage16AndNoFormat) {
+    // an old-format line with too few blanks for the MAC source
+    Detected d = detectText("x\ns 1.0 _0_ AGT  --- [0 [0\n");
+    EXPECT_EQ(d.marker, "");
+    EXPECT_NE(d.console.find("ERROR: Cannot detect file format!\n"), std::string::npos) << d.console;
+    EXPECT_LT(d.console.find("blank"), d.console.find("ERROR"));
+    // a new-format line without -Ms
+    Detected noMs = detectText("x\ns -t 1.0 -Is 0.0 -Id 1.0 \n");
+    EXPECT_EQ(noMs.marker, "");
+    EXPECT_TRUE(noMs.console.ends_with("-Ms field\nERROR: Cannot detect file format!\n")) << noMs.console;
+    // a file that does not exist
+    Detected none = detect("/nonexistent/t.tr");
+    EXPECT_EQ(none.marker, "");
+    EXPECT_NE(none.console.find("ERROR: Cannot detect file format!"), std::string::npos);
+}

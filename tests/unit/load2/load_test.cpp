@@ -1,0 +1,217 @@
+// Wireless and mixed traces through the open command: detection, conversion into
+// own-format records read by the own-format reader, the address step, the kept file.
+#include "load/convert.h"
+#include "load/convert_load.h"
+#include "load/ip.h"
+#include "load/open.h"
+#include "platform/text.h"
+#include "tests/support/run.h"
+#include "tests/unit/load/load_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace zk;
+using zktest::FakeWindows;
+
+namespace {
+
+std::vector<std::string> padded(std::initializer_list<const char*> types) {
+    std::vector<std::string> out;
+    for (const char* t : types) out.push_back(padRight(t, 15));
+    return out;
+}
+
+struct WirelessLoad : ::testing::Test {
+    SharedState s;
+    FakeWindows w{s};
+    std::string dir = zktest::makeTempDir() + "/";
+
+    void SetUp() override {
+        zktest::startState(s);
+        s.FWDLENGTH = 4;
+        registerLoad2Commands(registry());
+    }
+    void TearDown() override { setTraceConverter(nullptr); }
+
+    void copy(const std::string& name) {
+        std::filesystem::copy_file(zktest::fixture("wireless/" + name), dir + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::string open(const std::string& name) {
+        testing::internal::CaptureStdout();
+        otworz_plik(s, w.main, dir + name);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+} // namespace
+
+TEST_F(WirelessLoad, EveryAdHocFixture) {
+    struct Case {
+        const char* file;
+        size_t rows;
+        double lnod;
+        std::vector<std::string> types;
+        const char* sizes;
+        std::vector<std::string> levels;
+        double mac;
+    };
+    const Case cases[] = {
+        {"aodv_old_mac.tr", 984, 12, padded({"cbr", "AODV", "ARP", "RTS", "CTS", "ACK", "tcp", "ack"}),
+         "-28|-38|-40|-44|-48|-86|-98|-102|-106|-512|-532|-590|-1040|-1098", {"AGT", "RTR", "MAC"}, 1},
+        {"aodv_old.tr", 161, 5, padded({"cbr", "AODV", "tcp", "ack"}), "-40|-44|-48|-512|-532|-1040",
+         {"AGT", "RTR"}, 0},
+        {"aodv_new_mac.tr", 432, 12, padded({"cbr", "AODV", "tcp", "ack"}),
+         "-40|-44|-48|-98|-102|-106|-512|-532|-590|-1040|-1098", {"AGT", "RTR", "MAC"}, 1},
+        {"dsdv_old_mac.tr", 274, 4, padded({"message", "cbr", "tcp", "ARP", "RTS", "CTS", "ACK", "ack"}),
+         "-28|-32|-38|-40|-44|-60|-86|-90|-118|-512|-532|-1040|-1060|-1118", {"AGT", "RTR", "MAC"}, 1},
+        {"dsdv_new.tr", 117, 4, padded({"message", "cbr", "tcp", "ack"}), "-32|-40|-60|-512|-532|-1040|-1060",
+         {"AGT", "RTR"}, 0},
+    };
+    for (const Case& c : cases) {
+        copy(c.file);
+        std::string out = open(c.file);
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << c.file << "\n" << out;
+        EXPECT_EQ(s.plik, c.file);
+        EXPECT_EQ(s.TRACEFORMAT, 2) << c.file;
+        EXPECT_EQ(s.cols.rows(), c.rows) << c.file;
+        EXPECT_EQ(s.LNOD, c.lnod) << c.file;
+        EXPECT_EQ(s.PAKIETY, c.types) << c.file;
+        EXPECT_EQ(s.rozpak, c.sizes) << c.file;
+        std::vector<std::string> levels = s.TRACELEVEL;
+        std::sort(levels.begin(), levels.end());
+        std::vector<std::string> want = c.levels;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(levels, want) << c.file;
+        EXPECT_EQ(s.MAC, c.mac) << c.file;
+        // the converted file is not left behind
+        EXPECT_FALSE(std::filesystem::exists(dir + "temp")) << c.file;
+    }
+}
+
+TEST_F(WirelessLoad, MixedTracesThroughTheAddressList) {
+    for (std::string name : {"mixed_old", "mixed_new"}) {
+        copy(name + ".tr");
+        // no list yet: it is written, and nothing is loaded
+        const std::string before = s.plik;
+        const size_t rows = s.cols.rows();
+        std::string out = open(name + ".tr");
+        EXPECT_NE(out.find("File " + dir + name + ".tr.ip does not exist! Creating the file ...\n"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("IPs have been saved in " + dir + name + ".tr.ip.\n"), std::string::npos) << out;
+        EXPECT_EQ(s.plik, before);
+        EXPECT_EQ(s.cols.rows(), rows);
+        // the completed list: the node-number copy is loaded
+        copy(name + ".tr.ip");
+        out = open(name + ".tr");
+        EXPECT_NE(out.find("Trace file without IPs has been created: " + dir + name + "_no_ip.tr\nLoading the file...\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+        EXPECT_EQ(s.plik, name + "_no_ip.tr");
+        EXPECT_EQ(s.TRACEFORMAT, 2);
+        EXPECT_EQ(s.LNOD, 6) << name;  // wired 0 and 1, base station 2, mobile nodes 3 to 5
+        EXPECT_EQ(s.PAKIETY, padded({"message", "tcp", "cbr", "ack"})) << name;
+        EXPECT_EQ(s.rozpak, "-32|-40|-44|-60|-256|-1040|-1060") << name;
+        EXPECT_EQ(s.MAC, 1) << name;  // the wired link receives are MAC-level rows
+        EXPECT_EQ(s.cols.rows(), name == "mixed_old" ? 278u : 318u);
+        EXPECT_EQ(w.graph["figure1"].string(), "Graphs  " + dir + name + "_no_ip.tr");
+    }
+}
+
+TEST_F(WirelessLoad, KeptConvertedFileIsWhatWasLoaded) {
+    s.DELTEMP = 0;
+    copy("aodv_old.tr");
+    open("aodv_old.tr");
+    const TraceColumns loaded = s.cols;
+    // detection on: the kept file begins with a record; opened as an own-format file it
+    // loses that record to the marker-line rule
+    std::string kept = zktest::readFile(dir + "temp");
+    EXPECT_EQ(kept, convertFile(dir + "aodv_old.tr", TraceKind::oldWireless, {}));
+    EXPECT_EQ(kept.substr(0, 41), "s 1.000000000 0 AGT 0 cbr            512 ");
+    // a mixed trace: the kept file begins with the marker line and opens complete
+    copy("mixed_old.tr");
+    copy("mixed_old.tr.ip");
+    open("mixed_old.tr");
+    const TraceColumns mixed = s.cols;
+    kept = zktest::readFile(dir + "temp");
+    EXPECT_TRUE(kept.starts_with("zelkornfmt\nf 0.036400876 3 RTR 0 message        32 0 3 -1 0 -1\n"));
+    std::filesystem::rename(dir + "temp", dir + "kept.tr");
+    std::string out = open("kept.tr");
+    EXPECT_EQ(out, "Zelkorn format detected\n");
+    EXPECT_EQ(s.cols.C2, mixed.C2);
+    EXPECT_EQ(s.cols.C7, mixed.C7);
+    EXPECT_EQ(s.cols.C9, mixed.C9);
+}
+
+TEST_F(WirelessLoad, DetectionOffFollowsTheFirstLine) {
+    s.AUTOFORMAT = 0;
+    s.DELTEMP = 0;
+    // a "hex" marker line: HEX is set and the kept file begins with the marker line
+    std::string trace = zktest::readFile(zktest::fixture("wireless/aodv_new_mac.tr"));
+    zktest::writeFile(dir + "h.tr", "-t hex\n" + trace);
+    EXPECT_EQ(open("h.tr"), "");
+    EXPECT_EQ(s.HEX, 1);
+    EXPECT_EQ(s.USUNPLIK, 0);
+    EXPECT_EQ(s.cols.rows(), 432u);
+    EXPECT_TRUE(zktest::readFile(dir + "temp").starts_with("zelkornfmt\ns 1.000000000 0 AGT 0 cbr "));
+    // a first line holding the own-format word: an own-format file whatever the setting
+    s.AUTOFORMAT = 1;
+    EXPECT_EQ(open("temp"), "Zelkorn format detected\n");
+    EXPECT_EQ(s.cols.rows(), 432u);
+    EXPECT_EQ(s.plik, "temp");
+}
+
+TEST_F(WirelessLoad, IntervalAndFailures) {
+    copy("dsdv_new.tr");
+    // a start with two times: only the events from 1 to 2 s
+    s.TSTART = 1;
+    s.TEND = 2;
+    s.PLIKINT = 1;
+    open("dsdv_new.tr");
+    ASSERT_FALSE(s.cols.empty());
+    EXPECT_GE(s.cols.C2.front(), 1);
+    EXPECT_LE(s.cols.C2.back(), 2);
+    EXPECT_LT(s.cols.rows(), 117u);
+    const size_t cut = s.cols.rows();
+    // an interval without events: message 1, nothing changes
+    s.TSTART = 50;
+    s.TEND = 60;
+    EXPECT_EQ(open("dsdv_new.tr"), "new trace format detected\nERROR: No data! Choose another time interval.\n");
+    EXPECT_EQ(s.cols.rows(), cut);
+    // a line that does not fit its format: message 7 and the line named
+    zktest::writeFile(dir + "bad.tr", "x\n"
+                                      "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n"
+                                      "s 1.1 _0_ AGT  --- 1 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0]\n");
+    s.TSTART = -1;
+    s.TEND = -1;
+    std::string out = open("bad.tr");
+    EXPECT_NE(out.find("ERROR: Cannot read the file!\n" + dir + "bad.tr, line 3: "), std::string::npos) << out;
+    EXPECT_EQ(s.cols.rows(), cut);
+    EXPECT_EQ(s.plik, "dsdv_new.tr");
+}
+
+TEST(ConvertForLoad, MixedMarkerFlagsAndKeptFile) {
+    SharedState s;
+    s.DELTEMP = 0;
+    s.HEX = 0;
+    s.USUNPLIK = 1;
+    std::string dir = zktest::makeTempDir() + "/";
+    zktest::writeFile(dir + "m.tr", "mixed12 hex\n"
+                                    "+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n"
+                                    "s 1.1 _10_ MAC  --- 0 cbr 512 [0 ffffffff a 800] ------- [10:0 1:0 32 0] [0] 0 0\n");
+    TraceColumns c = convertForLoad(s, ConvertJob{ConvertedFormat::Mixed12, dir, "m.tr", "mixed12 hex\n", {}});
+    EXPECT_EQ(c.rows(), 2u);
+    EXPECT_EQ(s.HEX, 1);
+    EXPECT_EQ(s.USUNPLIK, 0);
+    EXPECT_EQ(zktest::readFile(dir + "temp"), "zelkornfmt\n"
+                                              "s 0.6 1 AGT 3 cbr            256 0 1 5 0 0\n"
+                                              "s 1.1 10 MAC 0 cbr            512 10 10 1 0 0\n");
+    // the kept file never replaces the trace it was made from
+    zktest::writeFile(dir + "temp", "mixed13\n+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n");
+    convertForLoad(s, ConvertJob{ConvertedFormat::Mixed13, dir, "temp", "mixed13\n", {}});
+    EXPECT_EQ(zktest::readFile(dir + "temp"), "mixed13\n+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n");
+}

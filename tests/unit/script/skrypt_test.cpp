@@ -1,0 +1,194 @@
+// The engine's run: sections, the check and execute passes, calls through the registry,
+// the error path, warnings and the end of a run.
+#include "tests/unit/script/fixture.h"
+
+using namespace zkscript;
+using V = std::vector<std::string>;
+
+namespace {
+const char* kLine = "Error processing script file: line ";
+}
+
+TEST_F(ScriptFixture, StartSetsTheSavingMarksAndClearsCheck) {
+    s.CHECK.assign(8, 1);
+    stats["autozminf"].setChecked(true);
+    graph["logscalex"].setChecked(true);
+    auto o = run(header("GRAPHS") + "Packets received,\n");
+    EXPECT_TRUE(o.ok);
+    EXPECT_TRUE(stats["zapisuj_info"].checked());
+    EXPECT_FALSE(stats["autozminf"].checked());
+    EXPECT_TRUE(graph["zapisuj_wyk"].checked());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].check, std::vector<double>(8, 0));
+    EXPECT_TRUE(graph["logscalex"].checked());
+    EXPECT_EQ(s.PLIKSKRYPT, "");
+}
+
+TEST_F(ScriptFixture, Sections) {
+    struct Case { std::string text; V calls; };
+    const std::string g = "Packets received,\n", i = "Simulation information,\n";
+    const Case cases[] = {
+        {header("GRAPHS") + g + "NETWORK INFORMATION\n" + i,
+         {"suma_pak_odb@graph", "sym_info@stats", "sym_info@stats"}},
+        {header("NETWORK INFORMATION") + i, {"sym_info@stats", "sym_info@stats"}},
+        // a comment holding the words ends the graph section
+        {header("GRAPHS") + g + "% NETWORK INFORMATION below\n" + i,
+         {"suma_pak_odb@graph", "sym_info@stats", "sym_info@stats"}},
+        // in the information section "GRAPHS" means nothing: the line is a label like any
+        {header("NETWORK INFORMATION") + "% GRAPHS\n" + i, {"sym_info@stats", "sym_info@stats"}},
+        // a flag on line 7 that holds "GRAPHS" opens the graph section
+        {header("SAVE GRAPHS TO JPEG: ON") + g, {"suma_pak_odb@graph"}},
+        // neither word on line 7: no section, nothing runs
+        {header("graphs") + g, {}},
+        // fewer than seven lines: no section
+        {"GRAPHS\n" + g, {}},
+        {"", {}},
+        // comments are skipped, also an empty comment
+        {header("GRAPHS") + "%\n% Packets received,\n" + g, {"suma_pak_odb@graph"}},
+        // a graph label in the information section runs in the statistics window, twice
+        {header("NETWORK INFORMATION") + g, {"suma_pak_odb@stats", "suma_pak_odb@stats"}},
+    };
+    for (auto& c : cases) {
+        calls.clear();
+        auto o = run(c.text);
+        EXPECT_TRUE(o.ok) << c.text << out;
+        EXPECT_EQ(callNames(), c.calls) << c.text;
+    }
+}
+
+TEST_F(ScriptFixture, HeaderFlagsActInBothPasses) {
+    auto o = run(header("GRAPHS", {"SAVE MAT FILE: ON", "SAVE GRAPHS STATISTICS: ON", "GRAPHS LEGEND: ON",
+                                   "SAVE GRAPHS TO JPEG: OFF", "CLOSE PROGRAM WHEN FINISHED: ON"}) +
+                 "Packets received,\n");
+    EXPECT_TRUE(o.ok);
+    EXPECT_TRUE(o.close);
+    EXPECT_EQ(matSaves, 2);                          // check pass and execute pass
+    EXPECT_TRUE(graph["zapisz_stat_wyk"].checked());
+    EXPECT_EQ(s.legenda, 1);                         // kept after the run
+    EXPECT_EQ(s.savejpeg, 0);                        // back to 0 after the run
+
+    s.legenda.reset();
+    o = run(header("GRAPHS") + "Packets received,\n");
+    EXPECT_FALSE(o.close);
+    EXPECT_EQ(s.legenda, 0);
+}
+
+TEST_F(ScriptFixture, OptionsApplyInOrderBeforeTheirCommand) {
+    auto o = run(header("GRAPHS") + "Packets received,CN: 2,DC\r\n"
+                                    "Throughput received,CN: 4\r\n"
+                                    "Packets received,CN:  5");   // last line without line end
+    ASSERT_TRUE(o.ok) << out;
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].aktwez, 2);
+    EXPECT_EQ(calls[0].check[1], 1);
+    EXPECT_EQ(calls[1].aktwez, 4);
+    EXPECT_EQ(calls[1].check[1], 1);                 // no reset flag: options stay
+    EXPECT_FALSE(calls[2].aktwez.has_value());       // two blanks: empty value
+    EXPECT_EQ(out, "");
+
+    calls.clear();
+    o = run(header("GRAPHS") + "Packets received,CN: 3");
+    EXPECT_EQ(calls.at(0).aktwez, 3);                // the last character still belongs to the option
+}
+
+TEST_F(ScriptFixture, ResetAfterEverySectionLine) {
+    auto o = run(header("GRAPHS", {"RESET OPTIONS: ON"}) + "Packets received,DC,TM\n"
+                 "% a comment is not followed by a reset\n"
+                 "No such label,TM\n"
+                 "Throughput received,\n"
+                 "NETWORK INFORMATION\n"
+                 "Simulation information,IDx1\n");
+    ASSERT_TRUE(o.ok) << out;
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].check, (std::vector<double>{0, 1, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(calls[1].check, std::vector<double>(8, 0));   // the unknown label's TM was not applied
+    EXPECT_EQ(calls[2].check[5], 1);
+    EXPECT_EQ(s.CHECK, std::vector<double>(8, 0));
+    EXPECT_FALSE(main["liczpakietraz"].checked());
+    EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 10\n");
+}
+
+TEST_F(ScriptFixture, WarningsForUnknownLabelsAndCodes) {
+    auto o = run(header("GRAPHS") + "Packets recieved,CN: 1\n"
+                 "Packets received,tm,CN: 2, CN: 3,,\n");
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 8\n"
+                   "WARNING: unknown option in script file: line 9\n"
+                   "WARNING: unknown option in script file: line 9\n");
+    EXPECT_EQ(callNames(), V{"suma_pak_odb@graph"});
+    EXPECT_EQ(calls[0].aktwez, 2);
+}
+
+TEST_F(ScriptFixture, InformationLinesLeaveThePanelAsItWas) {
+    stats["wezinfo"].setChecked(true);
+    auto o = run(header("NETWORK INFORMATION") + "Simulation information,\nNode information,\n");
+    ASSERT_TRUE(o.ok);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_TRUE(calls[0].itemChecked);               // off panel: the first call computes it
+    EXPECT_FALSE(calls[1].itemChecked);
+    EXPECT_FALSE(calls[2].itemChecked);              // on panel: the second call computes it
+    EXPECT_TRUE(calls[3].itemChecked);
+    EXPECT_FALSE(stats["syminfo"].checked());
+    EXPECT_TRUE(stats["wezinfo"].checked());
+}
+
+TEST_F(ScriptFixture, DisabledItemsStillRun) {
+    auto o = run(header("GRAPHS") + "Copy to clipboard,\n");
+    EXPECT_TRUE(o.ok) << out;
+    EXPECT_EQ(callNames(), V{"kopiuj_do_clip@graph"});
+}
+
+TEST_F(ScriptFixture, ErrorsStopTheRunWithTheLineNumber) {
+    item(graph, "twice", "Twice", "bandwidth");
+    item(stats, "twice", "Twice", "bandwidth");
+    struct Case { std::string name, text; long line; size_t callsBefore; std::string error; };
+    const V flags = {"SAVE MAT FILE: ON", "CLOSE PROGRAM WHEN FINISHED: ON"};
+    const std::string graphs = header("GRAPHS", flags), info = header("NETWORK INFORMATION", flags);
+    const std::string ok = "Packets received,\n";
+    const Case cases[] = {
+        // check pass: nothing runs
+        {"empty line", graphs + ok + ok + ok + ok + "\n" + ok, 12, 0, ""},
+        {"no comma", graphs + ok + "Packets received\n", 9, 0, ""},
+        {"label of two items", graphs + ok + "Twice,\n", 9, 0, "More than one menu item"},
+        // execute pass: the earlier lines ran
+        {"command fails", graphs + ok + "Failing graph,\n" + ok, 9, 1, "the graph failed"},
+        {"window toggle", graphs + ok + ok + "Several graphs,\n", 10, 2, "Undefined function 'nwykresy'"},
+        {"submenu", graphs + "2D graphs,\n", 8, 0, "runs no command"},
+        {"missing value", graphs + ok + "Packets received,CN:\n", 9, 1, "CN: needs a value"},
+        {"information line", graphs + ok + "NETWORK INFORMATION\n" + "Failing graph,\n", 10, 1, ""},
+        {"bad interval", info + "Simulation information,TIL: 0\n", 8, 0, "TIL:"},
+    };
+    for (auto& c : cases) {
+        calls.clear();
+        matSaves = 0;
+        auto o = run(c.text);
+        EXPECT_TRUE(o.ran) << c.name;
+        EXPECT_FALSE(o.ok) << c.name;
+        EXPECT_FALSE(o.close) << c.name;
+        EXPECT_EQ(calls.size(), c.callsBefore) << c.name;
+        EXPECT_NE(out.find(std::string(kLine) + std::to_string(c.line) + " !\n"), std::string::npos)
+            << c.name << ": " << out;
+        EXPECT_NE(out.find(c.error), std::string::npos) << c.name << ": " << out;
+        EXPECT_EQ(s.PLIKSKRYPT, "") << c.name;
+        EXPECT_GE(matSaves, 1) << c.name;            // the check pass had written the saved state
+    }
+}
+
+TEST_F(ScriptFixture, MissingScriptFile) {
+    s.PLIKSKRYPT = zktest::makeTempDir() + "/none.zks";
+    std::string name = s.PLIKSKRYPT;
+    auto o = runFile();
+    EXPECT_FALSE(o.ran);
+    EXPECT_EQ(out, "ERROR: Script file not found!\n");
+    EXPECT_EQ(s.PLIKSKRYPT, name);                   // the next load tries again
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ScriptFixture, UnreadableScriptFileFailsAtLineZero) {
+    s.PLIKSKRYPT = zktest::makeTempDir();            // a directory
+    auto o = runFile();
+    EXPECT_TRUE(o.ran);
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(out.find(std::string(kLine) + "0 !"), std::string::npos) << out;
+    EXPECT_EQ(s.PLIKSKRYPT, "");
+}
