@@ -94,13 +94,20 @@ TEST(InfoScript, EveryPanelWritesItsFile) {
 TEST(InfoScript, OptionsNameTheFilesAndNarrowTheValues) {
     RunResult r = runScript(header("NETWORK INFORMATION") +
                             "Simulation information,PT: cbr,ST: 0.1,ET: 0.3,\n"
-                            "Network delays,PS: 40,IDx1,\n");
+                            "Network delays,PS: 40,IDx1,\n"
+                            "Node pair delays,CN: 1,\n"
+                            "Node pair round trip times,CN: 1,ON: 1,\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::string t = kTrace;
     const std::string sim = r.file(t + "-Simulation info PT_cbr ST_0.1 ET_0.3.zkn");
     EXPECT_NE(sim.find("Number of sending nodes: 1\n"), std::string::npos) << sim;
     EXPECT_NE(sim.find("Minimal packet size [bytes]: 400\n"), std::string::npos) << sim;
     EXPECT_TRUE(r.hasFile(t + "-Simulation end2end delays PS_40.zkn")) << r.out;
+    // the pair panels switch on only with the start-node filter on and two nodes: no file
+    for (const std::string& f : r.files()) {
+        EXPECT_EQ(f.find("between node 1"), std::string::npos) << f;
+        EXPECT_EQ(f.find("Delays between"), std::string::npos) << f;
+    }
 }
 
 TEST(InfoScript, WirelessTracesWithAndWithoutMacRows) {
