@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -57,6 +58,13 @@ void dumpControls(const char* path) {
     }
 }
 
+// Qt's own notices go to standard error as usual, except the offscreen platform's remark
+// on every window it shows, which says nothing to a user of a batch run.
+void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    if (msg.contains(QLatin1String("does not support propagateSizeHints"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
+}
+
 } // namespace
 
 void registerAllCommands() {
@@ -85,6 +93,7 @@ int runProgram(int argc, char** argv) {
     // Only a windowed start needs the application object; Qt must not read the trace's
     // words as its own options.
     int qargc = 1;
+    qInstallMessageHandler(qtMessages);
     QApplication app(qargc, argv);
     app.setQuitOnLastWindowClosed(false);
     try {

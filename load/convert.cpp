@@ -12,6 +12,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zk {
 
 namespace {
@@ -175,12 +179,12 @@ struct Keys {
     explicit Keys(std::string_view line) : l(line) {
         std::fill(std::begin(at), std::end(at), std::string_view::npos);
         const char* b = l.data();
-        const char* e = b + l.size();
-        for (const char* p = b; p + 1 < e; ++p) {
-            if (*p != '-') continue;
-            const char c2 = p + 2 < e ? p[2] : '\0';
+        const size_t n = l.size();
+        auto visit = [&](size_t i) {
+            if (i + 1 >= n) return;
+            const char c2 = i + 2 < n ? b[i + 2] : '\0';
             Key k = keyCount;
-            switch (p[1]) {
+            switch (b[i + 1]) {
             case 't': k = kT; break;
             case 'N': k = c2 == 'i' ? kNi : c2 == 'l' ? kNl : keyCount; break;
             case 'I':
@@ -191,8 +195,20 @@ struct Keys {
             case 'P': k = c2 == 'i' ? kPi : c2 == 's' ? kPs : keyCount; break;
             default: break;
             }
-            if (k != keyCount && at[k] == std::string_view::npos) at[k] = static_cast<size_t>(p - b);
+            if (k != keyCount && at[k] == std::string_view::npos) at[k] = i;
+        };
+        size_t i = 0;
+#if defined(__SSE2__)
+        // sixteen characters at a time: a mask of the "-" among them
+        const __m128i dash = _mm_set1_epi8('-');
+        for (; i + 16 <= n; i += 16) {
+            auto m = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), dash)));
+            for (; m; m &= m - 1) visit(i + static_cast<size_t>(__builtin_ctz(m)));
         }
+#endif
+        for (; i < n; ++i)
+            if (b[i] == '-') visit(i);
     }
     bool has(Key k) const { return at[k] != std::string_view::npos; }
     // the value after the key and its blank, up to stop
@@ -319,7 +335,9 @@ std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bou
     runParallel(n, [&](size_t i) {
         Chunk& c = chunks[i];
         Blanks sp;
-        const size_t room = (cut[i + 1] - cut[i]) / 3;
+        // a record is shorter than its line, as a rule: room for the whole chunk costs only
+        // address space, and the text never moves while it grows
+        const size_t room = cut[i + 1] - cut[i] + 4096;
         c.out.reserve(room);
         adviseHugePages(c.out.data(), room);
         text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t, size_t) {

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zk {
 
 std::optional<std::string_view> tryWytnij(std::string_view line, std::string_view key, size_t lx, char stop) {
@@ -39,14 +43,19 @@ std::string_view wytnijAt(std::string_view line, std::string_view key, size_t ke
 void Blanks::of(std::string_view line) {
     pos_.clear();
     const char* b = line.data();
-    const char* e = b + line.size();
-    for (const char* p = b; p < e;) {
-        const void* q = std::memchr(p, ' ', static_cast<size_t>(e - p));
-        if (!q) break;
-        const char* c = static_cast<const char*>(q);
-        pos_.push_back(static_cast<uint32_t>(c - b));
-        p = c + 1;
+    const size_t n = line.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // sixteen characters at a time: a mask of the blanks among them
+    const __m128i blank = _mm_set1_epi8(' ');
+    for (; i + 16 <= n; i += 16) {
+        auto m = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), blank)));
+        for (; m; m &= m - 1) pos_.push_back(static_cast<uint32_t>(i + static_cast<size_t>(__builtin_ctz(m))));
     }
+#endif
+    for (; i < n; ++i)
+        if (b[i] == ' ') pos_.push_back(static_cast<uint32_t>(i));
 }
 
 size_t Blanks::operator()(size_t k) const {

@@ -3,6 +3,7 @@
 #include "load/convert_load.h"
 #include "load/cutter.h"
 #include "load/detect.h"
+#include "load/source.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -196,26 +197,31 @@ bool podajIp(SharedState& st, const std::string& path) {
         const bool cut = tstart != -1 && tend != -1;
         const double fwd = val(st.FWDLENGTH, 4);
         AddressList list{st.tab_ip, {}};
-        LineReader rd(path);
-        if (!rd.ok()) throw Error("Cannot open " + path);
+        TextSource text(path);
         Blanks sp;
-        while (auto line = rd.next()) {
-            std::string_view l = *line;
+        long lineNo = 0;
+        std::string fault;
+        text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t, size_t) {
+            std::string_view l(p, static_cast<size_t>(le - p));
+            ++lineNo;
             if (cut) {
                 double t = scanTime(scan, l, sp);
-                if (t > tend) break;
-                if (!(t >= tstart)) continue;
+                if (t > tend) return false;
+                if (!(t >= tstart)) return true;
             }
             std::optional<Addresses> a;
             try {
                 a = addressesOf(scan, l, sp);
             } catch (const Error& e) {
-                throw Error(path + ", line " + std::to_string(rd.lineNumber()) + ": " + e.what());
+                fault = path + ", line " + std::to_string(lineNo) + ": " + e.what();
+                return false;
             }
-            if (!a) continue;
+            if (!a) return true;
             list.dodaj(a->src, a->dst);
             if (static_cast<double>(a->hop.size()) > fwd) list.dodaj(a->hop, a->hop);
-        }
+            return true;
+        });
+        if (!fault.empty()) throw Error(fault);
         st.roz = static_cast<double>(st.tab_ip.size() + 1);
         zapiszIp(st, path);
         return true;
@@ -261,37 +267,42 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
         if (nodeOf.empty()) return {0, listName + " holds no address"};
     }
     const std::string copyName = noIpName(path);
-    LineReader rd(path);
-    if (!rd.ok()) return {0, "Cannot open " + path};
+    std::optional<TextSource> text;
+    try {
+        text.emplace(path);
+    } catch (const std::exception& e) {
+        return {0, e.what()};
+    }
     std::ofstream out(copyName, std::ios::binary | std::ios::trunc);
     if (!out) return {0, "Cannot write " + copyName};
+    std::string fault;
     try {
         Blanks sp;
         std::string buf;
-        bool first = true;
-        while (auto line = rd.next()) {
-            std::string_view l = withoutLineEnd(*line);
+        long lineNo = 0;
+        text->walkLines(0, text->size(), [&](const char* p, const char* le, size_t at, size_t next) {
+            std::string_view l(p, static_cast<size_t>(le - p));
             // each line keeps its own line end (none on a last line without one)
-            std::string_view end = std::string_view(*line).substr(l.size());
+            std::string_view end(le, next - at - l.size());
+            ++lineNo;
+            buf.clear();
             if (!isEventLine(l)) {
                 // a first line that is no event keeps its place without its "ip" marks
-                if (first && contains(l, "ip")) {
+                if (lineNo == 1 && contains(l, "ip")) {
                     buf = replaceAll(std::string(l), "ip", "");
                     buf += end;
-                    out << buf;
+                    out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
                 }
-                first = false;
-                continue;
+                return true;
             }
-            first = false;
             std::optional<Addresses> a;
             try {
                 a = copyAddresses(l, sp);
             } catch (const Error& e) {
-                return {0, path + ", line " + std::to_string(rd.lineNumber()) + ": " + e.what()};
+                fault = path + ", line " + std::to_string(lineNo) + ": " + e.what();
+                return false;
             }
-            buf.clear();
-            size_t at = 0;
+            size_t from = 0;
             if (a) {
                 std::string_view fields[] = {a->src, a->dst, a->hop};
                 std::sort(std::begin(fields), std::end(fields),
@@ -301,18 +312,20 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
                     auto it = nodeOf.find(f);
                     if (it == nodeOf.end()) continue;
                     size_t pos = static_cast<size_t>(f.data() - l.data());
-                    buf.append(l.substr(at, pos - at));
+                    buf.append(l.substr(from, pos - from));
                     buf += it->second;
-                    at = pos + f.size();
+                    from = pos + f.size();
                 }
             }
-            buf.append(l.substr(at));
+            buf.append(l.substr(from));
             buf += end;
             out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
-        }
+            return true;
+        });
     } catch (const std::exception& e) {
         return {0, e.what()};
     }
+    if (!fault.empty()) return {0, fault};
     out.close();
     if (!out) return {0, "Cannot write " + copyName};
     return {1, {}};

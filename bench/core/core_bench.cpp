@@ -3,6 +3,7 @@
 // one-pass hash join of end-to-end delays by packet id on the same trace written as text.
 //
 //   zk_bench_core [MILLIONS_OF_ROWS ...]      (default: 1 10)
+#include <malloc.h>
 #include "core/delay.h"
 #include "core/distinct.h"
 #include "core/hops.h"
@@ -150,6 +151,9 @@ Timing once(const std::function<void()>& fn) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // the program keeps freed memory in the heap the same way (main.cpp)
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::vector<double> sizes;
     for (int k = 1; k < argc; ++k) sizes.push_back(std::atof(argv[k]));
     if (sizes.empty()) sizes = {1, 10};

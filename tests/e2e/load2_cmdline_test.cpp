@@ -26,15 +26,7 @@ RunResult run(const std::vector<std::string>& words, const std::vector<std::stri
 // window.tag -> the String of the control, from the dump
 std::map<std::string, std::string> strings(const RunResult& r) {
     std::map<std::string, std::string> out;
-    std::istringstream in(r.file(kDump));
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> f;
-        std::string cell;
-        std::istringstream cells(line);
-        while (std::getline(cells, cell, '\t')) f.push_back(cell);
-        while (f.size() < 7) f.emplace_back();
-        out[f[0] + "." + f[1]] = f[6];
-    }
+    for (auto& [key, c] : controlsDump(r, kDump)) out[key] = c.string;
     return out;
 }
 

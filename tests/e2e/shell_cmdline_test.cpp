@@ -28,24 +28,8 @@ RunResult run(const std::vector<std::string>& words) { return runZelkorn(words, 
 
 bool windowsOpened(const RunResult& r) { return r.hasFile(kDump); }
 
-struct ControlState {
-    std::string kind, enabled, visible, checked, string;
-};
-
 // window.tag -> state, from the dump
-std::map<std::string, ControlState> controls(const RunResult& r) {
-    std::map<std::string, ControlState> out;
-    std::istringstream in(r.file(kDump));
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> f;
-        std::string cell;
-        std::istringstream cells(line);
-        while (std::getline(cells, cell, '\t')) f.push_back(cell);
-        while (f.size() < 7) f.emplace_back();
-        out[f[0] + "." + f[1]] = {f[2], f[3], f[4], f[5], f[6]};
-    }
-    return out;
-}
+std::map<std::string, ControlState> controls(const RunResult& r) { return controlsDump(r, kDump); }
 
 } // namespace
 

@@ -56,6 +56,20 @@ std::string RunResult::file(const std::string& name) const { return readFile(dir
 
 bool RunResult::hasFile(const std::string& name) const { return access((dir + "/" + name).c_str(), F_OK) == 0; }
 
+std::map<std::string, ControlState> controlsDump(const RunResult& r, const std::string& dumpName) {
+    std::map<std::string, ControlState> out;
+    std::istringstream in(r.file(dumpName));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::string cell;
+        std::istringstream cells(line);
+        while (std::getline(cells, cell, '\t')) f.push_back(cell);
+        while (f.size() < 7) f.emplace_back();
+        out[f[0] + "." + f[1]] = {f[2], f[3], f[4], f[5], f[6]};
+    }
+    return out;
+}
+
 RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts) {
     RunResult r;
     r.dir = makeTempDir();

@@ -29,6 +29,14 @@ struct RunOptions {
     std::map<std::string, std::string> env;       // extra environment variables
 };
 
+// The state of one control as the program's start-up dump writes it
+// (ZELKORN_CONTROLS_DUMP): one tab-separated line per control.
+struct ControlState {
+    std::string kind, enabled, visible, checked, string;
+};
+// window.tag -> state, read from the dump file of a run.
+std::map<std::string, ControlState> controlsDump(const RunResult& r, const std::string& dumpName);
+
 // A new empty temporary folder (deleted by nothing: tests inspect it afterwards).
 std::string makeTempDir();
 
