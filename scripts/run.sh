@@ -9,6 +9,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "off
   exec "$top/build/zelkorn" "$top/examples/sample.tr"
 fi
 out=$(mktemp -d /tmp/zelkorn-example-XXXXXX)
+# Qt wants a private runtime folder; a batch run on a server may have none
+[ -n "${XDG_RUNTIME_DIR:-}" ] || export XDG_RUNTIME_DIR="$(mktemp -d /tmp/zelkorn-runtime-XXXXXX)"
 cp examples/sample.tr "$out/"
 [ -f examples/example.zks ] && cp examples/example.zks "$out/"
 cd "$out"
