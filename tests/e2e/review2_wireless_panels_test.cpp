@@ -1,0 +1,178 @@
+// The information panels on real wireless ns-2 traces, run through a script, against values
+// counted independently from the converted records of the same traces: DSDV in the old
+// format with MAC rows and packets dropped at their source (node 0), and the new-format
+// wired-cum-wireless trace (read through its address list) with forwards, intermediate
+// receptions and a queue drop at the base station.
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+using namespace zktest;
+
+namespace {
+
+std::string header() {
+    return "wireless panels\nCLOSE PROGRAM WHEN FINISHED: ON\nRESET OPTIONS: ON\n-\n-\n-\nNETWORK INFORMATION\n";
+}
+
+RunResult runScript(const std::vector<std::string>& traces, const std::string& body) {
+    RunOptions o;
+    o.config = "PRECISION=10\n";
+    for (const std::string& t : traces) o.copies.push_back(fixture(t));
+    o.inputs = {{"run.zks", header() + body}};
+    o.timeout = std::chrono::seconds(60);
+    const std::string& first = traces.front();
+    return runZelkorn({first.substr(first.rfind('/') + 1), "-script", "run.zks"}, o);
+}
+
+} // namespace
+
+TEST(Review2WirelessPanels, DsdvOldFormatWithMacRowsAndSourceDrops) {
+    RunResult r = runScript({"wireless/dsdv_old_mac.tr"}, "Simulation information,\n"
+                                                         "Node information,CN: 0,ON: 1,\n"
+                                                         "Node information,CN: 1,ON: 0,\n"
+                                                         "Node information,CN: 0,ON: 0,\n"
+                                                         "Network delays,\n"
+                                                         "Node pair delays,CN: 0,ON: 1,\n"
+                                                         "Network hop counts,\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string t = "dsdv_old_mac.tr";
+    // the MAC-level sends count; the three drops at the source take their sends out of "Sent"
+    EXPECT_EQ(r.file(t + "-Simulation info.zkn"), "Simulation time [s]: 1.595319457\n"
+                                                  "Number of nodes: 4\n"
+                                                  "Number of sending nodes: 4\n"
+                                                  "Number of receiving nodes: 3\n"
+                                                  "Generated packets: 99\n"
+                                                  "Sent packets: 96\n"
+                                                  "Forwarded packets: 0\n"
+                                                  "Dropped packets: 3\n"
+                                                  "Lost packets: 9\n"
+                                                  "Minimal packet size [bytes]: 28\n"
+                                                  "Maximal packet size [bytes]: 1118\n"
+                                                  "Mean packet size [bytes]: 159.7647\n"
+                                                  "Sent bytes: 14380\n"
+                                                  "Forwarded bytes: 0\n"
+                                                  "Dropped bytes: 1596\n"
+                                                  "Nodes dropping packets: 0\n");
+    EXPECT_EQ(r.file(t + "-node 0 info ON_1.zkn"), "Generated packets: 47\n"
+                                                   "Sent packets: 47\n"
+                                                   "Forwarded packets: 0\n"
+                                                   "Received packets: 23\n"
+                                                   "Dropped packets: 0\n"
+                                                   "Lost packets: 1\n"
+                                                   "Sent bytes: 2792\n"
+                                                   "Forwarded bytes: 0\n"
+                                                   "Received bytes: 11172\n"
+                                                   "Dropped bytes: 0\n"
+                                                   "Minimal packet size [bytes]: 28\n"
+                                                   "Maximal packet size [bytes]: 1060\n"
+                                                   "Mean packet size [bytes]: 199.4857\n");
+    EXPECT_EQ(r.file(t + "-node 1 info ON_0.zkn"), "Generated packets: 47\n"
+                                                   "Sent packets: 47\n"
+                                                   "Forwarded packets: 0\n"
+                                                   "Received packets: 46\n"
+                                                   "Dropped packets: 0\n"
+                                                   "Lost packets: 24\n"
+                                                   "Sent bytes: 12738\n"
+                                                   "Forwarded bytes: 0\n"
+                                                   "Received bytes: 2052\n"
+                                                   "Dropped bytes: 0\n"
+                                                   "Minimal packet size [bytes]: 28\n"
+                                                   "Maximal packet size [bytes]: 1118\n"
+                                                   "Mean packet size [bytes]: 159.0323\n");
+    // the start node equal to the current node: only the drops at the source remain
+    EXPECT_EQ(r.file(t + "-node 0 info ON_0.zkn"), "Generated packets: 0\n"
+                                                   "Sent packets: 0\n"
+                                                   "Forwarded packets: 0\n"
+                                                   "Received packets: 0\n"
+                                                   "Dropped packets: 3\n"
+                                                   "Lost packets: 0\n"
+                                                   "Sent bytes: 0\n"
+                                                   "Forwarded bytes: 0\n"
+                                                   "Received bytes: 0\n"
+                                                   "Dropped bytes: 1596\n"
+                                                   "Minimal packet size [bytes]: 532\n"
+                                                   "Maximal packet size [bytes]: 532\n"
+                                                   "Mean packet size [bytes]: 532\n");
+    EXPECT_EQ(r.file(t + "-Simulation end2end delays STL_AGT DTL_AGT.zkn"),
+              "Minimal delay [s] (source,destination,id): 0.002026 (0,1,17)\n"
+              "Maximal delay [s] (source,destination,id): 0.071246667 (1,0,22)\n"
+              "Mean delay [s]: 0.0200845\n");
+    EXPECT_EQ(r.file(t + "-Delays between node 0 and node 1 STL_AGT DTL_AGT.zkn"),
+              "Minimal delay [s] (id): 0.002026 (17)\n"
+              "Maximal delay [s] (id): 0.013978667 (27)\n"
+              "Mean delay [s]: 0.004550787818\n");
+    // no forward row in the trace: the network hop counts have nothing to show
+    EXPECT_EQ(r.file(t + "-Average number of intermediate nodes for the whole network .zkn"),
+              "Mean number of intermediate receiving nodes: N/A\n"
+              "Mean number of intermediate forwarding nodes: N/A\n");
+}
+
+TEST(Review2WirelessPanels, MixedNewFormatThroughItsAddressList) {
+    RunResult r = runScript({"wireless/mixed_new.tr", "wireless/mixed_new.tr.ip"},
+                            "Simulation information,\n"
+                            "Node information,CN: 1,\n"
+                            "Network delays,\n"
+                            "Network hop counts,\n"
+                            "Network processing times,\n"
+                            "Simulation information,PT: cbr,IDx1,ST: 1.2,ET: 1.5,\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string t = "mixed_new_no_ip.tr";
+    EXPECT_EQ(r.file(t + "-Simulation info.zkn"), "Simulation time [s]: 3.20241\n"
+                                                  "Number of nodes: 6\n"
+                                                  "Number of sending nodes: 3\n"
+                                                  "Number of receiving nodes: 3\n"
+                                                  "Generated packets: 28\n"
+                                                  "Sent packets: 28\n"
+                                                  "Forwarded packets: 75\n"
+                                                  "Dropped packets: 1\n"
+                                                  "Lost packets: 17\n"
+                                                  "Minimal packet size [bytes]: 40\n"
+                                                  "Maximal packet size [bytes]: 1060\n"
+                                                  "Mean packet size [bytes]: 352.1798\n"
+                                                  "Sent bytes: 4792\n"
+                                                  "Forwarded bytes: 37096\n"
+                                                  "Dropped bytes: 256\n"
+                                                  "Nodes dropping packets: 2\n");
+    EXPECT_EQ(r.file(t + "-node 1 info.zkn"), "Generated packets: 17\n"
+                                              "Sent packets: 17\n"
+                                              "Forwarded packets: 22\n"
+                                              "Received packets: 22\n"
+                                              "Dropped packets: 0\n"
+                                              "Lost packets: 0\n"
+                                              "Sent bytes: 4352\n"
+                                              "Forwarded bytes: 11100\n"
+                                              "Received bytes: 11100\n"
+                                              "Dropped bytes: 0\n"
+                                              "Minimal packet size [bytes]: 40\n"
+                                              "Maximal packet size [bytes]: 1060\n"
+                                              "Mean packet size [bytes]: 435.2787\n");
+    EXPECT_EQ(r.file(t + "-Simulation end2end delays STL_AGT DTL_AGT.zkn"),
+              "Minimal delay [s] (source,destination,id): 0.005729132 (0,3,42)\n"
+              "Maximal delay [s] (source,destination,id): 0.093126331 (1,5,4)\n"
+              "Mean delay [s]: 0.01153535293\n");
+    EXPECT_EQ(r.file(t + "-Average number of intermediate nodes for the whole network .zkn"),
+              "Mean number of intermediate receiving nodes: 1\n"
+              "Mean number of intermediate forwarding nodes: 3\n");
+    EXPECT_EQ(r.file(t + "-Simulation processing times at intermediate nodes.zkn"),
+              "Minimal processing time [s] (node,id): 0 (1,20)\n"
+              "Maximal processing time [s] (node,id): 0.081545261 (2,4)\n"
+              "Mean processing time [s]: 0.002811978\n");
+    // the CBR packets between 1.2 s and 1.5 s, each id once
+    EXPECT_EQ(r.file(t + "-Simulation info PT_cbr ST_1.2 ET_1.5 IDx1.zkn"), "Simulation time [s]: 0.20241\n"
+                                                                            "Number of nodes: 6\n"
+                                                                            "Number of sending nodes: 1\n"
+                                                                            "Number of receiving nodes: 1\n"
+                                                                            "Generated packets: 2\n"
+                                                                            "Sent packets: 2\n"
+                                                                            "Forwarded packets: 2\n"
+                                                                            "Dropped packets: 0\n"
+                                                                            "Lost packets: 2\n"
+                                                                            "Minimal packet size [bytes]: 256\n"
+                                                                            "Maximal packet size [bytes]: 256\n"
+                                                                            "Mean packet size [bytes]: 256\n"
+                                                                            "Sent bytes: 512\n"
+                                                                            "Forwarded bytes: 512\n"
+                                                                            "Dropped bytes: 0\n"
+                                                                            "Nodes dropping packets: \n");
+}
