@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace zktest;
 
 namespace {
@@ -175,4 +177,42 @@ TEST(Review2WirelessPanels, MixedNewFormatThroughItsAddressList) {
                                                                             "Forwarded bytes: 512\n"
                                                                             "Dropped bytes: 0\n"
                                                                             "Nodes dropping packets: \n");
+}
+
+// Node panels of the old-format AODV trace with hexadecimal MAC addresses and MAC rows: the
+// start-node filter with and without direct connections, and counting each id once.
+TEST(Review2WirelessPanels, AodvNodePairsWithDirectConnections) {
+    RunResult r = runScript({"wireless/aodv_old_mac.tr"}, "Node information,CN: 1,ON: 0,DC,\n"
+                                                          "Node information,CN: 1,ON: 2,DC,IDx1,\n"
+                                                          "Node information,CN: 10,ON: 11,\n"
+                                                          "Node information,CN: 10,ON: 11,DC,\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string t = "aodv_old_mac.tr";
+    struct Case {
+        std::string file;
+        std::vector<long> counts;  // generated, sent, forwarded, received, dropped, lost
+        std::vector<long> bytes;   // sent, forwarded, received, dropped
+        std::string sizes;         // minimal, maximal, mean
+    };
+    const std::vector<Case> cases = {
+        // the three collided RTS frames at node 1 came from node 0 (MAC source 0)
+        {"-node 1 info ON_0 DC.zkn", {58, 58, 1, 70, 3, 0}, {13070, 44, 4764, 132}, "28 1098 138.5891"},
+        {"-node 1 info ON_2 DC IDx1.zkn", {8, 8, 4, 1, 0, 0}, {382, 2128, 164, 0}, "28 532 167.125"},
+        {"-node 10 info ON_11.zkn", {12, 12, 4, 2, 0, 5}, {2742, 2128, 72, 0}, "28 590 274.5556"},
+        {"-node 10 info ON_11 DC.zkn", {12, 12, 4, 3, 0, 0}, {2742, 2128, 116, 0}, "28 590 262.4211"},
+    };
+    const char* const countNames[] = {"Generated packets", "Sent packets",    "Forwarded packets",
+                                      "Received packets",  "Dropped packets", "Lost packets"};
+    const char* const byteNames[] = {"Sent bytes", "Forwarded bytes", "Received bytes", "Dropped bytes"};
+    for (const Case& c : cases) {
+        std::string want;
+        for (size_t i = 0; i < 6; ++i) want += std::string(countNames[i]) + ": " + std::to_string(c.counts[i]) + "\n";
+        for (size_t i = 0; i < 4; ++i) want += std::string(byteNames[i]) + ": " + std::to_string(c.bytes[i]) + "\n";
+        std::istringstream sizes(c.sizes);
+        std::string mn, mx, mean;
+        sizes >> mn >> mx >> mean;
+        want += "Minimal packet size [bytes]: " + mn + "\nMaximal packet size [bytes]: " + mx +
+                "\nMean packet size [bytes]: " + mean + "\n";
+        EXPECT_EQ(r.file(t + c.file), want) << c.file;
+    }
 }
