@@ -290,7 +290,12 @@ void registerPlaceholders(Registry& r) {
     for (const auto& row : rows) {
         const CallbackTable& own = row.window == "graphs" ? graphCallbacks() : statsCallbacks();
         if (own.count(row.tag)) continue;  // the windows' own callbacks are not commands
-        addIfMissing(r, catalogueCommand(row.tag), -4, -1, none);
+        // a graph command that is not built yet says so instead of looking like success
+        std::string name = catalogueCommand(row.tag);
+        addIfMissing(r, name, -4, -1, [name](const Args&, int) -> Results {
+            say("WARNING: " + name + " is not available yet");
+            return {};
+        });
     }
 }
 

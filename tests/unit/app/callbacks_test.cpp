@@ -471,6 +471,12 @@ TEST_F(Callbacks, PlaceholdersStandInForMissingCommandsOnly) {
     log.clear();
     registry().callWindow("suma_pak_odb", nullptr, &graph);
     EXPECT_EQ(log, Log{"real"});
+    // a graph command that is not built yet says so instead of looking like success
+    Registry bare;
+    registerPlaceholders(bare);
+    testing::internal::CaptureStdout();
+    bare.callWindow("bandwidth", nullptr, &graph);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING: bandwidth is not available yet\n");
 }
 
 TEST_F(Callbacks, MainDispatcherReportsAFailedCallbackWithBadOptionAndTheErrorText) {
