@@ -1,0 +1,96 @@
+// Several event-count graphs drawn through the graph window's menu, then option changes in
+// the main window: the automatic redraw draws every listed graph again, in its slot, colour
+// and legend entry; a 3-D graph is not redrawn by a node change.
+#include "tests/unit/review/windows_fixture.h"
+
+#include <qcustomplot.h>
+
+namespace zkreview {
+
+namespace {
+
+std::vector<std::string> colours(GraphView& v) {
+    std::vector<std::string> r;
+    for (int k = 0; k < v.plot()->plottableCount(); ++k)
+        r.push_back(v.plot()->plottable(k)->pen().color().name().toStdString());
+    return r;
+}
+
+} // namespace
+
+TEST_F(Windows, SeveralGraphsRedrawnAfterMainWindowChanges) {
+    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+    ASSERT_GT(s().cols.rows(), 0u);
+    EXPECT_EQ(trigger(graphs(), "nwykresy"), "");
+    EXPECT_EQ(trigger(graphs(), "autozmwyk"), "");
+    EXPECT_EQ(s().check(3), 1);
+    EXPECT_EQ(s().check(4), 1);
+
+    for (const char* g : {"suma_pak_odb", "suma_pak_wys_net", "suma_bajt_odrz_net"}) EXPECT_EQ(trigger(graphs(), g), "") << g;
+    const std::vector<std::string> tags = {"suma_pak_odb", "suma_pak_wys_net", "suma_bajt_odrz_net"};
+    const std::vector<std::string> rgb = {"#0000ff", "#ff00ff", "#00ffff"};
+    ASSERT_EQ(val(s().LICZBAWYK), 3);
+    EXPECT_EQ(s().WYKRESTAG, tags);
+    EXPECT_EQ(colours(*view()), rgb);
+
+    // each change is followed by a redraw of all three graphs under the new options
+    auto expectRedrawn = [&](const std::string& code, const std::string& step) {
+        EXPECT_EQ(val(s().LICZBAWYK), 3) << step;
+        EXPECT_EQ(val(s().COL), 4) << step;
+        EXPECT_EQ(s().WYKRESTAG, tags) << step;
+        EXPECT_EQ(view()->graphCount(), 3) << step;
+        EXPECT_EQ(colours(*view()), rgb) << step;
+        EXPECT_EQ(view()->legendEntries(), s().WYKRESY) << step;
+        ASSERT_EQ(s().WYKRESY.size(), 3u) << step;
+        for (auto& d : s().WYKRESY) EXPECT_NE(d.find(code), std::string::npos) << step << ": " << d;
+    };
+    EXPECT_EQ(type("aktwez", "2"), "");
+    expectRedrawn("", "node");
+    EXPECT_NE(s().WYKRESY[0].find("CN:2"), std::string::npos);
+
+    EXPECT_EQ(trigger(main(), "timeint"), "");
+    EXPECT_EQ(type("starttime", "1"), "");
+    EXPECT_EQ(type("endtime", "3"), "");
+    expectRedrawn(" ST:1 ET:3", "time interval");
+
+    EXPECT_EQ(mainCallback("pakcheck"), "");
+    main()["listapak"].setValue(1);
+    EXPECT_EQ(mainCallback("listapak"), "");
+    expectRedrawn(" PT:cbr", "packet type");
+
+    // several-graphs mode off: the axes are cleared, nothing is drawn, the list stays
+    EXPECT_EQ(trigger(graphs(), "nwykresy"), "");
+    EXPECT_EQ(type("aktwez", "3"), "");
+    EXPECT_EQ(view()->graphCount(), 0);
+    EXPECT_EQ(s().WYKRESTAG, tags);
+}
+
+TEST_F(Windows, ThreeDGraphIsNotRedrawnByANodeChange) {
+    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+    trigger(graphs(), "nwykresy");
+    trigger(graphs(), "autozmwyk");
+    EXPECT_EQ(trigger(graphs(), "suma_pak_odb"), "");
+    EXPECT_EQ(trigger(graphs(), "suma_pak_wys_3d"), "");
+    EXPECT_EQ(val(s().CZY3D), 1);
+    EXPECT_EQ(s().WYKRESTAG, std::vector<std::string>{"suma_pak_wys_3d"});
+    EXPECT_TRUE(view()->showing3D());
+
+    EXPECT_EQ(type("aktwez", "3"), "");
+    EXPECT_EQ(val(s().AKTWEZ), 3);
+    EXPECT_TRUE(view()->showing3D());
+    EXPECT_EQ(s().WYKRESTAG, std::vector<std::string>{"suma_pak_wys_3d"});
+    // zoom stays off while the 3-D graph shows
+    EXPECT_EQ(trigger(graphs(), "zoomon"), "");
+    EXPECT_FALSE(graphs()["zoomon"].checked());
+
+    // the next 2-D graph clears the 3-D one and starts a new list
+    EXPECT_EQ(trigger(graphs(), "suma_pak_odb"), "");
+    EXPECT_EQ(trigger(graphs(), "suma_pak_wys_net"), "");
+    EXPECT_FALSE(view()->showing3D());
+    EXPECT_EQ(val(s().LICZBAWYK), 2);
+    EXPECT_EQ(type("aktwez", "1"), "");
+    EXPECT_EQ(view()->graphCount(), 2);
+    EXPECT_NE(s().WYKRESY[0].find("CN:1"), std::string::npos);
+}
+
+} // namespace zkreview
