@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QUiLoader>
 #include <QWidget>
@@ -223,7 +224,13 @@ void wireWindow(const LoadedWindow& w, Dispatcher dispatch) {
         } else if (auto* lw = qobject_cast<QListWidget*>(o)) {
             lw->setSelectionMode(QAbstractItemView::SingleSelection);
             // the callback rebuilds the list's items: let the click's own handling end first
-            QObject::connect(lw, &QListWidget::itemClicked, lw, [fire, c, lw] {
+            QObject::connect(lw, &QListWidget::itemClicked, lw, [fire, c, lw](QListWidgetItem* item) {
+                // a click always chooses the clicked item: a Ctrl-click would otherwise
+                // leave the list without a value
+                if (item && !item->isSelected()) {
+                    QSignalBlocker block(lw);
+                    item->setSelected(true);
+                }
                 QTimer::singleShot(0, lw, [fire, c] { fire(c); });
             });
         }
