@@ -5,6 +5,7 @@
 // child process so that its peak memory can be read.
 //
 // Usage: zk_bench_load [TRACE]   (without TRACE: bench_dumbbell.tr in the working folder)
+#include "bench/child_run.h"
 #include "load/derive.h"
 #include "load/trace.h"
 #include "load/wired.h"
@@ -22,25 +23,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using zkbench::Clock;
+using zkbench::since;
+using zkbench::timeCommand;
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 long long fileSize(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
-// Runs a shell command with its output thrown away; returns its time in seconds.
-double timeCommand(const std::string& cmd) {
-    auto a = Clock::now();
-    int rc = std::system((cmd + " > /dev/null").c_str());
-    auto b = Clock::now();
-    if (rc != 0) {
-        std::fprintf(stderr, "command failed: %s\n", cmd.c_str());
-        std::exit(1);
-    }
-    return seconds(a, b);
 }
 
 struct LoadRun {
@@ -52,37 +42,15 @@ struct LoadRun {
 
 // One load in a child process: its time, its peak resident memory and its row count.
 LoadRun loadInChild(const std::string& path) {
-    int fd[2];
-    if (::pipe(fd) != 0) std::exit(1);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fd[0]);
-        LoadRun r;
+    return zkbench::runInChild<LoadRun>([&](LoadRun& r) {
         auto a = Clock::now();
         zk::LoadedTrace t;
         t.cols = zk::readWiredFile(path);
         t.FID = zk::deriveWired(t.cols);
         zk::licz_stale(t);
-        auto b = Clock::now();
-        r.time = seconds(a, b);
+        r.time = since(a);
         r.rows = static_cast<long long>(t.cols.rows());
-        struct rusage ru {};
-        ::getrusage(RUSAGE_SELF, &ru);
-        r.maxRssKb = ru.ru_maxrss;
-        r.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-                static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-        [[maybe_unused]] ssize_t n = ::write(fd[1], &r, sizeof r);
-        ::_exit(0);
-    }
-    ::close(fd[1]);
-    LoadRun r;
-    if (::read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) {
-        std::fprintf(stderr, "the load failed\n");
-        std::exit(1);
-    }
-    ::close(fd[0]);
-    ::waitpid(pid, nullptr, 0);
-    return r;
+    });
 }
 
 } // namespace

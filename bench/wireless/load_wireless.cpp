@@ -6,6 +6,7 @@
 // its peak memory can be read.
 //
 // Usage: bench_wireless TRACE [RUNS]
+#include "bench/child_run.h"
 #include "load/convert_load.h"
 #include "load/derive.h"
 #include "load/trace.h"
@@ -24,18 +25,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
-
-double timeCommand(const std::string& cmd) {
-    auto a = Clock::now();
-    if (std::system((cmd + " > /dev/null").c_str()) != 0) {
-        std::fprintf(stderr, "command failed: %s\n", cmd.c_str());
-        std::exit(1);
-    }
-    return since(a);
-}
+using zkbench::Clock;
+using zkbench::since;
+using zkbench::timeCommand;
 
 struct LoadRun {
     double time = 0, convert = 0, cpu = 0;
@@ -45,12 +37,7 @@ struct LoadRun {
 
 // One load in a child process.
 LoadRun loadInChild(const std::string& path) {
-    int fd[2];
-    if (::pipe(fd) != 0) std::exit(1);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fd[0]);
-        LoadRun r;
+    return zkbench::runInChild<LoadRun>([&](LoadRun& r) {
         zk::SharedState s;
         std::string dir = ".", name = path;
         if (size_t slash = path.rfind('/'); slash != std::string::npos) {
@@ -66,23 +53,7 @@ LoadRun loadInChild(const std::string& path) {
         zk::licz_stale(t);
         r.time = since(a);
         r.rows = static_cast<long long>(t.cols.rows());
-        struct rusage ru {};
-        ::getrusage(RUSAGE_SELF, &ru);
-        r.maxRssKb = ru.ru_maxrss;
-        r.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-                static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-        [[maybe_unused]] ssize_t n = ::write(fd[1], &r, sizeof r);
-        ::_exit(0);
-    }
-    ::close(fd[1]);
-    LoadRun r;
-    if (::read(fd[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) {
-        std::fprintf(stderr, "the load failed\n");
-        std::exit(1);
-    }
-    ::close(fd[0]);
-    ::waitpid(pid, nullptr, 0);
-    return r;
+    });
 }
 
 } // namespace
