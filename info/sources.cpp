@@ -57,6 +57,9 @@ PanelSources coreSources() {
         RttResult r = wezrtt(s, 0);
         return IdSamples{std::move(r.rtt), std::move(r.ids)};
     };
+    p.typstartNet = [](SharedState& s, const std::string& mode) {
+        return typstart(s, modeNamed(mode), Scope::Network);
+    };
     return p;
 }
 
@@ -64,6 +67,9 @@ PanelSources coreSources() {
 
 PanelSources& panelSources() {
     static PanelSources p = coreSources();
+    p.typstartNet = [](SharedState& s, const std::string& mode) {
+        return typstart(s, modeNamed(mode), Scope::Network);
+    };
     return p;
 }
 
