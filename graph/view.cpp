@@ -145,6 +145,9 @@ void GraphView::setMarkers(QCPAbstractPlottable* graph) {
 void GraphView::axisTight() {
     if (showing3D()) return;
     if (plot_->plottableCount() == 0) return;
+    // no point to fit (none finite): the axes of an empty view, not those of the last graph
+    plot_->xAxis->setRange(0, 1);
+    plot_->yAxis->setRange(0, 1);
     plot_->rescaleAxes();
     plot_->xAxis->setRange(widened(plot_->xAxis->range()));
     plot_->yAxis->setRange(widened(plot_->yAxis->range()));
