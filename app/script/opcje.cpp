@@ -3,6 +3,8 @@
 // range checks, and neither refresh the panels nor redraw.
 #include "app/script/skrypt.h"
 
+#include "app/interval_limit.h"
+
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -17,8 +19,6 @@ namespace zk::script {
 
 namespace {
 
-// Largest number of throughput intervals an interval length may give over the trace.
-constexpr double kMaxIntervals = 10'000'000;
 // Largest number of equal histogram bins.
 constexpr double kMaxBins = 1'000'000;
 
@@ -39,22 +39,10 @@ Opt number(const std::string& text) {
     return v ? Opt(*v) : Opt();
 }
 
-// The largest time an interval count runs over: throughput intervals start at 0 or at the
-// first event, whichever is earlier.
-double timeSpan(const SharedState& s) {
-    const auto& t = s.cols.C2;
-    if (t.empty()) return 0;
-    auto [lo, hi] = std::minmax_element(t.begin(), t.end());
-    return *hi - std::min(0.0, *lo);
-}
-
 double intervalLength(const SharedState& s, const std::string& text) {
     Opt v = number(text);
     if (!v || !std::isfinite(*v) || *v <= 0) throw Error("Option TIL: must be a number greater than 0.");
-    double span = timeSpan(s);
-    if (span / *v > kMaxIntervals)
-        throw Error("Option TIL: " + text + " gives more than " + num2str(kMaxIntervals) +
-                    " intervals over the trace.");
+    if (tooManyIntervals(s, *v)) throw Error("Option TIL: " + tooManyIntervalsText(text));
     return *v;
 }
 
