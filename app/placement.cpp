@@ -1,10 +1,12 @@
 #include "app/placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -77,8 +79,19 @@ void scrollContent(QWidget* window) {
 
 } // namespace
 
-void placeStartWindows(SharedState& s) {
-    if (!s.fig || !s.gfig || !s.sfig) return;
+namespace {
+
+// The size a window's layout gives it, kept from before its first placement.
+QSize layoutSize(QWidget* w) {
+    QVariant v = w->property("zkLayoutSize");
+    if (!v.isValid()) {
+        v = w->size();
+        w->setProperty("zkLayoutSize", v);
+    }
+    return v.toSize();
+}
+
+void placeAll(SharedState& s) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect a = screen->availableGeometry();
@@ -87,22 +100,54 @@ void placeStartWindows(SharedState& s) {
     auto need = [](QWidget* w, int leastW, int leastH) {
         const QMargins f = frameOf(w);
         const int fw = f.left() + f.right(), fh = f.top() + f.bottom();
-        return WindowNeed{w->width() + fw, w->height() + fh, std::min(leastW, w->width()) + fw,
-                          std::min(leastH, w->height()) + fh};
+        const QSize l = layoutSize(w);
+        return WindowNeed{l.width() + fw, l.height() + fh, std::min(leastW, l.width()) + fw,
+                          std::min(leastH, l.height()) + fh};
     };
+    const QSize main = layoutSize(s.fig);
     const WindowPlacement p = placeWindows({a.x(), a.y(), a.width(), a.height()},
-                                           need(s.fig, s.fig->width(), s.fig->height()), need(s.gfig, 400, 300),
+                                           need(s.fig, main.width(), main.height()), need(s.gfig, 400, 300),
                                            need(s.sfig, 500, 300));
     auto put = [](QWidget* w, const ScreenBox& b) {
         const QMargins f = frameOf(w);
         const QSize client(b.w - f.left() - f.right(), b.h - f.top() - f.bottom());
-        if (client.width() < w->width() || client.height() < w->height()) scrollContent(w);
+        const QSize l = layoutSize(w);
+        if (client.width() < l.width() || client.height() < l.height()) scrollContent(w);
         w->resize(client);
         w->move(b.x, b.y);
     };
     put(s.fig, p.main);
     put(s.gfig, p.graphs);
     put(s.sfig, p.stats);
+}
+
+// A window manager frames a window only once it is shown: when the main window first
+// appears with a frame that was not known at the placement, the windows are placed again.
+class PlaceWhenFramed : public QObject {
+public:
+    PlaceWhenFramed(QWindow* w, SharedState& s) : QObject(w), s_(s), known_(w->frameMargins()) {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Expose || o != parent()) return false;
+        auto* w = static_cast<QWindow*>(o);
+        if (!w->isExposed()) return false;
+        w->removeEventFilter(this);
+        if (w->frameMargins() != known_ && s_.fig && s_.gfig && s_.sfig) placeAll(s_);
+        deleteLater();
+        return false;
+    }
+private:
+    SharedState& s_;
+    QMargins known_;
+};
+
+} // namespace
+
+void placeStartWindows(SharedState& s) {
+    if (!s.fig || !s.gfig || !s.sfig) return;
+    placeAll(s);
+    if (QWindow* w = s.fig->windowHandle()) new PlaceWhenFramed(w, s);
 }
 
 } // namespace zk
