@@ -216,7 +216,9 @@ PANELS = [
 
 def stats_window():
     W, actions = [], []
-    colw, line = 470, 18
+    # the label column takes the longest label ("Mean number of intermediate forwarding
+    # nodes:") with room to spare for larger fonts; the values get the rest
+    colw, labelw, line = 560, 340, 18
     tops = [10, 10]
     for i, (frame, toggle, label, command, title_tag, title, fields) in enumerate(PANELS):
         col = i % 2
@@ -227,8 +229,8 @@ def stats_window():
         W.append(widget('QLabel', title_tag, (x + 8, y + 4, colw - 16, line), title, visible=False))
         for k, (ltag, text, vtag) in enumerate(fields):
             yy = y + 24 + k * line
-            W.append(widget('QLabel', ltag, (x + 8, yy, 280, line), text, visible=False))
-            W.append(widget('QLabel', vtag, (x + 290, yy, colw - 298, line), '', visible=False))
+            W.append(widget('QLabel', ltag, (x + 8, yy, labelw, line), text, visible=False))
+            W.append(widget('QLabel', vtag, (x + 18 + labelw, yy, colw - 26 - labelw, line), '', visible=False))
         tops[col] = y + h + 10
         actions.append(action(toggle, label, command, checkable=True))
     actions.append(action('zapisuj_info', 'Save information files', 'zapisuj_info', checkable=True))
