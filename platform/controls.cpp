@@ -81,7 +81,10 @@ void Control::push() {
     w->setEnabled(enabled_);
     if (kind_ != Kind::Figure) w->setVisible(visible_);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->text() != q(text_)) e->setText(q(text_));
+        if (e->text() != q(text_)) {
+            e->setText(q(text_));
+            e->setCursorPosition(0);   // a long text shows its beginning
+        }
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(q(text_));
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {

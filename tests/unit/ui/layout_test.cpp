@@ -94,6 +94,23 @@ TEST(Layout, GraphWindowControls) {
     EXPECT_EQ(h["figure1"].string(), "Graphs");
 }
 
+TEST(Layout, GraphWindowLabelBoxesShareItsWidthAndShowTheBeginningOfTheirText) {
+    Loaded g("graphs.ui", "graphs");
+    Handles& h = g.h();
+    g.w.widget->show();
+    QApplication::processEvents();
+    const std::string text = "cumulative sum of numbers of received packets at node 0";
+    for (const char* tag : {"xlabel", "ylabel", "zlabel", "tytul"}) {
+        auto* box = qobject_cast<QLineEdit*>(h[tag].object());
+        ASSERT_NE(box, nullptr) << tag;
+        // two boxes to a row: each takes more than a third of the window
+        EXPECT_GT(box->width(), g.w.widget->width() / 3) << tag;
+        h[tag].setString(text);
+        EXPECT_EQ(box->text().toStdString(), text) << tag;
+        EXPECT_EQ(box->cursorPosition(), 0) << tag;   // the text is shown from its beginning
+    }
+}
+
 TEST(Layout, StatisticsWindowPanelsStartHiddenAndOff) {
     Loaded s("stats.ui", "stats");
     Handles& h = s.h();
