@@ -1,5 +1,6 @@
 #include "tests/unit/review/windows_fixture.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 
 using namespace zkreview;
@@ -23,4 +24,28 @@ TEST_F(Windows, ClickingTheChosenListItemAgainKeepsAValue) {
         EXPECT_EQ(main()["listapak"].value(), std::vector<double>{1});
     }
     EXPECT_EQ(s().pole, before);  // two clicks on one item: its mark is back where it was
+}
+
+// The keyboard reaches the lists too: the arrow keys move the focus, and Space on the
+// focused item does what a click on it does (the same callback flips its mark).
+TEST_F(Windows, SpaceOnTheFocusedListItemFlipsItsMarkAsAClickDoes) {
+    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+    struct Case { const char* list; const char* what; };
+    for (const Case c : {Case{"listapak", "packet types"}, Case{"psize", "packet sizes"}}) {
+        auto* lw = qobject_cast<QListWidget*>(main()[c.list].object());
+        ASSERT_TRUE(lw) << c.what;
+        ASSERT_GT(lw->count(), 1) << c.what;
+        const std::string before = main()[c.list].string();
+        auto mark = [&](int row) { return lw->item(row)->text().toStdString().substr(0, 1); };
+        const std::string first = mark(1);
+        for (int press = 0; press < 2; ++press) {
+            lw->setCurrentRow(1, QItemSelectionModel::NoUpdate);   // focus moved by the arrow keys
+            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+            QCoreApplication::sendEvent(lw, &space);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(main()[c.list].value(), std::vector<double>{2}) << c.what << " press " << press;
+            EXPECT_EQ(mark(1) == first, press == 1) << c.what << " press " << press;   // flipped, then back
+        }
+        EXPECT_EQ(main()[c.list].string(), before) << c.what;   // two presses: back where it was
+    }
 }
