@@ -98,12 +98,14 @@ void Control::push() {
         int i = static_cast<int>(value1()) - 1;
         if (i >= 0 && i < cb->count()) cb->setCurrentIndex(i);
     } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
+        const int focus = lw->currentRow();   // where the keyboard left the focus
         lw->clear();
         for (auto& it : items_) lw->addItem(q(it));
         for (double v : value_) {
             int i = static_cast<int>(v) - 1;
             if (i >= 0 && i < lw->count()) lw->item(i)->setSelected(true);
         }
+        if (focus >= 0 && focus < lw->count()) lw->setCurrentRow(focus, QItemSelectionModel::NoUpdate);
     } else if (kind_ == Kind::Figure) {
         w->setWindowTitle(q(text_));
     }
