@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -34,4 +35,13 @@ TEST(Registration, EveryGraphItemOfTheCatalogueIsRegisteredOnce) {
 
     registerAllCommands();
     for (const std::string& name : catalogue) EXPECT_TRUE(registry().has(name)) << name << " is not registered";
+}
+
+TEST(Registration, EveryNameTheProgramCallsIsRegisteredAtStartUp) {
+    registerAllCommands();
+    EXPECT_EQ(missingCommands(registry()), std::vector<std::string>{});
+    Registry bare;
+    const std::vector<std::string> missing = missingCommands(bare);
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "cla"), missing.end());
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "bandwidth"), missing.end());
 }
