@@ -63,6 +63,25 @@ std::vector<double> rowsPerInterval(size_t intervals, const std::vector<size_t>&
     return v;
 }
 
+std::vector<double> statPerInterval(size_t intervals, const std::vector<size_t>& in,
+                                    const std::vector<double>& values, Stat stat) {
+    std::vector<double> v(intervals, 0.0);
+    std::vector<size_t> n(intervals, 0);
+    for (size_t k = 0; k < in.size(); ++k) {
+        const size_t i = in[k];
+        if (i == IntervalGrid::npos) continue;
+        const double x = values[k];
+        if (n[i]++ == 0) v[i] = x;
+        else if (stat == Stat::Mean) v[i] += x;
+        else if (stat == Stat::Min) v[i] = std::min(v[i], x);
+        else v[i] = std::max(v[i], x);
+    }
+    if (stat == Stat::Mean)
+        for (size_t i = 0; i < intervals; ++i)
+            if (n[i]) v[i] /= static_cast<double>(n[i]);
+    return v;
+}
+
 namespace {
 
 // A (cell, packet id) pair as one key.

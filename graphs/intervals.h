@@ -55,6 +55,13 @@ std::vector<double> rowsPerInterval(size_t intervals, const std::vector<size_t>&
 std::vector<double> idsPerInterval(size_t intervals, const std::vector<size_t>& in,
                                    const std::vector<int32_t>& ids);
 
+// A statistic of the values placed in each interval (the measure values of the banded
+// graphs, placed by their reference times): their mean, minimum or maximum, 0 for an
+// interval without values.
+enum class Stat { Mean, Min, Max };
+std::vector<double> statPerInterval(size_t intervals, const std::vector<size_t>& in,
+                                    const std::vector<double>& values, Stat stat);
+
 // Reductions over the intervals of one grid; all 0 for no interval.
 struct OverIntervals {
     double mean = 0;        // sum over the intervals divided by their number

@@ -138,6 +138,26 @@ TEST(IntervalAmounts, ValuesOutsideTheGridAreLeftOut) {
     EXPECT_EQ(rowsPerInterval(g.size(), in), (std::vector<double>{0, 1, 0}));
 }
 
+TEST(IntervalAmounts, StatisticOfTheValuesOfEachInterval) {
+    // points 1, 2, 3; values placed by reference times above 0
+    const IntervalGrid g = IntervalGrid::over({1.0, 3.0}, 1);
+    const std::vector<double> when = {0.0, 0.5, 1.5, 1.7, 2.0, 3.5};
+    const std::vector<double> values = {9, 0.2, 0.1, 0.4, 0.3, 9};
+    const std::vector<size_t> in = intervalsOf(g, when, 0);
+    EXPECT_EQ(in, (std::vector<size_t>{none, 0, 1, 1, 1, none})) << "reference time 0 and after the end: no interval";
+    struct Case {
+        const char* what;
+        Stat stat;
+        std::vector<double> want;
+    };
+    const std::vector<Case> cases = {
+        {.what = "mean; an empty interval gives 0", .stat = Stat::Mean, .want = {0.2, (0.1 + 0.4 + 0.3) / 3, 0}},
+        {.what = "minimum", .stat = Stat::Min, .want = {0.2, 0.1, 0}},
+        {.what = "maximum", .stat = Stat::Max, .want = {0.2, 0.4, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(statPerInterval(g.size(), in, values, c.stat), c.want) << c.what;
+}
+
 TEST(OverIntervals, Reductions) {
     struct Case {
         const char* what;
