@@ -11,15 +11,14 @@
 
 namespace zk {
 
-// Most intervals a grid may have; a longer grid is refused with an error.
-constexpr size_t kMaxIntervals = 10'000'000;
-
 // Grid points g1 < g2 < ... < gn, each closing one interval: interval 1 holds what lies at
 // g1 (or, for values that may lie before it, what lies after a lower bound up to g1),
 // interval k (k >= 2) what lies in (g(k-1), g(k)].
 class IntervalGrid {
 public:
     static constexpr size_t npos = static_cast<size_t>(-1);
+    // Most intervals a grid may have; a longer grid is refused with an error.
+    static constexpr size_t kMaxIntervals = 10'000'000;
 
     // The grid over the times of the selected rows: g1 the earliest, then steps of bandi by
     // the colon grid, and the latest time appended when the last point is not equal to it.

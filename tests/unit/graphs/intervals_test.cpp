@@ -57,7 +57,7 @@ TEST(IntervalGrid, RefusesIntervalLengthsThatMakeNoGridOrTooLongAGrid) {
         EXPECT_NE(std::string(e.what()).find("10000000"), std::string::npos) << e.what();
     }
     // just at the limit: 10,000,000 points
-    EXPECT_EQ(IntervalGrid::over({0, 9'999'999}, 1).size(), kMaxIntervals);
+    EXPECT_EQ(IntervalGrid::over({0, 9'999'999}, 1).size(), IntervalGrid::kMaxIntervals);
     EXPECT_THROW(IntervalGrid::over({0, 10'000'000}, 1), Error);
 }
 
