@@ -64,7 +64,7 @@ PanelSources coreSources() {
         return IdSamples{std::move(r.rtt), std::move(r.ids)};
     };
     p.typstartNet = [](SharedState& s, const std::string& mode) {
-        return typstart(s, modeNamed(mode), Scope::Network);
+        return onCore(s, [&](AnalysisCore& c) { return c.typstartNet(nullptr, modeNamed(mode)); });
     };
     return p;
 }
@@ -73,9 +73,6 @@ PanelSources coreSources() {
 
 PanelSources& panelSources() {
     static PanelSources p = coreSources();
-    p.typstartNet = [](SharedState& s, const std::string& mode) {
-        return typstart(s, modeNamed(mode), Scope::Network);
-    };
     return p;
 }
 
