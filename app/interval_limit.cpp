@@ -1,5 +1,6 @@
 #include "app/interval_limit.h"
 
+#include "graphs/intervals.h"
 #include "platform/text.h"
 #include "state/state.h"
 
@@ -17,6 +18,8 @@ double timeSpan(const SharedState& s) {
     auto [lo, hi] = std::minmax_element(t.begin(), t.end());
     return *hi - std::min(0.0, *lo);
 }
+
+constexpr double kMaxIntervals = static_cast<double>(IntervalGrid::kMaxIntervals);
 
 } // namespace
 

@@ -8,11 +8,8 @@ namespace zk {
 
 struct SharedState;
 
-// The largest number of throughput intervals an interval length may cut the trace into.
-inline constexpr double kMaxIntervals = 10'000'000;
-
 // True when `length` cuts the trace's time span (from 0, or from the first event when that
-// is earlier) into more than kMaxIntervals intervals.
+// is earlier) into more intervals than an interval grid may have (IntervalGrid::kMaxIntervals).
 bool tooManyIntervals(const SharedState& s, double length);
 
 // "<text> gives more than 10000000 intervals over the trace."
