@@ -8,7 +8,6 @@
 #include "graphs/commands.h"
 #include "info/commands.h"
 #include "load/commands.h"
-#include "load/ip.h"
 #include "platform/console.h"
 #include "platform/controls.h"
 #include "platform/layout.h"
@@ -78,7 +77,6 @@ void registerAllCommands() {
     done = true;
     Registry& r = registry();
     registerLoadCommands(r);
-    registerLoad2Commands(r);
     registerCoreCommands(r);
     registerGraphCommands(r);
     registerInfoCommands(r);

@@ -71,8 +71,8 @@ void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
 
     // the graph window's drawing area is cleared and reset by the graph framework's `cla`
     // (given the graph window's record; it keeps the content for the next graph when
-    // several-graphs mode, CHECK(3), is on), once that framework registers it
-    if (registry().has("cla")) registry().call("cla", Args{&graph}, 0);
+    // several-graphs mode, CHECK(3), is on)
+    registry().call("cla", Args{&graph}, 0);
     s.BANDI = 1;
 
     const int prec = static_cast<int>(s.PREC);
@@ -138,7 +138,7 @@ void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
     main["fidtxt"].setVisible(true);
 
     registry().call("check_info", Args{&main, 2.0}, 0);
-    if (!s.PLIKSKRYPT.empty() && registry().has("skrypt")) registry().call("skrypt", Args{&main}, 0);
+    if (!s.PLIKSKRYPT.empty()) registry().call("skrypt", Args{&main}, 0);
 }
 
 } // namespace zk

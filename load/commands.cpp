@@ -1,6 +1,9 @@
 #include "load/commands.h"
 
 #include "load/afterload.h"
+#include "load/convert_load.h"
+#include "load/detect.h"
+#include "load/ip.h"
 #include "load/open.h"
 #include "platform/controls.h"
 #include "platform/error.h"
@@ -29,6 +32,16 @@ void registerLoadCommands(Registry& r) {
         afterload(shared(), mainRecord(argHandles(a, 0)), argText(a, 1));
         return {};
     }});
+    setTraceConverter(convertForLoad);
+    r.add({"autoform", 2, 1, [](const Args& a, int) -> Results {
+               return {autoform(shared(), argText(a, 0), argText(a, 1))};
+           }});
+    r.add({"podaj_ip", 1, 1, [](const Args& a, int) -> Results {
+               return {podajIp(shared(), argText(a, 0)) ? 0.0 : 1.0};
+           }});
+    r.add({"zamien_ip", 1, 1, [](const Args& a, int) -> Results {
+               return {static_cast<double>(zamienIp(shared(), argText(a, 0)).result)};
+           }});
 }
 
 } // namespace zk

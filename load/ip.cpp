@@ -1,13 +1,11 @@
 #include "load/ip.h"
 
-#include "load/convert_load.h"
 #include "load/cutter.h"
 #include "load/detect.h"
 #include "load/source.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/text.h"
-#include "state/registry.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -361,19 +359,6 @@ std::optional<std::string> convertAddresses(SharedState& st, const std::string& 
     std::string copy = noIpName(name);
     say("Trace file without IPs has been created: " + dir + copy + "\nLoading the file...");
     return copy;
-}
-
-void registerLoad2Commands(Registry& r) {
-    setTraceConverter(convertForLoad);
-    r.add({"autoform", 2, 1, [](const Args& a, int) -> Results {
-               return {autoform(shared(), argText(a, 0), argText(a, 1))};
-           }});
-    r.add({"podaj_ip", 1, 1, [](const Args& a, int) -> Results {
-               return {podajIp(shared(), argText(a, 0)) ? 0.0 : 1.0};
-           }});
-    r.add({"zamien_ip", 1, 1, [](const Args& a, int) -> Results {
-               return {static_cast<double>(zamienIp(shared(), argText(a, 0)).result)};
-           }});
 }
 
 } // namespace zk

@@ -9,8 +9,6 @@
 
 namespace zk {
 
-class Registry;
-
 // The address list file of the trace at path: path + ".ip", or with an interval
 // path + "-ST_" + start + " ET_" + end + ".ip". Raises zk::Error for an interval with one end.
 std::string ipListName(const std::string& path, const Opt& tstart, const Opt& tend);
@@ -44,10 +42,5 @@ IpCopy zamienIp(SharedState& st, const std::string& path);
 // keep their values.
 std::optional<std::string> convertAddresses(SharedState& st, const std::string& dir, const std::string& name,
                                             double tstart, double tend);
-
-// Adds autoform, podaj_ip and zamien_ip to the registry and sets the loader's converter of
-// wireless and mixed traces. podaj_ip (one input, the trace's
-// path) gives 0, or 1 when the list could not be written (the console mode's exit status).
-void registerLoad2Commands(Registry& r);
 
 } // namespace zk

@@ -140,7 +140,7 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
 
     std::string marker = firstLine(dir + name);
     bool detected = false;
-    if (val(s.AUTOFORMAT) == 1 && registry().has("autoform")) {
+    if (val(s.AUTOFORMAT) == 1) {
         Results res = registry().call("autoform", Args{name, dir}, 1);
         marker = res.empty() ? std::string() : argText(res, 0);
         detected = true;

@@ -6,7 +6,7 @@
 #include "app/zelkorn.h"
 #include "platform/controls.h"
 #include "state/registry.h"
-#include "tests/unit/ui/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <gtest/gtest.h>
 

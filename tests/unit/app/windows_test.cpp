@@ -4,7 +4,7 @@
 #include "platform/layout.h"
 #include "state/registry.h"
 #include "state/state.h"
-#include "tests/unit/ui/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <gtest/gtest.h>
 

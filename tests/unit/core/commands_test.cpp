@@ -3,7 +3,7 @@
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "state/registry.h"
-#include "trace_builder.h"
+#include "tests/support/world.h"
 
 #include <gtest/gtest.h>
 

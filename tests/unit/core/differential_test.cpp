@@ -1,6 +1,6 @@
 // The measures against a literal, slow transcription of their steps, on random traces with
 // random options, for several chunk sizes.
-#include "oracle.h"
+#include "tests/support/oracle.h"
 #include "random_trace.h"
 #include "core/distinct.h"
 

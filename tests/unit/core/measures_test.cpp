@@ -5,7 +5,7 @@
 #include "core/proc.h"
 #include "core/rtt.h"
 #include "platform/error.h"
-#include "trace_builder.h"
+#include "tests/support/world.h"
 
 #include <gtest/gtest.h>
 

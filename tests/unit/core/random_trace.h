@@ -4,7 +4,7 @@
 // flows, reused packet ids, receptions at time 0 and a few rows out of time order. The
 // marks a load derives (wired drop and dequeue marks, wireless -1/-2/-3) are set as a load
 // sets them.
-#include "trace_builder.h"
+#include "tests/support/world.h"
 
 #include <random>
 

@@ -2,7 +2,7 @@
 #include "core/typstart.h"
 #include "platform/controls.h"
 #include "platform/error.h"
-#include "trace_builder.h"
+#include "tests/support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,14 @@ using namespace zktest;
 using V = std::vector<size_t>;
 
 namespace {
+
+// The positions (0-based) of the flagged rows.
+std::vector<size_t> ones(const Mask& m) {
+    std::vector<size_t> out;
+    for (size_t k = 0; k < m.size(); ++k)
+        if (m[k]) out.push_back(k);
+    return out;
+}
 
 // A wired trace: packet 0 (tcp, 0 -> 2 over 1), packet 1 (cbr 64, dropped on 0 -> 1),
 // packet 2 (ack 40, 2 -> 0), packet 3 (tcpack 640, 0 -> 1).

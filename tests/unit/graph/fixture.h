@@ -1,8 +1,10 @@
 #pragma once
-// A shared state with the main window's and the graph window's records as the graph
+// The shared test world with the main window's and the graph window's records as the graph
 // framework reads them; optionally a real (offscreen) graph window whose axes1 is a widget.
 #include "platform/controls.h"
 #include "state/state.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/world.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -22,34 +24,21 @@
 
 namespace zktest {
 
-inline QApplication& app() {
-    static int argc = 1;
-    static char name[] = "zk_test_graph";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = qApp ? nullptr : new QApplication(argc, argv);
-    (void)a;
-    return *static_cast<QApplication*>(QApplication::instance());
-}
-
 inline const char* graphMenuTags[] = {"logscalex", "logscaley", "logscalez", "markgraph", "addminorgrid",
                                       "addmajorgrid", "zoomon", "legenda", "zapisuj_wyk", "zapisz_stat_wyk",
                                       "nwykresy", "autozmwyk", "usehistint", "kopiuj_do_clip"};
 inline const char* graphBoxTags[] = {"xlabel", "ylabel", "zlabel", "tytul"};
 inline const char* graphCaptionTags[] = {"xlabeltxt", "ylabeltxt", "zlabeltxt", "tytultxt"};
 
-class GraphFixture : public ::testing::Test {
+class GraphFixture : public ::testing::Test, public World {
 public:
     // withWindow: a real graph window (offscreen) whose axes1 is a QWidget
     explicit GraphFixture(bool withWindow = false) {
-        main.add("stracelevel", zk::Kind::Popup);
-        main.add("dtracelevel", zk::Kind::Popup);
-        main.add("sentpkt", zk::Kind::Popup);
-        main.add("ackpkt", zk::Kind::Popup);
-        for (const char* t : {"timeint", "directcon", "flowidoption", "liczpakietraz"}) main.add(t, zk::Kind::Item);
+        addSelectionOptions(main);
         for (const char* t : graphMenuTags) graph.add(t, zk::Kind::Item);
         if (withWindow) {
             // the graph window: the drawing area over a row of captions and label boxes
-            app();
+            testApp();
             window = std::make_unique<QWidget>();
             window->resize(800, 600);
             auto* layout = new QVBoxLayout(window.get());
@@ -74,8 +63,6 @@ public:
             for (const char* t : graphCaptionTags) graph.add(t, zk::Kind::Text);
             graph.add("axes1", zk::Kind::Axes);
         }
-        s.fhandles = &main;
-        s.ghandles = &graph;
         s.CHECK = std::vector<double>(8, 0.0);
         s.KOLORY = "bmcrgky";
         s.TILNUM = 6;
@@ -107,9 +94,6 @@ public:
     }
     void check(const char* tag, bool on = true) { graph[tag].setChecked(on); }
 
-    zk::SharedState s;
-    zk::Handles main{"main"};
-    zk::Handles graph{"graph"};
     std::deque<zk::Control> items;   // menu items of graph commands
     std::unique_ptr<QWidget> window;
     std::filesystem::path dir;

@@ -330,7 +330,7 @@ TEST_F(Pictures, ClipboardGetsThePicture) {
 }
 
 TEST(ImageWriter, MissingFormatIsAClearError) {
-    zktest::app();
+    testApp();
     QImage image(10, 10, QImage::Format_RGB32);
     image.fill(Qt::white);
     try {

@@ -1,30 +1,23 @@
 #pragma once
-// Small hand-made traces for the graph-command tests: a row per event (the core tests' trace
-// builder), in a shared state with a main window record, as a load leaves them.
-#include "platform/controls.h"
-#include "state/state.h"
-#include "tests/unit/core/trace_builder.h"
+// Small hand-made traces for the graph-command tests: a row per event in a state of its own
+// (the shared test world), as a load leaves them.
+#include "tests/support/world.h"
 
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace zktest {
 
-// A loaded trace in a state of its own, options all off, with a main window record.
-struct Trace {
-    zk::SharedState st;
-    zk::Handles main{"zelkorn"};
+// A loaded trace, options all off, with the main window's selection options (the pop-up
+// menus on their first entry).
+struct Trace : World {
+    zk::SharedState& st = s;   // the graph tests' name for the state
 
-    Trace(const std::vector<Ev>& rows, int format, int lnod) : st(makeState(format, rows)) {
-        using zk::Kind;
-        for (const char* tag : {"timeint", "flowidoption", "directcon", "liczpakietraz"}) main.add(tag, Kind::Item);
-        for (const char* tag : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) main.add(tag, Kind::Popup).setValue(1);
-        st.fhandles = &main;
+    Trace(const std::vector<Ev>& rows, int format, int lnod) : World(format, rows) {
+        addSelectionOptions(main);
+        selectFirstEntries(main);
         st.LNOD = lnod;
         st.NET.reset();
     }
-    Trace(const Trace&) = delete;
 
     void directcon(bool on) { main["directcon"].setChecked(on); }
 };

@@ -3,7 +3,7 @@
 #include "world.h"
 
 #include "platform/layout.h"
-#include "tests/unit/ui/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,18 @@
 #pragma once
-// A statistics window and a main window without widgets, a shared state of their own and
-// hand-built trace columns, for the information panel tests.
+// The shared test world with the information panels' controls in the statistics window and
+// the main window's selection options, for the information panel tests; the panels' sources
+// can be replaced and are put back afterwards.
 #include "info/panels.h"
 #include "info/sources.h"
 #include "platform/controls.h"
 #include "state/state.h"
+#include "tests/support/world.h"
 
-#include <map>
 #include <string>
 
 namespace zk::test {
 
-struct World {
-    SharedState s;
-    Handles stats{"stats"};
-    Handles main{"main"};
+struct World : zktest::World {
     PanelSources saved;
 
     World() {
@@ -34,13 +32,10 @@ struct World {
                 if (!stats.has(t)) stats.add(t, t.rfind("frame", 0) == 0 ? Kind::Frame : Kind::Text).setVisible(false);
             for (const auto& [label, value] : p.fields) stats[label].setString(label + ":");
         }
-        stats.add("zapisuj_info", Kind::Item);
-        stats.add("autozminf", Kind::Item);
-        for (const char* t : {"timeint", "directcon", "flowidoption", "liczpakietraz"}) main.add(t, Kind::Item);
-        for (const char* t : {"starttime", "endtime"}) main.add(t, Kind::Edit);
-        for (const char* t : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) main.add(t, Kind::Popup).setValue(1);
-        s.shandles = &stats;
-        s.fhandles = &main;
+        zktest::addControls(stats, Kind::Item, {"zapisuj_info", "autozminf"});
+        zktest::addSelectionOptions(main);
+        zktest::addControls(main, Kind::Edit, {"starttime", "endtime"});
+        zktest::selectFirstEntries(main);
     }
     ~World() { panelSources() = saved; }
 
@@ -69,36 +64,22 @@ struct World {
     std::string text(const std::string& tag) const { return stats[tag].string(); }
 };
 
-// Appends trace rows. Wired: event time from to type size flow src dst seq id.
+// Appends trace rows to the columns. Wired: event time from to type size flow src dst id seq;
+// wireless: event time node next level type size src dst id seq (C3 and C4 as the own
+// format keeps them).
 struct Trace {
     TraceColumns& c;
     explicit Trace(TraceColumns& cols) : c(cols) {}
-    uint16_t typeIndex(const std::string& type) {
-        for (size_t i = 0; i < c.types.size(); ++i)
-            if (c.types[i].rfind(type, 0) == 0) return static_cast<uint16_t>(i);
-        c.types.push_back(type + std::string(15 - type.size(), ' '));
-        return static_cast<uint16_t>(c.types.size() - 1);
-    }
-    uint8_t levelIndex(const std::string& level) {
-        for (size_t i = 0; i < c.levels.size(); ++i)
-            if (c.levels[i] == level) return static_cast<uint8_t>(i);
-        c.levels.push_back(level);
-        return static_cast<uint8_t>(c.levels.size() - 1);
-    }
     Trace& wired(char e, double t, int from, int to, const std::string& type, int size, int c8,
                  double src, double dst, int id, int seq = -1) {
-        c.C1.push_back(e); c.C2.push_back(t); c.C3.push_back(from); c.C4.push_back(to);
-        c.C5.push_back(typeIndex(type)); c.C6.push_back(size); c.C7.push_back(0); c.C8.push_back(c8);
-        c.C9.push_back(src); c.C10.push_back(dst); c.C11.push_back(seq); c.C12.push_back(id);
+        zktest::appendEvent(c, 1, {.e = e, .t = t, .from = from, .to = to, .type = type, .size = size,
+                                   .c8 = c8, .src = src, .dst = dst, .seq = seq, .id = id});
         return *this;
     }
-    // Wireless: event time node next level type size src dst id (C3 and C4 as the own format keeps them).
     Trace& wireless(char e, double t, int from, int to, int next, const std::string& level,
                     const std::string& type, int size, double src, double dst, int id, int seq = -1) {
-        c.C1.push_back(e); c.C2.push_back(t); c.C3.push_back(from); c.C4.push_back(to);
-        c.C5.push_back(typeIndex(type)); c.C6.push_back(size); c.C7.push_back(next);
-        c.C9.push_back(src); c.C10.push_back(dst); c.C11.push_back(seq); c.C12.push_back(id);
-        c.C13.push_back(levelIndex(level));
+        zktest::appendEvent(c, 2, {.e = e, .t = t, .from = from, .to = to, .type = type, .size = size,
+                                   .c7 = next, .src = src, .dst = dst, .seq = seq, .id = id, .level = level});
         return *this;
     }
 };

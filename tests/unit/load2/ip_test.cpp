@@ -1,3 +1,4 @@
+#include "load/commands.h"
 #include "load/ip.h"
 
 #include "platform/error.h"
@@ -139,7 +140,7 @@ TEST(PodajIp, NewFormatAndFailures) {
     EXPECT_FALSE(f.has("b.tr.ip"));
     // a trace that does not exist; the result tells the console mode the failure
     Registry reg;
-    registerLoad2Commands(reg);
+    registerLoadCommands(reg);
     testing::internal::CaptureStdout();
     Results res = reg.call("podaj_ip", {std::string(f.dir + "/missing.tr")}, 1);
     std::string out = testing::internal::GetCapturedStdout();

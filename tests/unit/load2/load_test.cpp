@@ -1,5 +1,6 @@
 // Wireless and mixed traces through the open command: detection, conversion into
 // own-format records read by the own-format reader, the address step, the kept file.
+#include "load/commands.h"
 #include "load/convert.h"
 #include "load/convert_load.h"
 #include "load/ip.h"
@@ -32,7 +33,8 @@ struct WirelessLoad : ::testing::Test {
     void SetUp() override {
         zktest::startState(s);
         s.FWDLENGTH = 4;
-        registerLoad2Commands(registry());
+        registerLoadCommands(registry());
+        s.AUTOFORMAT = 1;   // the format detection on
     }
     void TearDown() override { setTraceConverter(nullptr); }
 

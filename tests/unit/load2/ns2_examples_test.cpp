@@ -1,6 +1,7 @@
 // Traces written by the example scripts that come with ns-2 (tests/fixtures/ns2examples):
 // MAC layers other than 802.11, whose placeholder MAC sources are no nodes, and the
 // three-field MAC header of S-MAC; a record that does not fit names the trace's own line.
+#include "load/commands.h"
 #include "load/ip.h"
 #include "load/open.h"
 #include "platform/text.h"
@@ -25,7 +26,8 @@ struct ExampleTraces : ::testing::Test {
     void SetUp() override {
         zktest::startState(s);
         s.FWDLENGTH = 4;
-        registerLoad2Commands(registry());
+        registerLoadCommands(registry());
+        s.AUTOFORMAT = 1;   // the format detection on
     }
     void TearDown() override { setTraceConverter(nullptr); }
 

@@ -7,6 +7,7 @@
 #include "state/registry.h"
 #include "state/state.h"
 #include "tests/support/run.h"
+#include "tests/support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +26,23 @@ struct Call {
     bool itemChecked = false;      // the menu item's mark after the call
 };
 
-struct ScriptFixture : ::testing::Test {
-    SharedState s;
-    Handles main{"main"}, graph{"graph"}, stats{"stats"};
+struct ScriptFixture : ::testing::Test, zktest::World {
     Registry reg;
     std::vector<Call> calls;
     int matSaves = 0;
     std::string out;               // console of the last run
 
     ScriptFixture() {
-        for (const char* t : {"aktwez", "startwez", "bandinterval", "flowid", "starttime", "endtime",
-                              "numdelint", "histintervals"})
-            main.add(t, Kind::Edit);
-        for (const char* t : {"listapak", "psize"}) main.add(t, Kind::ListBox);
-        for (const char* t : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) main.add(t, Kind::Popup);
-        for (const char* t : {"turbo", "flowidoption", "timeint", "directcon", "liczpakietraz"})
-            main.add(t, Kind::Item);
-        for (const char* t : {"usehistint", "markgraph", "addminorgrid", "addmajorgrid", "logscalex",
-                              "logscaley", "logscalez", "zapisuj_wyk", "zapisz_stat_wyk"})
-            graph.add(t, Kind::Item);
-        for (const char* t : {"zapisuj_info", "autozminf"}) stats.add(t, Kind::Item);
+        using zktest::addControls;
+        using zktest::addSelectionOptions;
+        addControls(main, Kind::Edit, {"aktwez", "startwez", "bandinterval", "flowid", "starttime", "endtime",
+                                       "numdelint", "histintervals"});
+        addControls(main, Kind::ListBox, {"listapak", "psize"});
+        addSelectionOptions(main);
+        main.add("turbo", Kind::Item);
+        addControls(graph, Kind::Item, {"usehistint", "markgraph", "addminorgrid", "addmajorgrid", "logscalex",
+                                        "logscaley", "logscalez", "zapisuj_wyk", "zapisz_stat_wyk"});
+        addControls(stats, Kind::Item, {"zapisuj_info", "autozminf"});
 
         item(main, "zapisz", "Save parsed trace", "zapisz_plik");
         item(graph, "suma_pak_odb", "Packets received", "suma_pak_odb");
@@ -57,9 +55,6 @@ struct ScriptFixture : ::testing::Test {
         Control& menu = graph.add("wykresy2d", Kind::Menu);
         menu.setLabel("2D graphs");
 
-        s.fhandles = &main;
-        s.ghandles = &graph;
-        s.shandles = &stats;
         s.CHECK.assign(8, 0);
 
         for (const char* name : {"suma_pak_odb", "bandwidth", "kopiuj_do_clip"})

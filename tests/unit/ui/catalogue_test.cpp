@@ -3,7 +3,7 @@
 // rely on, and docs/labels.md lists exactly the catalogue.
 #include "platform/layout.h"
 #include "platform/text.h"
-#include "tests/unit/ui/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The window layouts as the rest of the program reads them: the tags, kinds and callbacks of
 // the controls, and the way a user's action reaches the window function.
 #include "platform/layout.h"
-#include "tests/unit/ui/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <gtest/gtest.h>
 

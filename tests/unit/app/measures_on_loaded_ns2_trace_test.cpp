@@ -4,8 +4,8 @@
 #include "load/derive.h"
 #include "load/trace.h"
 #include "load/wired.h"
-#include "oracle.h"
-#include "trace_builder.h"
+#include "tests/support/oracle.h"
+#include "tests/support/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Several event-count graphs drawn through the graph window's menu, then option changes in
 // the main window: the automatic redraw draws every listed graph again, in its slot, colour
 // and legend entry; a 3-D graph is not redrawn by a node change.
-#include "tests/unit/review/windows_fixture.h"
+#include "tests/unit/app/program_windows.h"
 
 #include <qcustomplot.h>
 
-namespace zkreview {
+namespace zktest {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::vector<std::string> colours(GraphView& v) {
 
 } // namespace
 
-TEST_F(Windows, SeveralGraphsRedrawnAfterMainWindowChanges) {
+TEST_F(ProgramWindows, SeveralGraphsRedrawnAfterMainWindowChanges) {
     open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
     ASSERT_GT(s().cols.rows(), 0u);
     EXPECT_EQ(trigger(graphs(), "nwykresy"), "");
@@ -65,7 +65,7 @@ TEST_F(Windows, SeveralGraphsRedrawnAfterMainWindowChanges) {
     EXPECT_EQ(s().WYKRESTAG, tags);
 }
 
-TEST_F(Windows, ThreeDGraphIsNotRedrawnByANodeChange) {
+TEST_F(ProgramWindows, ThreeDGraphIsNotRedrawnByANodeChange) {
     open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
     trigger(graphs(), "nwykresy");
     trigger(graphs(), "autozmwyk");
@@ -93,4 +93,4 @@ TEST_F(Windows, ThreeDGraphIsNotRedrawnByANodeChange) {
     EXPECT_NE(s().WYKRESY[0].find("CN:1"), std::string::npos);
 }
 
-} // namespace zkreview
+} // namespace zktest

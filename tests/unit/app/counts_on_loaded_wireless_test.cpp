@@ -8,9 +8,10 @@
 #include "load/trace.h"
 #include "platform/controls.h"
 
-#include "fake_graph.h"
 #include "tests/e2e/counts_reference.h"
 #include "tests/support/run.h"
+#include "tests/support/world.h"
+#include "tests/unit/graphs/fake_graph.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,22 @@ using zktest::FakeGraph;
 
 namespace {
 
-struct Loaded {
-    SharedState st;
-    Handles main{"zelkorn"};
+// The trace converted, read and derived as the loader does, in the shared test world.
+struct Loaded : zktest::World {
     explicit Loaded(const std::string& path, TraceKind kind) {
-        for (const char* tag : {"timeint", "flowidoption", "directcon", "liczpakietraz"}) main.add(tag, zk::Kind::Item);
-        for (const char* tag : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) main.add(tag, zk::Kind::Popup).setValue(1);
-        st.fhandles = &main;
+        zktest::addSelectionOptions(main);
+        zktest::selectFirstEntries(main);
         const std::string records = convertFile(path, kind, {});
         LoadedTrace t;
         t.cols = parseOwnRecords(records.data(), records.data() + records.size());
         t.MAC = deriveWireless(t.cols);
         t.TRACEFORMAT = 2;
         licz_stale(t);
-        commitTrace(st, std::move(t));
-        st.CHECK.assign(8, 0);
-        st.CZY3D = 0;
-        st.AKTWEZ = 0;
-        st.STARTWEZ = 0;
+        commitTrace(s, std::move(t));
+        s.CHECK.assign(8, 0);
+        s.CZY3D = 0;
+        s.AKTWEZ = 0;
+        s.STARTWEZ = 0;
     }
 };
 
@@ -80,19 +79,19 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
     Loaded t(path, GetParam().kind);
     bool mac = false;
     const auto rows = counts_ref::readWireless(path, GetParam().kind == TraceKind::newWireless, mac);
-    ASSERT_EQ(rows.size(), t.st.cols.rows());
-    ASSERT_EQ(mac, val(t.st.MAC) == 1);
-    CoreOnState core(t.st);
-    const int lnod = static_cast<int>(val(t.st.LNOD));
+    ASSERT_EQ(rows.size(), t.s.cols.rows());
+    ASSERT_EQ(mac, val(t.s.MAC) == 1);
+    CoreOnState core(t.s);
+    const int lnod = static_cast<int>(val(t.s.LNOD));
     size_t drawn = 0, graphs = 0;
 
     for (const CountCommand& c : countCommands()) {
         const int last = c.scope == Scope::Node ? lnod - 1 : 0;
         for (int n = 0; n <= last; ++n) {
             SCOPED_TRACE(std::string(c.tag) + " node " + std::to_string(n));
-            t.st.AKTWEZ = n;
-            FakeGraph g(t.st);
-            runCountCommand(t.st, g, core, c, CommandCall{});
+            t.s.AKTWEZ = n;
+            FakeGraph g(t.s);
+            runCountCommand(t.s, g, core, c, CommandCall{});
             const auto want = counts_ref::wirelessSeries(rows, mac, kindOf(c.event), c.scope == Scope::Node ? n : -1,
                                                          valueOf(c.value));
             ++graphs;
@@ -112,8 +111,8 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
     EXPECT_GT(drawn * 2, graphs) << drawn << " of " << graphs;
     for (const PairCommand& c : pairCommands()) {
         SCOPED_TRACE(c.tag);
-        FakeGraph g(t.st);
-        runPairCommand(t.st, g, core, c, CommandCall{});
+        FakeGraph g(t.s);
+        runPairCommand(t.s, g, core, c, CommandCall{});
         const auto want = counts_ref::wirelessPairs(rows, mac, pairOf(c.kind), c.bytes);
         const Matrix& m = g.saved.cells;
         ASSERT_EQ(m.n, static_cast<size_t>(lnod));

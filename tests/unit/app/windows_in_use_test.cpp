@@ -1,10 +1,10 @@
 // The information panels' automatic refresh, a second trace, and an error inside a
 // callback, on the real windows.
-#include "tests/unit/review/windows_fixture.h"
+#include "tests/unit/app/program_windows.h"
 
-namespace zkreview {
+namespace zktest {
 
-TEST_F(Windows, InformationPanelsFollowMainWindowOptions) {
+TEST_F(ProgramWindows, InformationPanelsFollowMainWindowOptions) {
     open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
     EXPECT_EQ(trigger(stats(), "autozminf"), "");
     EXPECT_EQ(s().check(5), 1);
@@ -27,7 +27,7 @@ TEST_F(Windows, InformationPanelsFollowMainWindowOptions) {
     EXPECT_EQ(stats()["lpakd"].string(), "0");  // packet-type filter on, no type chosen
 }
 
-TEST_F(Windows, SecondTraceResetsGraphListAndStaysUsable) {
+TEST_F(ProgramWindows, SecondTraceResetsGraphListAndStaysUsable) {
     open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
     trigger(graphs(), "nwykresy");
     trigger(graphs(), "autozmwyk");
@@ -53,7 +53,7 @@ TEST_F(Windows, SecondTraceResetsGraphListAndStaysUsable) {
     EXPECT_NE(s().WYKRESY[0].find("CN:1"), std::string::npos);
 }
 
-TEST_F(Windows, ErrorInsideACallbackLeavesTheWindowsUsable) {
+TEST_F(ProgramWindows, ErrorInsideACallbackLeavesTheWindowsUsable) {
     open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
     trigger(graphs(), "autozmwyk");
     trigger(graphs(), "suma_pak_odb");
@@ -73,4 +73,4 @@ TEST_F(Windows, ErrorInsideACallbackLeavesTheWindowsUsable) {
     EXPECT_NE(s().WYKRESY[0].find("CN:3"), std::string::npos);
 }
 
-} // namespace zkreview
+} // namespace zktest

@@ -6,8 +6,9 @@
 #include "platform/dialogs.h"
 #include "state/registry.h"
 #include "state/state.h"
+#include "tests/support/qt_app.h"
 #include "tests/support/run.h"
-#include "tests/unit/ui/qt_app.h"
+#include "tests/support/stand_ins.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,13 @@ TEST(LoadWindows, OpenAndSaveItemsOfTheMainWindow) {
     registerLoadCommands(registry());
     registerWindowFunctions(registry());
     registerPlaceholders(registry());
+    zktest::StandIns graphFramework;
+    graphFramework.add(registry(), {"cla"});
     testing::internal::CaptureStdout();
     windowedStart({});
     testing::internal::GetCapturedStdout();
     SharedState& s = shared();
+    s.AUTOFORMAT = 0;   // the reader chooses by the trace's first lines
     ASSERT_TRUE(s.fhandles && s.ghandles && s.shandles);
 
     std::string dir = zktest::makeTempDir() + "/";

@@ -1,16 +1,19 @@
 // The graph framework in the program's own graph window (the real layout, started
 // in-process offscreen): menu items reach the commands through the window function, graphs
 // loaded from files are drawn in axes1, and the pictures are pictures of that window.
-#include "fixture.h"
-
 #include "app/zelkorn.h"
 #include "graph/bars3d.h"
 #include "graph/commands.h"
 #include "graph/export.h"
 #include "graph/files.h"
 #include "graph/view.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "state/registry.h"
+#include "state/state.h"
+#include "tests/support/qt_app.h"
+
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QImage>
@@ -19,6 +22,9 @@
 #include <QMainWindow>
 #include <qcustomplot.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 using namespace zk;
@@ -28,7 +34,7 @@ namespace {
 class GraphWindow : public ::testing::Test {
 protected:
     GraphWindow() {
-        zktest::app();
+        testApp();
         shared() = SharedState{};
         registry().clear();
         registerWindowFunctions(registry());

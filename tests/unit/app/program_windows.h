@@ -9,8 +9,8 @@
 #include "platform/dialogs.h"
 #include "state/registry.h"
 #include "state/state.h"
+#include "tests/support/qt_app.h"
 #include "tests/support/run.h"
-#include "tests/unit/ui/qt_app.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,11 @@
 #include <filesystem>
 #include <string>
 
-namespace zkreview {
+namespace zktest {
 
 using namespace zk;
 
-class Windows : public ::testing::Test {
+class ProgramWindows : public ::testing::Test {
 protected:
     std::string dir;
 
@@ -96,4 +96,4 @@ protected:
     }
 };
 
-} // namespace zkreview
+} // namespace zktest

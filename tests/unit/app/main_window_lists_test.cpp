@@ -1,13 +1,13 @@
-#include "tests/unit/review/windows_fixture.h"
+#include "tests/unit/app/program_windows.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
 
-using namespace zkreview;
+using namespace zktest;
 
 // A click on the item that is already chosen (Ctrl-click in Qt deselects it) still chooses
 // that item: the packet-type list's callback always has a value to work on.
-TEST_F(Windows, ClickingTheChosenListItemAgainKeepsAValue) {
+TEST_F(ProgramWindows, ClickingTheChosenListItemAgainKeepsAValue) {
     open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
     auto* lw = qobject_cast<QListWidget*>(main()["listapak"].object());
     ASSERT_TRUE(lw);
@@ -29,7 +29,7 @@ TEST_F(Windows, ClickingTheChosenListItemAgainKeepsAValue) {
 // The keyboard reaches the lists too: the arrow keys move the focus, and Space on the
 // focused item does what a click on it does (the same callback flips its mark). The focus
 // stays where it was when the callback rebuilds the list.
-TEST_F(Windows, SpaceOnTheFocusedListItemFlipsItsMarkAsAClickDoes) {
+TEST_F(ProgramWindows, SpaceOnTheFocusedListItemFlipsItsMarkAsAClickDoes) {
     open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
     struct Case { const char* list; const char* what; };
     for (const Case c : {Case{"listapak", "packet types"}, Case{"psize", "packet sizes"}}) {
