@@ -29,7 +29,7 @@ enum class ThroughputRows {
     SourceData,             // data packets with a sequence number, where they leave their source
 };
 
-// The measure service and the result mode it is asked with.
+// The service of the analysis core that gives the measure values.
 enum class MeasureService { Wezdel, Netdel, Procwsp, Procnetwsp, Wezrtt, Netrtt };
 
 // The time that places a measure value in an interval.
@@ -52,19 +52,19 @@ struct BandedFlags {
 };
 
 struct BandedMember {
-    const char* tag;
-    BandedForm form;
+    const char* tag = "";
+    BandedForm form = BandedForm::Network;
     BandedFlags flags;
-    ThroughputRows rows;
-    MeasureService measure;
-    int resultMode;         // the measure's result mode
-    ReferenceTime reference;
-    Transform transform;
-    Stat aggregate;         // of the values of an interval, and of the interval statistics of
-                            // one throughput alike
-    ZeroPolicy zeros;
-    const char* xlabel;     // "{N}" stands for the current node, "{S}" for the start node
-    const char* ylabel;
+    ThroughputRows rows = ThroughputRows::SourceSends;
+    MeasureService measure = MeasureService::Netdel;
+    int resultMode = 1;     // the measure's result mode
+    ReferenceTime reference = ReferenceTime::Send;
+    Transform transform = Transform::None;
+    Stat aggregate = Stat::Mean;   // of the values of an interval, and of the interval
+                                   // statistics of one throughput alike
+    ZeroPolicy zeros = ZeroPolicy::Keep;
+    const char* xlabel = "";  // "{N}" stands for the current node, "{S}" for the start node
+    const char* ylabel = "";
 };
 
 const std::vector<BandedMember>& bandedMembers();
