@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -130,6 +131,7 @@ struct Case {
     Options o;
     double til;
     std::string words;   // option words after the label (without TIL:)
+    bool logs = false;   // logarithmic x and y axes (the words hold LSX and LSY)
 };
 
 std::string tilText(double til) {
@@ -151,8 +153,21 @@ std::string stem(const std::string& label, const Member& m, const Case& c, bool 
     const bool dcFlag = isPair(m) && isDelay(m.measure);
     const bool dcOnly = !m.network && m.measure == M::ProcRecv;
     if ((c.o.directcon && (dcFlag || dcOnly)) || (dcOnly && c.o.startFilter)) s += " DC";
+    if (c.logs) s += " LSX LSY";
     if (m.measure == M::Rtt) s += "  SPAK_" + c.o.spak + " ACK_" + c.o.ack;
     return s;
+}
+
+// The points as drawn on logarithmic axes: those with both values above 0, as natural
+// logarithms.
+Points logarithms(const Points& p) {
+    Points out;
+    for (size_t k = 0; k < p.x.size(); ++k)
+        if (p.x[k] > 0 && p.y[k] > 0) {
+            out.x.push_back(std::log(p.x[k]));
+            out.y.push_back(std::log(p.y[k]));
+        }
+    return out;
 }
 
 std::string base(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
@@ -187,7 +202,8 @@ size_t runAndCheck(const std::string& path, const Trace& tr, const std::vector<s
             ADD_FAILURE() << "no file for " << s << "; files:" << names;
             continue;
         }
-        const Points want = expected(tr, m, c.o, c.til);
+        Points want = expected(tr, m, c.o, c.til);
+        if (c.logs) want = logarithms(want);
         drawn += want.x.empty() ? 0 : 1;
         expectPoints(r, plik, s, want);
     }
@@ -336,6 +352,30 @@ TEST(Banded, EmptyGraphsAndZeroPolicies) {
     const Member drop{.tag = "", .measure = M::JitSend, .network = true, .agg = Agg::Min, .drop = true};
     const Options net;
     EXPECT_NE(expected(tr, keep, net, 0.0213).y, expected(tr, drop, net, 0.0213).y);
+}
+
+// Logarithmic axes: the data file holds the logarithms that were drawn, without the points
+// at throughput 0 or with a statistic of 0 (the logarithmic axes stay on from line to line,
+// so this script sets them on every line).
+TEST(Banded, LogarithmicAxesWriteTheDrawnLogarithms) {
+    const std::string path = zktest::fixture("wired_drops.tr");
+    const Trace tr = wiredTrace(path);
+    std::vector<std::pair<Member, Case>> lines;
+    for (const Member& m : kMembers) {
+        if (m.measure == M::Rtt || isPair(m)) continue;
+        Case c = m.network ? Case{.o = {}, .til = 0.0213, .words = "LSX,LSY"} : nodeCase(2, 0.0213);
+        if (!m.network) c.words += ",LSX,LSY";
+        c.logs = true;
+        lines.push_back({m, c});
+    }
+    EXPECT_GT(runAndCheck(path, tr, lines), lines.size() / 2);
+    // some of these graphs have points left out on the logarithmic axes
+    size_t cut = 0;
+    for (const auto& [m, c] : lines) {
+        const Points all = expected(tr, m, c.o, c.til);
+        cut += logarithms(all).x.size() < all.x.size();
+    }
+    EXPECT_GT(cut, 0u);
 }
 
 // Wireless AODV traces: without MAC-level rows (receptions of every level count) and with
