@@ -82,11 +82,18 @@ const std::vector<ThroughputCommand>& throughputCommands() {
     return rows;
 }
 
+Series throughputValues(SharedState& st, CoreOps& core, const ThroughputCommand& row, Handles* handles) {
+    const Mask m = eventRows(st.cols, RowOptions::from(st), core, handles, row.event, row.scope, false);
+    PerInterval what = PerInterval::Bits;
+    if (row.amount == Amount::Packets)
+        what = row.countOnce && st.check(6) == 1 ? PerInterval::DistinctIds : PerInterval::Rows;
+    return throughputSeries(st.cols, m, val(st.BANDI, std::nan("")), what);
+}
+
 void runThroughputCommand(SharedState& st, GraphOps& g, CoreOps& core, const ThroughputCommand& row,
                           const CommandCall& call) {
-    const double bandi = val(st.BANDI, std::nan(""));
     Frame2D f;
-    f.axis = Axis::perInterval("time", bandi);
+    f.axis = Axis::perInterval("time", val(st.BANDI, std::nan("")));
     f.flags.hist = 0;
     f.flags.net = netOf(row);
     f.flags.dc = dcOf(row);
@@ -97,12 +104,7 @@ void runThroughputCommand(SharedState& st, GraphOps& g, CoreOps& core, const Thr
     // mark a script option left
     std::optional<ScopedFlag> noDc;
     if (!f.flags.dc) noDc.emplace(st.DC, 0, val(st.DC, 0));
-    run2D(st, g, call, f, [&] {
-        const Mask m = eventRows(st.cols, RowOptions::from(st), core, call.handles, row.event, row.scope, false);
-        const bool once = row.amount == Amount::Packets && row.countOnce && st.check(6) == 1;
-        return throughputSeries(st.cols, m, bandi, row.amount == Amount::Bits ? PerInterval::Bits
-                                                   : once ? PerInterval::DistinctIds : PerInterval::Rows);
-    });
+    run2D(st, g, call, f, [&] { return throughputValues(st, core, row, call.handles); });
 }
 
 void registerThroughputCommands(Registry& r) {

@@ -3,6 +3,7 @@
 // dropped, forwarded or generated, at the current node or in the whole network. One table
 // row per command; one computation for all of them.
 #include "graphs/counts/rows.h"
+#include "graphs/frame.h"
 #include "graphs/services.h"
 
 #include <vector>
@@ -23,6 +24,9 @@ struct ThroughputCommand {
 };
 
 const std::vector<ThroughputCommand>& throughputCommands();
+
+// The selected rows of a command and their amounts per interval (empty: nothing selected).
+Series throughputValues(SharedState& st, CoreOps& core, const ThroughputCommand& row, Handles* handles);
 
 void runThroughputCommand(SharedState& st, GraphOps& g, CoreOps& core, const ThroughputCommand& row,
                           const CommandCall& call);
