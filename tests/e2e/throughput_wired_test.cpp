@@ -223,3 +223,17 @@ TEST(ThroughputWired, StartNodeFilterAndDirectConnection) {
         expectPoints(r, "wired_drops.tr", stem(label.at(c.tag), cmd, d, c.node, c.codes), perInterval(rows, d, unitOf(cmd, false)));
     }
 }
+
+TEST(ThroughputWired, DescriptionWritesTheIntervalWithSixSignificantDigits) {
+    const std::string trace = zktest::fixture("throughput/grid.tr");
+    const auto lines = readWired(trace);
+    const auto label = labels();
+    const Command& c = command("bandwidthg");
+    const double d = 0.123456789;
+    const auto r = runScript(trace, {label.at(c.tag) + ",CN: 0,TIL: 0.123456789"});
+    ASSERT_FALSE(r.timedOut) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // the grid itself uses the interval as given
+    expectPoints(r, "grid.tr", label.at(c.tag) + " X_time TIL_0.123457 CN_0",
+                 perInterval(wiredRows(lines, c.kind, 0), d, Unit::Bits));
+}
