@@ -27,7 +27,7 @@ Series throughputSeries(const TraceColumns& c, const Mask& m, double bandi, PerI
     }
     if (!any) return s;
     if (!(bandi > 0) || !std::isfinite(bandi))
-        throw Error("ERROR: The throughput interval must be a number above 0!");
+        throw Error("ERROR: The interval length " + num2str(bandi) + " is not above 0!");
     if ((b - a) / bandi >= kMaxIntervals)
         throw Error("ERROR: A throughput interval of " + num2str(bandi) + " s gives more than " +
                     num2str(kMaxIntervals) + " intervals!");
