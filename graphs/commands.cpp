@@ -6,9 +6,16 @@
 
 namespace zk {
 
+const std::vector<GraphFamily>& graphFamilies() {
+    static const std::vector<GraphFamily> families = {
+        {.name = "event counts", .registerCommands = registerCountsCommands},
+        {.name = "throughput", .registerCommands = registerThroughputCommands},
+    };
+    return families;
+}
+
 void registerGraphsCommands(Registry& r) {
-    registerCountsCommands(r);
-    registerThroughputCommands(r);
+    for (const GraphFamily& f : graphFamilies()) f.registerCommands(r);
 }
 
 } // namespace zk

@@ -13,6 +13,7 @@
 #include "load/derive.h"
 #include "load/trace.h"
 #include "load/wired.h"
+#include "platform/controls.h"
 #include "platform/text.h"
 #include "state/state.h"
 
@@ -35,16 +36,6 @@ double median(std::vector<double> v) {
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-
-// The row selection with every main-window option off (no window is open here).
-class CoreWithoutWindows : public CoreOps {
-public:
-    explicit CoreWithoutWindows(SharedState& st) : st_(st) {}
-    Mask typstart(Handles*, Mode mode) override { return zk::typstart(st_, SelectOptions{}, mode); }
-    Mask sendMac0() override { return send_mac_0(st_); }
-private:
-    SharedState& st_;
-};
 
 const ThroughputCommand& bandwidth() {
     for (const ThroughputCommand& row : throughputCommands())
@@ -104,7 +95,12 @@ int main(int argc, char** argv) {
     st.DELAY = 0;
     st.RTT = 0;
     st.DCONLY = 0;
-    CoreWithoutWindows core(st);
+    // the main window's options as a load leaves them: every menu unchecked
+    Handles main{"zelkorn"};
+    for (const char* tag : {"timeint", "flowidoption", "directcon", "liczpakietraz"}) main.add(tag, Kind::Item);
+    for (const char* tag : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) main.add(tag, Kind::Popup).setValue(1);
+    st.fhandles = &main;
+    CoreOnState core(st);
     const ThroughputCommand& row = bandwidth();
 
     // the two series agree
