@@ -46,10 +46,12 @@ const ThroughputCommand& bandwidth() {
 
 // The same series in one mawk pass: the receive rows at the node (the trace is in time
 // order, so the first is the earliest), each in the interval whose end a + k d is the
-// first at or after its time, the last point the latest time.
+// first at or after its time (found by division, then checked against the neighbouring
+// points), the last point the latest time.
 std::string mawkCommand(const std::string& path, int node, double d) {
     return "mawk -v n=" + std::to_string(node) + " -v d=" + num2str(d, 17) +
            " '$1==\"r\" && $4==n { t=$2; if (!c++) a=t; q=(t-a)/d; k=int(q); if (k<q) k++;"
+           " if (k>0 && t<=a+(k-1)*d) k--; else if (t>a+k*d) k++;"
            " b[k]+=8*$6; if (k>m) m=k; last=t }"
            " END { for (k=0; k<=m; k++) printf \"%.10f %.10f\\n\", (k<m ? a+k*d : last), b[k] }' '" +
            path + "'";
@@ -108,9 +110,14 @@ int main(int argc, char** argv) {
     const std::string ref = "/tmp/zk_bench_throughput_mawk.txt";
     zkbench::timeCommand(mawkCommand(path, node, d) + " > " + ref + "; true");
     const auto want = readPoints(ref);
-    size_t differ = want.size() == s.x.size() ? 0 : std::max(want.size(), s.x.size());
+    size_t differ = want.size() == s.x.size() ? 0 : 1;
+    if (differ) std::printf("points         %zu, mawk %zu\n", s.x.size(), want.size());
     for (size_t k = 0; !differ && k < want.size(); ++k)
-        if (std::fabs(want[k].first - s.x[k]) > 1e-6 || std::fabs(want[k].second - s.y[k]) > 1e-6) ++differ;
+        if (std::fabs(want[k].first - s.x[k]) > 1e-6 || std::fabs(want[k].second - s.y[k]) > 1e-6) {
+            std::printf("point %zu       (%.10f, %.10f), mawk (%.10f, %.10f)\n", k, s.x[k], s.y[k], want[k].first,
+                        want[k].second);
+            ++differ;
+        }
     std::printf("trace          %s: %zu events; node %d, interval %s s: %zu points\n", path.c_str(), st.cols.rows(),
                 node, num2str(d).c_str(), s.x.size());
     std::printf("series         %s\n", differ ? "DIFFER from mawk's" : "equal to mawk's, point by point");
