@@ -105,3 +105,31 @@ TEST(ThroughputWirelessReceived, AgentCopyOfARouterReceptionCountsOnceInTheNetwo
     expectPoints(r, "dsr_old.tr", stem(label.at("bandwidthr_pak"), kCommands[1], d, sink), perInterval(atSink, d, Unit::Packets));
     EXPECT_GT(atSink.size(), 0u);
 }
+
+TEST(ThroughputWirelessReceived, StartNodeFilterCountsTheAgentCopyOnceAtTheNode) {
+    // with the start-node filter the node's receptions are de-duplicated as well: of the CBR
+    // packets from node 0 delivered at node 3, the agent's line after the router's is left out
+    const std::string path = zktest::fixture("wireless/dsr_old.tr");
+    bool mac = true;
+    const auto rows = readWireless(path, false, mac);
+    ASSERT_FALSE(mac);
+    std::vector<Timed> want, both;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const WRow& w = rows[i];
+        if (!(w.ev == 'r' && w.c4 == 3 && w.src == 0 && w.dst == 3)) continue;
+        both.push_back({w.t, w.size, w.id});
+        const bool copy = w.level == 'A' && i > 0 && rows[i - 1].ev == 'r' && rows[i - 1].level == 'R' &&
+                          rows[i - 1].c4 == w.c4 && rows[i - 1].id == w.id;
+        if (w.level == 'R' || (w.level == 'A' && !copy)) want.push_back({w.t, w.size, w.id});
+    }
+    ASSERT_LT(want.size(), both.size());
+    const auto label = labels();
+    const double d = 0.25;
+    zktest::RunOptions o;
+    o.copies = {path};
+    o.inputs = {{"thru.zks", scriptOf({line(label.at("bandwidth"), kCommands[0], d, 3, "ON: 0")}, false)}};
+    const auto r = zktest::runZelkorn({"dsr_old.tr", "-script", "thru.zks"}, o);
+    ASSERT_FALSE(r.timedOut) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    expectPoints(r, "dsr_old.tr", stem(label.at("bandwidth"), kCommands[0], d, 3, " ON_0"), perInterval(want, d, Unit::Bits));
+}
