@@ -43,7 +43,7 @@ std::string typeList(std::initializer_list<const char*> types) {
 
 } // namespace
 
-TEST(Load2CommandLine, EveryFixtureFillsTheWindows) {
+TEST(WirelessCommandLine, EveryFixtureFillsTheWindows) {
     struct Case {
         std::vector<std::string> files;
         const char* lnod;
@@ -86,7 +86,7 @@ TEST(Load2CommandLine, EveryFixtureFillsTheWindows) {
     }
 }
 
-TEST(Load2CommandLine, AddressCarryingTraceWithoutItsList) {
+TEST(WirelessCommandLine, AddressCarryingTraceWithoutItsList) {
     // the list is written for the user to complete, and nothing is loaded
     RunResult r = run({"mixed_new.tr"}, {"mixed_new.tr"});
     EXPECT_EQ(r.exitCode, 0) << r.out;

@@ -32,7 +32,7 @@ const std::string detected =
 
 } // namespace
 
-TEST(Load2ConsoleIp, WritesTheSortedListAndNoWindow) {
+TEST(AddressListConsole, WritesTheSortedListAndNoWindow) {
     RunResult r = runZelkorn({"mixed_old.tr", "-ip"}, ipOptions());
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.out, detected + "Saving IPs to text file ...\nIPs have been saved in mixed_old.tr.ip.\n");
@@ -40,7 +40,7 @@ TEST(Load2ConsoleIp, WritesTheSortedListAndNoWindow) {
     EXPECT_EQ(r.files(), (std::vector<std::string>{"mixed_old.tr", "mixed_old.tr.ip", "zelkorn.cfg"}));
 }
 
-TEST(Load2ConsoleIp, IntervalNamesTheListAndLimitsTheScan) {
+TEST(AddressListConsole, IntervalNamesTheListAndLimitsTheScan) {
     RunResult r = runZelkorn({"mixed_old.tr", "-ip", "0.5", "1"}, ipOptions());
     EXPECT_EQ(r.exitCode, 0) << r.out;
     const std::string name = "mixed_old.tr-ST_0.5 ET_1.ip";
@@ -50,7 +50,7 @@ TEST(Load2ConsoleIp, IntervalNamesTheListAndLimitsTheScan) {
                             "4194307:255\n");
 }
 
-TEST(Load2ConsoleIp, DetectionOffReadsTheMarkerLine) {
+TEST(AddressListConsole, DetectionOffReadsTheMarkerLine) {
     RunOptions o = ipOptions("AUTOMATIC FORMAT DETECTION=OFF\n");
     o.copies.clear();
     o.inputs["m.tr"] = "mixed12\n" + readFile(fixture("wireless/mixed_old.tr"));
@@ -60,7 +60,7 @@ TEST(Load2ConsoleIp, DetectionOffReadsTheMarkerLine) {
     EXPECT_EQ(r.file("m.tr.ip"), addressesOf(readFile(fixture("wireless/mixed_old.tr.ip"))));
 }
 
-TEST(Load2ConsoleIp, FailuresEndWithAnErrorStatus) {
+TEST(AddressListConsole, FailuresEndWithAnErrorStatus) {
     // a trace that is not there
     RunResult missing = runZelkorn({"none.tr", "-ip"}, ipOptions());
     EXPECT_NE(missing.exitCode, 0);

@@ -29,7 +29,7 @@ RunResult runScript(const std::vector<std::string>& traces, const std::string& b
 
 } // namespace
 
-TEST(Review2WirelessPanels, DsdvOldFormatWithMacRowsAndSourceDrops) {
+TEST(WirelessPanels, DsdvOldFormatWithMacRowsAndSourceDrops) {
     RunResult r = runScript({"wireless/dsdv_old_mac.tr"}, "Simulation information,\n"
                                                          "Node information,CN: 0,ON: 1,\n"
                                                          "Node information,CN: 1,ON: 0,\n"
@@ -110,7 +110,7 @@ TEST(Review2WirelessPanels, DsdvOldFormatWithMacRowsAndSourceDrops) {
               "Mean number of intermediate forwarding nodes: N/A\n");
 }
 
-TEST(Review2WirelessPanels, MixedNewFormatThroughItsAddressList) {
+TEST(WirelessPanels, MixedNewFormatThroughItsAddressList) {
     RunResult r = runScript({"wireless/mixed_new.tr", "wireless/mixed_new.tr.ip"},
                             "Simulation information,\n"
                             "Node information,CN: 1,\n"
@@ -181,7 +181,7 @@ TEST(Review2WirelessPanels, MixedNewFormatThroughItsAddressList) {
 
 // Node panels of the old-format AODV trace with hexadecimal MAC addresses and MAC rows: the
 // start-node filter with and without direct connections, and counting each id once.
-TEST(Review2WirelessPanels, AodvNodePairsWithDirectConnections) {
+TEST(WirelessPanels, AodvNodePairsWithDirectConnections) {
     RunResult r = runScript({"wireless/aodv_old_mac.tr"}, "Node information,CN: 1,ON: 0,DC,\n"
                                                           "Node information,CN: 1,ON: 2,DC,IDx1,\n"
                                                           "Node information,CN: 10,ON: 11,\n"
