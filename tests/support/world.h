@@ -132,11 +132,14 @@ inline void selectFirstEntries(zk::Handles& main) {
 }
 
 // The handle records of the three windows, without widgets; attach() makes them the
-// state's windows.
+// state's windows. The records carry the window names given (the program's own are
+// "zelkorn", "graphs" and "stats", the names of their window functions).
 struct Windows {
-    zk::Handles main{"main"}, graph{"graph"}, stats{"stats"};
+    zk::Handles main, graph, stats;
 
-    Windows() = default;
+    explicit Windows(const std::string& mainName = "main", const std::string& graphName = "graph",
+                     const std::string& statsName = "stats")
+        : main(mainName), graph(graphName), stats(statsName) {}
     Windows(const Windows&) = delete;
     Windows& operator=(const Windows&) = delete;
 

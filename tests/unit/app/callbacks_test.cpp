@@ -8,6 +8,7 @@
 #include "platform/layout.h"
 #include "state/registry.h"
 #include "state/state.h"
+#include "tests/support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,11 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class Callbacks : public ::testing::Test {
+class Callbacks : public ::testing::Test, public zktest::Windows {
 protected:
     Log log;
-    Handles main{"zelkorn"};
-    Handles graph{"graphs"};
-    Handles stats{"stats"};
+
+    Callbacks() : Windows("zelkorn", "graphs", "stats") {}
 
     void SetUp() override {
         shared() = SharedState{};
@@ -36,9 +36,7 @@ protected:
         s.NUMDELINT = 10;
         s.WYKRESY = {""};
         s.WYKRESTAG = {""};
-        s.ghandles = &graph;
-        s.shandles = &stats;
-        s.fhandles = &main;
+        attach(s);
         Registry& r = registry();
         r.clear();
         r.add({"check_info", 2, 0, [this](const Args& a, int) -> Results {
@@ -56,23 +54,21 @@ protected:
                    return {};
                }});
         registerWindowFunctions(r);
-        for (const char* t : {"aktwez", "startwez", "bandinterval", "starttime", "endtime", "numdelint",
-                              "histintervals", "flowid"})
-            main.add(t, Kind::Edit);
-        for (const char* t : {"pakcheck", "startcheck", "psizetxt"}) main.add(t, Kind::CheckBox);
-        for (const char* t : {"listapak", "psize"}) main.add(t, Kind::ListBox);
-        for (const char* t : {"selsizebut", "zamien"}) main.add(t, Kind::Button);
-        for (const char* t : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) main.add(t, Kind::Popup);
-        for (const char* t : {"timeint", "directcon", "flowidoption", "liczpakietraz", "turbo"})
-            main.add(t, Kind::Item);
+        using zktest::addControls;
+        addControls(main, Kind::Edit, {"aktwez", "startwez", "bandinterval", "starttime", "endtime", "numdelint",
+                                       "histintervals", "flowid"});
+        addControls(main, Kind::CheckBox, {"pakcheck", "startcheck", "psizetxt"});
+        addControls(main, Kind::ListBox, {"listapak", "psize"});
+        addControls(main, Kind::Button, {"selsizebut", "zamien"});
+        zktest::addSelectionOptions(main);
+        main.add("turbo", Kind::Item);
         main.add("figure1", Kind::Figure);
-        for (const char* t : {"nwykresy", "autozmwyk", "usehistint", "markgraph", "addminorgrid", "addmajorgrid",
-                              "zoomon", "legenda", "zapisuj_wyk", "zapisz_stat_wyk", "logscalex", "logscaley",
-                              "logscalez"})
-            graph.add(t, Kind::Item);
-        for (const char* t : {"xlabel", "ylabel", "zlabel", "tytul"}) graph.add(t, Kind::Edit);
+        addControls(graph, Kind::Item, {"nwykresy", "autozmwyk", "usehistint", "markgraph", "addminorgrid",
+                                        "addmajorgrid", "zoomon", "legenda", "zapisuj_wyk", "zapisz_stat_wyk",
+                                        "logscalex", "logscaley", "logscalez"});
+        addControls(graph, Kind::Edit, {"xlabel", "ylabel", "zlabel", "tytul"});
         graph.add("figure1", Kind::Figure);
-        for (const char* t : {"zapisuj_info", "autozminf"}) stats.add(t, Kind::Item);
+        addControls(stats, Kind::Item, {"zapisuj_info", "autozminf"});
         stats.add("figure1", Kind::Figure);
         AxesOps& ops = axesOps();
         ops.hold = [this](bool on) { log.push_back(on ? "hold on" : "hold off"); };
