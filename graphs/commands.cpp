@@ -6,9 +6,16 @@
 
 namespace zk {
 
+const std::vector<GraphFamily>& graphFamilies() {
+    static const std::vector<GraphFamily> families = {
+        {.name = "event counts", .registerCommands = registerCountsCommands},
+        {.name = "per-packet measures", .registerCommands = registerMeasuresCommands},
+    };
+    return families;
+}
+
 void registerGraphsCommands(Registry& r) {
-    registerCountsCommands(r);
-    registerMeasuresCommands(r);
+    for (const GraphFamily& f : graphFamilies()) f.registerCommands(r);
 }
 
 } // namespace zk
