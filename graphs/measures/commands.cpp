@@ -1,16 +1,8 @@
 #include "graphs/measures/commands.h"
 
-#include "core/delay.h"
-#include "core/distinct.h"
-#include "core/hops.h"
-#include "core/proc.h"
-#include "core/rtt.h"
 #include "graph/marks.h"
-#include "state/flags.h"
-#include "state/registry.h"
+#include "graphs/table.h"
 #include "state/state.h"
-
-#include <memory>
 
 namespace zk {
 
@@ -37,12 +29,13 @@ struct Lists {
     }
 };
 
-Lists measure(SharedState& st, const MeasureCommand& row) {
+Lists measure(CoreOps& core, const MeasureCommand& row, Handles* handles) {
     Lists l;
     switch (row.measure) {
     case Measure::NetDelay:
     case Measure::PairDelay: {
-        DelayResult d = row.measure == Measure::NetDelay ? netdel(st, row.mode) : wezdel(st, row.mode);
+        const auto out = static_cast<DelayOut>(row.mode);
+        DelayResult d = row.measure == Measure::NetDelay ? core.netdel(handles, out) : core.wezdel(handles, out);
         l.delay = std::move(d.opoz);
         l.id = std::move(d.id);
         l.sendTime = std::move(d.stime);
@@ -51,7 +44,8 @@ Lists measure(SharedState& st, const MeasureCommand& row) {
     }
     case Measure::NetHops:
     case Measure::PairHops: {
-        HopResult h = row.measure == Measure::NetHops ? nethop(st, row.mode) : wezhop(st, row.mode);
+        const auto out = static_cast<HopOut>(row.mode);
+        HopResult h = row.measure == Measure::NetHops ? core.nethop(handles, out) : core.wezhop(handles, out);
         l.hopsReceived = std::move(h.hopr);
         l.hopsForwarded = std::move(h.hopf);
         l.id = std::move(h.id);
@@ -60,20 +54,21 @@ Lists measure(SharedState& st, const MeasureCommand& row) {
         break;
     }
     case Measure::NodeProc: {
-        ProcResult p = procwsp(st, row.mode);
+        ProcResult p = core.procwsp(handles, static_cast<ProcOut>(row.mode));
         l.procTime = std::move(p.pt);
         l.key = std::move(p.nid);
         break;
     }
     case Measure::NetProc: {
-        NetProcResult p = procnetwsp(st, row.mode);
+        NetProcResult p = core.procnetwsp(handles, static_cast<ProcOut>(row.mode));
         l.procTime = std::move(p.pt);
         l.key = std::move(p.nid);
         break;
     }
     case Measure::NetRtt:
     case Measure::PairRtt: {
-        RttResult r = row.measure == Measure::NetRtt ? netrtt(st, row.mode) : wezrtt(st, row.mode);
+        const auto out = static_cast<RttOut>(row.mode);
+        RttResult r = row.measure == Measure::NetRtt ? core.netrtt(handles, out) : core.wezrtt(handles, out);
         l.rtt = std::move(r.rtt);
         l.id = std::move(r.ids);
         l.sendTime = std::move(r.stime);
@@ -84,6 +79,7 @@ Lists measure(SharedState& st, const MeasureCommand& row) {
     return l;
 }
 
+// The histogram settings of the graph window and the options.
 Binning binning(const SharedState& st, const CommandCall& call) {
     Binning b;
     b.userEdges = isChecked(call.handles, "usehistint");
@@ -92,66 +88,50 @@ Binning binning(const SharedState& st, const CommandCall& call) {
     return b;
 }
 
+Frame2D frameOf(const SharedState& st, const MeasureCommand& row, const CommandCall& call) {
+    const bool histogram = row.shape == Shape::Histogram;
+    const bool pair = row.scope == MeasureScope::NodePair;
+    Frame2D f;
+    f.axis = Axis::named(row.input);
+    f.flags = {.hist = histogram ? 1.0 : 0.0,
+               .net = row.scope == MeasureScope::Network ? 1.0 : 0.0,
+               .dc = row.flags.dc,
+               .dconly = row.flags.dconly,
+               .delay = row.flags.delay,
+               .rtt = row.flags.rtt,
+               .nodePair = pair};
+    f.xlabel = row.xlabel;
+    f.ylabel = row.ylabel;
+    f.emptyWhenSameNode = pair;
+    if (histogram) {
+        // user edges switched on with none given: the command does nothing at all
+        f.gate = [&st, &call] { return !isChecked(call.handles, "usehistint") || !st.HISTINTERVALS.empty(); };
+        f.histWhenNoValues = 2;
+        f.histWhenSameNode = 2;
+    }
+    return f;
+}
+
 } // namespace
 
-std::optional<Series> measureValues(SharedState& st, CoreOps&, const MeasureCommand& row, const CommandCall& call) {
-    const Lists l = measure(st, row);
-    if (l[row.y].empty()) return std::nullopt;
-    if (isSeries(row.shape)) return shapeSeries(row.shape, l[row.x], l[row.y]);
+Series measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, const CommandCall& call) {
+    const Lists l = measure(core, row, call.handles);
+    if (l[row.y].empty()) return {};
+    if (isSeries(row.shape)) {
+        Series s = shapeSeries(row.shape, l[row.x], l[row.y]);
+        s.noPoints = s.x.empty();   // a single delay: jitter without points, not the empty graph
+        return s;
+    }
     const std::vector<double> values = row.y == Field::Jitter ? jitterOf(l[row.y]) : l[row.y];
-    if (values.empty()) return std::nullopt;
+    if (values.empty()) return {};
     if (row.shape == Shape::Histogram) return histogram(values, binning(st, call));
-    return distributionSeries(dystemp(values));
+    return distributionSeries(core.dystemp(values));
 }
 
 void runMeasureCommand(SharedState& st, GraphOps& g, CoreOps& core, const MeasureCommand& row, const CommandCall& call) {
-    const bool hist = row.shape == Shape::Histogram;
-    if (hist && isChecked(call.handles, "usehistint") && st.HISTINTERVALS.empty()) return;
-    const bool pair = row.scope == MeasureScope::NodePair;
-    std::string opis;
-    {
-        const double histValue = hist ? 1 : 0;
-        st.HIST = histValue;
-        st.NET = row.scope == MeasureScope::Network ? 1 : 0;
-        std::vector<std::unique_ptr<ScopedFlag>> flags;
-        auto set = [&](Opt& f, bool on) {
-            if (on) flags.push_back(std::make_unique<ScopedFlag>(f, 1, 0));
-        };
-        set(st.DC, row.flags.dc);
-        set(st.DCONLY, row.flags.dconly);
-        set(st.DELAY, row.flags.delay);
-        set(st.RTT, row.flags.rtt);
-        g.czyscosie();
-        if (pair) st.HIST = 3;
-        auto [czy, text] = g.czyopis(Axis::named(row.input), call);
-        st.HIST = histValue;
-        opis = text;
-        if (!czy) {
-            std::optional<Series> s;
-            if (!pair || val(st.AKTWEZ) != val(st.STARTWEZ)) s = measureValues(st, core, row, call);
-            PlotHandle h;
-            GraphData data;
-            if (!s) {
-                h = g.wykrespusty(call.handles);
-                if (hist) st.HIST = 2;
-            } else {
-                Drawn d = g.rysuj(s->x, s->y, call.handles);
-                h = d.plot;
-                data = GraphData::points(std::move(d.x), std::move(d.y));
-            }
-            g.zapiszWykres(data, opis, call.handles);
-            g.plotInfo(opis, call.event, h, call.handles);
-            g.xylabel(nodeLabel(row.xlabel, st), nodeLabel(row.ylabel, st), call.handles);
-        }
-    }
-    g.zapiszWykresJpg(opis, call.handles);
+    run2D(st, g, call, frameOf(st, row, call), [&] { return measureValues(st, core, row, call); });
 }
 
-void registerMeasuresCommands(Registry& r) {
-    for (const MeasureCommand& row : measureCommands())
-        r.addWindowCommand(row.tag, [&row](const CommandCall& call) {
-            runMeasureCommand(shared(), graphOps(), coreOps(), row, call);
-        }, 0);
-}
+void registerMeasuresCommands(Registry& r) { registerTable(r, measureCommands(), runMeasureCommand); }
 
 } // namespace zk

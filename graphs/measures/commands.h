@@ -4,15 +4,14 @@
 #include "graphs/measures/table.h"
 #include "graphs/services.h"
 
-#include <optional>
-
 namespace zk {
 
 class Registry;
 
-// The values of a row: its measure's lists, the y list tested for emptiness first. No
-// value means the empty graph.
-std::optional<Series> measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, const CommandCall& call);
+// The values of a row: its measure asked with the row's result mode, then the series shape,
+// the histogram or the distribution. An empty measure (for the jitter histograms and
+// distributions: fewer than two delays) gives no value: the empty graph.
+Series measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, const CommandCall& call);
 
 void runMeasureCommand(SharedState& st, GraphOps& g, CoreOps& core, const MeasureCommand& row, const CommandCall& call);
 
