@@ -165,6 +165,19 @@ inline Delays pairDelays(const Trace& tr, int a, int s, const Options& o = {}) {
     return delaysOf(tr, sends, recv);
 }
 
+// Direct connection (wired): every packet over the link a -> s, from its dequeue at a to its
+// reception at s.
+inline Delays linkDelays(const Trace& tr, int a, int s, const Options& o = {}) {
+    std::vector<size_t> sends, recv;
+    for (size_t k = 0; k < tr.rows.size(); ++k) {
+        const Row& r = tr.rows[k];
+        if (!inTime(r, o)) continue;
+        if (r.ev == '-' && r.c3 == a && r.c4 == s && r.mark != -2) sends.push_back(k);
+        if (r.ev == 'r' && r.c4 == s && r.c3 == a) recv.push_back(k);
+    }
+    return delaysOf(tr, sends, recv);
+}
+
 // ---- hop counts ------------------------------------------------------------------------
 
 struct Hops {

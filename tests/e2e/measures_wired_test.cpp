@@ -102,6 +102,13 @@ TEST(MeasuresWired, DelayAndJitterInTheNetworkAndBetweenNodes) {
         ASSERT_LT(d.d.size(), net.d.size());
         addDelayCases(cases, d, true, a, s);
     }
+    // direct connection: every packet over the bottleneck link, its queueing at 2 left out
+    const Delays link = linkDelays(tr, 2, 3);
+    ASSERT_GT(link.d.size(), 100u);
+    cases.push_back(graphCase("direct connection", line("id_delay", "CN: 2,ON: 3,DC"),
+                              stem("id_delay", "packet id", nodes(2, 3) + " DC"), sortedBy(link.id, link.d)));
+    cases.push_back(graphCase("direct connection", line("jit_cdf", "CN: 2,ON: 3,DC"),
+                              stem("jit_cdf", "jitter", nodes(2, 3) + " DC"), distribution(jitterOf(link.d))));
     runCases(kSample, cases);
 }
 
@@ -142,7 +149,7 @@ TEST(MeasuresWired, ProcessingTimesAtTheRoutersAndInTheNetwork) {
     runCases(kSample, cases);
 }
 
-TEST(MeasuresWired, NodePairGraphsOfOneNodeOrWithoutTheStartNodeFilterAreEmpty) {
+TEST(MeasuresWired, NodePairOfOneNodeAndTheStartNodeFilter) {
     std::vector<Case> cases;
     // the same node twice: the empty graph, its description naming both
     for (const char* tag : {"id_delay", "jitter_r", "wez_delay_hist", "jit_cdf", "eventr_hop", "fid_hop",
