@@ -78,15 +78,14 @@ inline void check(const zktest::RunResult& r, const std::string& plik, const Cas
 
 // Runs every case in one script on the trace (a fixture path) and checks each.
 inline void runCases(const std::string& tracePath, const std::vector<Case>& cases, bool jpeg = false,
-                     const std::string& config = "") {
+                     std::chrono::seconds timeout = std::chrono::seconds(180)) {
     const std::string plik = tracePath.substr(tracePath.find_last_of('/') + 1);
     std::vector<std::string> lines;
     for (const Case& c : cases) lines.push_back(c.line);
     zktest::RunOptions o;
     o.copies = {tracePath};
     o.inputs = {{"measures.txt", counts_e2e::scriptOf(lines, jpeg)}};
-    if (!config.empty()) o.config = config;
-    o.timeout = std::chrono::seconds(180);
+    o.timeout = timeout;
     const auto r = zktest::runZelkorn({plik, "-script", "measures.txt"}, o);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;

@@ -11,6 +11,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct Row {
     int src = 0, dst = 0;
     double seq = -1, id = 0;
     char level = ' ';   // wireless: A, R or M
-    std::string type;   // wired only
+    std::string type;
 };
 
 struct Trace {
@@ -73,6 +74,7 @@ inline Trace wirelessTrace(const std::string& path, bool newFormat) {
         r.seq = w.seq;
         r.id = w.id;
         r.level = w.level;
+        r.type = w.type;
         tr.rows.push_back(r);
     }
     return tr;
@@ -306,7 +308,7 @@ inline Samples networkProcessing(const Trace& tr, const Options& o = {}) {
     return out;
 }
 
-// ---- round-trip times (wired) ---------------------------------------------------------
+// ---- round-trip times ------------------------------------------------------------------
 
 struct Rtts {
     std::vector<double> rtt, id, st, at;   // in the order of the data rows
@@ -340,27 +342,39 @@ inline Rtts rttsOf(const Trace& tr, const std::vector<size_t>& data, const std::
     return out;
 }
 
+// A data packet leaving its sender a (any sender when a < 0): wired its dequeue there,
+// except a transmission lost on that hop; wireless its send at the chosen level, except a
+// packet dropped at its source.
+inline bool dataRow(const Trace& tr, const Row& r, int a, const Options& o) {
+    if (r.type != o.data) return false;
+    if (tr.wired) return r.ev == '-' && r.c3 == (a < 0 ? r.src : a) && r.mark != -2;
+    return r.ev == 's' && r.c3 == (a < 0 ? r.src : a) && r.level == o.stl && r.mark != -1;
+}
+
+// An acknowledgement received at its destination (wireless: at the chosen level).
+inline bool ackRow(const Trace& tr, const Row& r, const Options& o) {
+    return r.type == o.ack && r.ev == 'r' && r.c4 == r.dst && (tr.wired || r.level == o.dtl);
+}
+
 inline Rtts networkRtts(const Trace& tr, const Options& o = {}) {
     std::vector<size_t> data, acks;
     for (size_t k = 0; k < tr.rows.size(); ++k) {
         const Row& r = tr.rows[k];
         if (!inTime(r, o) || r.seq < 0) continue;
-        if (r.type == o.data && r.ev == '-' && r.c3 == r.src && r.mark != -2) data.push_back(k);
-        if (r.type == o.ack && r.ev == 'r' && r.c4 == r.dst) acks.push_back(k);
+        if (dataRow(tr, r, -1, o)) data.push_back(k);
+        if (ackRow(tr, r, o)) acks.push_back(k);
     }
     return rttsOf(tr, data, acks, true);
 }
 
-// The pair a -> s: data leaving a for s (not the transmissions dropped on their hop), and
-// acknowledgements from s received at a.
+// The pair a -> s: data leaving a for s, acknowledgements from s received at a.
 inline Rtts pairRtts(const Trace& tr, int a, int s, const Options& o = {}) {
     std::vector<size_t> data, acks;
     for (size_t k = 0; k < tr.rows.size(); ++k) {
         const Row& r = tr.rows[k];
         if (!inTime(r, o) || r.seq < 0) continue;
-        if (r.type == o.data && r.ev == '-' && r.c3 == a && r.src == a && r.dst == s && r.mark != -2)
-            data.push_back(k);
-        if (r.type == o.ack && r.ev == 'r' && r.c4 == a && r.src == s && r.dst == a) acks.push_back(k);
+        if (dataRow(tr, r, a, o) && r.src == a && r.dst == s) data.push_back(k);
+        if (ackRow(tr, r, o) && r.c4 == a && r.src == s && r.dst == a) acks.push_back(k);
     }
     return rttsOf(tr, data, acks, false);
 }

@@ -79,6 +79,29 @@ TEST_P(MeasuresWireless, DelaysHopsAndProcessingTimes) {
     runCases(path, cases);
 }
 
+TEST_P(MeasuresWireless, RoundTripTimesOfTheTcpFlow) {
+    // ten TCP segments from node 1 to node 0, agent to agent, in a trace whose packet types
+    // include names that begin alike (AODV, ack)
+    const Fixture f = GetParam();
+    const std::string path = zktest::fixture(f.file);
+    const Trace tr = wirelessTrace(path, f.newFormat);
+    const Rtts net = networkRtts(tr), pair = pairRtts(tr, 1, 0);
+    ASSERT_GT(net.rtt.size(), 5u);
+    EXPECT_EQ(net.rtt, pair.rtt);
+    const std::string opt = "STL: AGT,DTL: AGT,SPAK: tcp,ACK: ack";
+    const std::string codes = "  STL_AGT DTL_AGT SPAK_tcp ACK_ack";
+    const std::vector<Case> cases = {
+        graphCase("network", line("eventr_rttnet", opt), stem("eventr_rttnet", "ACK receive time", codes),
+                  sortedBy(net.at, net.rtt)),
+        graphCase("network", line("netrtt_cdf", opt), stem("netrtt_cdf", "RTT", codes), distribution(net.rtt)),
+        graphCase("pair", line("id_rtt", "CN: 1,ON: 0," + opt), stem("id_rtt", "sent packet id", nodes(1, 0) + codes),
+                  sortedBy(pair.id, pair.rtt)),
+        graphCase("pair", line("rtt_hist", "CN: 1,ON: 0," + opt), stem("rtt_hist", "RTT", nodes(1, 0) + codes),
+                  histogram(pair.rtt, 10)),
+    };
+    runCases(path, cases, false, std::chrono::seconds(30));
+}
+
 INSTANTIATE_TEST_SUITE_P(Traces, MeasuresWireless,
                          ::testing::Values(Fixture{"wireless/aodv_old.tr", false, 4}, Fixture{"wireless/aodv_new_mac.tr", true, 11},
                                            Fixture{"wireless/dsdv_new.tr", true, 3}),
