@@ -239,27 +239,37 @@ struct Samples {
     std::vector<double> pt, id, rt, ft;   // in the order the measure forms them
 };
 
-// At node n: each forward row of the node once, measured from the latest reception of its
-// packet at the node; a later reception gives no sample. With a start node the forwards
-// are those whose next hop is the start node.
+// At node n: each packet once, at its first forward row at the node, with a sample for each
+// of its forward rows there, measured from the latest reception of the packet at the node;
+// a later reception gives no sample. With a start node the forwards are those whose next
+// hop is the start node.
 inline Samples nodeProcessing(const Trace& tr, int n, int startNode = -1, const Options& o = {}) {
     std::map<double, double> latest;
     for (const Row& r : tr.rows)
         if (general(tr, r, o, false) && r.ev == 'r' && r.c4 == n)
             latest[r.id] = latest.count(r.id) ? std::max(latest[r.id], r.t) : r.t;
-    Samples out;
+    std::vector<double> order;
+    std::map<double, std::vector<const Row*>> forwards;
     for (const Row& r : tr.rows) {
         if (!inTime(r, o) || r.c3 != n) continue;
         bool fwd = tr.wired ? r.ev == '-' && r.src != n && r.mark != -2
                             : r.ev == 'f' && r.mark != -2 && (!tr.mac || r.level == 'R');
         if (fwd && startNode >= 0) fwd = tr.wired ? r.c4 == startNode : r.mark == startNode;
-        if (!fwd || !latest.count(r.id)) continue;
-        const double v = r.t - latest[r.id];
-        if (v < 0) continue;
-        out.pt.push_back(v);
-        out.id.push_back(r.id);
-        out.rt.push_back(latest[r.id]);
-        out.ft.push_back(r.t);
+        if (!fwd) continue;
+        if (forwards[r.id].empty()) order.push_back(r.id);
+        forwards[r.id].push_back(&r);
+    }
+    Samples out;
+    for (double id : order) {
+        if (!latest.count(id)) continue;
+        for (const Row* f : forwards[id]) {
+            const double v = f->t - latest[id];
+            if (v < 0) continue;
+            out.pt.push_back(v);
+            out.id.push_back(id);
+            out.rt.push_back(latest[id]);
+            out.ft.push_back(f->t);
+        }
     }
     return out;
 }
