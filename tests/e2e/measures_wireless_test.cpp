@@ -71,11 +71,19 @@ TEST_P(MeasuresWireless, DelaysHopsAndProcessingTimes) {
                                   stem("eventr_proc", "receive event time", " CN_" + std::to_string(n)), sortedBy(p.rt, p.pt)));
     }
     const Samples inNet = networkProcessing(tr);
-    cases.push_back(graphCase("network processing", line("id_procnet", ""), stem("id_procnet", "packet id"), sortedBy(inNet.id, inNet.pt)));
+    cases.push_back(graphCase("network processing", line("id_procnet", "STL: AGT"), stem("id_procnet", "packet id"),
+                              sortedBy(inNet.id, inNet.pt)));
     cases.push_back(graphCase("network processing", line("eventf_procnet", ""), stem("eventf_procnet", "forward event time"),
                               sortedBy(inNet.ft, inNet.pt)));
     cases.push_back(graphCase("network processing", line("procnet_hist", ""), stem("procnet_hist", "processing time"),
                               histogram(inNet.pt, 10)));
+    // packets leaving their sources at router level: a routing packet and the first data
+    // packet share an id, which counts once
+    Options rtr;
+    rtr.stl = 'R';
+    const Samples fromRouters = networkProcessing(tr, rtr);
+    cases.push_back(graphCase("network processing from router sends", line("eventr_procnet", "STL: RTR"),
+                              stem("eventr_procnet", "receive event time"), sortedBy(fromRouters.rt, fromRouters.pt)));
     runCases(path, cases);
 }
 
