@@ -74,27 +74,30 @@ TEST(MeasuresRtt, WithoutAcknowledgementsEveryGraphIsEmpty) {
 
 TEST(MeasuresRtt, ATransmissionLostAfterLeavingTheSenderHasNoRoundTrip) {
     // segments lost on the sender's own link after their dequeue: their sequence numbers are
-    // answered for the retransmissions, between the nodes as in the network
+    // answered for the retransmissions, for each pair as in the network
     const std::string path = zktest::fixture("tcp/tcp_lossy.tr");
     const Trace tr = wiredTrace(path);
-    const Rtts net = networkRtts(tr), pair = pairRtts(tr, 0, 3);
-    size_t lost = 0;
-    for (const Row& r : tr.rows)
-        if (r.ev == '-' && r.mark == -2 && r.c3 == 0) {
-            ++lost;
-            EXPECT_EQ(std::count(pair.id.begin(), pair.id.end(), r.id), 0) << "the lost transmission " << r.id;
-        }
-    ASSERT_GT(lost, 0u);
-    std::vector<double> ofFlow;
-    for (size_t k = 0; k < net.rtt.size(); ++k)
-        for (const Row& r : tr.rows)
-            if (r.id == net.id[k] && r.ev == '-' && r.src == 0 && r.dst == 3) {
-                ofFlow.push_back(net.rtt[k]);
-                break;
-            }
-    EXPECT_EQ(ofFlow, pair.rtt);
+    const Rtts net = networkRtts(tr);
     std::vector<Case> cases;
     addRttCases(cases, net, false, 0, 0);
-    addRttCases(cases, pair, true, 0, 3);
+    size_t lost = 0;
+    for (const int sink : {2, 3}) {
+        const Rtts pair = pairRtts(tr, 0, sink);
+        for (const Row& r : tr.rows)
+            if (r.ev == '-' && r.mark == -2 && r.c3 == 0 && r.dst == sink) {
+                ++lost;
+                EXPECT_EQ(std::count(pair.id.begin(), pair.id.end(), r.id), 0) << "the lost transmission " << r.id;
+            }
+        std::vector<double> ofFlow;
+        for (size_t k = 0; k < net.rtt.size(); ++k)
+            for (const Row& r : tr.rows)
+                if (r.id == net.id[k] && r.ev == '-' && r.src == 0 && r.dst == sink) {
+                    ofFlow.push_back(net.rtt[k]);
+                    break;
+                }
+        EXPECT_EQ(ofFlow, pair.rtt);
+        addRttCases(cases, pair, true, 0, sink);
+    }
+    ASSERT_GT(lost, 0u);
     runCases(path, cases);
 }
