@@ -109,7 +109,8 @@ TEST(MeasuresWired, DelayAndJitterInTheNetworkAndBetweenNodes) {
                               stem("id_delay", "packet id", nodes(2, 3) + " DC"), sortedBy(link.id, link.d)));
     cases.push_back(graphCase("direct connection", line("jit_cdf", "CN: 2,ON: 3,DC"),
                               stem("jit_cdf", "jitter", nodes(2, 3) + " DC"), distribution(jitterOf(link.d))));
-    // a logarithmic x axis (last: it stays for the lines after it): packet id 0 has no point, the others are drawn and saved at ln id
+    // a logarithmic x axis (last: it stays for the lines after it): packet id 0 has no
+    // point, the others are drawn and saved at ln id
     Points logIds;
     const Points byId = sortedBy(net.id, net.d);
     for (size_t k = 0; k < byId.x.size(); ++k)
