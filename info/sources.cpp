@@ -41,10 +41,7 @@ PanelSources coreSources() {
         HopResult h = wezhop(s, 0);
         return HopCounts{std::move(h.hopr), std::move(h.hopf)};
     };
-    p.procnetwsp = [](SharedState& s) {
-        NetProcResult r = procnetwsp(s);
-        return ProcSamples{std::move(r.pt), std::move(r.wnr), std::move(r.nid)};
-    };
+    p.procnetwsp = [](SharedState& s) { return procnetSummary(s); };
     p.procwsp = [](SharedState& s) {
         ProcResult r = procwsp(s);
         return ProcSamples{std::move(r.pt), {}, std::move(r.nid)};

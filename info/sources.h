@@ -2,6 +2,7 @@
 // What the information panels take from the analysis core: the row selection, the send-row
 // mask and the per-packet measures, each reduced to the results a panel uses. The program's
 // wiring calls the core; tests may put their own functions in place.
+#include "core/proc.h"
 #include "core/typstart.h"
 
 #include <cstdint>
@@ -42,7 +43,9 @@ struct PanelSources {
     std::function<RowMask(SharedState&)> sendMac0;
     std::function<IdSamples(SharedState&)> netdel, wezdel;
     std::function<HopCounts(SharedState&)> nethop, wezhop;
-    std::function<ProcSamples(SharedState&)> procnetwsp, procwsp;
+    // the network panel keeps only count, sum and extremes of its samples
+    std::function<NetProcSummary(SharedState&)> procnetwsp;
+    std::function<ProcSamples(SharedState&)> procwsp;
     std::function<IdSamples(SharedState&)> netrtt, wezrtt;
 };
 
