@@ -121,6 +121,20 @@ template <size_t W>
 class FixedTable {
 public:
     explicit FixedTable(std::vector<std::string>& texts) : texts_(texts) {}
+    // The index of a text of at most W characters without blanks, held padded with blanks
+    // to W; npos when it is not held yet.
+    size_t find(std::string_view raw) {
+        auto same = [&](size_t i) {
+            const std::array<char, W>& k = keys_[i];
+            return std::memcmp(k.data(), raw.data(), raw.size()) == 0 && (raw.size() == W || k[raw.size()] == ' ');
+        };
+        if (last_ < keys_.size() && same(last_)) return last_;
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (same(i)) return last_ = i;
+        return npos;
+    }
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
     // The index of the W characters at p, added when new.
     size_t index(const char* p) {
         if (last_ < keys_.size() && std::memcmp(keys_[last_].data(), p, W) == 0) return last_;

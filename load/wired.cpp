@@ -88,8 +88,13 @@ struct WiredLayout {
         if (!f.number(c.C2[r], "time") || !f.whole(c.C3[r]) || !f.whole(c.C4[r])) return false;
         const std::string_view type = f.text();
         if (type.empty() || type.size() > 15) return false;
-        char buf[16];
-        c.C5[r] = tableIndex<uint16_t>(s.typeTable, padType(type, buf), 0xFFFF, "packet types");
+        const size_t known = s.typeTable.find(type);
+        if (known != FixedTable<15>::npos) {
+            c.C5[r] = static_cast<uint16_t>(known);
+        } else {
+            char buf[16];
+            c.C5[r] = tableIndex<uint16_t>(s.typeTable, padType(type, buf), 0xFFFF, "packet types");
+        }
         if (!f.whole(c.C6[r])) return false;
         const std::string_view flags = f.text();
         if (flags.size() != 7) return false;
