@@ -53,6 +53,9 @@ public:
             throw LineFault{"the " + std::string(name) + " field \"" + std::string(f) + "\" is not a number"};
         return v;
     }
+    // The common decimal forms without a sign of plus, read without a library call; false
+    // for any other text.
+    static bool plainNumber(const char* b, const char* e, double& v) { return plainDecimal(b, e, v); }
     static int32_t toInt(std::string_view f, const char* name) {
         const char* b = f.data();
         const char* e = b + f.size();
@@ -126,7 +129,9 @@ public:
     size_t find(std::string_view raw) {
         auto same = [&](size_t i) {
             const std::array<char, W>& k = keys_[i];
-            return std::memcmp(k.data(), raw.data(), raw.size()) == 0 && (raw.size() == W || k[raw.size()] == ' ');
+            for (size_t c = 0; c < raw.size(); ++c)
+                if (k[c] != raw[c]) return false;
+            return raw.size() == W || k[raw.size()] == ' ';
         };
         if (last_ < keys_.size() && same(last_)) return last_;
         for (size_t i = 0; i < keys_.size(); ++i)

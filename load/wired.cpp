@@ -40,6 +40,8 @@ public:
     bool number(double& v, const char* name) {
         std::string_view f = text();
         if (f.empty()) return false;
+        const char* b = f.data() + (f[0] == '+' ? 1 : 0);
+        if (FieldCursor::plainNumber(b, f.data() + f.size(), v)) return true;
         try {
             v = FieldCursor::toDouble(f, name);
         } catch (const LineFault&) {
@@ -98,7 +100,9 @@ struct WiredLayout {
         if (!f.whole(c.C6[r])) return false;
         const std::string_view flags = f.text();
         if (flags.size() != 7) return false;
-        c.C7[r] = tableIndex<int32_t>(s.flagTable, flags, 0x7FFFFFFF, "flags");
+        const size_t knownFlags = s.flagTable.find(flags);
+        c.C7[r] = knownFlags != FixedTable<7>::npos ? static_cast<int32_t>(knownFlags)
+                                                    : tableIndex<int32_t>(s.flagTable, flags, 0x7FFFFFFF, "flags");
         return f.whole(c.C8[r]) && f.number(c.C9[r], "source address") &&
                f.number(c.C10[r], "destination address") && f.whole(c.C11[r]) && f.whole(c.C12[r]);
     }
