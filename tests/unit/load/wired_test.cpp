@@ -81,6 +81,15 @@ TEST(WiredReader, NumbersInLessUsualForms) {
         EXPECT_EQ(c.C11[0], k.seq) << k.what;
         EXPECT_EQ(c.C12[0], k.id) << k.what;
     }
+    // types and flags that begin alike are told apart
+    TraceColumns t = read(
+        "r 1 0 1 tcp 40 ------- 1 1.0 0.0 1 5\n"
+        "r 1 0 1 tcpack 40 ---A--- 1 1.0 0.0 1 5\n"
+        "r 1 0 1 tc 40 ---A--A 1 1.0 0.0 1 5\n"
+        "r 1 0 1 tcp 40 ---A--- 1 1.0 0.0 1 5\n");
+    EXPECT_EQ(t.C5, (std::vector<uint16_t>{0, 1, 2, 0}));
+    EXPECT_EQ(t.C7, (std::vector<int32_t>{0, 1, 2, 1}));
+    EXPECT_EQ(t.type(2), "tc             ");
     EXPECT_NE(readError("r 1 0 1 ack 40 ------- 1 1.0 0.0 1 2147483648\n").find("packet id"), std::string::npos);
     EXPECT_NE(readError("r 1 0 1 ack 40 ------- 1 1.0 0.0 1 --5\n").find("packet id"), std::string::npos);
 }
