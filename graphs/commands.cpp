@@ -1,6 +1,7 @@
 #include "graphs/commands.h"
 
 #include "graphs/counts/commands.h"
+#include "graphs/throughput/commands.h"
 #include "state/registry.h"
 
 namespace zk {
@@ -8,6 +9,7 @@ namespace zk {
 const std::vector<GraphFamily>& graphFamilies() {
     static const std::vector<GraphFamily> families = {
         {.name = "event counts", .registerCommands = registerCountsCommands},
+        {.name = "throughput", .registerCommands = registerThroughputCommands},
     };
     return families;
 }
