@@ -1,5 +1,6 @@
 #include "graphs/commands.h"
 
+#include "graphs/banded/construction.h"
 #include "graphs/counts/commands.h"
 #include "graphs/throughput/commands.h"
 #include "state/registry.h"
@@ -10,6 +11,7 @@ const std::vector<GraphFamily>& graphFamilies() {
     static const std::vector<GraphFamily> families = {
         {.name = "event counts", .registerCommands = registerCountsCommands},
         {.name = "throughput", .registerCommands = registerThroughputCommands},
+        {.name = "throughput-banded statistics", .registerCommands = registerBandedCommands},
     };
     return families;
 }
