@@ -1,5 +1,6 @@
 #include "graphs/commands.h"
 
+#include "graphs/bysize/commands.h"
 #include "graphs/counts/commands.h"
 #include "state/registry.h"
 
@@ -8,6 +9,7 @@ namespace zk {
 const std::vector<GraphFamily>& graphFamilies() {
     static const std::vector<GraphFamily> families = {
         {.name = "event counts", .registerCommands = registerCountsCommands},
+        {.name = "by packet size", .registerCommands = registerSizeCommands},
     };
     return families;
 }
