@@ -81,32 +81,215 @@ std::string tcpTrace() { return zktest::fixture("tcp/tcp_flows.tr"); }
 
 } // namespace
 
-// Every throughput-by-size command at the bottleneck router (forwards and drops), at a TCP
-// and CBR source and at the sink, and over the network: 0.1 s intervals, bits and packets,
-// mean, minimum of the non-zero intervals and maximum.
+// Every throughput-by-size command at a few nodes and over the network, bits and packets,
+// mean, minimum of the non-zero intervals and maximum: on the multi-flow TCP trace at the
+// bottleneck router (forwards and drops), a TCP and CBR source and the sink; on the trace
+// with drops after the dequeue at the source of the lossy access link (node 1), whose
+// marked dequeue rows count neither as sent nor as forwarded.
 TEST(BySizeWired, EveryThroughputCommand) {
+    struct Case {
+        std::string trace, plik;
+        std::string til;
+        double bandi;
+        std::vector<int> nodes;
+    };
+    const std::vector<Case> cases = {
+        {.trace = tcpTrace(), .plik = kTcp, .til = "0.1", .bandi = 0.1, .nodes = {1, 2, 4}},
+        {.trace = zktest::fixture("wired_drops.tr"), .plik = "wired_drops.tr", .til = "0.5", .bandi = 0.5,
+         .nodes = {0, 1, 2}},
+    };
+    const auto label = labels();
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.plik);
+        const auto lines = counts_ref::readWired(tc.trace);
+        const auto sizes = sizesOf(lines);
+        std::vector<std::string> script;
+        for (const ThroughputTag& c : throughputTags()) {
+            if (!c.node) {
+                script.push_back(label.at(c.tag) + ",TIL: " + tc.til);
+                continue;
+            }
+            for (int n : tc.nodes) script.push_back(label.at(c.tag) + ",CN: " + std::to_string(n) + ",TIL: " + tc.til);
+        }
+        const auto r = runScript(tc.trace, script, tc.plik);
+        for (const ThroughputTag& c : throughputTags()) {
+            const std::string stem = label.at(c.tag) + " X_packet size TIL_" + tc.til;
+            const Unit u = unitOf(c, false);
+            if (!c.node) {
+                expectBySize(r, tc.plik, stem, sizes, throughputBySize(wiredRows(lines, c.kind, -1), tc.bandi, u, c.red));
+                continue;
+            }
+            for (int n : tc.nodes)
+                expectBySize(r, tc.plik, stem + " CN_" + std::to_string(n), sizes,
+                             throughputBySize(wiredRows(lines, c.kind, n), tc.bandi, u, c.red));
+        }
+    }
+}
+
+// The count-once option: the packet commands of received, dropped and forwarded packets
+// count each packet id once per interval and size (a packet forwarded by three nodes, or
+// received at three nodes with direct connections, within one interval counts 1) and say so
+// in their description; the commands of generated and sent packets and the bit commands
+// count every row and their descriptions do not change.
+TEST(BySizeWired, CountOnce) {
     const auto lines = counts_ref::readWired(tcpTrace());
     const auto sizes = sizesOf(lines);
-    ASSERT_EQ(sizes, (std::vector<double>{40, 200, 400, 540, 790, 1040}));
     const auto label = labels();
-    const std::vector<int> nodes = {1, 2, 4};
+    struct Line {
+        std::string tag, options, codes;
+        Kind kind;
+        int node;
+        Unit unit;
+        Red red;
+        bool direct = false;
+    };
+    const std::vector<Line> cases = {
+        {"size_bandfnpak", "IDx1", " IDx1", Kind::Forwarded, -1, Unit::DistinctIds, Red::Mean},
+        {"smax_bandfnpak", "IDx1", " IDx1", Kind::Forwarded, -1, Unit::DistinctIds, Red::Max},
+        {"smax_bandfnpak", "", "", Kind::Forwarded, -1, Unit::Packets, Red::Max},
+        {"smax_bandfpak", "CN: 2,IDx1", " CN_2 IDx1", Kind::Forwarded, 2, Unit::DistinctIds, Red::Max},
+        {"size_bandrnpak", "DC,IDx1", " DC IDx1", Kind::Received, -1, Unit::DistinctIds, Red::Mean, true},
+        {"smax_bandrnpak", "DC,IDx1", " DC IDx1", Kind::Received, -1, Unit::DistinctIds, Red::Max, true},
+        {"smax_bandrnpak", "DC", " DC", Kind::Received, -1, Unit::Packets, Red::Max, true},
+        {"smax_bandrnbit", "DC,IDx1", " DC", Kind::Received, -1, Unit::Bits, Red::Max, true},
+        {"smin_bandrpak", "CN: 4,IDx1", " CN_4 IDx1", Kind::Received, 4, Unit::DistinctIds, Red::Min},
+        {"smax_banddnpak", "IDx1", " IDx1", Kind::Dropped, -1, Unit::DistinctIds, Red::Max},
+        {"size_banddpak", "CN: 2,IDx1", " CN_2 IDx1", Kind::Dropped, 2, Unit::DistinctIds, Red::Mean},
+        {"smax_bandgnpak", "IDx1", "", Kind::Generated, -1, Unit::Packets, Red::Max},
+        {"smax_bandspak", "CN: 1,IDx1", " CN_1", Kind::Sent, 1, Unit::Packets, Red::Max},
+        {"smax_bandfnbit", "IDx1", "", Kind::Forwarded, -1, Unit::Bits, Red::Max},
+    };
     std::vector<std::string> script;
-    for (const ThroughputTag& c : throughputTags()) {
-        if (!c.node) {
-            script.push_back(label.at(c.tag) + ",TIL: 0.1");
-            continue;
-        }
-        for (int n : nodes) script.push_back(label.at(c.tag) + ",CN: " + std::to_string(n) + ",TIL: 0.1");
-    }
+    for (const Line& c : cases) script.push_back(label.at(c.tag) + "," + c.options + ",TIL: 0.1");
     const auto r = runScript(tcpTrace(), script, kTcp);
-    for (const ThroughputTag& c : throughputTags()) {
-        const std::string stem = label.at(c.tag) + " X_packet size TIL_0.1";
-        if (!c.node) {
-            expectBySize(r, kTcp, stem, sizes, throughputBySize(wiredRows(lines, c.kind, -1), 0.1, unitOf(c, false), c.red));
-            continue;
-        }
-        for (int n : nodes)
-            expectBySize(r, kTcp, stem + " CN_" + std::to_string(n), sizes,
-                         throughputBySize(wiredRows(lines, c.kind, n), 0.1, unitOf(c, false), c.red));
+    for (const Line& c : cases)
+        expectBySize(r, kTcp, label.at(c.tag) + " X_packet size TIL_0.1" + c.codes, sizes,
+                     throughputBySize(wiredRows(lines, c.kind, c.node, c.direct), 0.1, c.unit, c.red));
+    // the counts differ: forwarded and received packets of the network pass several nodes
+    // within one interval
+    EXPECT_NE(throughputBySize(wiredRows(lines, Kind::Forwarded, -1), 0.1, Unit::DistinctIds, Red::Max),
+              throughputBySize(wiredRows(lines, Kind::Forwarded, -1), 0.1, Unit::Packets, Red::Max));
+    EXPECT_NE(throughputBySize(wiredRows(lines, Kind::Received, -1, true), 0.1, Unit::DistinctIds, Red::Max),
+              throughputBySize(wiredRows(lines, Kind::Received, -1, true), 0.1, Unit::Packets, Red::Max));
+}
+
+// The grid's edge cases and the options that shape the rows or the drawing: an interval
+// longer than the span (two intervals: the rows at the first time, then all others), all
+// rows at one time (one interval), the packet-size filter (the sizes left out stay on the x
+// axis at 0), the start-node filter (the node commands keep the packets to the start node,
+// none when it is the current node; the network commands do not change), and a
+// logarithmic y axis (the sizes of value 0 left out, the others as logarithms).
+TEST(BySizeWired, GridEdgesAndOptions) {
+    const auto lines = counts_ref::readWired(tcpTrace());
+    const auto sizes = sizesOf(lines);
+    const auto label = labels();
+    auto only = [](std::vector<Sized> rows, const std::function<bool(const Sized&)>& keep) {
+        std::vector<Sized> out;
+        for (const Sized& s : rows)
+            if (keep(s)) out.push_back(s);
+        return out;
+    };
+    std::map<double, int> dstOf;
+    for (const Line& l : lines) dstOf[l.id] = l.dst;
+    struct Case {
+        std::string tag, options, codes;
+        std::vector<Sized> rows;
+        double bandi;
+        Unit unit;
+        Red red;
+        bool logY = false;
+    };
+    const auto sentNet = wiredRows(lines, Kind::Sent, -1);
+    const std::vector<Case> cases = {
+        // longer than the span: each size's mean is half its total
+        {"size_bandsnbit", "TIL: 100", " TIL_100", sentNet, 100, Unit::Bits, Red::Mean},
+        {"smin_bandsnpak", "TIL: 100", " TIL_100", sentNet, 100, Unit::Packets, Red::Min},
+        {"smax_bandsnpak", "TIL: 100", " TIL_100", sentNet, 100, Unit::Packets, Red::Max},
+        // the rows of one time: the enqueue and dequeue of node 5's first segment at 0.02 s
+        {"size_bandgbit", "CN: 5,ST: 0.02,ET: 0.02", " TIL_0.1 CN_5 ST_0.02 ET_0.02",
+         wiredRows(lines, Kind::Generated, 5, false, 0.02, 0.02), 0.1, Unit::Bits, Red::Mean},
+        {"smin_bandgpak", "CN: 5,ST: 0.02,ET: 0.02", " TIL_0.1 CN_5 ST_0.02 ET_0.02",
+         wiredRows(lines, Kind::Generated, 5, false, 0.02, 0.02), 0.1, Unit::Packets, Red::Min},
+        // a time interval in the middle
+        {"size_bandrbit", "CN: 4,ST: 0.5,ET: 1", " TIL_0.1 CN_4 ST_0.5 ET_1",
+         wiredRows(lines, Kind::Received, 4, false, 0.5, 1), 0.1, Unit::Bits, Red::Mean},
+        // the packet-size filter
+        {"size_bandfbit", "CN: 2,PS: 200 1040", " TIL_0.1 CN_2  PS_200 1040",
+         only(wiredRows(lines, Kind::Forwarded, 2), [](const Sized& s) { return s.size == 200 || s.size == 1040; }),
+         0.1, Unit::Bits, Red::Mean},
+        // the start-node filter
+        {"smax_bandsbit", "CN: 1,ON: 5", " TIL_0.1 CN_1 ON_5",
+         only(wiredRows(lines, Kind::Sent, 1), [&](const Sized& s) { return dstOf[s.id] == 5; }), 0.1, Unit::Bits,
+         Red::Max},
+        {"smax_bandsbit", "CN: 1,ON: 1", " TIL_0.1 CN_1 ON_1", {}, 0.1, Unit::Bits, Red::Max},
+        {"size_bandfpak", "CN: 2,ON: 2", " TIL_0.1 CN_2 ON_2", {}, 0.1, Unit::Packets, Red::Mean},
+        {"smax_bandsnbit", "CN: 1,ON: 1", " TIL_0.1", sentNet, 0.1, Unit::Bits, Red::Max},
+        // the logarithmic y axis (it stays on for the lines after it)
+        {"smin_bandrnbit", "LSY", " TIL_0.1 LSY", wiredRows(lines, Kind::Received, -1), 0.1, Unit::Bits, Red::Min, true},
+        {"size_bandrpak", "CN: 4,LSY", " TIL_0.1 CN_4 LSY", wiredRows(lines, Kind::Received, 4), 0.1, Unit::Packets,
+         Red::Mean, true},
+    };
+    std::vector<std::string> script;
+    for (const Case& c : cases)
+        script.push_back(label.at(c.tag) + "," + c.options + (c.options.find("TIL") == std::string::npos ? ",TIL: 0.1" : ""));
+    const auto r = runScript(tcpTrace(), script, kTcp);
+    for (const Case& c : cases) {
+        const BySize want = throughputBySize(c.rows, c.bandi, c.unit, c.red);
+        expectBySize(r, kTcp, label.at(c.tag) + " X_packet size" + c.codes, sizes, want, c.logY);
     }
+    // the cases show what they claim
+    const BySize half = throughputBySize(sentNet, 100, Unit::Bits, Red::Mean);
+    double total = 0;
+    for (const Sized& s : sentNet) total += 8 * s.size;
+    double sum = 0;
+    for (auto& [size, v] : half) sum += v;
+    EXPECT_DOUBLE_EQ(sum, total / 2);
+    EXPECT_EQ(wiredRows(lines, Kind::Generated, 5, false, 0.02, 0.02).size(), 1u);
+}
+
+// The measures by packet size: end-to-end delays of the network and of node pairs, the
+// processing times at a node and in the network, the round-trip times of the TCP flows (each
+// flow with its own segment size; the acknowledgements' size 40 has no value), and the
+// empty graphs of a node pair without the start-node filter or with equal nodes.
+TEST(BySizeWired, Measures) {
+    const auto lines = counts_ref::readWired(tcpTrace());
+    const auto sizes = sizesOf(lines);
+    const auto label = labels();
+    const std::string rttCodes = "  SPAK_tcp ACK_ack";
+    struct Case {
+        std::string suffix, options, axis;
+        std::vector<Valued> values;
+    };
+    auto pair = [](int a, int s) { return ",CN: " + std::to_string(a) + ",ON: " + std::to_string(s); };
+    auto codes = [](int a, int s) { return " CN_" + std::to_string(a) + " ON_" + std::to_string(s); };
+    std::vector<std::pair<std::string, Case>> cases;   // tag stem -> case; the three reductions each
+    cases.push_back({"size_deln", {"", ",", " X_packet size", networkDelays(lines)}});
+    for (auto [a, s] : {std::pair{0, 4}, std::pair{5, 0}, std::pair{1, 5}})
+        cases.push_back({"size_del", {"", pair(a, s), " X_packet size" + codes(a, s), pairDelays(lines, a, s)}});
+    // no start-node filter (the start node 5 stays from the line before)
+    cases.push_back({"size_del", {"", ",CN: 2", " X_packet size CN_2 ON_5", {}}});
+    cases.push_back({"size_del", {"", pair(3, 3), " X_packet size [bytes]" + codes(3, 3), {}}});
+    for (int n : {2, 3})
+        cases.push_back({"size_proc", {"", ",CN: " + std::to_string(n), " X_packet size CN_" + std::to_string(n),
+                                       nodeProcessing(lines, n)}});
+    cases.push_back({"size_procn", {"", ",", " X_packet size", networkProcessing(lines)}});
+    cases.push_back({"size_rttn", {"", ",SPAK: tcp,ACK: ack", " X_sent packet size" + rttCodes,
+                                   networkRtts(lines, "tcp", "ack")}});
+    for (auto [a, s] : {std::pair{0, 4}, std::pair{5, 0}, std::pair{1, 4}})
+        cases.push_back({"size_rtt", {"", pair(a, s) + ",SPAK: tcp,ACK: ack", " X_sent packet size" + codes(a, s) + rttCodes,
+                                      pairRtts(lines, a, s, "tcp", "ack")}});
+    cases.push_back({"size_rtt", {"", pair(4, 4) + ",SPAK: tcp,ACK: ack",
+                                  " X_sent packet size [bytes]" + codes(4, 4) + rttCodes, {}}});
+    const std::pair<const char*, Red> reds[] = {{"_avg", Red::Mean}, {"_min", Red::Min}, {"_max", Red::Max}};
+    std::vector<std::string> script;
+    for (auto& [stem, c] : cases)
+        for (auto& [suffix, red] : reds) script.push_back(label.at(stem + suffix) + (c.options[0] == ',' ? c.options : "," + c.options));
+    const auto r = runScript(tcpTrace(), script, kTcp);
+    for (auto& [stem, c] : cases)
+        for (auto& [suffix, red] : reds)
+            expectBySize(r, kTcp, label.at(stem + suffix) + c.axis, sizes, statBySize(c.values, red));
+    // every TCP flow has round-trip times of its own segment size
+    const BySize net = statBySize(networkRtts(lines, "tcp", "ack"), Red::Mean);
+    for (double s : {540.0, 790.0, 1040.0}) EXPECT_GT(net.count(s) ? net.at(s) : 0, 0) << s;
+    EXPECT_FALSE(statBySize(pairDelays(lines, 1, 5), Red::Mean).count(540));   // CBR only: 200 and 400
 }
