@@ -1,0 +1,128 @@
+// The throughput graphs by packet size on real wireless ns-2 traces (AODV in the old format
+// without MAC-level rows, DSDV in the new format without them, AODV in the new format with
+// them), run through a script: every command at every node and over the network, the
+// count-once option, and the drops at their source with the start-node filter on the
+// current node. Graph data files checked against a reference computed here from the
+// trace's lines.
+#include "bysize_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace bysize_ref;
+using counts_e2e::labels;
+using counts_e2e::scriptOf;
+using counts_ref::WRow;
+
+namespace {
+
+struct Fixture {
+    const char* file;
+    bool newFormat;
+};
+
+class BySizeWireless : public ::testing::TestWithParam<Fixture> {};
+
+std::string base(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+struct Tag {
+    std::string tag;
+    Red red;
+    Kind kind;
+    bool node;
+    bool packets;
+};
+
+std::vector<Tag> tags() {
+    std::vector<Tag> out;
+    const std::pair<const char*, Red> reds[] = {{"size_band", Red::Mean}, {"smin_band", Red::Min}, {"smax_band", Red::Max}};
+    const std::pair<const char*, Kind> kinds[] = {{"g", Kind::Generated}, {"s", Kind::Sent}, {"r", Kind::Received},
+                                                  {"d", Kind::Dropped}, {"f", Kind::Forwarded}};
+    for (auto& [prefix, red] : reds)
+        for (auto& [letter, kind] : kinds)
+            for (bool node : {true, false})
+                for (bool packets : {false, true})
+                    out.push_back({std::string(prefix) + letter + (node ? "" : "n") + (packets ? "pak" : "bit"), red,
+                                   kind, node, packets});
+    return out;
+}
+
+std::vector<Sized> sized(const std::vector<WRow>& rows, const std::vector<size_t>& at) {
+    std::vector<Sized> out;
+    for (size_t k : at) out.push_back({rows[k].t, rows[k].size, rows[k].id});
+    return out;
+}
+
+} // namespace
+
+TEST_P(BySizeWireless, EveryThroughputCommand) {
+    const Fixture f = GetParam();
+    const std::string path = zktest::fixture(f.file);
+    const std::string plik = base(path);
+    bool mac = false;
+    const auto rows = counts_ref::readWireless(path, f.newFormat, mac);
+    ASSERT_FALSE(rows.empty());
+    int lastNode = 0;
+    for (const WRow& r : rows) lastNode = std::max({lastNode, r.c3, r.src});
+    const auto label = labels();
+    auto select = [&](Kind k, int n) { return sized(rows, counts_ref::wirelessRows(rows, mac, k, n)); };
+
+    std::vector<std::string> script;
+    for (const Tag& c : tags()) {
+        if (!c.node) {
+            script.push_back(label.at(c.tag) + ",TIL: 0.25");
+            if (c.packets) script.push_back(label.at(c.tag) + ",TIL: 0.25,IDx1");
+            continue;
+        }
+        for (int n = 0; n <= lastNode; ++n) script.push_back(label.at(c.tag) + ",CN: " + std::to_string(n) + ",TIL: 0.25");
+    }
+    // drops at their source: the start-node filter on the current node
+    std::vector<int> dropNodes;
+    for (const WRow& r : rows)
+        if (r.ev == 'd' && std::find(dropNodes.begin(), dropNodes.end(), r.c3) == dropNodes.end()) dropNodes.push_back(r.c3);
+    for (int n : dropNodes)
+        script.push_back(label.at("smax_banddbit") + ",CN: " + std::to_string(n) + ",ON: " + std::to_string(n) + ",TIL: 0.25");
+
+    zktest::RunOptions o;
+    o.copies = {path};
+    o.inputs = {{"bysize.txt", scriptOf(script, false)}};
+    o.timeout = std::chrono::seconds(240);
+    const auto r = zktest::runZelkorn({plik, "-script", "bysize.txt"}, o);
+    ASSERT_FALSE(r.timedOut) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+
+    for (const Tag& c : tags()) {
+        const std::string stem = label.at(c.tag) + " X_packet size TIL_0.25";
+        const Unit u = c.packets ? Unit::Packets : Unit::Bits;
+        if (!c.node) {
+            expectBySize(r, plik, stem, {}, throughputBySize(select(c.kind, -1), 0.25, u, c.red));
+            if (!c.packets) continue;
+            const bool distinct = c.kind == Kind::Received || c.kind == Kind::Dropped || c.kind == Kind::Forwarded;
+            expectBySize(r, plik, stem + (distinct ? " IDx1" : ""), {},
+                         throughputBySize(select(c.kind, -1), 0.25, distinct ? Unit::DistinctIds : u, c.red));
+            continue;
+        }
+        for (int n = 0; n <= lastNode; ++n)
+            expectBySize(r, plik, stem + " CN_" + std::to_string(n), {},
+                         throughputBySize(select(c.kind, n), 0.25, u, c.red));
+    }
+    for (int n : dropNodes) {
+        std::vector<size_t> at;
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (rows[k].ev == 'd' && rows[k].c3 == n && rows[k].c4 == n && rows[k].c7 == -1) at.push_back(k);
+        expectBySize(r, plik, label.at("smax_banddbit") + " X_packet size TIL_0.25 CN_" + std::to_string(n) + " ON_" +
+                                  std::to_string(n),
+                     {}, throughputBySize(sized(rows, at), 0.25, Unit::Bits, Red::Max));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, BySizeWireless,
+                         ::testing::Values(Fixture{"wireless/aodv_old.tr", false}, Fixture{"wireless/dsdv_new.tr", true},
+                                           Fixture{"wireless/aodv_new_mac.tr", true}),
+                         [](const auto& info) {
+                             std::string n = base(info.param.file);
+                             return n.substr(0, n.find('.'));
+                         });
