@@ -216,3 +216,26 @@ TEST(BySizeCommands, FramesOfEachKind) {
         EXPECT_EQ(g.calls.back().substr(0, 3), "jpg");
     }
 }
+
+// The same graph already on show in several-graphs mode: nothing is asked or drawn, the
+// flags the command set are back at 0 and the image step still runs.
+TEST(BySizeCommands, SameGraphComputesNothing) {
+    for (const char* tag : {"size_del_avg", "size_proc_min", "size_rtt_max", "smax_bandrpak", "size_banddpak"}) {
+        SCOPED_TRACE(tag);
+        Trace t(zktest::wiredRows(), 1, 3);
+        t.st.AKTWEZ = 1;
+        t.st.STARTWEZ = 2;
+        t.st.CHECK[1] = 1;
+        t.st.CHECK[5] = 1;
+        t.st.DC = 0;
+        t.st.IDCOUNT = 0;
+        FakeCore core(t.st);
+        FakeGraph g(t.st);
+        g.sameGraph = true;
+        runSizeCommand(t.st, g, core, command(tag), CommandCall{});
+        EXPECT_TRUE(core.calls.empty());
+        EXPECT_EQ(g.calls, (std::vector<std::string>{"czyscosie", "czyopis", "jpg DC=0 IDCOUNT=0"}));
+        EXPECT_EQ(val(t.st.RTT, 0), 0);
+        EXPECT_EQ(val(t.st.DELAY, 0), 0);
+    }
+}
