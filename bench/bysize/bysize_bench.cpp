@@ -14,6 +14,7 @@
 #include "load/derive.h"
 #include "load/trace.h"
 #include "load/wired.h"
+#include "platform/controls.h"
 #include "platform/text.h"
 #include "state/state.h"
 
@@ -90,6 +91,16 @@ int main(int argc, char** argv) {
     st.DCONLY = 0;
     st.IDCOUNT = 0;
     st.PODZIAL = 2500;
+    // a main window record with every option off and the round-trip times' packet types
+    Handles mainWindow{"zelkorn"};
+    for (const char* tag : {"timeint", "flowidoption", "directcon", "liczpakietraz"}) mainWindow.add(tag, Kind::Item);
+    for (const char* tag : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) mainWindow.add(tag, Kind::Popup).setValue(1);
+    for (size_t k = 0; k < st.PAKIETY.size(); ++k) {
+        const std::string type = trim(st.PAKIETY[k]);
+        if (type == "tcp") mainWindow["sentpkt"].setValue(static_cast<double>(k + 1));
+        if (type == "ack") mainWindow["ackpkt"].setValue(static_cast<double>(k + 1));
+    }
+    st.fhandles = &mainWindow;
     CoreOnState core(st);
 
     // each command with the flags its frame sets while it computes
