@@ -191,10 +191,6 @@ Event rowsEvent(const SizeCommand& row, const EventOptions& o) {
     return row.event;
 }
 
-bool sameNode(const SharedState& st) {
-    return st.AKTWEZ && st.STARTWEZ && *st.AKTWEZ == *st.STARTWEZ;
-}
-
 // A measure's values with the packet size of each.
 struct SizedValues {
     std::vector<double> values, sizes;
