@@ -177,7 +177,8 @@ TEST(BySizeWired, CountOnce) {
 // longer than the span (two intervals: the rows at the first time, then all others), all
 // rows at one time (one interval), the packet-size filter (the sizes left out stay on the x
 // axis at 0), the start-node filter (the node commands keep the packets to the start node,
-// none when it is the current node; the network commands do not change), and a
+// none when it is the current node; the network commands do not change; receptions and
+// drops of the pair's packets, or from the neighbour with direct connections), and a
 // logarithmic y axis (the sizes of value 0 left out, the others as logarithms).
 TEST(BySizeWired, GridEdgesAndOptions) {
     const auto lines = counts_ref::readWired(tcpTrace());
@@ -189,8 +190,12 @@ TEST(BySizeWired, GridEdgesAndOptions) {
             if (keep(s)) out.push_back(s);
         return out;
     };
-    std::map<double, int> dstOf;
-    for (const Line& l : lines) dstOf[l.id] = l.dst;
+    std::map<double, int> dstOf, srcOf, prevOf;
+    for (const Line& l : lines) {
+        dstOf[l.id] = l.dst;
+        srcOf[l.id] = l.src;
+        if (l.ev == 'd') prevOf[l.id] = static_cast<int>(l.c8);   // the hop the dropped packet came from
+    }
     struct Case {
         std::string tag, options, codes;
         std::vector<Sized> rows;
@@ -224,6 +229,19 @@ TEST(BySizeWired, GridEdgesAndOptions) {
         {"smax_bandsbit", "CN: 1,ON: 1", " TIL_0.1 CN_1 ON_1", {}, 0.1, Unit::Bits, Red::Max},
         {"size_bandfpak", "CN: 2,ON: 2", " TIL_0.1 CN_2 ON_2", {}, 0.1, Unit::Packets, Red::Mean},
         {"smax_bandsnbit", "CN: 1,ON: 1", " TIL_0.1", sentNet, 0.1, Unit::Bits, Red::Max},
+        // the start-node rules of receptions and drops: the pair's packets, or with direct
+        // connections those from the neighbour
+        {"size_bandrbit", "CN: 4,ON: 0", " TIL_0.1 CN_4 ON_0",
+         only(wiredRows(lines, Kind::Received, 4), [&](const Sized& s) { return srcOf[s.id] == 0; }), 0.1, Unit::Bits,
+         Red::Mean},
+        {"size_bandrbit", "CN: 4,ON: 3,DC", " TIL_0.1 CN_4 ON_3 DC", wiredRows(lines, Kind::Received, 4), 0.1,
+         Unit::Bits, Red::Mean},
+        {"smax_banddpak", "CN: 2,ON: 0", " TIL_0.1 CN_2 ON_0",
+         only(wiredRows(lines, Kind::Dropped, 2), [&](const Sized& s) { return srcOf[s.id] == 0; }), 0.1,
+         Unit::Packets, Red::Max},
+        {"smax_banddpak", "CN: 2,ON: 1,DC", " TIL_0.1 CN_2 ON_1 DC",
+         only(wiredRows(lines, Kind::Dropped, 2), [&](const Sized& s) { return prevOf[s.id] == 1; }), 0.1,
+         Unit::Packets, Red::Max},
         // the logarithmic y axis (it stays on for the lines after it)
         {"smin_bandrnbit", "LSY", " TIL_0.1 LSY", wiredRows(lines, Kind::Received, -1), 0.1, Unit::Bits, Red::Min, true},
         {"size_bandrpak", "CN: 4,LSY", " TIL_0.1 CN_4 LSY", wiredRows(lines, Kind::Received, 4), 0.1, Unit::Packets,
