@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,3 +127,41 @@ INSTANTIATE_TEST_SUITE_P(Traces, BySizeWireless,
                              std::string n = base(info.param.file);
                              return n.substr(0, n.find('.'));
                          });
+
+// End-to-end delays by packet size in the network, between agents and between routers: the
+// sends at the source level (not those of packets dropped at their source) with the first
+// reception of their packet id at its destination at the destination level; the size of the
+// send row.
+TEST_P(BySizeWireless, NetworkDelays) {
+    const Fixture f = GetParam();
+    const std::string path = zktest::fixture(f.file);
+    const std::string plik = base(path);
+    bool mac = false;
+    const auto rows = counts_ref::readWireless(path, f.newFormat, mac);
+    const auto label = labels();
+    const std::vector<std::string> levels = {"AGT", "RTR"};
+    std::vector<std::string> script;
+    for (const std::string& lv : levels)
+        for (const char* tag : {"size_deln_avg", "size_deln_min", "size_deln_max"})
+            script.push_back(label.at(tag) + ",STL: " + lv + ",DTL: " + lv);
+    zktest::RunOptions o;
+    o.copies = {path};
+    o.inputs = {{"bysize.txt", scriptOf(script, false)}};
+    const auto r = zktest::runZelkorn({plik, "-script", "bysize.txt"}, o);
+    ASSERT_FALSE(r.timedOut) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    for (const std::string& lv : levels) {
+        std::map<double, double> first;
+        for (const WRow& w : rows)
+            if (w.ev == 'r' && w.c4 == w.dst && w.level == lv[0] && !first.count(w.id)) first[w.id] = w.t;
+        std::vector<Valued> delays;
+        for (const WRow& w : rows)
+            if (w.ev == 's' && w.level == lv[0] && w.c7 != -1 && first.count(w.id) && first[w.id] - w.t > 0)
+                delays.push_back({first[w.id] - w.t, w.size});
+        if (lv == "AGT") ASSERT_FALSE(delays.empty());
+        const std::pair<const char*, Red> reds[] = {{"size_deln_avg", Red::Mean}, {"size_deln_min", Red::Min},
+                                                    {"size_deln_max", Red::Max}};
+        for (auto& [tag, red] : reds)
+            expectBySize(r, plik, label.at(tag) + " X_packet size  STL_" + lv + " DTL_" + lv, {}, statBySize(delays, red));
+    }
+}
