@@ -1,9 +1,9 @@
-// The throughput graphs by packet size on real wireless ns-2 traces (AODV in the old format
-// without MAC-level rows, DSDV in the new format without them, AODV in the new format with
-// them), run through a script: every command at every node and over the network, the
-// count-once option, and the drops at their source with the start-node filter on the
-// current node. Graph data files checked against a reference computed here from the
-// trace's lines.
+// The graphs by packet size on real wireless ns-2 traces (AODV in the old format without
+// MAC-level rows, DSDV in the new format without them, AODV in the new format with them),
+// run through scripts: every throughput command at every node and over the network, the
+// count-once option, the drops at their source with the start-node filter on the current
+// node, and the network's end-to-end delays by size. Graph data files checked against a
+// reference computed here from the trace's lines.
 #include "bysize_reference.h"
 
 #include <gtest/gtest.h>
