@@ -158,7 +158,9 @@ TEST_P(BySizeWireless, NetworkDelays) {
         for (const WRow& w : rows)
             if (w.ev == 's' && w.level == lv[0] && w.c7 != -1 && first.count(w.id) && first[w.id] - w.t > 0)
                 delays.push_back({first[w.id] - w.t, w.size});
-        if (lv == "AGT") ASSERT_FALSE(delays.empty());
+        if (lv == "AGT") {
+            ASSERT_FALSE(delays.empty());
+        }
         const std::pair<const char*, Red> reds[] = {{"size_deln_avg", Red::Mean}, {"size_deln_min", Red::Min},
                                                     {"size_deln_max", Red::Max}};
         for (auto& [tag, red] : reds)
