@@ -5,6 +5,7 @@
 namespace zk {
 
 Mask CoreOnState::typstart(Handles*, Mode mode) { return zk::typstart(st_, mode); }
+Mask CoreOnState::typstartNet(Handles*, Mode mode) { return zk::typstart(st_, mode, Scope::Network); }
 Mask CoreOnState::sendMac0() { return send_mac_0(st_); }
 
 DelayResult CoreOnState::netdel(Handles*, DelayOut out) { return zk::netdel(st_, static_cast<int>(out)); }

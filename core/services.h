@@ -52,6 +52,8 @@ public:
     virtual ~AnalysisCore() = default;
     // Row selection; the handles are the caller's and are not read.
     virtual Mask typstart(Handles* handles, Mode mode) = 0;
+    // The same for a network-wide value: never emptied by the node-pair early exit.
+    virtual Mask typstartNet(Handles* handles, Mode mode) { return typstart(handles, mode); }
     virtual Mask sendMac0() = 0;
     // Per-packet measures. netdel and wezdel set DELAY, netrtt and wezrtt set RTT, and leave
     // them so; the calling command resets them.
@@ -73,6 +75,7 @@ class CoreOnState : public AnalysisCore {
 public:
     explicit CoreOnState(SharedState& st) : st_(st) {}
     Mask typstart(Handles* handles, Mode mode) override;
+    Mask typstartNet(Handles* handles, Mode mode) override;
     Mask sendMac0() override;
     DelayResult netdel(Handles* handles, DelayOut out) override;
     DelayResult wezdel(Handles* handles, DelayOut out) override;

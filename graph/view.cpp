@@ -65,7 +65,28 @@ void GraphView::show2D() { stack_->setCurrentWidget(plot_); }
 void GraphView::clear2D() {
     plot_->clearPlottables();
     plot_->legend->clearItems();
-    plot_->legend->setVisible(false);
+    placeLegend(false);
+}
+
+// The legend covers no data: while shown it has a row of its own below the axes, in the
+// window and in every picture taken of it; hidden, it waits in the axes' inset layout (its
+// first home), so that the axes take the whole height again.
+void GraphView::placeLegend(bool shown) {
+    QCPLayoutGrid* grid = plot_->plotLayout();
+    QCPLayoutInset* inset = plot_->axisRect()->insetLayout();
+    QCPLegend* legend = plot_->legend;
+    const bool inRow = legend->layout() == grid;
+    if (shown && !inRow) {
+        inset->take(legend);
+        grid->addElement(1, 0, legend);
+        legend->setBorderPen(Qt::NoPen);   // the row itself sets the legend apart
+        grid->setRowStretchFactor(1, 0.001);   // the row is as high as the entries need
+    } else if (!shown && inRow) {
+        grid->take(legend);
+        grid->simplify();
+        inset->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+    }
+    legend->setVisible(shown);
 }
 
 void GraphView::replaceContent() {
@@ -145,6 +166,9 @@ void GraphView::setMarkers(QCPAbstractPlottable* graph) {
 void GraphView::axisTight() {
     if (showing3D()) return;
     if (plot_->plottableCount() == 0) return;
+    // no point to fit (none finite): the axes of an empty view, not those of the last graph
+    plot_->xAxis->setRange(0, 1);
+    plot_->yAxis->setRange(0, 1);
     plot_->rescaleAxes();
     plot_->xAxis->setRange(widened(plot_->xAxis->range()));
     plot_->yAxis->setRange(widened(plot_->yAxis->range()));
@@ -179,12 +203,12 @@ void GraphView::showLegend(const std::vector<std::string>& entries) {
         p->setName(q(entries[static_cast<size_t>(k)]));
         p->addToLegend();
     }
-    plot_->legend->setVisible(count > 0);
+    placeLegend(count > 0);
     touch();
 }
 
 void GraphView::hideLegend() {
-    plot_->legend->setVisible(false);
+    placeLegend(false);
     touch();
 }
 

@@ -63,6 +63,9 @@ PanelSources coreSources() {
         RttResult r = onCore(s, [](AnalysisCore& c) { return c.wezrtt(nullptr, RttOut::Ids); });
         return IdSamples{std::move(r.rtt), std::move(r.ids)};
     };
+    p.typstartNet = [](SharedState& s, const std::string& mode) {
+        return onCore(s, [&](AnalysisCore& c) { return c.typstartNet(nullptr, modeNamed(mode)); });
+    };
     return p;
 }
 

@@ -40,6 +40,8 @@ struct PanelSources {
     // Row selection with a mode given as text: "0", "5", "6", "pakr", "paks", "pakg",
     // "pakf", "pakd".
     std::function<RowMask(SharedState&, const std::string& mode)> typstart;
+    // The same for a network-wide value: never emptied by the node-pair early exit.
+    std::function<RowMask(SharedState&, const std::string& mode)> typstartNet;
     std::function<RowMask(SharedState&)> sendMac0;
     std::function<IdSamples(SharedState&)> netdel, wezdel;
     std::function<HopCounts(SharedState&)> nethop, wezhop;

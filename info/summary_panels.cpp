@@ -138,8 +138,9 @@ void sym_info1(SharedState& s, Handles& h) {
     const bool once = s.check(6) == 1;
     const double format = val(s.TRACEFORMAT);
 
-    const RowMask S = core.typstart(s, "0");
-    const RowMask dropSel = mac ? core.typstart(s, "6") : S;
+    // every value of this panel is network-wide
+    const RowMask S = core.typstartNet(s, "0");
+    const RowMask dropSel = mac ? core.typstartNet(s, "6") : S;
     const RowMask D = rows.where([&](size_t r) { return c.C1[r] == 'd' && dropSel[r]; });
     const double lpakd = rows.packets(D, once);
     const double bajtd = rows.bytes(D);
@@ -158,7 +159,7 @@ void sym_info1(SharedState& s, Handles& h) {
         lpak = rows.count(T);
         bajtf = rows.bytes(W);
     } else if (format == 2) {
-        const RowMask fwdSel = mac ? core.typstart(s, "5") : S;
+        const RowMask fwdSel = mac ? core.typstartNet(s, "5") : S;
         const RowMask W = rows.where([&](size_t r) { return c.C1[r] == 'f' && c.C7[r] != -2 && fwdSel[r]; });
         lpakf = rows.packets(W, once);
         const RowMask L = rows.where([&](size_t r) { return D[r] && c.C7[r] == -1; });

@@ -4,6 +4,7 @@
 
 #include <matio.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -15,9 +16,11 @@ mat_t* asMat(void* p) { return static_cast<mat_t*>(p); }
 
 void writeVar(mat_t* mat, const std::string& path, matvar_t* var, bool compress) {
     if (!var) throw Error("Cannot write " + path + ": out of memory");
+    errno = 0;
     int rc = Mat_VarWrite(mat, var, compress ? MAT_COMPRESSION_ZLIB : MAT_COMPRESSION_NONE);
+    const int err = errno;
     Mat_VarFree(var);
-    if (rc != 0) throw Error("Cannot write " + path);
+    if (rc != 0) throw Error(withReason("Cannot write " + path, err));
 }
 
 template <class T>
@@ -84,8 +87,9 @@ MatArray convert(const matvar_t* v) {
 } // namespace
 
 MatWriter::MatWriter(const std::string& path, bool compress) : compress_(compress), path_(path) {
+    errno = 0;
     mat_ = Mat_CreateVer(path.c_str(), nullptr, MAT_FT_MAT5);
-    if (!mat_) throw Error("Cannot create " + path);
+    if (!mat_) throw Error(withReason("Cannot create " + path, errno));
 }
 
 MatWriter::~MatWriter() {
@@ -108,9 +112,10 @@ void MatWriter::chars(const std::string& name, size_t rows, size_t cols, const c
 
 void MatWriter::close() {
     if (!mat_) return;
+    errno = 0;
     int rc = Mat_Close(asMat(mat_));
     mat_ = nullptr;
-    if (rc != 0) throw Error("Cannot write " + path_);
+    if (rc != 0) throw Error(withReason("Cannot write " + path_, errno));
 }
 
 std::vector<MatArray> readMatFile(const std::string& path, const std::set<std::string>& wanted) {

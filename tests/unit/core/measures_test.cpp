@@ -376,6 +376,26 @@ TEST(RoundTrips, NodePair) {
     EXPECT_EQ(netrtt(s, rttOptions(), 0).ids, (D{1, 3}));
 }
 
+TEST(RoundTrips, NodePairSkipsTransmissionsLostOnTheirFirstHop) {
+    // sequence 3 is dequeued at 1.0 and dropped on the link (mark -2), then sent again at 2.0
+    // and acknowledged at 2.2: both measures pair the acknowledgement with the retransmission
+    Ev lost = deq(1.0, 0, 1, 0, 1, 1, 3, "tcp");
+    lost.c8 = -2;
+    SharedState s = rttTrace({lost, deq(2.0, 0, 1, 0, 1, 2, 3, "tcp"), rcv(2.2, 1, 0, 1, 0, 3, 3, "ack")});
+    const RttResult net = netrtt(s, rttOptions(), 1);
+    s.NET = 0;
+    s.AKTWEZ = 0;
+    s.STARTWEZ = 1;
+    s.CHECK[1] = 1;
+    const RttResult pair = wezrtt(s, rttOptions(), 1);
+    for (const RttResult* r : {&net, &pair}) {
+        EXPECT_EQ(r->ids, (D{2}));
+        EXPECT_EQ(r->stime, (D{2.0}));
+        ASSERT_EQ(r->rtt.size(), 1u);
+        EXPECT_NEAR(r->rtt[0], 0.2, 1e-12);
+    }
+}
+
 // ---- distinct values and empirical distribution
 
 TEST(Distinct, ReverseOrderOfFirstAppearance) {

@@ -154,6 +154,42 @@ TEST_F(Pictures, CurvesKeepTheirOrderAndExportAsJpeg) {
     expectBoxesShown();
 }
 
+TEST_F(Pictures, TheLegendHasItsOwnRowBelowTheAxesAndCoversNoData) {
+    drawCurves();
+    // descriptions as long as the plot is wide
+    std::vector<std::string> entries(2, std::string(30, 'w') + " X:time CN:1 ON:2 PT:cbr tcp ST:0.5 ET:4.5");
+    view()->showLegend(entries);
+    QCustomPlot* plot = view()->plot();
+    plot->replot();
+    const QRect axes = plot->axisRect()->outerRect();
+    const QRect legend = plot->legend->outerRect();
+    EXPECT_TRUE(plot->legend->visible());
+    EXPECT_FALSE(axes.intersects(legend)) << "axes " << axes.top() << ".." << axes.bottom() << ", legend "
+                                          << legend.top() << ".." << legend.bottom();
+    EXPECT_GE(legend.top(), axes.bottom());
+    EXPECT_LE(legend.bottom(), plot->height());
+    // the saved pictures show the legend below the axes too: in the picture an export
+    // writes (the label boxes hidden), the legend's row holds the two entries' line samples
+    osieoff(graph, 0);
+    const QImage picture = grabGraphWindow(s, graph);
+    const QRect row(plot->mapTo(window.get(), plot->legend->outerRect().topLeft()), plot->legend->outerRect().size());
+    const int axesBottom = plot->mapTo(window.get(), plot->axisRect()->outerRect().bottomLeft()).y();
+    osieoff(graph, 1);
+    EXPECT_GE(row.top(), axesBottom);
+    EXPECT_TRUE(hasColour(picture.copy(row), QColor(0, 0, 255)));
+    EXPECT_TRUE(hasColour(picture.copy(row), QColor(255, 0, 255)));
+
+    // without a legend the axes take the whole height again
+    view()->hideLegend();
+    plot->replot();
+    EXPECT_FALSE(plot->legend->visible());
+    EXPECT_GT(plot->axisRect()->outerRect().height(), axes.height());
+    // and back
+    view()->showLegend(entries);
+    plot->replot();
+    EXPECT_EQ(plot->axisRect()->outerRect(), axes);
+}
+
 TEST_F(Pictures, HistcBarsTouchAndExportAsTiff) {
     drawBars();
     auto* bars = qobject_cast<HistcBars*>(view()->plot()->plottable(0));

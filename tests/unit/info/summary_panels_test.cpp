@@ -173,14 +173,26 @@ TEST(SimulationPanel, WirelessTraceWithMacRows) {
     w.s.TRACEFORMAT = 2;
     w.s.MAC = 1;
     w.s.TRACELEVEL = {"AGT", "RTR", "MAC"};
-    sym_info1(w.s, w.stats);
-    EXPECT_EQ(w.text("lpakg"), "2");
-    EXPECT_EQ(w.text("lpak"), "2");
-    EXPECT_EQ(w.text("lpakf"), "1");
-    EXPECT_EQ(w.text("bajtf"), "532");
-    EXPECT_EQ(w.text("lpakl"), "1");
-    EXPECT_EQ(w.text("minpak"), "584");
-    EXPECT_EQ(w.text("tmax"), "0.02");
+    // the network values do not depend on the node pair: with the start-node filter on and
+    // the current node equal to the start node (a node graph's NET of 0 left over), the
+    // panel shows the same values as without the filter
+    struct Case { const char* what; double filter; };
+    for (const Case c : {Case{.what = "start-node filter off", .filter = 0},
+                         Case{.what = "equal nodes with the start-node filter", .filter = 1}}) {
+        w.s.CHECK[1] = c.filter;
+        w.s.AKTWEZ = 1;
+        w.s.STARTWEZ = 1;
+        w.s.NET = 0;
+        w.s.CZY3D = 0;
+        sym_info1(w.s, w.stats);
+        EXPECT_EQ(w.text("lpakg"), "2") << c.what;
+        EXPECT_EQ(w.text("lpak"), "2") << c.what;
+        EXPECT_EQ(w.text("lpakf"), "1") << c.what;
+        EXPECT_EQ(w.text("bajtf"), "532") << c.what;
+        EXPECT_EQ(w.text("lpakl"), "1") << c.what;
+        EXPECT_EQ(w.text("minpak"), "584") << c.what;
+        EXPECT_EQ(w.text("tmax"), "0.02") << c.what;
+    }
 }
 
 TEST(NodePanel, WiredNodeWithoutStartNodeFilter) {

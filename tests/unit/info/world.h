@@ -46,7 +46,9 @@ struct World {
 
     // Every selection keeps every row; the send-row mask is every "s" row.
     void selectAll() {
-        panelSources().typstart = [](SharedState& st, const std::string&) { return RowMask(st.cols.rows(), 1); };
+        panelSources().typstart = panelSources().typstartNet = [](SharedState& st, const std::string&) {
+            return RowMask(st.cols.rows(), 1);
+        };
         panelSources().sendMac0 = [](SharedState& st) {
             RowMask m(st.cols.rows(), 0);
             for (size_t r = 0; r < m.size(); ++r) m[r] = st.cols.C1[r] == 's';
