@@ -57,13 +57,9 @@ LoadRun loadInChild(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::string path = argc > 1 ? argv[1] : "bench_dumbbell.tr";
-    if (fileSize(path) <= 0) {
-        std::printf("making %s with ns-2 (250 simulated seconds)...\n", path.c_str());
-        std::string cmd = "ns " ZK_BENCH_DIR "/dumbbell.tcl '" + path + "' 250";
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "ns failed\n");
-            return 1;
-        }
+    if (!zkbench::ensureDumbbellTrace(path, ZK_BENCH_DIR)) {
+        std::fprintf(stderr, "ns failed\n");
+        return 1;
     }
     const long long bytes = fileSize(path);
     const std::string q = "'" + path + "'";

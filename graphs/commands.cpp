@@ -2,6 +2,7 @@
 
 #include "graphs/bysize/commands.h"
 #include "graphs/counts/commands.h"
+#include "graphs/throughput/commands.h"
 #include "state/registry.h"
 
 namespace zk {
@@ -9,6 +10,7 @@ namespace zk {
 const std::vector<GraphFamily>& graphFamilies() {
     static const std::vector<GraphFamily> families = {
         {.name = "event counts", .registerCommands = registerCountsCommands},
+        {.name = "throughput", .registerCommands = registerThroughputCommands},
         {.name = "by packet size", .registerCommands = registerSizeCommands},
     };
     return families;
