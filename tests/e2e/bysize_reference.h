@@ -1,6 +1,7 @@
 #pragma once
 // A reference for the end-to-end tests of the graphs by packet size, computed by plain
-// loops over the lines of a trace (read and selected by the event-count reference):
+// loops over the lines of a trace (read and selected by the event-count reference; the
+// interval grid of the throughput reference):
 // - throughput by size: the interval grid of all selected lines, each line's interval
 //   found by walking the grid, the amount of every (size, interval) cell, and per size the
 //   mean over every interval, the smallest non-zero interval or the largest;
@@ -9,9 +10,11 @@
 //   maximum per size.
 // Also the check of a graph data file drawn against the packet sizes.
 #include "counts_e2e.h"
+#include "throughput_reference.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -23,29 +26,16 @@ namespace bysize_ref {
 using counts_ref::Kind;
 using counts_ref::Line;
 
-// A selected line: time, size in bytes, packet id.
-struct Sized {
-    double t = 0, size = 0, id = 0;
-};
+// A selected line (time, size in bytes, packet id), the units and the interval grid of the
+// throughput reference.
+using Sized = throughput_ref::Timed;
+using throughput_ref::grid;
+using throughput_ref::Unit;
 
-enum class Unit { Bits, Packets, DistinctIds };
 enum class Red { Mean, Min, Max };
 
 // Size -> value; a size that is not in the map has the value 0.
 using BySize = std::map<double, double>;
-
-// The grid: a, a + d, a + 2d, ... not past b (a point within a billionth of d of b taken as
-// b), then b itself when the last point is below it.
-inline std::vector<double> grid(double a, double b, double d) {
-    std::vector<double> g;
-    for (long k = 0;; ++k) {
-        const double p = a + static_cast<double>(k) * d;
-        if (p > b + 1e-9 * d) break;
-        g.push_back(std::fabs(p - b) <= 1e-9 * d ? b : p);
-    }
-    if (g.back() < b) g.push_back(b);
-    return g;
-}
 
 inline BySize throughputBySize(const std::vector<Sized>& rows, double bandi, Unit u, Red r) {
     BySize out;
