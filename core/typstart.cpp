@@ -242,7 +242,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
             else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && r.level(k) == Ls && C7[k] != -1 && F(k); });
             else run(F);
         } else {
-            if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == akt && C9[k] == akt && C10[k] == st && C8[k] != -2 && F(k); });
+            if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == akt && C9[k] == akt && C10[k] == st && F(k); });
             else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && C3[k] == akt && C7[k] != -1 && C10[k] == st && r.level(k) == Ls && F(k); });
             else run(F);
         }

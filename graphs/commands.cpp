@@ -1,5 +1,6 @@
 #include "graphs/commands.h"
 
+#include "graphs/banded/construction.h"
 #include "graphs/bysize/commands.h"
 #include "graphs/counts/commands.h"
 #include "graphs/throughput/commands.h"
@@ -11,6 +12,7 @@ const std::vector<GraphFamily>& graphFamilies() {
     static const std::vector<GraphFamily> families = {
         {.name = "event counts", .registerCommands = registerCountsCommands},
         {.name = "throughput", .registerCommands = registerThroughputCommands},
+        {.name = "throughput-banded statistics", .registerCommands = registerBandedCommands},
         {.name = "by packet size", .registerCommands = registerSizeCommands},
     };
     return families;

@@ -166,7 +166,13 @@ void stableSortBy(Col& key, L&... lists) {
 RttResult rttSteps(SharedState& s, const SelectOptions& o, int par, Scope sc, bool net) {
     const TraceColumns& c = s.cols;
     auto numbered = where(c.rows(), [&](size_t k) { return c.C11[k] >= 0; });
-    const Idx D = find(AND(zk::typstart(s, o, Mode::Sent, sc), numbered));
+    Idx D = find(AND(zk::typstart(s, o, Mode::Sent, sc), numbered));
+    if (!net && val(s.TRACEFORMAT) == 1) {
+        Idx kept;
+        for (size_t k : D)
+            if (c.C8[k] != -2) kept.push_back(k);
+        D = kept;
+    }
     const Idx A = find(AND(zk::typstart(s, o, Mode::Ack, sc), numbered));
     RttResult r;
     Col seqs = take(c.C11, D), stime = take(c.C2, D), ids = take(c.C12, D);

@@ -155,7 +155,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
         else if (net == 1 && mode == Mode::Ack)
             w = ev('r') & col([&](size_t k) { return c.C4[k] == c.C10[k]; }) & F;
         else if (net == 0 && mode == Mode::Sent && wired)
-            w = ev('-') & col([&](size_t k) { return c.C3[k] == akt && c.C9[k] == akt && c.C10[k] == st && c.C8[k] != -2; }) & F;
+            w = ev('-') & col([&](size_t k) { return c.C3[k] == akt && c.C9[k] == akt && c.C10[k] == st; }) & F;
         else if (net == 0 && mode == Mode::Sent && wireless)
             w = ev('s') & col([&](size_t k) { return c.C3[k] == akt && c.C7[k] != -1 && c.C10[k] == st; }) & F & Ls;
         else if (net == 0 && mode == Mode::Ack)
