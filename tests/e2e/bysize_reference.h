@@ -5,20 +5,19 @@
 // - throughput by size: the interval grid of all selected lines, each line's interval
 //   found by walking the grid, the amount of every (size, interval) cell, and per size the
 //   mean over every interval, the smallest non-zero interval or the largest;
-// - the per-packet measures of a wired trace (end-to-end delays, processing times,
-//   round-trip times), each value with the size of its packet, and their mean, minimum or
-//   maximum per size.
+// - the mean, minimum or maximum per size of the per-packet measures (end-to-end delays,
+//   processing times, round-trip times) of the measure reference, each value with the size
+//   of its packet.
 // Also the check of a graph data file drawn against the packet sizes.
 #include "counts_e2e.h"
+#include "measures_reference.h"
 #include "throughput_reference.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace bysize_ref {
@@ -69,15 +68,12 @@ inline BySize throughputBySize(const std::vector<Sized>& rows, double bandi, Uni
     return out;
 }
 
-// ---- per-packet measures of a wired trace, each value with its packet's size -------------
+// ---- per-packet measures (the measure reference), by the size of each value's packet ---
 
-struct Valued {
-    double v = 0, size = 0;
-};
-
-inline BySize statBySize(const std::vector<Valued>& values, Red r) {
+// Per size: the mean, minimum or maximum of the values of that size.
+inline BySize statBySize(const std::vector<double>& values, const std::vector<double>& sizes, Red r) {
     std::map<double, std::vector<double>> groups;
-    for (const Valued& x : values) groups[x.size].push_back(x.v);
+    for (size_t k = 0; k < values.size(); ++k) groups[sizes[k]].push_back(values[k]);
     BySize out;
     for (auto& [size, v] : groups) {
         double sum = 0;
@@ -87,111 +83,6 @@ inline BySize statBySize(const std::vector<Valued>& values, Red r) {
                                     : *std::max_element(v.begin(), v.end());
     }
     return out;
-}
-
-// Each send line with the first reception of its packet id among the reception lines;
-// kept when the delay is above 0; the size of the send line.
-inline std::vector<Valued> delays(const std::vector<Line>& lines, const std::function<bool(const Line&)>& send,
-                                  const std::function<bool(const Line&)>& reception) {
-    std::map<double, double> first;
-    for (const Line& l : lines)
-        if (reception(l) && !first.count(l.id)) first[l.id] = l.t;
-    std::vector<Valued> out;
-    for (const Line& l : lines) {
-        if (!send(l) || !first.count(l.id)) continue;
-        const double d = first[l.id] - l.t;
-        if (d > 0) out.push_back({d, l.size});
-    }
-    return out;
-}
-
-// Every packet: leaving its source, received at its destination.
-inline std::vector<Valued> networkDelays(const std::vector<Line>& lines) {
-    return delays(lines, [](const Line& l) { return l.ev == '-' && l.from == l.src && l.c8 != -2; },
-                  [](const Line& l) { return l.ev == 'r' && l.to == l.dst; });
-}
-
-// The packets from a to s: leaving a, received at s.
-inline std::vector<Valued> pairDelays(const std::vector<Line>& lines, int a, int s) {
-    return delays(lines, [&](const Line& l) { return l.ev == '-' && l.from == a && l.src == a && l.dst == s; },
-                  [&](const Line& l) { return l.ev == 'r' && l.to == s && l.src == a && l.dst == s; });
-}
-
-// At node n: each forward line of the node (a dequeue of a packet it did not generate, not
-// the dequeue of a dropped packet) once, measured from the packet's latest reception at the
-// node; a reception after the forward gives no value.
-inline std::vector<Valued> nodeProcessing(const std::vector<Line>& lines, int n) {
-    std::map<double, double> latest;
-    for (const Line& l : lines)
-        if (l.ev == 'r' && l.to == n) latest[l.id] = latest.count(l.id) ? std::max(latest[l.id], l.t) : l.t;
-    std::vector<Valued> out;
-    for (const Line& l : lines) {
-        if (!(l.ev == '-' && l.from == n && l.src != n && l.c8 != -2) || !latest.count(l.id)) continue;
-        if (l.t - latest[l.id] >= 0) out.push_back({l.t - latest[l.id], l.size});
-    }
-    return out;
-}
-
-// At the intermediate nodes: each packet once; its forwards paired with its receptions at
-// nodes other than its destination, one to one when the two node sequences agree position
-// by position, else every forward with every reception at its node.
-inline std::vector<Valued> networkProcessing(const std::vector<Line>& lines) {
-    std::vector<double> order;
-    std::set<double> seen;
-    std::map<double, std::vector<const Line*>> fwd, rec;
-    for (const Line& l : lines) {
-        if (l.ev == '-' && l.from == l.src && l.c8 != -2 && seen.insert(l.id).second) order.push_back(l.id);
-        if (l.ev == '-' && l.from != l.src && l.c8 != -2) fwd[l.id].push_back(&l);
-        if (l.ev == 'r' && l.to != l.dst) rec[l.id].push_back(&l);
-    }
-    std::vector<Valued> out;
-    for (double id : order) {
-        const auto& F = fwd[id];
-        const auto& R = rec[id];
-        bool same = F.size() == R.size();
-        for (size_t k = 0; same && k < F.size(); ++k) same = F[k]->from == R[k]->to;
-        for (size_t k = 0; k < F.size(); ++k)
-            for (size_t m = 0; m < R.size(); ++m)
-                if (same ? k == m : F[k]->from == R[m]->to)
-                    if (F[k]->t - R[m]->t >= 0) out.push_back({F[k]->t - R[m]->t, F[k]->size});
-    }
-    return out;
-}
-
-// Data lines answered by the first acknowledgement of their sequence number (from the
-// data's destination back to its source); the first data line of a flow's sequence number
-// takes it, a data line without an acknowledgement gives nothing.
-inline std::vector<Valued> rtts(const std::vector<Line>& lines, const std::function<bool(const Line&)>& data,
-                                const std::function<bool(const Line&)>& ack) {
-    using Key = std::tuple<double, int, int>;
-    std::map<Key, double> firstAck;
-    for (const Line& l : lines)
-        if (l.seq >= 0 && ack(l) && !firstAck.count({l.seq, l.dst, l.src})) firstAck[{l.seq, l.dst, l.src}] = l.t;
-    std::set<Key> taken;
-    std::vector<Valued> out;
-    for (const Line& l : lines) {
-        if (l.seq < 0 || !data(l)) continue;
-        const Key key{l.seq, l.src, l.dst};
-        if (!firstAck.count(key) || !taken.insert(key).second) continue;
-        if (firstAck[key] - l.t > 0) out.push_back({firstAck[key] - l.t, l.size});
-    }
-    return out;
-}
-
-inline std::vector<Valued> networkRtts(const std::vector<Line>& lines, const std::string& type, const std::string& ackType) {
-    return rtts(lines, [&](const Line& l) { return l.type == type && l.ev == '-' && l.from == l.src && l.c8 != -2; },
-                [&](const Line& l) { return l.type == ackType && l.ev == 'r' && l.to == l.dst; });
-}
-
-// Data from a to s leaving a (not a transmission dropped on its hop), acknowledgements from
-// s received at a.
-inline std::vector<Valued> pairRtts(const std::vector<Line>& lines, int a, int s, const std::string& type,
-                                    const std::string& ackType) {
-    return rtts(lines,
-                [&](const Line& l) {
-                    return l.type == type && l.ev == '-' && l.from == a && l.src == a && l.dst == s && l.c8 != -2;
-                },
-                [&](const Line& l) { return l.type == ackType && l.ev == 'r' && l.to == a && l.src == s && l.dst == a; });
 }
 
 // ---- files ---------------------------------------------------------------------------

@@ -270,44 +270,54 @@ TEST(BySizeWired, GridEdgesAndOptions) {
 // flow with its own segment size; the acknowledgements' size 40 has no value), and the
 // empty graphs of a node pair without the start-node filter or with equal nodes.
 TEST(BySizeWired, Measures) {
+    namespace mr = measures_ref;
     const auto lines = counts_ref::readWired(tcpTrace());
+    const mr::Trace tr = mr::wiredTrace(tcpTrace());
     const auto sizes = sizesOf(lines);
     const auto label = labels();
     const std::string rttCodes = "  SPAK_tcp ACK_ack";
-    struct Case {
-        std::string suffix, options, axis;
-        std::vector<Valued> values;
+    // the values of a command with the size of each
+    struct Values {
+        std::vector<double> v, size;
     };
-    auto pair = [](int a, int s) { return ",CN: " + std::to_string(a) + ",ON: " + std::to_string(s); };
+    auto delays = [](const mr::Delays& d) { return Values{d.d, d.size}; };
+    auto times = [](const mr::Samples& p) { return Values{p.pt, p.size}; };
+    auto rtts = [](const mr::Rtts& r) { return Values{r.rtt, r.size}; };
+    struct Case {
+        std::string tags, options, axis;   // tags: the name without its reduction suffix
+        Values values;
+    };
+    auto pair = [](int a, int s) { return "CN: " + std::to_string(a) + ",ON: " + std::to_string(s); };
     auto codes = [](int a, int s) { return " CN_" + std::to_string(a) + " ON_" + std::to_string(s); };
-    std::vector<std::pair<std::string, Case>> cases;   // tag stem -> case; the three reductions each
-    cases.push_back({"size_deln", {"", ",", " X_packet size", networkDelays(lines)}});
+    std::vector<Case> cases = {{"size_deln", "", " X_packet size", delays(mr::networkDelays(tr))}};
     for (auto [a, s] : {std::pair{0, 4}, std::pair{5, 0}, std::pair{1, 5}})
-        cases.push_back({"size_del", {"", pair(a, s), " X_packet size" + codes(a, s), pairDelays(lines, a, s)}});
-    // no start-node filter (the start node 5 stays from the line before)
-    cases.push_back({"size_del", {"", ",CN: 2", " X_packet size CN_2 ON_5", {}}});
-    cases.push_back({"size_del", {"", pair(3, 3), " X_packet size [bytes]" + codes(3, 3), {}}});
+        cases.push_back({"size_del", pair(a, s), " X_packet size" + codes(a, s), delays(mr::pairDelays(tr, a, s))});
+    // no start-node filter (the start node 5 stays from the line before), equal nodes
+    cases.push_back({"size_del", "CN: 2", " X_packet size CN_2 ON_5", {}});
+    cases.push_back({"size_del", pair(3, 3), " X_packet size [bytes]" + codes(3, 3), {}});
     for (int n : {2, 3})
-        cases.push_back({"size_proc", {"", ",CN: " + std::to_string(n), " X_packet size CN_" + std::to_string(n),
-                                       nodeProcessing(lines, n)}});
-    cases.push_back({"size_procn", {"", ",", " X_packet size", networkProcessing(lines)}});
-    cases.push_back({"size_rttn", {"", ",SPAK: tcp,ACK: ack", " X_sent packet size" + rttCodes,
-                                   networkRtts(lines, "tcp", "ack")}});
+        cases.push_back({"size_proc", "CN: " + std::to_string(n), " X_packet size CN_" + std::to_string(n),
+                         times(mr::nodeProcessing(tr, n))});
+    cases.push_back({"size_procn", "", " X_packet size", times(mr::networkProcessing(tr))});
+    cases.push_back({"size_rttn", "SPAK: tcp,ACK: ack", " X_sent packet size" + rttCodes, rtts(mr::networkRtts(tr))});
     for (auto [a, s] : {std::pair{0, 4}, std::pair{5, 0}, std::pair{1, 4}})
-        cases.push_back({"size_rtt", {"", pair(a, s) + ",SPAK: tcp,ACK: ack", " X_sent packet size" + codes(a, s) + rttCodes,
-                                      pairRtts(lines, a, s, "tcp", "ack")}});
-    cases.push_back({"size_rtt", {"", pair(4, 4) + ",SPAK: tcp,ACK: ack",
-                                  " X_sent packet size [bytes]" + codes(4, 4) + rttCodes, {}}});
+        cases.push_back({"size_rtt", pair(a, s) + ",SPAK: tcp,ACK: ack", " X_sent packet size" + codes(a, s) + rttCodes,
+                         rtts(mr::pairRtts(tr, a, s))});
+    cases.push_back({"size_rtt", pair(4, 4) + ",SPAK: tcp,ACK: ack", " X_sent packet size [bytes]" + codes(4, 4) + rttCodes,
+                     {}});
     const std::pair<const char*, Red> reds[] = {{"_avg", Red::Mean}, {"_min", Red::Min}, {"_max", Red::Max}};
     std::vector<std::string> script;
-    for (auto& [stem, c] : cases)
-        for (auto& [suffix, red] : reds) script.push_back(label.at(stem + suffix) + (c.options[0] == ',' ? c.options : "," + c.options));
+    for (const Case& c : cases)
+        for (auto& [suffix, red] : reds) script.push_back(label.at(c.tags + suffix) + "," + c.options);
     const auto r = runScript(tcpTrace(), script, kTcp);
-    for (auto& [stem, c] : cases)
+    for (const Case& c : cases)
         for (auto& [suffix, red] : reds)
-            expectBySize(r, kTcp, label.at(stem + suffix) + c.axis, sizes, statBySize(c.values, red));
-    // every TCP flow has round-trip times of its own segment size
-    const BySize net = statBySize(networkRtts(lines, "tcp", "ack"), Red::Mean);
-    for (double s : {540.0, 790.0, 1040.0}) EXPECT_GT(net.count(s) ? net.at(s) : 0, 0) << s;
-    EXPECT_FALSE(statBySize(pairDelays(lines, 1, 5), Red::Mean).count(540));   // CBR only: 200 and 400
+            expectBySize(r, kTcp, label.at(c.tags + suffix) + c.axis, sizes, statBySize(c.values.v, c.values.size, red));
+    // every TCP flow has round-trip times of its own segment size; the CBR pair's delays
+    // only the CBR sizes
+    const Values net = rtts(mr::networkRtts(tr));
+    const BySize mean = statBySize(net.v, net.size, Red::Mean);
+    for (double s : {540.0, 790.0, 1040.0}) EXPECT_GT(mean.count(s) ? mean.at(s) : 0, 0) << s;
+    const Values cbr = delays(mr::pairDelays(tr, 1, 5));
+    for (double s : cbr.size) EXPECT_TRUE(s == 200 || s == 400) << s;
 }

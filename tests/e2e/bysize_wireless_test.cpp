@@ -136,8 +136,6 @@ TEST_P(BySizeWireless, NetworkDelays) {
     const Fixture f = GetParam();
     const std::string path = zktest::fixture(f.file);
     const std::string plik = base(path);
-    bool mac = false;
-    const auto rows = counts_ref::readWireless(path, f.newFormat, mac);
     const auto label = labels();
     const std::vector<std::string> levels = {"AGT", "RTR"};
     std::vector<std::string> script;
@@ -150,20 +148,16 @@ TEST_P(BySizeWireless, NetworkDelays) {
     const auto r = zktest::runZelkorn({plik, "-script", "bysize.txt"}, o);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
+    const measures_ref::Trace tr = measures_ref::wirelessTrace(path, f.newFormat);
     for (const std::string& lv : levels) {
-        std::map<double, double> first;
-        for (const WRow& w : rows)
-            if (w.ev == 'r' && w.c4 == w.dst && w.level == lv[0] && !first.count(w.id)) first[w.id] = w.t;
-        std::vector<Valued> delays;
-        for (const WRow& w : rows)
-            if (w.ev == 's' && w.level == lv[0] && w.c7 != -1 && first.count(w.id) && first[w.id] - w.t > 0)
-                delays.push_back({first[w.id] - w.t, w.size});
+        const measures_ref::Delays d = measures_ref::networkDelays(tr, {.stl = lv[0], .dtl = lv[0]});
         if (lv == "AGT") {
-            ASSERT_FALSE(delays.empty());
+            ASSERT_FALSE(d.d.empty());
         }
         const std::pair<const char*, Red> reds[] = {{"size_deln_avg", Red::Mean}, {"size_deln_min", Red::Min},
                                                     {"size_deln_max", Red::Max}};
         for (auto& [tag, red] : reds)
-            expectBySize(r, plik, label.at(tag) + " X_packet size  STL_" + lv + " DTL_" + lv, {}, statBySize(delays, red));
+            expectBySize(r, plik, label.at(tag) + " X_packet size  STL_" + lv + " DTL_" + lv, {},
+                         statBySize(d.d, d.size, red));
     }
 }
