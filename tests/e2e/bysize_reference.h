@@ -68,6 +68,32 @@ inline BySize throughputBySize(const std::vector<Sized>& rows, double bandi, Uni
     return out;
 }
 
+// The 60 throughput-by-size commands: reduction, event, scope and unit, from the name.
+struct ThroughputTag {
+    std::string tag;
+    Red red;
+    Kind kind;
+    bool node;
+    bool packets;
+};
+
+inline std::vector<ThroughputTag> throughputTags() {
+    std::vector<ThroughputTag> out;
+    const std::pair<const char*, Red> reds[] = {{"size_band", Red::Mean}, {"smin_band", Red::Min}, {"smax_band", Red::Max}};
+    const std::pair<const char*, Kind> kinds[] = {{"g", Kind::Generated}, {"s", Kind::Sent}, {"r", Kind::Received},
+                                                  {"d", Kind::Dropped}, {"f", Kind::Forwarded}};
+    for (auto& [prefix, red] : reds)
+        for (auto& [letter, kind] : kinds)
+            for (bool node : {true, false})
+                for (bool packets : {false, true})
+                    out.push_back({std::string(prefix) + letter + (node ? "" : "n") + (packets ? "pak" : "bit"), red,
+                                   kind, node, packets});
+    return out;
+}
+
+// The packet counts that may count each packet id once.
+inline bool countsOnce(Kind k) { return k == Kind::Received || k == Kind::Dropped || k == Kind::Forwarded; }
+
 // ---- per-packet measures (the measure reference), by the size of each value's packet ---
 
 // Per size: the mean, minimum or maximum of the values of that size.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,44 +20,29 @@ using counts_e2e::scriptOf;
 
 namespace {
 
-// A throughput-by-size command: its reduction, event and scope, and bits or packets.
-struct ThroughputTag {
-    std::string tag;
-    Red red;
-    Kind kind;
-    bool node;
-    bool packets;
-};
+// The selected lines of a command at node n (n < 0: the network) of a wired trace, no
+// filter: the generated packets of the network are those leaving their source.
+std::vector<Sized> sizeRows(const std::vector<Line>& lines, Kind k, int n) {
+    return throughput_ref::wiredRows(lines, k == Kind::Generated && n < 0 ? Kind::Sent : k, n);
+}
 
-std::vector<ThroughputTag> throughputTags() {
-    std::vector<ThroughputTag> out;
-    const std::pair<const char*, Red> reds[] = {{"size_band", Red::Mean}, {"smin_band", Red::Min}, {"smax_band", Red::Max}};
-    const std::pair<const char*, Kind> kinds[] = {{"g", Kind::Generated}, {"s", Kind::Sent}, {"r", Kind::Received},
-                                                  {"d", Kind::Dropped}, {"f", Kind::Forwarded}};
-    for (auto& [prefix, red] : reds)
-        for (auto& [letter, kind] : kinds)
-            for (bool node : {true, false})
-                for (bool packets : {false, true})
-                    out.push_back({std::string(prefix) + letter + (node ? "" : "n") + (packets ? "pak" : "bit"), red,
-                                   kind, node, packets});
+// Every reception of the network, at every hop (the direct connections of the network).
+std::vector<Sized> everyReception(const std::vector<Line>& lines) {
+    std::vector<Sized> out;
+    for (const Line& l : lines)
+        if (l.ev == 'r') out.push_back({l.t, l.size, l.id});
     return out;
 }
 
-bool countsOnce(Kind k) { return k == Kind::Received || k == Kind::Dropped || k == Kind::Forwarded; }
-
-// The selected lines of a command at node n (n < 0: the network) of a wired trace, no
-// filter; direct marks the main window's direct connection.
-std::vector<Sized> wiredRows(const std::vector<Line>& lines, Kind k, int n, bool direct = false,
-                             double from = -1e300, double to = 1e300) {
-    // the generated packets of the network are those leaving their source
-    if (k == Kind::Generated && n < 0) k = Kind::Sent;
+std::vector<Sized> only(const std::vector<Sized>& rows, const std::function<bool(const Sized&)>& keep) {
     std::vector<Sized> out;
-    for (const Line& l : lines) {
-        if (l.t < from || l.t > to) continue;
-        const bool keep = direct && k == Kind::Received && n < 0 ? l.ev == 'r' : counts_ref::selects(l, k, n);
-        if (keep) out.push_back({l.t, l.size, l.id});
-    }
+    for (const Sized& s : rows)
+        if (keep(s)) out.push_back(s);
     return out;
+}
+
+std::vector<Sized> between(const std::vector<Sized>& rows, double from, double to) {
+    return only(rows, [&](const Sized& s) { return s.t >= from && s.t <= to; });
 }
 
 Unit unitOf(const ThroughputTag& c, bool countOnce) {
@@ -116,12 +102,12 @@ TEST(BySizeWired, EveryThroughputCommand) {
             const std::string stem = label.at(c.tag) + " X_packet size TIL_" + tc.til;
             const Unit u = unitOf(c, false);
             if (!c.node) {
-                expectBySize(r, tc.plik, stem, sizes, throughputBySize(wiredRows(lines, c.kind, -1), tc.bandi, u, c.red));
+                expectBySize(r, tc.plik, stem, sizes, throughputBySize(sizeRows(lines, c.kind, -1), tc.bandi, u, c.red));
                 continue;
             }
             for (int n : tc.nodes)
                 expectBySize(r, tc.plik, stem + " CN_" + std::to_string(n), sizes,
-                             throughputBySize(wiredRows(lines, c.kind, n), tc.bandi, u, c.red));
+                             throughputBySize(sizeRows(lines, c.kind, n), tc.bandi, u, c.red));
         }
     }
 }
@@ -164,13 +150,13 @@ TEST(BySizeWired, CountOnce) {
     const auto r = runScript(tcpTrace(), script, kTcp);
     for (const Line& c : cases)
         expectBySize(r, kTcp, label.at(c.tag) + " X_packet size TIL_0.1" + c.codes, sizes,
-                     throughputBySize(wiredRows(lines, c.kind, c.node, c.direct), 0.1, c.unit, c.red));
+                     throughputBySize(c.direct ? everyReception(lines) : sizeRows(lines, c.kind, c.node), 0.1, c.unit, c.red));
     // the counts differ: forwarded and received packets of the network pass several nodes
     // within one interval
-    EXPECT_NE(throughputBySize(wiredRows(lines, Kind::Forwarded, -1), 0.1, Unit::DistinctIds, Red::Max),
-              throughputBySize(wiredRows(lines, Kind::Forwarded, -1), 0.1, Unit::Packets, Red::Max));
-    EXPECT_NE(throughputBySize(wiredRows(lines, Kind::Received, -1, true), 0.1, Unit::DistinctIds, Red::Max),
-              throughputBySize(wiredRows(lines, Kind::Received, -1, true), 0.1, Unit::Packets, Red::Max));
+    EXPECT_NE(throughputBySize(sizeRows(lines, Kind::Forwarded, -1), 0.1, Unit::DistinctIds, Red::Max),
+              throughputBySize(sizeRows(lines, Kind::Forwarded, -1), 0.1, Unit::Packets, Red::Max));
+    EXPECT_NE(throughputBySize(everyReception(lines), 0.1, Unit::DistinctIds, Red::Max),
+              throughputBySize(everyReception(lines), 0.1, Unit::Packets, Red::Max));
 }
 
 // The grid's edge cases and the options that shape the rows or the drawing: an interval
@@ -184,12 +170,6 @@ TEST(BySizeWired, GridEdgesAndOptions) {
     const auto lines = counts_ref::readWired(tcpTrace());
     const auto sizes = sizesOf(lines);
     const auto label = labels();
-    auto only = [](std::vector<Sized> rows, const std::function<bool(const Sized&)>& keep) {
-        std::vector<Sized> out;
-        for (const Sized& s : rows)
-            if (keep(s)) out.push_back(s);
-        return out;
-    };
     std::map<double, int> dstOf, srcOf, prevOf;
     for (const Line& l : lines) {
         dstOf[l.id] = l.dst;
@@ -204,7 +184,7 @@ TEST(BySizeWired, GridEdgesAndOptions) {
         Red red;
         bool logY = false;
     };
-    const auto sentNet = wiredRows(lines, Kind::Sent, -1);
+    const auto sentNet = sizeRows(lines, Kind::Sent, -1);
     const std::vector<Case> cases = {
         // longer than the span: each size's mean is half its total
         {"size_bandsnbit", "TIL: 100", " TIL_100", sentNet, 100, Unit::Bits, Red::Mean},
@@ -212,19 +192,19 @@ TEST(BySizeWired, GridEdgesAndOptions) {
         {"smax_bandsnpak", "TIL: 100", " TIL_100", sentNet, 100, Unit::Packets, Red::Max},
         // the rows of one time: the enqueue and dequeue of node 5's first segment at 0.02 s
         {"size_bandgbit", "CN: 5,ST: 0.02,ET: 0.02", " TIL_0.1 CN_5 ST_0.02 ET_0.02",
-         wiredRows(lines, Kind::Generated, 5, false, 0.02, 0.02), 0.1, Unit::Bits, Red::Mean},
+         between(sizeRows(lines, Kind::Generated, 5), 0.02, 0.02), 0.1, Unit::Bits, Red::Mean},
         {"smin_bandgpak", "CN: 5,ST: 0.02,ET: 0.02", " TIL_0.1 CN_5 ST_0.02 ET_0.02",
-         wiredRows(lines, Kind::Generated, 5, false, 0.02, 0.02), 0.1, Unit::Packets, Red::Min},
+         between(sizeRows(lines, Kind::Generated, 5), 0.02, 0.02), 0.1, Unit::Packets, Red::Min},
         // a time interval in the middle
         {"size_bandrbit", "CN: 4,ST: 0.5,ET: 1", " TIL_0.1 CN_4 ST_0.5 ET_1",
-         wiredRows(lines, Kind::Received, 4, false, 0.5, 1), 0.1, Unit::Bits, Red::Mean},
+         between(sizeRows(lines, Kind::Received, 4), 0.5, 1), 0.1, Unit::Bits, Red::Mean},
         // the packet-size filter
         {"size_bandfbit", "CN: 2,PS: 200 1040", " TIL_0.1 CN_2  PS_200 1040",
-         only(wiredRows(lines, Kind::Forwarded, 2), [](const Sized& s) { return s.size == 200 || s.size == 1040; }),
+         only(sizeRows(lines, Kind::Forwarded, 2), [](const Sized& s) { return s.size == 200 || s.size == 1040; }),
          0.1, Unit::Bits, Red::Mean},
         // the start-node filter
         {"smax_bandsbit", "CN: 1,ON: 5", " TIL_0.1 CN_1 ON_5",
-         only(wiredRows(lines, Kind::Sent, 1), [&](const Sized& s) { return dstOf[s.id] == 5; }), 0.1, Unit::Bits,
+         only(sizeRows(lines, Kind::Sent, 1), [&](const Sized& s) { return dstOf[s.id] == 5; }), 0.1, Unit::Bits,
          Red::Max},
         {"smax_bandsbit", "CN: 1,ON: 1", " TIL_0.1 CN_1 ON_1", {}, 0.1, Unit::Bits, Red::Max},
         {"size_bandfpak", "CN: 2,ON: 2", " TIL_0.1 CN_2 ON_2", {}, 0.1, Unit::Packets, Red::Mean},
@@ -232,19 +212,19 @@ TEST(BySizeWired, GridEdgesAndOptions) {
         // the start-node rules of receptions and drops: the pair's packets, or with direct
         // connections those from the neighbour
         {"size_bandrbit", "CN: 4,ON: 0", " TIL_0.1 CN_4 ON_0",
-         only(wiredRows(lines, Kind::Received, 4), [&](const Sized& s) { return srcOf[s.id] == 0; }), 0.1, Unit::Bits,
+         only(sizeRows(lines, Kind::Received, 4), [&](const Sized& s) { return srcOf[s.id] == 0; }), 0.1, Unit::Bits,
          Red::Mean},
-        {"size_bandrbit", "CN: 4,ON: 3,DC", " TIL_0.1 CN_4 ON_3 DC", wiredRows(lines, Kind::Received, 4), 0.1,
+        {"size_bandrbit", "CN: 4,ON: 3,DC", " TIL_0.1 CN_4 ON_3 DC", sizeRows(lines, Kind::Received, 4), 0.1,
          Unit::Bits, Red::Mean},
         {"smax_banddpak", "CN: 2,ON: 0", " TIL_0.1 CN_2 ON_0",
-         only(wiredRows(lines, Kind::Dropped, 2), [&](const Sized& s) { return srcOf[s.id] == 0; }), 0.1,
+         only(sizeRows(lines, Kind::Dropped, 2), [&](const Sized& s) { return srcOf[s.id] == 0; }), 0.1,
          Unit::Packets, Red::Max},
         {"smax_banddpak", "CN: 2,ON: 1,DC", " TIL_0.1 CN_2 ON_1 DC",
-         only(wiredRows(lines, Kind::Dropped, 2), [&](const Sized& s) { return prevOf[s.id] == 1; }), 0.1,
+         only(sizeRows(lines, Kind::Dropped, 2), [&](const Sized& s) { return prevOf[s.id] == 1; }), 0.1,
          Unit::Packets, Red::Max},
         // the logarithmic y axis (it stays on for the lines after it)
-        {"smin_bandrnbit", "LSY", " TIL_0.1 LSY", wiredRows(lines, Kind::Received, -1), 0.1, Unit::Bits, Red::Min, true},
-        {"size_bandrpak", "CN: 4,LSY", " TIL_0.1 CN_4 LSY", wiredRows(lines, Kind::Received, 4), 0.1, Unit::Packets,
+        {"smin_bandrnbit", "LSY", " TIL_0.1 LSY", sizeRows(lines, Kind::Received, -1), 0.1, Unit::Bits, Red::Min, true},
+        {"size_bandrpak", "CN: 4,LSY", " TIL_0.1 CN_4 LSY", sizeRows(lines, Kind::Received, 4), 0.1, Unit::Packets,
          Red::Mean, true},
     };
     std::vector<std::string> script;
@@ -262,7 +242,7 @@ TEST(BySizeWired, GridEdgesAndOptions) {
     double sum = 0;
     for (auto& [size, v] : half) sum += v;
     EXPECT_DOUBLE_EQ(sum, total / 2);
-    EXPECT_EQ(wiredRows(lines, Kind::Generated, 5, false, 0.02, 0.02).size(), 1u);
+    EXPECT_EQ(between(sizeRows(lines, Kind::Generated, 5), 0.02, 0.02).size(), 1u);
 }
 
 // The measures by packet size: end-to-end delays of the network and of node pairs, the

@@ -29,34 +29,6 @@ class BySizeWireless : public ::testing::TestWithParam<Fixture> {};
 
 std::string base(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-struct Tag {
-    std::string tag;
-    Red red;
-    Kind kind;
-    bool node;
-    bool packets;
-};
-
-std::vector<Tag> tags() {
-    std::vector<Tag> out;
-    const std::pair<const char*, Red> reds[] = {{"size_band", Red::Mean}, {"smin_band", Red::Min}, {"smax_band", Red::Max}};
-    const std::pair<const char*, Kind> kinds[] = {{"g", Kind::Generated}, {"s", Kind::Sent}, {"r", Kind::Received},
-                                                  {"d", Kind::Dropped}, {"f", Kind::Forwarded}};
-    for (auto& [prefix, red] : reds)
-        for (auto& [letter, kind] : kinds)
-            for (bool node : {true, false})
-                for (bool packets : {false, true})
-                    out.push_back({std::string(prefix) + letter + (node ? "" : "n") + (packets ? "pak" : "bit"), red,
-                                   kind, node, packets});
-    return out;
-}
-
-std::vector<Sized> sized(const std::vector<WRow>& rows, const std::vector<size_t>& at) {
-    std::vector<Sized> out;
-    for (size_t k : at) out.push_back({rows[k].t, rows[k].size, rows[k].id});
-    return out;
-}
-
 } // namespace
 
 TEST_P(BySizeWireless, EveryThroughputCommand) {
@@ -69,10 +41,10 @@ TEST_P(BySizeWireless, EveryThroughputCommand) {
     int lastNode = 0;
     for (const WRow& r : rows) lastNode = std::max({lastNode, r.c3, r.src});
     const auto label = labels();
-    auto select = [&](Kind k, int n) { return sized(rows, counts_ref::wirelessRows(rows, mac, k, n)); };
+    auto select = [&](Kind k, int n) { return throughput_ref::wirelessRows(rows, mac, k, n); };
 
     std::vector<std::string> script;
-    for (const Tag& c : tags()) {
+    for (const ThroughputTag& c : throughputTags()) {
         if (!c.node) {
             script.push_back(label.at(c.tag) + ",TIL: 0.25");
             if (c.packets) script.push_back(label.at(c.tag) + ",TIL: 0.25,IDx1");
@@ -95,13 +67,13 @@ TEST_P(BySizeWireless, EveryThroughputCommand) {
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
 
-    for (const Tag& c : tags()) {
+    for (const ThroughputTag& c : throughputTags()) {
         const std::string stem = label.at(c.tag) + " X_packet size TIL_0.25";
         const Unit u = c.packets ? Unit::Packets : Unit::Bits;
         if (!c.node) {
             expectBySize(r, plik, stem, {}, throughputBySize(select(c.kind, -1), 0.25, u, c.red));
             if (!c.packets) continue;
-            const bool distinct = c.kind == Kind::Received || c.kind == Kind::Dropped || c.kind == Kind::Forwarded;
+            const bool distinct = countsOnce(c.kind);
             expectBySize(r, plik, stem + (distinct ? " IDx1" : ""), {},
                          throughputBySize(select(c.kind, -1), 0.25, distinct ? Unit::DistinctIds : u, c.red));
             continue;
@@ -111,12 +83,12 @@ TEST_P(BySizeWireless, EveryThroughputCommand) {
                          throughputBySize(select(c.kind, n), 0.25, u, c.red));
     }
     for (int n : dropNodes) {
-        std::vector<size_t> at;
-        for (size_t k = 0; k < rows.size(); ++k)
-            if (rows[k].ev == 'd' && rows[k].c3 == n && rows[k].c4 == n && rows[k].c7 == -1) at.push_back(k);
+        std::vector<Sized> atSource;
+        for (const WRow& w : rows)
+            if (w.ev == 'd' && w.c3 == n && w.c4 == n && w.c7 == -1) atSource.push_back({w.t, w.size, w.id});
         expectBySize(r, plik, label.at("smax_banddbit") + " X_packet size TIL_0.25 CN_" + std::to_string(n) + " ON_" +
                                   std::to_string(n),
-                     {}, throughputBySize(sized(rows, at), 0.25, Unit::Bits, Red::Max));
+                     {}, throughputBySize(atSource, 0.25, Unit::Bits, Red::Max));
     }
 }
 
