@@ -1,7 +1,9 @@
 #include "graphs/commands.h"
 
 #include "graphs/banded/construction.h"
+#include "graphs/bysize/commands.h"
 #include "graphs/counts/commands.h"
+#include "graphs/measures/commands.h"
 #include "graphs/throughput/commands.h"
 #include "state/registry.h"
 
@@ -12,6 +14,8 @@ const std::vector<GraphFamily>& graphFamilies() {
         {.name = "event counts", .registerCommands = registerCountsCommands},
         {.name = "throughput", .registerCommands = registerThroughputCommands},
         {.name = "throughput-banded statistics", .registerCommands = registerBandedCommands},
+        {.name = "per-packet measures", .registerCommands = registerMeasuresCommands},
+        {.name = "by packet size", .registerCommands = registerSizeCommands},
     };
     return families;
 }

@@ -15,10 +15,14 @@ namespace zk {
 
 struct SharedState;
 
-// The values of a 2-D graph; no x value means nothing was selected (the empty graph).
+// The values of a 2-D graph; no x value means nothing was selected (the empty graph), unless
+// the values are marked as having no point.
 struct Series {
     std::vector<double> x, y;
-    bool empty() const { return x.empty(); }
+    // Values whose graph has no point (the jitter of a single delay): drawn and saved as a
+    // series without points (a graph data file without rows), not as the empty graph.
+    bool noPoints = false;
+    bool empty() const { return x.empty() && !noPoints; }
 };
 
 // Mode flags of a 2-D command. HIST and NET are set and left; the others are set to 1 for
@@ -72,6 +76,9 @@ std::string nodeLabel(const std::string& text, const SharedState& st);
 
 // The main window's direct-connection check mark.
 bool directConnection(const SharedState& st);
+
+// Whether the current node is the start node (the node-pair form's same-node case).
+bool sameNode(const SharedState& st);
 
 // Runs a 2-D graph command; compute() selects the rows and returns the values (none: the
 // empty graph).
