@@ -221,13 +221,19 @@ struct WiredLayout {
             static constexpr uint64_t ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
             const size_t b = begin(k), n = size(k);
             const uint64_t inField = (dots >> b) & ((uint64_t{1} << n) - 1);
-            const size_t point = inField ? static_cast<size_t>(__builtin_ctzll(inField)) : n;
             if (inField & (inField - 1)) return false;   // a second point
-            const size_t fracDigits = point < n ? n - point - 1 : 0;
-            if (point > 8 || fracDigits > 8 || point + fracDigits == 0 || point + fracDigits > 15) return false;
+            const size_t point = inField ? static_cast<size_t>(__builtin_ctzll(inField)) : n;
+            const size_t fracDigits = n - point - (inField != 0);
+            // one to fifteen digits, at most eight on either side of the point
+            if (std::max(point, fracDigits) > 8 || point + fracDigits - 1 > 14) return false;
             const int64_t whole = point ? digits(p + b, point) : 0;
-            const int64_t frac = fracDigits ? digits(p + b + point + 1, fracDigits) : 0;
-            if (whole < 0 || frac < 0) return false;
+            if (fracDigits == 0) {
+                if (whole < 0) return false;
+                v = static_cast<double>(whole);
+                return true;
+            }
+            const int64_t frac = digits(p + b + point + 1, fracDigits);
+            if ((whole | frac) < 0) return false;
             v = frac == 0 ? static_cast<double>(whole)
                           : static_cast<double>(static_cast<uint64_t>(whole) * ten[fracDigits] + static_cast<uint64_t>(frac)) /
                                 pow10[fracDigits];
