@@ -19,9 +19,6 @@ namespace zk::script {
 
 namespace {
 
-// Largest number of equal histogram bins.
-constexpr double kMaxBins = 1'000'000;
-
 void setCheck(SharedState& s, int k, double v) {
     if (s.CHECK.size() < 8) s.CHECK.resize(8, 0);
     s.CHECK[static_cast<size_t>(k - 1)] = v;
@@ -48,8 +45,8 @@ double intervalLength(const SharedState& s, const std::string& text) {
 
 double binCount(const std::string& text) {
     Opt v = number(text);
-    if (!v || *v < 1 || *v > kMaxBins || std::floor(*v) != *v)
-        throw Error("Option HISTINT: must be a whole number from 1 to " + num2str(kMaxBins) + ".");
+    if (!v || *v < 1 || *v > kMaxHistogramBins || std::floor(*v) != *v)
+        throw Error("Option HISTINT: must be a whole number from 1 to " + num2str(kMaxHistogramBins) + ".");
     return *v;
 }
 
