@@ -81,6 +81,23 @@ QCPRange widened(QCPRange r) {
     return QCPRange(v - d, v + d);
 }
 
+// The words of a text in lines of at most `length` pixels (a word longer than that stands on
+// a line of its own).
+QString brokenToFit(const QString& text, const QFontMetrics& metrics, int length) {
+    if (metrics.horizontalAdvance(text) <= length) return text;
+    QString out, line;
+    for (const QString& word : text.split(' ')) {
+        const QString longer = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > length) {
+            out += line + '\n';
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return out + line;
+}
+
 } // namespace
 
 GraphView::GraphView(QWidget* parent) : QWidget(parent) {
@@ -96,6 +113,7 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
         if (zoom_) axisTight();
     });
+    connect(plot_, &QCustomPlot::afterLayout, this, [this] { fitYLabel(); });
     reset();
 }
 
@@ -283,6 +301,18 @@ void GraphView::setYLabel(const std::string& t) {
     plot_->yAxis->setLabel(q(t));
     bars3d_->setYLabel(t);
     touch();
+}
+
+void GraphView::fitYLabel() {
+    QCPAxis* y = plot_->yAxis;
+    const QString fitted = brokenToFit(q(ylabel_), QFontMetrics(y->labelFont()), plot_->axisRect()->height());
+    if (fitted == y->label()) return;
+    y->setLabel(fitted);
+    // the label's new thickness moves the axes: lay them out again before they are drawn
+    QCPLayoutGrid* layout = plot_->plotLayout();
+    layout->update(QCPLayoutElement::upPreparation);
+    layout->update(QCPLayoutElement::upMargins);
+    layout->update(QCPLayoutElement::upLayout);
 }
 
 void GraphView::setZLabel(const std::string& t) {

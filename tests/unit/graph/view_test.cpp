@@ -217,6 +217,33 @@ TEST_F(Pictures, TheLegendHasItsOwnRowBelowTheAxesAndCoversNoData) {
     EXPECT_EQ(plot->axisRect()->outerRect(), axes);
 }
 
+TEST_F(Pictures, ALongYLabelIsBrokenIntoLinesThatFitTheAxis) {
+    // the node-pair hop graphs name both nodes in a label longer than the axes are high
+    drawCurves();
+    view()->showLegend({"one", "two"});
+    QCustomPlot* plot = view()->plot();
+    const QFontMetrics metrics(plot->yAxis->labelFont());
+    struct Case { const char* what; std::string label; int lines; };
+    const Case cases[] = {
+        {.what = "short: one line", .label = "delay between node 0 and node 4 [sec]", .lines = 1},
+        {.what = "hop counts of a node pair",
+         .label = "number of intermediate nodes receiving packets sent from node 10 to node 11", .lines = 2},
+        {.what = "longer than two axes", .label = std::string(120, 'x') + " " + std::string(10, 'y'), .lines = 2},
+        {.what = "empty", .label = "", .lines = 1},
+    };
+    for (const Case& c : cases) {
+        view()->setYLabel(c.label);
+        plot->replot();
+        const QStringList lines = plot->yAxis->label().split('\n');
+        EXPECT_EQ(lines.size(), c.lines) << c.what << ": " << plot->yAxis->label().toStdString();
+        EXPECT_EQ(lines.join(' ').toStdString(), c.label) << c.what;
+        EXPECT_EQ(view()->yLabel(), c.label) << c.what;
+        if (c.what == std::string("longer than two axes")) continue;   // a word longer than the axis stays whole
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), plot->axisRect()->height()) << c.what << ": " << line.toStdString();
+    }
+}
+
 TEST_F(Pictures, HistcBarsTouchAndExportAsTiff) {
     drawBars();
     auto* bars = qobject_cast<HistcBars*>(view()->plot()->plottable(0));
