@@ -244,6 +244,31 @@ TEST_F(Pictures, ALongYLabelIsBrokenIntoLinesThatFitTheAxis) {
     }
 }
 
+TEST_F(Pictures, ASingleBarStaysNearItsValue) {
+    // all delays equal: one bar at that value, and the x axis must not suggest values up to
+    // a whole unit further
+    s.HIST = 1;
+    struct Case { const char* what; double x; };
+    const Case cases[] = {
+        {.what = "a delay of 26 ms", .x = 0.025853},
+        {.what = "a large value", .x = 4000},
+        {.what = "zero", .x = 0},
+        {.what = "negative, as a logarithm", .x = -3.6},
+    };
+    for (const Case& c : cases) {
+        Drawn drawn = rysuj(s, {c.x}, {335}, graph);
+        view()->axisTight();   // as plot_info fits the axes
+        auto* bars = qobject_cast<HistcBars*>(drawn.plot);
+        ASSERT_NE(bars, nullptr) << c.what;
+        const double width = bars->right(0) - bars->left(0);
+        EXPECT_GT(width, 0) << c.what;
+        EXPECT_LE(width, c.x == 0 ? 1 : 0.1 * std::fabs(c.x) + 1e-12) << c.what;
+        const QCPRange shown = view()->plot()->xAxis->range();
+        EXPECT_TRUE(shown.contains(c.x)) << c.what << " " << shown.lower << ".." << shown.upper;
+        EXPECT_LE(shown.size(), c.x == 0 ? 1 : 0.1 * std::fabs(c.x) + 1e-12) << c.what;
+    }
+}
+
 TEST_F(Pictures, HistcBarsTouchAndExportAsTiff) {
     drawBars();
     auto* bars = qobject_cast<HistcBars*>(view()->plot()->plottable(0));
