@@ -190,6 +190,42 @@ TEST_F(Pictures, TheLegendHasItsOwnRowBelowTheAxesAndCoversNoData) {
     EXPECT_EQ(plot->axisRect()->outerRect(), axes);
 }
 
+// Seven graphs leave the axes little height above their legend rows: an axis label longer
+// than its axis is set on more lines, each within the axis, so that no word is cut off.
+TEST_F(Pictures, AxisLabelsLongerThanTheirAxesWrapWithinThem) {
+    s.CHECK[2] = 1;
+    Control& h = menuItem("Throughput of forwarded packets at node", "bandwidthf_pak");
+    std::vector<std::string> entries;
+    for (int k = 0; k < 7; ++k) {
+        s.AKTWEZ = k;
+        Description d = czyopis(s, Axis::perInterval("time", 1), &h, Value{});
+        Drawn drawn = rysuj(s, {1, 1.5, 1.8}, {0, 4.0 * k, 2.0 * k}, graph);
+        plot_info(s, d.opis, Value{}, drawn.plot, graph);
+    }
+    const std::string ylabel = "throughput of forwarding packets at node 0 [No. of Packets/TIL]";
+    const std::string xlabel = "simulation time [sec]";
+    xylabel(xlabel, ylabel, graph);
+    QCustomPlot* plot = view()->plot();
+    plot->replot();
+    ASSERT_EQ(view()->legendEntries().size(), 7u);
+    const QFontMetrics yFont(plot->yAxis->labelFont());
+    const QStringList lines = plot->yAxis->label().split('\n');
+    for (const QString& line : lines)
+        EXPECT_LE(yFont.horizontalAdvance(line), plot->axisRect()->rect().height())
+            << line.toStdString() << " on an axis of " << plot->axisRect()->rect().height() << " pixels";
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(' ').toStdString(), ylabel);
+    EXPECT_EQ(view()->yLabel(), ylabel);
+    EXPECT_EQ(graph["ylabel"].string(), ylabel);
+    // a label that fits stays on one line
+    EXPECT_EQ(plot->xAxis->label().toStdString(), xlabel);
+
+    // with the legend gone the axis is long enough again for one line
+    view()->hideLegend();
+    plot->replot();
+    EXPECT_EQ(plot->yAxis->label().toStdString(), ylabel);
+}
+
 TEST_F(Pictures, HistcBarsTouchAndExportAsTiff) {
     drawBars();
     auto* bars = qobject_cast<HistcBars*>(view()->plot()->plottable(0));
