@@ -111,3 +111,12 @@ TEST(BatchEnd, AScriptThatEndsWellAndClosesEndsWithStatusZero) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(anyFileHolds(r, "Cumulative count of received packets at node X_time CN_5")) << r.out;
 }
+
+// Without the close flag a script that ends well leaves the windows to the user; without a
+// display there is no user, so the run ends after the script, with status 0.
+TEST(BatchEnd, AScriptThatEndsWellWithoutTheCloseFlagEndsWithoutADisplay) {
+    RunResult r = batch("sample.tr", header("GRAPHS") + "Throughput of received bits at node,CN: 4,TIL: 0.5\n");
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(anyFileHolds(r, "Throughput of received bits at node X_time TIL_0.5 CN_4")) << r.out;
+}
