@@ -62,6 +62,9 @@ public:
     virtual HopResult nethop(Handles* handles, HopOut out) = 0;
     virtual HopResult wezhop(Handles* handles, HopOut out) = 0;
     virtual NetProcResult procnetwsp(Handles* handles, ProcOut out) = 0;
+    // Count, sum and extremes of the samples of procnetwsp(handles, ProcOut::Ids), without
+    // keeping the samples; unless a core has a faster way, reduced from those samples.
+    virtual NetProcSummary procnetSummary(Handles* handles);
     virtual ProcResult procwsp(Handles* handles, ProcOut out) = 0;
     virtual RttResult netrtt(Handles* handles, RttOut out) = 0;
     virtual RttResult wezrtt(Handles* handles, RttOut out) = 0;
@@ -82,6 +85,7 @@ public:
     HopResult nethop(Handles* handles, HopOut out) override;
     HopResult wezhop(Handles* handles, HopOut out) override;
     NetProcResult procnetwsp(Handles* handles, ProcOut out) override;
+    NetProcSummary procnetSummary(Handles* handles) override;
     ProcResult procwsp(Handles* handles, ProcOut out) override;
     RttResult netrtt(Handles* handles, RttOut out) override;
     RttResult wezrtt(Handles* handles, RttOut out) override;

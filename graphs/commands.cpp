@@ -2,6 +2,7 @@
 
 #include "graphs/banded/construction.h"
 #include "graphs/counts/commands.h"
+#include "graphs/measures/commands.h"
 #include "graphs/throughput/commands.h"
 #include "state/registry.h"
 
@@ -12,6 +13,7 @@ const std::vector<GraphFamily>& graphFamilies() {
         {.name = "event counts", .registerCommands = registerCountsCommands},
         {.name = "throughput", .registerCommands = registerThroughputCommands},
         {.name = "throughput-banded statistics", .registerCommands = registerBandedCommands},
+        {.name = "per-packet measures", .registerCommands = registerMeasuresCommands},
     };
     return families;
 }

@@ -47,10 +47,7 @@ PanelSources coreSources() {
         HopResult h = onCore(s, [](AnalysisCore& c) { return c.wezhop(nullptr, HopOut::Both); });
         return HopCounts{std::move(h.hopr), std::move(h.hopf)};
     };
-    p.procnetwsp = [](SharedState& s) {
-        NetProcResult r = onCore(s, [](AnalysisCore& c) { return c.procnetwsp(nullptr, ProcOut::Ids); });
-        return ProcSamples{std::move(r.pt), std::move(r.wnr), std::move(r.nid)};
-    };
+    p.procnetwsp = [](SharedState& s) { return onCore(s, [](AnalysisCore& c) { return c.procnetSummary(nullptr); }); };
     p.procwsp = [](SharedState& s) {
         ProcResult r = onCore(s, [](AnalysisCore& c) { return c.procwsp(nullptr, ProcOut::Ids); });
         return ProcSamples{std::move(r.pt), {}, std::move(r.nid)};

@@ -82,12 +82,32 @@ double nodesUsed(const std::vector<double>& col, const RowMask& m) {
         if (v >= 0) lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    std::unordered_set<double> seen;
-    for (size_t r = 0; r < col.size(); ++r) {
-        double v = col[r];
-        if (m[r] && v >= lo && v <= hi && v - lo == std::floor(v - lo)) seen.insert(v);
+    auto counted = [&](size_t r) {
+        const double v = col[r];
+        return m[r] && v >= lo && v <= hi && v - lo == std::floor(v - lo);
+    };
+    if (!(hi >= lo)) return 0;
+    const double span = hi - lo + 1;
+    if (span > 8.0 * static_cast<double>(col.size()) + 65536) {
+        // node numbers far apart: sort the few there are
+        std::vector<double> seen;
+        for (size_t r = 0; r < col.size(); ++r)
+            if (counted(r)) seen.push_back(col[r]);
+        std::sort(seen.begin(), seen.end());
+        return static_cast<double>(std::unique(seen.begin(), seen.end()) - seen.begin());
     }
-    return static_cast<double>(seen.size());
+    // one bit per node number of the range
+    std::vector<uint64_t> bits((static_cast<size_t>(span) + 63) / 64, 0);
+    size_t found = 0;
+    for (size_t r = 0; r < col.size(); ++r) {
+        if (!counted(r)) continue;
+        const size_t i = static_cast<size_t>(col[r] - lo);
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (bits[i / 64] & bit) continue;
+        bits[i / 64] |= bit;
+        ++found;
+    }
+    return static_cast<double>(found);
 }
 
 // Writes each value in the default number form into its control, in the order given.

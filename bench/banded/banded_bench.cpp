@@ -10,6 +10,7 @@
 // each command also as a share of the mawk pass of its round. The program exits with status
 // 2 when a command is not cheaper than the mawk pass.
 #include <malloc.h>
+#include "bench/mawk.h"
 #include "bench/core/dumbbell_trace.h"
 #include "core/services.h"
 #include "graphs/banded/construction.h"
@@ -69,12 +70,7 @@ int main(int argc, char** argv) {
     std::printf("%zu rows, %.1f simulated seconds\n", s.cols.rows(), s.cols.C2.back());
     const std::string path = "/tmp/zk_bench_banded.tr";
     writeTrace(s, path);
-    // one pass: the first dequeue of each id at its source, its delay at the first reception
-    // at its destination
-    const std::string awk =
-        "mawk '$1==\"-\" && int($3)==int($9) && !($12 in s) {s[$12]=$2; next} "
-        "$1==\"r\" && int($4)==int($10) && ($12 in s) && !($12 in d) {d[$12]=$2-s[$12]; n++; sum+=d[$12]} "
-        "END {print n, sum}' " + path + " > /dev/null";
+    const std::string awk = zkbench::mawkDelayJoin(path) + " > /dev/null";
 
     // the main window's options as a load leaves them: every filter off, the data and
     // acknowledgement types of the round-trip times chosen

@@ -169,11 +169,11 @@ TEST_F(LoadGraph, RoundTripOfATwoDGraph) {
     EXPECT_EQ(s.WYKRESTAG, (std::vector<std::string>{"laduj_wyk"}));
     EXPECT_EQ(*s.HIST, 0);
     ASSERT_EQ(view()->plot()->plottableCount(), 1);
-    auto* curve = qobject_cast<QCPCurve*>(view()->plot()->plottable(0));
-    ASSERT_NE(curve, nullptr);
-    ASSERT_EQ(curve->data()->size(), 3);
-    EXPECT_EQ(curve->data()->at(2)->key, 2);
-    EXPECT_EQ(curve->data()->at(2)->value, 3);
+    auto* line = qobject_cast<QCPGraph*>(view()->plot()->plottable(0));   // x ascending
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->data()->size(), 3);
+    EXPECT_EQ(line->data()->at(2)->key, 2);
+    EXPECT_EQ(line->data()->at(2)->value, 3);
 }
 
 TEST_F(LoadGraph, AFrequencyDistributionIsDrawnAsBars) {

@@ -63,7 +63,12 @@ struct World {
         PanelSources& p = panelSources();
         p.netdel = p.wezdel = p.netrtt = p.wezrtt = one;
         p.nethop = p.wezhop = [](SharedState&) { return HopCounts{{1}, {1}}; };
-        p.procnetwsp = p.procwsp = [](SharedState&) { return ProcSamples{{0.5}, {1}, {1}}; };
+        p.procwsp = [](SharedState&) { return ProcSamples{{0.5}, {1}, {1}}; };
+        p.procnetwsp = [](SharedState&) {
+            NetProcSummary n;
+            n.add(0.5, 1, 1);
+            return n;
+        };
     }
 
     std::string text(const std::string& tag) const { return stats[tag].string(); }
