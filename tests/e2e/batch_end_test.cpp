@@ -57,6 +57,13 @@ TEST(BatchEnd, ScriptErrorsEndTheRunWithAFailureStatus) {
         {.what = "an empty line: the check pass fails",
          .script = header("GRAPHS", kClose) + graph + ",CN: 5\n\n",
          .message = "Error processing script file: line 9 !\n"},
+        {.what = "a round-trip packet type without a value",
+         .script = header("GRAPHS", kClose) + graph + ",CN: 5,ACK:\n",
+         .message = "Option ACK: needs a value.\nError processing script file: line 8 !\n"},
+        {.what = "a round-trip packet type shorter than the type it is compared with",
+         .script = header("GRAPHS", kClose) + graph + ",CN: 5,SPAK: cb\n",
+         .message = "Option SPAK: packet type \"cb\" is shorter than the trace's packet type \"cbr\" that it is "
+                    "compared with.\nError processing script file: line 8 !\n"},
         {.what = "without the close flag",
          .script = header("GRAPHS") + graph + ",TIL: 0\n",
          .message = "Option TIL: must be a number greater than 0.\nError processing script file: line 8 !\n"},
