@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zk {
@@ -83,8 +84,7 @@ QCPRange widened(QCPRange r) {
 
 // The text set on lines no wider than room, broken at blanks; a word longer than room
 // keeps a line of its own.
-QString wrapped(const QString& text, const QFontMetrics& font, int room) {
-    if (room <= 0 || font.horizontalAdvance(text) <= room) return text;
+QStringList linesWithin(const QString& text, const QFontMetrics& font, int room) {
     QStringList lines;
     QString line;
     for (const QString& word : text.split(' ')) {
@@ -97,6 +97,18 @@ QString wrapped(const QString& text, const QFontMetrics& font, int room) {
         }
     }
     lines << line;
+    return lines;
+}
+
+// An axis label on lines that fit its axis (room pixels long), at most three of them: a
+// label that would need more takes longer lines, whose ends the axis then cuts.
+QString wrapped(const QString& text, const QFontMetrics& font, int room) {
+    if (room <= 0 || font.horizontalAdvance(text) <= room) return text;
+    QStringList lines = linesWithin(text, font, room);
+    while (lines.size() > 3) {
+        room += std::max(1, room / 4);
+        lines = linesWithin(text, font, room);
+    }
     return lines.join('\n');
 }
 

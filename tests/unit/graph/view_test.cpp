@@ -247,6 +247,15 @@ TEST_F(Pictures, AxisLabelsLongerThanTheirAxesWrapWithinThem) {
     // a label that fits stays on one line
     EXPECT_EQ(plot->xAxis->label().toStdString(), xlabel);
 
+    // a window made very low: no more than three lines, which leave the axes their width
+    window->resize(800, 280);
+    QCoreApplication::processEvents();
+    plot->replot();
+    EXPECT_LE(plot->yAxis->label().split('\n').size(), 3) << plot->yAxis->label().toStdString();
+    EXPECT_EQ(plot->yAxis->label().split('\n').join(' ').toStdString(), ylabel);
+    window->resize(800, 600);
+    QCoreApplication::processEvents();
+
     // with the legend gone the axis is long enough again for one line
     view()->hideLegend();
     plot->replot();
