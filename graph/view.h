@@ -100,10 +100,8 @@ private:
     // Puts the legend in its own row below the axes while it is shown, back out of the
     // plot's layout while it is hidden.
     void placeLegend(bool shown);
+    void fitLabels();
     void replaceContent();   // a new graph without hold: graphs, grid, labels and title go
-    // Breaks the y label into lines no longer than the axes are high, once the layout knows
-    // their height; the label as given (yLabel) stays whole.
-    void fitYLabel();
     QCustomPlot* plot_ = nullptr;
     Bar3DView* bars3d_ = nullptr;
     QStackedLayout* stack_ = nullptr;

@@ -217,31 +217,49 @@ TEST_F(Pictures, TheLegendHasItsOwnRowBelowTheAxesAndCoversNoData) {
     EXPECT_EQ(plot->axisRect()->outerRect(), axes);
 }
 
-TEST_F(Pictures, ALongYLabelIsBrokenIntoLinesThatFitTheAxis) {
-    // the node-pair hop graphs name both nodes in a label longer than the axes are high
-    drawCurves();
-    view()->showLegend({"one", "two"});
-    QCustomPlot* plot = view()->plot();
-    const QFontMetrics metrics(plot->yAxis->labelFont());
-    struct Case { const char* what; std::string label; int lines; };
-    const Case cases[] = {
-        {.what = "short: one line", .label = "delay between node 0 and node 4 [sec]", .lines = 1},
-        {.what = "hop counts of a node pair",
-         .label = "number of intermediate nodes receiving packets sent from node 10 to node 11", .lines = 2},
-        {.what = "longer than two axes", .label = std::string(120, 'x') + " " + std::string(10, 'y'), .lines = 2},
-        {.what = "empty", .label = "", .lines = 1},
-    };
-    for (const Case& c : cases) {
-        view()->setYLabel(c.label);
-        plot->replot();
-        const QStringList lines = plot->yAxis->label().split('\n');
-        EXPECT_EQ(lines.size(), c.lines) << c.what << ": " << plot->yAxis->label().toStdString();
-        EXPECT_EQ(lines.join(' ').toStdString(), c.label) << c.what;
-        EXPECT_EQ(view()->yLabel(), c.label) << c.what;
-        if (c.what == std::string("longer than two axes")) continue;   // a word longer than the axis stays whole
-        for (const QString& line : lines)
-            EXPECT_LE(metrics.horizontalAdvance(line), plot->axisRect()->height()) << c.what << ": " << line.toStdString();
+// Seven graphs leave the axes little height above their legend rows: an axis label longer
+// than its axis is set on more lines, each within the axis, so that no word is cut off.
+TEST_F(Pictures, AxisLabelsLongerThanTheirAxesWrapWithinThem) {
+    s.CHECK[2] = 1;
+    Control& h = menuItem("Throughput of forwarded packets at node", "bandwidthf_pak");
+    std::vector<std::string> entries;
+    for (int k = 0; k < 7; ++k) {
+        s.AKTWEZ = k;
+        Description d = czyopis(s, Axis::perInterval("time", 1), &h, Value{});
+        Drawn drawn = rysuj(s, {1, 1.5, 1.8}, {0, 4.0 * k, 2.0 * k}, graph);
+        plot_info(s, d.opis, Value{}, drawn.plot, graph);
     }
+    const std::string ylabel = "throughput of forwarding packets at node 0 [No. of Packets/TIL]";
+    const std::string xlabel = "simulation time [sec]";
+    xylabel(xlabel, ylabel, graph);
+    QCustomPlot* plot = view()->plot();
+    plot->replot();
+    ASSERT_EQ(view()->legendEntries().size(), 7u);
+    const QFontMetrics yFont(plot->yAxis->labelFont());
+    const QStringList lines = plot->yAxis->label().split('\n');
+    for (const QString& line : lines)
+        EXPECT_LE(yFont.horizontalAdvance(line), plot->axisRect()->rect().height())
+            << line.toStdString() << " on an axis of " << plot->axisRect()->rect().height() << " pixels";
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(' ').toStdString(), ylabel);
+    EXPECT_EQ(view()->yLabel(), ylabel);
+    EXPECT_EQ(graph["ylabel"].string(), ylabel);
+    // a label that fits stays on one line
+    EXPECT_EQ(plot->xAxis->label().toStdString(), xlabel);
+
+    // a window made very low: no more than three lines, which leave the axes their width
+    window->resize(800, 280);
+    QCoreApplication::processEvents();
+    plot->replot();
+    EXPECT_LE(plot->yAxis->label().split('\n').size(), 3) << plot->yAxis->label().toStdString();
+    EXPECT_EQ(plot->yAxis->label().split('\n').join(' ').toStdString(), ylabel);
+    window->resize(800, 600);
+    QCoreApplication::processEvents();
+
+    // with the legend gone the axis is long enough again for one line
+    view()->hideLegend();
+    plot->replot();
+    EXPECT_EQ(plot->yAxis->label().toStdString(), ylabel);
 }
 
 TEST_F(Pictures, ASingleBarStaysNearItsValue) {
