@@ -243,6 +243,10 @@ struct WiredLayout {
         // The value of the n digits at b (1 to 8; 8 bytes readable), eight at a time; -1 when
         // one of them is no digit.
         static int64_t digits(const char* b, size_t n) {
+            if (n == 1) {   // node numbers, ports, flow ids: mostly one digit
+                const unsigned d = static_cast<unsigned char>(*b) - '0';
+                return d <= 9 ? static_cast<int64_t>(d) : -1;
+            }
             uint64_t v;
             std::memcpy(&v, b, 8);
             if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap64(v);
