@@ -55,9 +55,11 @@ void runParallel(size_t n, F&& f) {
 // Number of chunks for a text of this size.
 size_t chunkCount(size_t bytes);
 
+// The number of cores the threads may use.
+size_t coreCount();
+
 // Runs f(0) .. f(n-1) on one thread per core at most (the calling thread among them), each
 // thread taking the next index in turn until none is left.
-size_t coreCount();
 template <class F>
 void runClaimed(size_t n, F&& f) {
     std::atomic<size_t> next{0};
