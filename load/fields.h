@@ -67,7 +67,7 @@ public:
             return static_cast<int32_t>(v);
         // a whole number written with a point or an exponent ("3.0", "1e3") still counts
         double d = toDouble(f, name);
-        if (d == static_cast<double>(static_cast<int32_t>(d)) && d >= INT32_MIN && d <= INT32_MAX)
+        if (d >= INT32_MIN && d <= INT32_MAX && d == static_cast<double>(static_cast<int32_t>(d)))
             return static_cast<int32_t>(d);
         throw LineFault{"the " + std::string(name) + " field \"" + std::string(f) + "\" is not a whole number"};
     }

@@ -260,7 +260,7 @@ SavedState readSavedState(const std::string& path) {
     scalar("PLIKINT", st.PLIKINT, {0, 1});
     {
         const MatArray& a = need("PAKIETY");
-        if (a.kind != MatArray::Kind::Char || (a.size() && a.cols != 15))
+        if (a.kind != MatArray::Kind::Char || a.cols != 15)
             bad(path, "PAKIETY is not a list of 15-character texts");
         st.PAKIETY = textRows(a);
     }

@@ -263,7 +263,7 @@ private:
         const std::string text = b.substr(name.data, name.bytes);
         if (!wanted_.count(text)) return;
         const bool numeric = cls >= MAT_C_DOUBLE && cls <= MAT_C_UINT64;
-        if (cls == MAT_C_EMPTY || (n == 0 && (numeric || cls == MAT_C_CHAR))) return;
+        if (cls == MAT_C_EMPTY) return;
         if (!(numeric || cls == MAT_C_CHAR) || complex)
             throw Error(path_ + ": the variable " + text + " is no numeric or character array");
         if (n > maxElements_)
