@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/callbacks.h"
 #include "app/script/commands.h"
 #include "app/zelkorn.h"
 #include "core/commands.h"
@@ -83,8 +84,37 @@ void registerAllCommands() {
     registerPlaceholders(r);
 }
 
+std::vector<std::string> namesCalled() {
+    std::vector<std::string> names = {"zelkorn", "graphs", "stats", "podaj_ip", "autoform", "otworz_plik",
+                                      "zapisz_plik", "check_info", "zapisz_info", "odrysuj", "cla", "skrypt"};
+    std::vector<CatalogueRow> rows;
+    try {
+        rows = readCatalogue(layoutPath("menus.tsv"));
+    } catch (const std::exception&) {
+        return names;   // no catalogue: the windowed start reports it
+    }
+    for (const CatalogueRow& row : rows) {
+        const CallbackTable& own = row.window == "graphs" ? graphCallbacks() : statsCallbacks();
+        if (!own.count(row.tag)) names.push_back(catalogueCommand(row.tag));
+    }
+    return names;
+}
+
+std::vector<std::string> missingCommands(const Registry& r) {
+    std::vector<std::string> missing;
+    for (const std::string& name : namesCalled())
+        if (!r.has(name)) missing.push_back(name);
+    return missing;
+}
+
 int runProgram(int argc, char** argv) {
     registerAllCommands();
+    if (const std::vector<std::string> missing = missingCommands(registry()); !missing.empty()) {
+        std::string list;
+        for (const std::string& name : missing) list += " " + name;
+        say("ERROR: The program lacks the commands" + list + "!");
+        return 1;
+    }
     std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     StartPlan plan = classifyStart(words);
     if (plan.kind == StartKind::Ended) return plan.status;

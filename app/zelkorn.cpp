@@ -2,6 +2,7 @@
 
 #include "app/callbacks.h"
 #include "app/konfig.h"
+#include "app/placement.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/layout.h"
@@ -178,6 +179,7 @@ void windowedStart(const std::vector<std::string>& words) {
     (*s.fhandles)["numdelint"].setString(num2str(*s.NUMDELINT));
     disable(s.ghandles, "kopiuj_do_clip");
     initialState(s);                                                  // S5
+    placeStartWindows(s);
     s.sfig->show();
     s.gfig->show();
     s.fig->show();

@@ -92,7 +92,7 @@ HopResult nethop(SharedState& s, const SelectOptions& o, int par) {
 
 HopResult wezhop(SharedState& s, const SelectOptions& o, int par) {
     checkMode(par);
-    const Rows r(s);
+    const TraceView r(s);
     const TraceColumns& c = s.cols;
     const double akt = r.akt, st = r.st;
     auto pair = [&](size_t k) { return c.C9[k] == akt && c.C10[k] == st; };

@@ -44,7 +44,7 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
     checkMode(par);
     if (s.check(2) == 1 && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ) return {};
     ScopedFlag dconly(s.DCONLY, 1, 0);
-    const Rows r(s);
+    const TraceView r(s);
     const TraceColumns& c = s.cols;
     const double node = r.akt;
     std::vector<size_t> forwards;

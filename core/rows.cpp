@@ -6,7 +6,7 @@
 
 namespace zk {
 
-Rows::Rows(const SharedState& s) : cols_(s.cols) {
+TraceView::TraceView(const SharedState& s) : cols_(s.cols) {
     const double tf = val(s.TRACEFORMAT);
     wired = tf == 1;
     wireless = tf == 2;
@@ -37,6 +37,11 @@ size_t countOnes(const Mask& m) {
     size_t n = 0;
     for (uint8_t v : m) n += v != 0;
     return n;
+}
+
+Mask both(Mask a, const Mask& b) {
+    for (size_t k = 0; k < a.size(); ++k) a[k] = a[k] && k < b.size() && b[k];
+    return a;
 }
 
 std::vector<size_t> positions(const Mask& m) {
@@ -102,7 +107,7 @@ Groups::Groups(const std::vector<size_t>& group, size_t groups) : start(groups +
 }
 
 Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G) {
-    const Rows r(s);
+    const TraceView r(s);
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
     Mask f(n, 0);

@@ -19,11 +19,11 @@ inline constexpr int NoLevel = -1;
 // The first letter of the TRACELEVEL entry that a popup value points at, or NoLevel.
 int levelLetter(const SharedState& s, double popupValue);
 
-// The layout and node values of one call, and the level letter of each row. Raises
-// zk::Error when the columns the layout needs are not all as long as the trace.
-class Rows {
+// The trace as one call sees it: the layout, the node values and the level letter of each
+// row. Raises zk::Error when the columns the layout needs are not all as long as the trace.
+class TraceView {
 public:
-    explicit Rows(const SharedState& s);
+    explicit TraceView(const SharedState& s);
     bool wired = false;      // TRACEFORMAT 1
     bool wireless = false;   // TRACEFORMAT 2
     double akt = 0, st = 0;  // AKTWEZ, STARTWEZ (NaN when they hold no value)
@@ -101,6 +101,39 @@ std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
 // packet at a node other than its source, without the dropped-dequeue mark; in the wireless
 // layout the forward rows that row-selection mode 5 admits, without the forwarder-drop mark.
 Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G);
+
+// m AND rule(k) over every row.
+template <class Rule>
+Mask narrow(Mask m, Rule rule) {
+    for (size_t k = 0; k < m.size(); ++k)
+        if (m[k] && !rule(k)) m[k] = 0;
+    return m;
+}
+
+// a AND b (rows past the end of b count as unset).
+Mask both(Mask a, const Mask& b);
+
+// A row at agent level that repeats the router-level reception directly before it: the row
+// before it in the trace (over all rows) is a receive at router level at the same node of
+// the same packet id. levelOf(k) gives the level letter of row k.
+template <class LevelOf>
+bool agentDuplicate(const TraceColumns& c, size_t k, LevelOf levelOf) {
+    return k > 0 && c.C1[k - 1] == 'r' && levelOf(k - 1) == 'R' && c.C4[k - 1] == c.C4[k] &&
+           c.C12[k - 1] == c.C12[k];
+}
+
+// The agent de-duplication rule of receptions in a wireless trace without MAC-level rows: a
+// row at router level counts, a row at agent level counts unless it repeats the router-level
+// reception directly before it, a row of any other level does not count.
+template <class LevelOf>
+bool countedOnce(const TraceColumns& c, size_t k, LevelOf levelOf) {
+    const int level = levelOf(k);
+    if (level == 'R') return true;
+    return level == 'A' && !agentDuplicate(c, k, levelOf);
+}
+inline bool countedOnce(const TraceColumns& c, size_t k) {
+    return countedOnce(c, k, [&c](size_t r) { return c.levelChar(r); });
+}
 
 // Copies the entries of v at the given positions.
 template <class T>

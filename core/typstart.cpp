@@ -159,7 +159,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     if (earlyExit(s, mode, scope)) return Mask(n, 0);
     Mask w(n);   // every entry is written below
     if (n == 0) return w;
-    const Rows r(s);
+    const TraceView r(s);
     const TraceColumns& c = s.cols;
 
     // general filters, computed once as tables and limits
@@ -260,13 +260,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
         const bool dedup = r.wireless && val(s.MAC) == 0;
         const bool direct = val(s.DCONLY) == 1 || o.directcon;
         auto once = [&](size_t k) {   // a router-level reception counts once
-            if (!dedup) return true;
-            const int lv = r.level(k);
-            if (lv == 'R') return true;
-            if (lv != 'A') return false;
-            const bool duplicate = k > 0 && C1[k - 1] == 'r' && C4[k - 1] == C4[k] &&
-                                   c.C12[k - 1] == c.C12[k] && r.level(k - 1) == 'R';
-            return !duplicate;
+            return !dedup || countedOnce(c, k, [&r](size_t j) { return r.level(j); });
         };
         if (direct) run([&](size_t k) { return C3[k] == st && once(k) && F(k); });
         else run([&](size_t k) { return C9[k] == st && C10[k] == akt && once(k) && F(k); });
@@ -305,7 +299,7 @@ Mask typstart(SharedState& s, Mode mode, Scope scope) {
 Mask send_mac_0(const SharedState& s) {
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
-    const Rows r(s);
+    const TraceView r(s);
     Mask w(n);
     size_t sends = 0, agent = 0;
     for (size_t k = 0; k < n; ++k) {

@@ -5,8 +5,15 @@
 
 namespace zk {
 
+const std::vector<GraphFamily>& graphFamilies() {
+    static const std::vector<GraphFamily> families = {
+        {.name = "event counts", .registerCommands = registerCountsCommands},
+    };
+    return families;
+}
+
 void registerGraphsCommands(Registry& r) {
-    registerCountsCommands(r);
+    for (const GraphFamily& f : graphFamilies()) f.registerCommands(r);
 }
 
 } // namespace zk

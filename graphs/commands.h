@@ -1,6 +1,21 @@
 #pragma once
+// The graph families and the registration of their commands.
+#include <vector>
+
 namespace zk {
+
 class Registry;
-// Adds this subsystem's commands to the registry.
+
+// A family of graph commands: its name and the function that adds its table's commands.
+struct GraphFamily {
+    const char* name = "";
+    void (*registerCommands)(Registry&) = nullptr;
+};
+
+// Every family built so far; the menu items of the others stay placeholders.
+const std::vector<GraphFamily>& graphFamilies();
+
+// Adds every family's commands to the registry.
 void registerGraphsCommands(Registry& r);
+
 } // namespace zk

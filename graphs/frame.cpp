@@ -24,8 +24,9 @@ bool directConnection(const SharedState& st) {
 
 namespace {
 
-// The further flags of a command: each set to 1 now and to 0 when the command's run ends.
-class FurtherFlags {
+// The flags a command sets for its run: each set to 1 now and to 0 when the run ends, on
+// every exit path.
+class RunFlags {
 public:
     void set(Opt& flag, bool on) {
         if (on) guards_.push_back(std::make_unique<ScopedFlag>(flag, 1, 0));
@@ -38,20 +39,27 @@ private:
     std::vector<std::unique_ptr<ScopedFlag>> guards_;
 };
 
+bool sameNode(const SharedState& st) {
+    return st.AKTWEZ && st.STARTWEZ && *st.AKTWEZ == *st.STARTWEZ;
+}
+
 } // namespace
 
 void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D& f,
            const std::function<Series()>& compute) {
+    if (f.gate && !f.gate()) return;
     std::string opis;
+    RunFlags afterImage;
+    if (f.flags.rttAfterImage) afterImage.set(st.RTT, true);
     {
         st.HIST = f.flags.hist;
         st.NET = f.flags.net;
-        FurtherFlags further;
-        further.set(st.DC, f.flags.dc);
-        further.set(st.DCONLY, f.flags.dconly);
-        further.set(st.DELAY, f.flags.delay);
-        further.set(st.RTT, f.flags.rtt);
-        if (f.flags.idcount) further.set(st.IDCOUNT, st.check(6) == 1);
+        RunFlags run;
+        run.set(st.DC, f.flags.dc);
+        run.set(st.DCONLY, f.flags.dconly);
+        run.set(st.DELAY, f.flags.delay);
+        run.set(st.RTT, f.flags.rtt);
+        if (f.flags.idcount) run.setAndClear(st.IDCOUNT, st.check(6) == 1);
 
         g.czyscosie();
         if (f.flags.nodePair) st.HIST = 3;
@@ -60,17 +68,21 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
         opis = text;
 
         if (!czy) {
-            Series s = compute();
+            const bool same = f.emptyWhenSameNode && sameNode(st);
+            Series s = same ? Series{} : compute();
             PlotHandle h;
             GraphData data;
             if (s.empty()) {
                 h = g.wykrespusty(call.handles);
+                const std::optional<double>& hist = same ? f.histWhenSameNode : f.histWhenNoValues;
+                g.zapiszWykres(data, opis, call.handles);
+                if (hist) st.HIST = *hist;
             } else {
                 Drawn d = g.rysuj(s.x, s.y, call.handles);
                 h = d.plot;
                 data = GraphData::points(std::move(d.x), std::move(d.y));
+                g.zapiszWykres(data, opis, call.handles);
             }
-            g.zapiszWykres(data, opis, call.handles);
             g.plotInfo(opis, call.event, h, call.handles);
             g.xylabel(nodeLabel(f.xlabel, st), nodeLabel(f.ylabel, st), call.handles);
         }
@@ -91,11 +103,11 @@ void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D&
     const std::string yname = direct ? f.yOn : f.yOff;
     std::string opis;
     {
-        FurtherFlags further;
-        if (f.idcount) further.setAndClear(st.IDCOUNT, st.check(6) == 1);
+        RunFlags run;
+        if (f.idcount) run.setAndClear(st.IDCOUNT, st.check(6) == 1);
         st.HIST = 0;
         st.NET = 0;
-        further.set(st.DC, f.dc);
+        run.set(st.DC, f.dc);
         st.CZY3D = 1;
         g.holdOff();
         opis = g.czyopis(Axis::pair(xname, yname), call).second;

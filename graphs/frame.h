@@ -7,6 +7,7 @@
 #include "graphs/services.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ struct Flags2D {
     bool dconly = false;
     bool delay = false;
     bool rtt = false;
-    bool idcount = false;   // set only while the count-once option (CHECK 6) is on
+    bool rttAfterImage = false;  // RTT 1 for the run, cleared only after the image step
+    bool idcount = false;   // IDCOUNT 1 while the count-once option (CHECK 6) is on; 0 after
+                            // the run whatever the option was
     bool nodePair = false;  // HIST 3 around czyopis, for the start-node code
 };
 
@@ -38,12 +41,25 @@ struct Frame2D {
     Flags2D flags;
     std::string xlabel;       // in a label "{N}" stands for the current node, "{S}" for the
     std::string ylabel;       // start node
+
+    // Optional hooks; a frame without them runs the plain sequence.
+
+    // Asked first: false ends the command at once, before any flag is set, any description
+    // built or anything drawn (a histogram with user bin edges on and none given).
+    std::function<bool()> gate;
+    // The node-pair form: when the current node equals the start node the command draws
+    // the empty graph with its full labels and never calls its computation.
+    bool emptyWhenSameNode = false;
+    // HIST left after the empty graph, by why it is empty: no values from the computation,
+    // or the same-node case. Unset: HIST keeps the command's value.
+    std::optional<double> histWhenNoValues;
+    std::optional<double> histWhenSameNode;
 };
 
 // Mode flags and axis names of a 3-D node-pair command.
 struct Frame3D {
     bool dc = false;                   // DC while the command runs
-    bool idcount = false;              // IDCOUNT while CHECK 6 is on; reset to 0 either way
+    bool idcount = false;              // IDCOUNT as in Flags2D
     std::string xOff, yOff;            // axis names, direct connection off
     std::string xOn, yOn;              // axis names, direct connection on
 };
@@ -57,7 +73,8 @@ std::string nodeLabel(const std::string& text, const SharedState& st);
 // The main window's direct-connection check mark.
 bool directConnection(const SharedState& st);
 
-// Runs a 2-D graph command; compute() selects the rows and returns the values.
+// Runs a 2-D graph command; compute() selects the rows and returns the values (none: the
+// empty graph).
 void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D& f,
            const std::function<Series()>& compute);
 

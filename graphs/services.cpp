@@ -1,32 +1,20 @@
 #include "graphs/services.h"
 
-#include "platform/error.h"
-#include "state/state.h"
-
 namespace zk {
 
-Mask CoreOnState::typstart(Handles*, Mode mode) {
-    return zk::typstart(st_, mode);
+namespace {
+
+GraphOps*& boundGraph() {
+    static GraphOps* g = nullptr;
+    return g;
 }
 
-Mask CoreOnState::sendMac0() {
-    return send_mac_0(st_);
-}
+} // namespace
 
-Services& services() {
-    static CoreOnState core(shared());
-    static Services s{&core, &graphWindowOps()};
-    return s;
-}
+CoreOps& coreOps() { return analysisCore(); }
 
-CoreOps& coreOps() {
-    if (!services().core) throw Error("ERROR: Row selection is not available!");
-    return *services().core;
-}
+GraphOps& graphOps() { return boundGraph() ? *boundGraph() : graphWindowOps(); }
 
-GraphOps& graphOps() {
-    if (!services().graph) throw Error("ERROR: The graph window is not available!");
-    return *services().graph;
-}
+void bindGraphOps(GraphOps* g) { boundGraph() = g; }
 
 } // namespace zk

@@ -1,9 +1,9 @@
 #pragma once
-// What the graph commands use of the analysis core (row selection) and of the graph
-// framework (description, drawing, files, image), as two small interfaces. The program binds
-// them to the real subsystems; tests bind recording fakes, so the command frames and the
-// families' computations run without windows.
-#include "core/typstart.h"
+// What the graph commands use of the analysis core (row selection and measures) and of the
+// graph framework (description, drawing, files, image), as two interfaces. The program binds
+// them to the real subsystems; tests bind fakes, so the command frames and the families'
+// computations run without windows.
+#include "core/services.h"
 #include "graph/graph.h"
 #include "state/registry.h"
 
@@ -18,23 +18,8 @@ namespace zk {
 
 struct SharedState;
 
-// The analysis core as the graph commands use it.
-class CoreOps {
-public:
-    virtual ~CoreOps() = default;
-    virtual Mask typstart(Handles* handles, Mode mode) = 0;
-    virtual Mask sendMac0() = 0;
-};
-
-// The analysis core itself, on one shared state.
-class CoreOnState : public CoreOps {
-public:
-    explicit CoreOnState(SharedState& st) : st_(st) {}
-    Mask typstart(Handles* handles, Mode mode) override;
-    Mask sendMac0() override;
-private:
-    SharedState& st_;
-};
+// The analysis core as the graph commands use it (core/services.h).
+using CoreOps = AnalysisCore;
 
 // The graph framework as the graph commands use it.
 class GraphOps {
@@ -57,17 +42,14 @@ public:
     virtual void finish3d(const std::string& title, size_t n, Handles* handles) = 0;
 };
 
-struct Services {
-    CoreOps* core = nullptr;
-    GraphOps* graph = nullptr;
-};
-
 // The graph framework on the program's graph window.
 GraphOps& graphWindowOps();
 
-// The services the registered commands use; tests may replace them.
-Services& services();
-CoreOps& coreOps();    // raises zk::Error when none is bound
-GraphOps& graphOps();  // raises zk::Error when none is bound
+// The services the registered commands use: the analysis core of core/services.h and the
+// graph framework on the program's graph window, unless a test has bound others.
+CoreOps& coreOps();
+GraphOps& graphOps();
+// Binds another graph framework (nullptr binds the program's graph window again).
+void bindGraphOps(GraphOps* g);
 
 } // namespace zk

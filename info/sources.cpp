@@ -1,10 +1,6 @@
 #include "info/sources.h"
 
-#include "core/delay.h"
-#include "core/hops.h"
-#include "core/proc.h"
-#include "core/rtt.h"
-#include "core/typstart.h"
+#include "core/services.h"
 #include "platform/error.h"
 
 #include <cctype>
@@ -21,40 +17,50 @@ Mode modeNamed(const std::string& name) {
     return *m;
 }
 
+// Runs f on the analysis core: the one a test has bound, else the core on the panel's state.
+template <class F>
+auto onCore(SharedState& s, F f) {
+    if (AnalysisCore* bound = boundAnalysisCore()) return f(*bound);
+    CoreOnState core(s);
+    return f(core);
+}
+
 PanelSources coreSources() {
     PanelSources p;
-    p.typstart = [](SharedState& s, const std::string& mode) { return typstart(s, modeNamed(mode)); };
-    p.sendMac0 = [](SharedState& s) { return send_mac_0(s); };
+    p.typstart = [](SharedState& s, const std::string& mode) {
+        return onCore(s, [&](AnalysisCore& c) { return c.typstart(nullptr, modeNamed(mode)); });
+    };
+    p.sendMac0 = [](SharedState& s) { return onCore(s, [](AnalysisCore& c) { return c.sendMac0(); }); };
     p.netdel = [](SharedState& s) {
-        DelayResult d = netdel(s, 0);
+        DelayResult d = onCore(s, [](AnalysisCore& c) { return c.netdel(nullptr, DelayOut::Delays); });
         return IdSamples{std::move(d.opoz), std::move(d.id)};
     };
     p.wezdel = [](SharedState& s) {
-        DelayResult d = wezdel(s, 0);
+        DelayResult d = onCore(s, [](AnalysisCore& c) { return c.wezdel(nullptr, DelayOut::Delays); });
         return IdSamples{std::move(d.opoz), std::move(d.id)};
     };
     p.nethop = [](SharedState& s) {
-        HopResult h = nethop(s, 0);
+        HopResult h = onCore(s, [](AnalysisCore& c) { return c.nethop(nullptr, HopOut::Both); });
         return HopCounts{std::move(h.hopr), std::move(h.hopf)};
     };
     p.wezhop = [](SharedState& s) {
-        HopResult h = wezhop(s, 0);
+        HopResult h = onCore(s, [](AnalysisCore& c) { return c.wezhop(nullptr, HopOut::Both); });
         return HopCounts{std::move(h.hopr), std::move(h.hopf)};
     };
     p.procnetwsp = [](SharedState& s) {
-        NetProcResult r = procnetwsp(s);
+        NetProcResult r = onCore(s, [](AnalysisCore& c) { return c.procnetwsp(nullptr, ProcOut::Ids); });
         return ProcSamples{std::move(r.pt), std::move(r.wnr), std::move(r.nid)};
     };
     p.procwsp = [](SharedState& s) {
-        ProcResult r = procwsp(s);
+        ProcResult r = onCore(s, [](AnalysisCore& c) { return c.procwsp(nullptr, ProcOut::Ids); });
         return ProcSamples{std::move(r.pt), {}, std::move(r.nid)};
     };
     p.netrtt = [](SharedState& s) {
-        RttResult r = netrtt(s, 0);
+        RttResult r = onCore(s, [](AnalysisCore& c) { return c.netrtt(nullptr, RttOut::Ids); });
         return IdSamples{std::move(r.rtt), std::move(r.ids)};
     };
     p.wezrtt = [](SharedState& s) {
-        RttResult r = wezrtt(s, 0);
+        RttResult r = onCore(s, [](AnalysisCore& c) { return c.wezrtt(nullptr, RttOut::Ids); });
         return IdSamples{std::move(r.rtt), std::move(r.ids)};
     };
     return p;

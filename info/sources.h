@@ -1,7 +1,8 @@
 #pragma once
 // What the information panels take from the analysis core: the row selection, the send-row
-// mask and the per-packet measures, each reduced to the results a panel uses. The program's
-// wiring calls the core; tests may put their own functions in place.
+// mask and the per-packet measures, each reduced to the results a panel uses. A thin adapter
+// over the core's one interface (core/services.h); tests may bind a fake core there or put
+// their own functions in place here.
 #include "core/typstart.h"
 
 #include <cstdint>

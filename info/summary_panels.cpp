@@ -3,6 +3,8 @@
 #include "info/panels.h"
 #include "info/sources.h"
 
+#include "core/rows.h"
+
 #include "platform/controls.h"
 #include "platform/numeric.h"
 #include "platform/text.h"
@@ -19,9 +21,9 @@ namespace zk {
 namespace {
 
 // Row sets over the trace: masks built from the columns and the core's selections.
-class Rows {
+class RowSets {
 public:
-    explicit Rows(const TraceColumns& c) : c_(c), n_(c.rows()) {}
+    explicit RowSets(const TraceColumns& c) : c_(c), n_(c.rows()) {}
     size_t size() const { return n_; }
 
     template <class Pred>
@@ -45,12 +47,6 @@ public:
     }
     // Packets of a set: distinct ids when counting each packet once, else rows.
     double packets(const RowMask& m, bool once) const { return once ? distinctIds(m) : count(m); }
-
-    // A row that repeats, at agent level, the router-level reception directly before it.
-    bool agentDuplicate(size_t r) const {
-        return r > 0 && c_.C1[r - 1] == 'r' && c_.C4[r - 1] == c_.C4[r] &&
-               c_.C12[r - 1] == c_.C12[r] && c_.levelChar(r - 1) == 'R';
-    }
 
 private:
     const TraceColumns& c_;
@@ -137,7 +133,7 @@ private:
 void sym_info1(SharedState& s, Handles& h) {
     PanelSources& core = panelSources();
     const TraceColumns& c = s.cols;
-    const Rows rows(c);
+    const RowSets rows(c);
     const bool mac = val(s.MAC) == 1;
     const bool once = s.check(6) == 1;
     const double format = val(s.TRACEFORMAT);
@@ -176,8 +172,7 @@ void sym_info1(SharedState& s, Handles& h) {
         lpakg = rows.count(G);
         lpak = lpakg - rows.count(L);
         const RowMask R = mac ? S : rows.where([&](size_t r) {
-            char level = c.levelChar(r);
-            return S[r] && (level == 'R' || (level == 'A' && !rows.agentDuplicate(r)));
+            return S[r] && countedOnce(c, r);
         });
         bajts = rows.bytes(G) - rows.bytes(L);
         bajtf = rows.bytes(W);
@@ -204,7 +199,7 @@ void sym_info1(SharedState& s, Handles& h) {
 void wez_info1(SharedState& s, Handles& h) {
     PanelSources& core = panelSources();
     const TraceColumns& c = s.cols;
-    const Rows rows(c);
+    const RowSets rows(c);
     const bool mac = val(s.MAC) == 1;
     const bool once = s.check(6) == 1;
     const double format = val(s.TRACEFORMAT);

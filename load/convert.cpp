@@ -28,10 +28,13 @@ struct Dec {
     std::string_view text() const { return {buf, n}; }
 };
 
-int64_t hexAddress(std::string_view t) {
+// A MAC address (hexadecimal) as a node: -1 for the broadcast address and for every value
+// above the largest node number, such as the placeholder source ffff0008 that MAC layers
+// other than 802.11 write.
+int64_t macNode(std::string_view t) {
     auto v = readHex(t);
     if (!v) throw Error("the MAC address \"" + std::string(t) + "\" is not a hexadecimal number");
-    return *v;
+    return *v > 2147483647 ? -1 : *v;
 }
 
 // The record of one line, fields as texts.
@@ -132,13 +135,12 @@ bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
     r.id = sp.between(l, 6, 7);
     r.type = sp.between(l, 7, 8);
     r.size = sp.between(l, 8, 9);
-    Dec macSource(hexAddress(sp.between(l, 11, 12)));
+    Dec macSource(macNode(sp.between(l, 11, 12)));
     r.f8 = macSource.text();
     if (contains(l, "/") || sp.count() < 15) {
         // no IP part: the node and the MAC addresses stand for source and destination
         if (l[0] == 's') {
-            int64_t d = hexAddress(sp.between(l, 10, 11));
-            Dec dest(d >= 4294967000LL ? -1 : d);
+            Dec dest(macNode(sp.between(l, 10, 11)));
             r.f9 = r.node;
             r.f10 = dest.text();
             r.f11 = "0";
@@ -231,7 +233,7 @@ bool convertNewLine(std::string_view l, std::string& out) {
     r.id = key.value(kIi);
     r.type = key.value(kIt);
     r.size = key.value(kIl);
-    Dec macSource(hexAddress(key.value(kMs)));
+    Dec macSource(macNode(key.value(kMs)));
     r.f8 = macSource.text();
     r.f9 = key.value(kIs, '.');
     r.f10 = key.value(kId, '.');
@@ -319,6 +321,23 @@ double lineTime(TraceKind kind, std::string_view l, Blanks& sp) {
     return 0;
 }
 
+namespace {
+
+enum class Step { converted, passed, end };
+
+// One line of a conversion: passed over before the interval's start, the end of the
+// conversion after its end, else converted (or not) by the line handling of its kind.
+Step convertStep(TraceKind kind, TimeBounds bounds, std::string_view l, std::string& out, Blanks& sp) {
+    if (bounds.any()) {
+        double t = lineTime(kind, l, sp);
+        if (bounds.end != -1 && t > bounds.end) return Step::end;
+        if (std::isnan(t) || (bounds.start != -1 && !(t >= bounds.start))) return Step::passed;
+    }
+    return convertLine(kind, l, out, sp) ? Step::converted : Step::passed;
+}
+
+} // namespace
+
 std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bounds, const std::string& source,
                           long firstLine) {
     const size_t n = chunkCount(text.size());
@@ -344,16 +363,9 @@ std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bou
             std::string_view l(p, static_cast<size_t>(le - p));
             ++c.lines;
             try {
-                if (bounds.any()) {
-                    double t = lineTime(kind, l, sp);
-                    if (bounds.end != -1 && t > bounds.end) {
-                        c.stopped = true;
-                        return false;
-                    }
-                    if (std::isnan(t) || (bounds.start != -1 && !(t >= bounds.start))) return true;
-                }
-                convertLine(kind, l, c.out, sp);
-                return true;
+                if (convertStep(kind, bounds, l, c.out, sp) != Step::end) return true;
+                c.stopped = true;
+                return false;
             } catch (const Error& err) {
                 c.failed = true;
                 c.fault = err.what();
@@ -394,6 +406,39 @@ std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds
 std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds) {
     TextSource src(path);
     return convertSource(src, kind, bounds, path, 1);
+}
+
+std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceKind kind, TimeBounds bounds, size_t k,
+                                         long firstLine) {
+    // the conversion again, one line after the other, counting records up to the k-th
+    std::optional<RecordOrigin> found;
+    Blanks sp;
+    std::string out;
+    size_t records = 0;
+    long line = firstLine - 1;
+    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t, size_t) {
+        std::string_view l(p, static_cast<size_t>(le - p));
+        ++line;
+        out.clear();
+        Step step = Step::end;
+        try {
+            step = convertStep(kind, bounds, l, out, sp);
+        } catch (const Error&) {
+            return false;
+        }
+        if (step == Step::end) return false;
+        if (step == Step::converted && records++ == k) {
+            found = RecordOrigin{line, std::string(withoutLineEnd(out))};
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::optional<RecordOrigin> recordOriginInFile(const std::string& path, TraceKind kind, TimeBounds bounds, size_t k) {
+    TextSource src(path);
+    return recordOrigin(src, kind, bounds, k, 1);
 }
 
 } // namespace zk

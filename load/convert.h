@@ -6,6 +6,7 @@
 // A record is built in memory for every converted line, in the order of the trace's lines.
 #include "load/cutter.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,8 @@ struct TimeBounds {
 // One line (with or without its line end) of each kind. Each appends the line's record, line feed
 // included, to out and returns true, or returns false and appends nothing when the line is
 // not converted. A line too short for the positions its rule reads, or without a tag it
-// cuts, raises zk::Error. MAC addresses are read as hexadecimal.
+// cuts, raises zk::Error. MAC addresses are read as hexadecimal; the broadcast address and
+// any value above 2147483647 (a placeholder, no node) are written as -1.
 bool convertOldLine(std::string_view l, std::string& out, Blanks& sp);
 bool convertNewLine(std::string_view l, std::string& out);
 bool convertWiredLine(std::string_view l, std::string& out, Blanks& sp);
@@ -46,5 +48,17 @@ std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bou
                           long firstLine = 1);
 // The same for a trace file.
 std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds);
+
+// Where record k (counted from 0) of a conversion's result came from: the number of the
+// trace line that gave it (firstLine is the number of the text's first line) and the
+// record without its line end; nothing when the conversion gives fewer records. Walks the
+// text again, so it is meant for error texts only.
+struct RecordOrigin {
+    long line;
+    std::string record;
+};
+std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceKind kind, TimeBounds bounds, size_t k,
+                                         long firstLine = 1);
+std::optional<RecordOrigin> recordOriginInFile(const std::string& path, TraceKind kind, TimeBounds bounds, size_t k);
 
 } // namespace zk

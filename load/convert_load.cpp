@@ -87,7 +87,15 @@ TraceColumns convertForLoad(SharedState& s, const ConvertJob& job) {
     if (s.DELTEMP == 0) keepConverted(s, job, records);
     OwnReadOptions opt;
     opt.sourceName = path + " (converted)";
-    return parseOwnRecords(records.data(), records.data() + records.size(), opt);
+    try {
+        return parseOwnRecords(records.data(), records.data() + records.size(), opt);
+    } catch (const LineError& e) {
+        // a record that does not fit is named by the trace line it was made of
+        std::optional<RecordOrigin> from = recordOriginInFile(path, kind, bounds, static_cast<size_t>(e.line - 1));
+        if (!from) throw;
+        throw Error(path + ", line " + std::to_string(from->line) + ": " + e.fault + " (converted record: " +
+                    from->record + ")");
+    }
 }
 
 } // namespace zk

@@ -76,9 +76,9 @@ std::string_view Blanks::between(std::string_view line, size_t j, size_t k) cons
 }
 
 std::string_view span(std::string_view line, size_t a, size_t b) {
-    bool empty = a == b + 1;
-    if (a > b + 1 || (empty ? a > line.size() : b >= line.size()))
-        throw Error("the line is too short for its fields");
+    // a range that ends before it starts holds no character, wherever it lies
+    if (a > b) return {};
+    if (b >= line.size()) throw Error("the line is too short for its fields");
     return line.substr(a, b + 1 - a);
 }
 

@@ -38,8 +38,8 @@ private:
     std::vector<uint32_t> pos_;
 };
 
-// Text of line from position a to position b, both included (0-based); raises zk::Error
-// when the range does not lie in the line.
+// Text of line from position a to position b, both included (0-based); empty when b lies
+// before a (wherever a lies); raises zk::Error when b lies beyond the line's end.
 std::string_view span(std::string_view line, size_t a, size_t b);
 
 // A decimal number (sign, digits, point, exponent) filling the whole text; nothing for

@@ -31,6 +31,15 @@ struct ReadSource {
     long baseLine = 1;         // the line number of the text's first line
 };
 
+// A line of the text that does not fit: the error text names the source and the line; the
+// line number and the fault stay apart for a caller that names another place.
+struct LineError : Error {
+    LineError(const ReadSource& src, long line, const std::string& fault)
+        : Error(src.name + ", line " + std::to_string(line) + ": " + fault), line(line), fault(fault) {}
+    long line;
+    std::string fault;
+};
+
 // Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread).
 template <class F>
 void runParallel(size_t n, F&& f) {
@@ -188,7 +197,7 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
     for (size_t i = 0; i < used; ++i)
         if (chunks[i].stop == Stop::Fault) {
             long line = src.baseLine + static_cast<long>(text.lineFeedsBefore(chunks[i].faultAt));
-            throw Error(src.name + ", line " + std::to_string(line) + ": " + chunks[i].fault);
+            throw LineError(src, line, chunks[i].fault);
         }
     try {
         joinTables(out, sinks, firstRow, Layout::withFlags, Layout::withC13);

@@ -12,22 +12,21 @@ class Registry;
 
 // A 2-D event-count command: cumulative counts and bytes, sequence numbers, packet ids and
 // jitter, at the current node or over the network.
+// NET and DC follow from the event and the scope (graphs/events.h).
 struct CountCommand {
-    const char* tag;
-    Event event;
-    Scope scope;
-    Value2D value;
-    double net;         // NET: 0 node, 1 network, 2 network receive
-    bool dc;            // rows depend on the direct-connection menu
-    const char* xlabel;
-    const char* ylabel; // "{N}" stands for the current node
+    const char* tag = "";
+    Event event = Event::Received;
+    Scope scope = Scope::Node;
+    Value2D value = Value2D::Count;
+    const char* xlabel = "";
+    const char* ylabel = "";   // "{N}" stands for the current node
 };
 
 // A node-pair matrix command.
 struct PairCommand {
-    const char* tag;
-    PairKind kind;
-    bool bytes;
+    const char* tag = "";
+    PairKind kind = PairKind::Sent;
+    bool bytes = false;        // sums sizes instead of counting packets
     Frame3D frame;
 };
 

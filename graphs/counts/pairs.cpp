@@ -64,23 +64,23 @@ Matrix fill(const TraceColumns& c, const Mask& m, const CellRule& rule, size_t l
 
 bool any(const Mask& m) { return std::find(m.begin(), m.end(), 1) != m.end(); }
 
-Mask receivedPairRows(const TraceColumns& c, const RowOptions& o, Mask m) {
+Mask receivedPairRows(const TraceColumns& c, const EventOptions& o, Mask m) {
     return narrow(receivedRowsRule(c, o, std::move(m)), [&](size_t k) { return c.C1[k] == 'r'; });
 }
 
 // The sent rows of the sent matrix (and of the lost matrix without direct connection).
-Mask sentPairRows(const TraceColumns& c, const RowOptions& o, CoreOps& core, Mask m) {
+Mask sentPairRows(const TraceColumns& c, const EventOptions& o, CoreOps& core, Mask m) {
     if (o.format == 1) return narrow(std::move(m), [&](size_t k) { return c.C1[k] == '-' && c.C8[k] != -2; });
     m = both(std::move(m), wirelessSendRows(c, o, core, true));
     return narrow(std::move(m), [&](size_t k) { return c.C7[k] != -1 && (!o.mac || c.C7[k] != -3); });
 }
 
-Mask forwardPairRows(const TraceColumns& c, const RowOptions& o, Mask m) {
+Mask forwardPairRows(const TraceColumns& c, const EventOptions& o, Mask m) {
     if (o.format == 1) return narrow(std::move(m), [&](size_t k) { return c.C1[k] == '-' && c.C8[k] != -2; });
     return narrow(std::move(m), [&](size_t k) { return c.C1[k] == 'f'; });
 }
 
-Matrix lost(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* handles, bool bytes, size_t lnod) {
+Matrix lost(const TraceColumns& c, const EventOptions& o, CoreOps& core, Handles* handles, bool bytes, size_t lnod) {
     const bool wired = o.format == 1;
     const Mask m = core.typstart(handles, Mode::M15);
     const Mask received = receivedPairRows(c, o, m);
@@ -106,7 +106,7 @@ Matrix lost(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* 
 
 } // namespace
 
-Matrix pairMatrix(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* handles,
+Matrix pairMatrix(const TraceColumns& c, const EventOptions& o, CoreOps& core, Handles* handles,
                   PairKind kind, bool bytes, bool countOnce, size_t lnod) {
     if (o.format != 1 && o.format != 2) return Matrix::zeros(lnod);
     if (kind == PairKind::Lost) return lost(c, o, core, handles, bytes, lnod);

@@ -1,7 +1,7 @@
 #pragma once
 // The node-pair matrices: packets or bytes per ordered pair of nodes, for sent, generated,
 // forwarded, received, dropped and lost packets.
-#include "graphs/counts/rows.h"
+#include "graphs/events.h"
 
 namespace zk {
 
@@ -11,7 +11,7 @@ enum class PairKind { Sent, Generated, Forwarded, Received, Dropped, Lost };
 // node c. bytes sums the sizes instead of counting rows; countOnce counts distinct packet
 // ids per cell (forwarded, received and dropped only). The selection of typstart must be set
 // up by the caller (CZY3D 1).
-Matrix pairMatrix(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* handles,
+Matrix pairMatrix(const TraceColumns& c, const EventOptions& o, CoreOps& core, Handles* handles,
                   PairKind kind, bool bytes, bool countOnce, size_t lnod);
 
 } // namespace zk

@@ -1,6 +1,6 @@
 #include "graphs/counts/series.h"
 
-#include "graphs/counts/rows.h"
+#include "graphs/events.h"
 
 namespace zk {
 
@@ -24,7 +24,7 @@ Series jitter(const TraceColumns& c, const std::vector<size_t>& rows) {
 } // namespace
 
 Series eventSeries(const TraceColumns& c, const Mask& m, Value2D v) {
-    const std::vector<size_t> rows = selected(m);
+    const std::vector<size_t> rows = positions(m);
     if (v == Value2D::Jitter) return jitter(c, rows);
     Series s;
     s.x.reserve(rows.size());

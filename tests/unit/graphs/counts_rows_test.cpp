@@ -1,6 +1,6 @@
 // Which trace rows each event kind and scope selects, on hand-made wired and wireless
 // traces whose expected rows are read off the fixture by hand.
-#include "graphs/counts/rows.h"
+#include "graphs/events.h"
 
 #include "trace.h"
 
@@ -13,10 +13,10 @@ namespace {
 
 std::vector<size_t> rowsOf(Trace& t, Event e, Scope s, bool withSeq = false) {
     CoreOnState core(t.st);
-    return selected(eventRows(t.st.cols, RowOptions::from(t.st), core, nullptr, e, s, withSeq));
+    return positions(eventRows(t.st.cols, EventOptions::from(t.st), core, nullptr, e, s, withSeq));
 }
 
-using Rows = std::vector<size_t>;
+using RowList = std::vector<size_t>;
 
 struct Case {
     const char* what;
@@ -24,7 +24,7 @@ struct Case {
     Scope s;
     double node;
     bool directcon;
-    Rows rows;
+    RowList rows;
 };
 
 void check(const std::vector<zktest::Ev>& trace, int format, int lnod, const std::vector<Case>& cases) {
@@ -59,8 +59,8 @@ TEST(CountRows, WiredEventKinds) {
 
 TEST(CountRows, SequenceNumberRequiredOnlyWhenAsked) {
     Trace t(zktest::wiredRows(), 1, 4);
-    EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Network, true), (Rows{1, 9}));   // the ack has none
-    EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Network, false), (Rows{1, 7, 9}));
+    EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Network, true), (RowList{1, 9}));   // the ack has none
+    EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Network, false), (RowList{1, 7, 9}));
 }
 
 TEST(CountRows, WirelessWithoutMacRows) {
@@ -91,7 +91,7 @@ TEST(CountRows, StartNodeFilterWithEqualNodes) {
     Trace w(zktest::wirelessRows(), 2, 3);
     w.st.CHECK[1] = 1;
     w.st.NET = 0;
-    EXPECT_EQ(rowsOf(w, Event::Dropped, Scope::Node), (Rows{13}));
+    EXPECT_EQ(rowsOf(w, Event::Dropped, Scope::Node), (RowList{13}));
 
     Trace wired(zktest::wiredRows(), 1, 4);
     wired.st.CHECK[1] = 1;
@@ -106,7 +106,7 @@ TEST(CountRows, StartNodeFilterDropsOfThePair) {
     t.st.NET = 0;
     t.st.AKTWEZ = 1;
     t.st.STARTWEZ = 0;
-    EXPECT_EQ(rowsOf(t, Event::Dropped, Scope::Node), (Rows{15}));
+    EXPECT_EQ(rowsOf(t, Event::Dropped, Scope::Node), (RowList{15}));
     t.st.STARTWEZ = 2;
     EXPECT_TRUE(rowsOf(t, Event::Dropped, Scope::Node).empty());
 }
@@ -123,10 +123,10 @@ TEST(CountRows, WirelessWithMacRows) {
         {'r', 1.02, 0, 1, "cbr", 512, 1, 0, 0, 1, 0, 1, "AGT"},
     };
     Trace t(rows, 2, 2);
-    EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Network), (Rows{2}));
-    EXPECT_EQ(rowsOf(t, Event::Generated, Scope::Network), (Rows{2}));
-    EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Node), (Rows{2}));
-    EXPECT_EQ(rowsOf(t, Event::Received, Scope::Network), (Rows{3}));
+    EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Network), (RowList{2}));
+    EXPECT_EQ(rowsOf(t, Event::Generated, Scope::Network), (RowList{2}));
+    EXPECT_EQ(rowsOf(t, Event::Sent, Scope::Node), (RowList{2}));
+    EXPECT_EQ(rowsOf(t, Event::Received, Scope::Network), (RowList{3}));
     t.st.AKTWEZ = 1;
-    EXPECT_EQ(rowsOf(t, Event::Received, Scope::Node), (Rows{3}));
+    EXPECT_EQ(rowsOf(t, Event::Received, Scope::Node), (RowList{3}));
 }

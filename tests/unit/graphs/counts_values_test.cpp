@@ -84,7 +84,7 @@ using Cells = std::map<std::pair<size_t, size_t>, double>;
 Matrix matrixOf(Trace& t, PairKind k, bool bytes, bool countOnce = false) {
     t.st.CZY3D = 1;
     CoreOnState core(t.st);
-    RowOptions o = RowOptions::from(t.st);
+    EventOptions o = EventOptions::from(t.st);
     return pairMatrix(t.st.cols, o, core, nullptr, k, bytes, countOnce, static_cast<size_t>(*t.st.LNOD));
 }
 

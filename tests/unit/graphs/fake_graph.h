@@ -19,6 +19,7 @@ public:
     bool logY = false;                // rysuj drops y <= 0 and takes logarithms
     std::string opisGiven;
     double histAtCzyopis = -1, dcAtCompute = -1;
+    double histAtPlotInfo = -1, rttAtImage = -1;
     zk::Axis axis;
     zk::GraphData saved;
     std::string xl, yl, titled;
@@ -57,6 +58,7 @@ public:
     }
     void plotInfo(const std::string&, const zk::Value&, zk::PlotHandle h, zk::Handles*) override {
         calls.push_back("plot_info:" + std::to_string(reinterpret_cast<uintptr_t>(h)));
+        histAtPlotInfo = zk::val(st_.HIST, -1);
     }
     void xylabel(const std::string& x, const std::string& y, zk::Handles*) override {
         calls.push_back("xylabel");
@@ -65,6 +67,7 @@ public:
     }
     void zapiszWykresJpg(const std::string&, zk::Handles*) override {
         calls.push_back("jpg DC=" + flag(st_.DC) + " IDCOUNT=" + flag(st_.IDCOUNT));
+        rttAtImage = zk::val(st_.RTT, -1);
     }
     void holdOff() override { calls.push_back("hold off"); }
     void finish3d(const std::string& t, size_t n, zk::Handles*) override {

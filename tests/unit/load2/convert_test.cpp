@@ -68,6 +68,16 @@ TEST(ConvertOld, RecordsOfRealLines) {
          "d 2.0 3 RTR 7 cbr            512 0 0 3 2 5\n"},
         // a MAC destination below the broadcast range stays a node
         {"s 3.0 _1_ MAC  --- 9 ack 38 [0 2 0 0]\n", "s 3.0 1 MAC 9 ack            38 0 1 2 0 -1\n"},
+        // the placeholder MAC source of Mac/Simple (above every node number) is no node: -1
+        // (ns2examples/chan_interference.tr)
+        {"r 0.356325590 _1_ MAC  --- 4 message 500 [0 1000000 ffff0008 0] ------- [0:42 -1:42 32 0] \n",
+         "r 0.356325590 1 MAC 4 message        500 -1 0 -1 0 -1\n"},
+        // without an IP part: a MAC destination above every node number is -1 too; the
+        // largest node number stays a node
+        {"s 1.0 _1_ MAC  --- 0 ARP 28 [0 80000000 ffff0608 0] ------- [REQUEST 0/0 0/1]\n",
+         "s 1.0 1 MAC 0 ARP            28 -1 1 -1 0 -1\n"},
+        {"s 1.0 _1_ MAC  --- 0 ARP 28 [0 7fffffff 7fffffff 0] ------- [REQUEST 0/0 0/1]\n",
+         "s 1.0 1 MAC 0 ARP            28 2147483647 1 2147483647 0 -1\n"},
         // lines that are no events
         {"M 1.00000 11 (2210.00, 100.00, 0.00), (1200.00, 150.00), 40.00\n", ""},
         {"wireless hex\n", ""},
@@ -115,6 +125,10 @@ TEST(ConvertNew, RecordsOfRealLines) {
          "-Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 2048.0 -Id 4194307.0 -It cbr -Il 256 -If 0 -Ii 3 -Iv 29 -Pn cbr -Pi 0 "
          "-Pf 0 -Po 0 \n",
          "f 0.883955261 2 RTR 3 cbr            256 0 2048 4194307 4194307 0\n"},
+        // the placeholder MAC source of Mac/Simple is no node (ns2examples/wireless_flooding.tr)
+        {"r -t 0.205225533 -Hs 3 -Hd -2 -Ni 3 -Nx 200.00 -Ny 160.00 -Nz 0.00 -Ne -1.000000 -Nl MAC -Nw --- -Ma 0 "
+         "-Md 1000000 -Ms ffff0008 -Mt 0 -Is 1.42 -Id -1.42 -It message -Il 200 -If 0 -Ii 0 -Iv 32 \n",
+         "r 0.205225533 3 MAC 0 message        200 -1 1 -1 0 -1\n"},
         // hexadecimal MAC source
         {"r -t 1.2 -Hs 11 -Hd 11 -Ni 11 -Nl RTR -Nw --- -Ma 13a -Md b -Ms a -Mt 800 -Is 10.0 -Id 11.0 -It cbr "
          "-Il 532 -If 0 -Ii 7 -Iv 30 -Pn cbr -Pi 3 -Pf 1 -Po 0 \n",

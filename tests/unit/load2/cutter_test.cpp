@@ -35,6 +35,18 @@ TEST(Cutter, BlankPositions) {
     EXPECT_EQ(sp.between(l, 1, 2), "1.0");
 }
 
+TEST(Cutter, Spans) {
+    const std::string l = "s 1.0 [0:0 1:0]";
+    EXPECT_EQ(span(l, 2, 4), "1.0");
+    EXPECT_EQ(span(l, 14, 14), "]");
+    // a range that ends before it starts is empty, also far behind its end or past the line
+    EXPECT_EQ(span(l, 3, 2), "");
+    EXPECT_EQ(span(l, 12, 7), "");
+    EXPECT_EQ(span(l, 40, 7), "");
+    // a range that runs past the line's end is an error
+    EXPECT_THROW(span(l, 10, 15), Error);
+}
+
 TEST(Cutter, Numbers) {
     EXPECT_EQ(readNumber("1.5"), 1.5);
     EXPECT_EQ(readNumber("-2"), -2);

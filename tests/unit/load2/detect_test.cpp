@@ -57,6 +57,16 @@ TEST(Autoform, RealTraces) {
         {"wireless/mixed_new.tr", "mixed13 ip",
          "wired-new trace format detected\nIP addresses detected. Conversion to nodes numbers needed (see help).\n",
          false},
+        // traces of the ns-2 examples: placeholder MAC sources (hexadecimal) and S-MAC's
+        // three-field MAC header, whose address fields come out empty
+        {"ns2examples/chan_interference.tr", "wireless hex",
+         "wireless format detected\nHexadecimal nodes numbers detected\n", true},
+        {"ns2examples/wireless_flooding.tr", "-t hex",
+         "new trace format detected\nHexadecimal nodes numbers detected\n", true},
+        {"ns2examples/smac_unicast.tr", "wireless ", "wireless format detected\n", false},
+        {"ns2examples/mixed_smac.tr", "mixed12 ip",
+         "wired-wireless format detected\nIP addresses detected. Conversion to nodes numbers needed (see help).\n",
+         false},
     };
     for (const Case& c : cases) {
         Detected d = detect(zktest::fixture(c.file));
@@ -98,6 +108,13 @@ TEST(Autoform, HandMadeLines) {
         {"x\ns -t 1.0 -Ni 0 -Ms 0 -Is 10.0.0.1.0 -Id 1.0 \n", "-t ip", "new trace format detected\n" + ipLine},
         // a non-numeric address compares as false
         {"x\ns -t 1.0 -Ni 0 -Ms 0 -Is abc.0 -Id 1.0 \n", "-t ", "new trace format detected\n"},
+        // an S-MAC line (three MAC header fields): its address ranges are empty, so no
+        // addresses; a mixed trace behind it is still mixed and carries addresses
+        {"x\ns 1.0 _0_ AGT  --- 0 ping 64 [0.00 0 0] ------- [0:0 1:0 32 0] \n", "wireless ",
+         "wireless format detected\n"},
+        {"x\ns 1.0 _4_ AGT  --- 3 tcp 40 [0.00 0 0] ------- [4194305:0 0:0 32 0] [0 0] 0 0\n"
+         "+ 1.28 2 1 tcp 60 ------- 2 1.0.1.0 0.0.0.0 0 3\n",
+         "mixed12 ip", "wired-wireless format detected\n" + ipLine},
         // old and new wireless lines, no wired line
         {"x\n" + oldLine + newLine, "wireless ", "wireless format detected\n"},
         // wired lines first, then a hexadecimal wireless line: the scan ends at the next

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
@@ -65,8 +66,11 @@ TEST(Layout, MainWindowControls) {
     EXPECT_FALSE(h["fidtxt"].visible());
     EXPECT_FALSE(h["timeint"].checked());
     // packet types are 15-character texts: the lists use a fixed-width font
+    // (measured: some monospaced fonts, Noto Sans Mono among them, do not call themselves
+    // fixed-pitch)
     auto* list = qobject_cast<QListWidget*>(h["listapak"].object());
-    EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
+    const QFontMetrics metrics(list->font());
+    EXPECT_EQ(metrics.horizontalAdvance("iiiiiiiiiiiiiii"), metrics.horizontalAdvance("WWWWWWWWWWWWWWW"));
 }
 
 TEST(Layout, GraphWindowControls) {

@@ -1,3 +1,5 @@
+// The graph framework on the program's graph window: the GraphOps the registered graph
+// commands use, bound to the graph subsystem's functions.
 #include "graphs/services.h"
 
 #include "platform/controls.h"

@@ -1,12 +1,12 @@
-#include "graphs/counts/rows.h"
+#include "graphs/events.h"
 
 #include "graphs/frame.h"
 #include "state/state.h"
 
 namespace zk {
 
-RowOptions RowOptions::from(const SharedState& st) {
-    RowOptions o;
+EventOptions EventOptions::from(const SharedState& st) {
+    EventOptions o;
     o.format = static_cast<int>(val(st.TRACEFORMAT));
     o.mac = val(st.MAC) == 1;
     o.node = val(st.AKTWEZ);
@@ -16,25 +16,26 @@ RowOptions RowOptions::from(const SharedState& st) {
     return o;
 }
 
-Mask both(Mask a, const Mask& b) {
-    for (size_t k = 0; k < a.size(); ++k) a[k] = a[k] && k < b.size() && b[k];
-    return a;
+double netFlag(Event e, Scope s) {
+    if (s == Scope::Node) return 0;
+    return e == Event::Received ? 2 : 1;
 }
 
-std::vector<size_t> selected(const Mask& m) {
-    std::vector<size_t> rows;
-    for (size_t k = 0; k < m.size(); ++k)
-        if (m[k]) rows.push_back(k);
-    return rows;
+bool dcFlag(Event e, Scope s) {
+    return e == Event::Received || (e == Event::Dropped && s == Scope::Node);
+}
+
+bool countsOnce(Event e) {
+    return e == Event::Received || e == Event::Forwarded || e == Event::Dropped;
 }
 
 namespace {
 
-bool wired(const RowOptions& o) { return o.format == 1; }
-bool wireless(const RowOptions& o) { return o.format == 2; }
+bool wired(const EventOptions& o) { return o.format == 1; }
+bool wireless(const EventOptions& o) { return o.format == 2; }
 
 // The dropped rows at the current node (drop rule of the node graphs).
-Mask droppedAtNode(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* handles) {
+Mask droppedAtNode(const TraceColumns& c, const EventOptions& o, CoreOps& core, Handles* handles) {
     auto dropHere = [&](size_t k) { return c.C1[k] == 'd' && c.C3[k] == o.node; };
     if (wireless(o) && o.startFilter && o.node == o.start) {
         // packets dropped at their source
@@ -49,29 +50,18 @@ Mask droppedAtNode(const TraceColumns& c, const RowOptions& o, CoreOps& core, Ha
 
 } // namespace
 
-Mask receivedRowsRule(const TraceColumns& c, const RowOptions& o, Mask m) {
+Mask receivedRowsRule(const TraceColumns& c, const EventOptions& o, Mask m) {
     if (!(wireless(o) && !o.mac)) return m;
-    for (size_t k = 0; k < m.size(); ++k) {
-        if (!m[k]) continue;
-        const char level = c.levelChar(k);
-        bool keep = level == 'R';
-        if (level == 'A') {
-            const bool duplicate = k > 0 && c.C1[k - 1] == 'r' && c.levelChar(k - 1) == 'R' &&
-                                   c.C4[k - 1] == c.C4[k] && c.C12[k - 1] == c.C12[k];
-            keep = !duplicate;
-        }
-        m[k] = keep;
-    }
-    return m;
+    return narrow(std::move(m), [&](size_t k) { return countedOnce(c, k); });
 }
 
-Mask wirelessSendRows(const TraceColumns& c, const RowOptions& o, CoreOps& core, bool atMacLevel) {
+Mask wirelessSendRows(const TraceColumns& c, const EventOptions& o, CoreOps& core, bool atMacLevel) {
     if (!o.mac) return core.sendMac0();
     return narrow(Mask(c.rows(), 1),
                   [&](size_t k) { return c.C1[k] == 's' && (!atMacLevel || c.levelChar(k) == 'M'); });
 }
 
-Mask eventRows(const TraceColumns& c, const RowOptions& o, CoreOps& core, Handles* handles,
+Mask eventRows(const TraceColumns& c, const EventOptions& o, CoreOps& core, Handles* handles,
                Event e, Scope s, bool withSeq) {
     const bool node = s == Scope::Node;
     const double n = o.node;

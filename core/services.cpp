@@ -1,0 +1,44 @@
+#include "core/services.h"
+
+#include "state/state.h"
+
+namespace zk {
+
+Mask CoreOnState::typstart(Handles*, Mode mode) { return zk::typstart(st_, mode); }
+Mask CoreOnState::sendMac0() { return send_mac_0(st_); }
+
+DelayResult CoreOnState::netdel(Handles*, DelayOut out) { return zk::netdel(st_, static_cast<int>(out)); }
+DelayResult CoreOnState::wezdel(Handles*, DelayOut out) { return zk::wezdel(st_, static_cast<int>(out)); }
+HopResult CoreOnState::nethop(Handles*, HopOut out) { return zk::nethop(st_, static_cast<int>(out)); }
+HopResult CoreOnState::wezhop(Handles*, HopOut out) { return zk::wezhop(st_, static_cast<int>(out)); }
+
+NetProcResult CoreOnState::procnetwsp(Handles*, ProcOut out) {
+    return zk::procnetwsp(st_, static_cast<int>(out));
+}
+ProcResult CoreOnState::procwsp(Handles*, ProcOut out) { return zk::procwsp(st_, static_cast<int>(out)); }
+
+RttResult CoreOnState::netrtt(Handles*, RttOut out) { return zk::netrtt(st_, static_cast<int>(out)); }
+RttResult CoreOnState::wezrtt(Handles*, RttOut out) { return zk::wezrtt(st_, static_cast<int>(out)); }
+
+std::vector<double> CoreOnState::usunpowt(const std::vector<double>& x) { return zk::usunpowt(x); }
+std::vector<std::array<double, 2>> CoreOnState::dystemp(const std::vector<double>& x) { return zk::dystemp(x); }
+
+namespace {
+
+AnalysisCore*& bound() {
+    static AnalysisCore* core = nullptr;
+    return core;
+}
+
+} // namespace
+
+AnalysisCore& analysisCore() {
+    static CoreOnState own(shared());
+    return bound() ? *bound() : own;
+}
+
+void bindAnalysisCore(AnalysisCore* core) { bound() = core; }
+
+AnalysisCore* boundAnalysisCore() { return bound(); }
+
+} // namespace zk

@@ -1,0 +1,99 @@
+#pragma once
+// The analysis core as its callers use it (the graph commands and the information panels):
+// the row selection, the send-row mask, the per-packet measures with their result modes, and
+// the distinct-value and distribution helpers, as one interface. The program binds it to the
+// core itself; tests bind one fake.
+#include "core/delay.h"
+#include "core/distinct.h"
+#include "core/hops.h"
+#include "core/proc.h"
+#include "core/rtt.h"
+#include "core/typstart.h"
+
+#include <array>
+#include <vector>
+
+namespace zk {
+
+struct SharedState;
+class Handles;
+
+// Result modes of netdel and wezdel (core/delay.h).
+enum class DelayOut {
+    Delays = 0,     // opoz, id; stime holds every send time, unaligned
+    Times = 1,      // also stime and rtime aligned
+    Sizes = 2,      // also the aligned sizes (roz)
+};
+
+// Result modes of nethop and wezhop (core/hops.h).
+enum class HopOut {
+    Both = 0,       // hopr, hopf, id
+    Received = 1,   // hopr, id, stime, rtime
+    Forwarded = 2,  // hopf, id, stime, rtime
+};
+
+// Result modes of procwsp and procnetwsp (core/proc.h).
+enum class ProcOut {
+    Ids = 0,        // procwsp: nid the packet id; procnetwsp: wnr the node, nid the packet id
+    Reception = 1,  // nid the reception time, sorted by it
+    Forward = 2,    // nid the forward time, sorted by it
+    Sizes = 3,      // rpak the size of the forward row
+};
+
+// Result modes of netrtt and wezrtt (core/rtt.h).
+enum class RttOut {
+    Ids = 0,        // rtt, ids, seqs; stime every send time, unaligned
+    Times = 1,      // also stime and rtime aligned
+    Sizes = 2,      // also rozs aligned
+};
+
+class AnalysisCore {
+public:
+    virtual ~AnalysisCore() = default;
+    // Row selection; the handles are the caller's and are not read.
+    virtual Mask typstart(Handles* handles, Mode mode) = 0;
+    virtual Mask sendMac0() = 0;
+    // Per-packet measures. netdel and wezdel set DELAY, netrtt and wezrtt set RTT, and leave
+    // them so; the calling command resets them.
+    virtual DelayResult netdel(Handles* handles, DelayOut out) = 0;
+    virtual DelayResult wezdel(Handles* handles, DelayOut out) = 0;
+    virtual HopResult nethop(Handles* handles, HopOut out) = 0;
+    virtual HopResult wezhop(Handles* handles, HopOut out) = 0;
+    virtual NetProcResult procnetwsp(Handles* handles, ProcOut out) = 0;
+    virtual ProcResult procwsp(Handles* handles, ProcOut out) = 0;
+    virtual RttResult netrtt(Handles* handles, RttOut out) = 0;
+    virtual RttResult wezrtt(Handles* handles, RttOut out) = 0;
+    // Distinct values in reverse order of first appearance; the empirical distribution.
+    virtual std::vector<double> usunpowt(const std::vector<double>& x) = 0;
+    virtual std::vector<std::array<double, 2>> dystemp(const std::vector<double>& x) = 0;
+};
+
+// The analysis core itself, on one shared state.
+class CoreOnState : public AnalysisCore {
+public:
+    explicit CoreOnState(SharedState& st) : st_(st) {}
+    Mask typstart(Handles* handles, Mode mode) override;
+    Mask sendMac0() override;
+    DelayResult netdel(Handles* handles, DelayOut out) override;
+    DelayResult wezdel(Handles* handles, DelayOut out) override;
+    HopResult nethop(Handles* handles, HopOut out) override;
+    HopResult wezhop(Handles* handles, HopOut out) override;
+    NetProcResult procnetwsp(Handles* handles, ProcOut out) override;
+    ProcResult procwsp(Handles* handles, ProcOut out) override;
+    RttResult netrtt(Handles* handles, RttOut out) override;
+    RttResult wezrtt(Handles* handles, RttOut out) override;
+    std::vector<double> usunpowt(const std::vector<double>& x) override;
+    std::vector<std::array<double, 2>> dystemp(const std::vector<double>& x) override;
+private:
+    SharedState& st_;
+};
+
+// The core the program's commands and panels use: the core on the program's state unless a
+// test has bound another one.
+AnalysisCore& analysisCore();
+// Binds another core (nullptr binds the core on the program's state again).
+void bindAnalysisCore(AnalysisCore* core);
+// The core a test has bound, or nullptr.
+AnalysisCore* boundAnalysisCore();
+
+} // namespace zk

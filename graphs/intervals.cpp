@@ -1,0 +1,177 @@
+#include "graphs/intervals.h"
+
+#include "platform/error.h"
+#include "platform/numeric.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace zk {
+
+IntervalGrid IntervalGrid::over(const std::vector<double>& times, double bandi) {
+    if (times.empty()) throw Error("ERROR: There are no times to make intervals of!");
+    const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
+    const double tmin = *lo, tmax = *hi;
+    auto tooMany = [&] {
+        return Error("ERROR: The interval length " + num2str(bandi) + " gives more than " +
+                     std::to_string(kMaxIntervals) + " intervals!");
+    };
+    if (bandi > 0 && (tmax - tmin) / bandi > static_cast<double>(kMaxIntervals)) throw tooMany();
+    IntervalGrid g;
+    g.points_ = colon(tmin, bandi, tmax);
+    if (g.points_.empty()) throw Error("ERROR: The interval length " + num2str(bandi) + " is not above 0!");
+    if (g.points_.back() != tmax) g.points_.push_back(tmax);
+    if (g.points_.size() > kMaxIntervals) throw tooMany();
+    g.step_ = bandi > 0 ? bandi : 1;
+    return g;
+}
+
+size_t IntervalGrid::at(double t, double firstAbove) const {
+    const size_t n = points_.size();
+    if (n == 0 || !(t <= points_.back())) return npos;
+    if (t <= points_[0]) return t > firstAbove ? 0 : npos;
+    // t lies in (g1, gn]: the division gives the interval, the boundary checks settle
+    // rounding and the shorter last interval
+    const double q = std::ceil((t - points_[0]) / step_);
+    size_t k = q < 1 ? 1 : (q >= static_cast<double>(n - 1) ? n - 1 : static_cast<size_t>(q));
+    while (k > 1 && t <= points_[k - 1]) --k;
+    while (k < n - 1 && t > points_[k]) ++k;
+    return k;
+}
+
+std::vector<size_t> intervalsOf(const IntervalGrid& g, const std::vector<double>& times, double firstAbove) {
+    std::vector<size_t> in(times.size());
+    for (size_t k = 0; k < times.size(); ++k) in[k] = g.at(times[k], firstAbove);
+    return in;
+}
+
+std::vector<double> bitsPerInterval(size_t intervals, const std::vector<size_t>& in, const std::vector<double>& bytes) {
+    std::vector<double> v(intervals, 0.0);
+    for (size_t k = 0; k < in.size(); ++k)
+        if (in[k] != IntervalGrid::npos) v[in[k]] += bytes[k];
+    for (double& x : v) x *= 8;
+    return v;
+}
+
+std::vector<double> rowsPerInterval(size_t intervals, const std::vector<size_t>& in) {
+    std::vector<double> v(intervals, 0.0);
+    for (size_t i : in)
+        if (i != IntervalGrid::npos) v[i] += 1;
+    return v;
+}
+
+std::vector<double> statPerInterval(size_t intervals, const std::vector<size_t>& in,
+                                    const std::vector<double>& values, Stat stat) {
+    std::vector<double> v(intervals, 0.0);
+    std::vector<size_t> n(intervals, 0);
+    for (size_t k = 0; k < in.size(); ++k) {
+        const size_t i = in[k];
+        if (i == IntervalGrid::npos) continue;
+        const double x = values[k];
+        if (n[i]++ == 0) v[i] = x;
+        else if (stat == Stat::Mean) v[i] += x;
+        else if (stat == Stat::Min) v[i] = std::min(v[i], x);
+        else v[i] = std::max(v[i], x);
+    }
+    if (stat == Stat::Mean)
+        for (size_t i = 0; i < intervals; ++i)
+            if (n[i]) v[i] /= static_cast<double>(n[i]);
+    return v;
+}
+
+namespace {
+
+// A (cell, packet id) pair as one key.
+struct CellId {
+    uint64_t cell;
+    int32_t id;
+    bool operator==(const CellId& o) const { return cell == o.cell && id == o.id; }
+};
+struct CellIdHash {
+    size_t operator()(const CellId& k) const {
+        uint64_t h = k.cell * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.id);
+        h ^= h >> 29;
+        return static_cast<size_t>(h * 0xBF58476D1CE4E5B9ull);
+    }
+};
+
+} // namespace
+
+std::vector<double> idsPerInterval(size_t intervals, const std::vector<size_t>& in, const std::vector<int32_t>& ids) {
+    std::vector<double> v(intervals, 0.0);
+    std::unordered_set<CellId, CellIdHash> seen;
+    seen.reserve(in.size());
+    for (size_t k = 0; k < in.size(); ++k)
+        if (in[k] != IntervalGrid::npos && seen.insert({in[k], ids[k]}).second) v[in[k]] += 1;
+    return v;
+}
+
+OverIntervals overIntervals(const std::vector<double>& perInterval) {
+    OverIntervals r;
+    if (perInterval.empty()) return r;
+    double sum = 0;
+    bool anyNonZero = false;
+    r.min = r.max = perInterval[0];
+    for (double x : perInterval) {
+        sum += x;
+        r.min = std::min(r.min, x);
+        r.max = std::max(r.max, x);
+        if (x != 0) {
+            r.minNonZero = anyNonZero ? std::min(r.minNonZero, x) : x;
+            anyNonZero = true;
+        }
+    }
+    r.mean = sum / static_cast<double>(perInterval.size());
+    return r;
+}
+
+std::vector<OverIntervals> overIntervalsByGroup(size_t intervals, size_t groups, const std::vector<size_t>& group,
+                                                const std::vector<size_t>& in, Amount amount,
+                                                const std::vector<double>& bytes, const std::vector<int32_t>& ids) {
+    std::vector<OverIntervals> out(groups);
+    if (intervals == 0) return out;
+    // the amount of every occupied (group, interval) cell
+    std::unordered_map<uint64_t, double> cells;
+    std::unordered_set<CellId, CellIdHash> seen;
+    for (size_t k = 0; k < in.size(); ++k) {
+        if (in[k] == IntervalGrid::npos || group[k] == IntervalGrid::npos) continue;
+        const uint64_t cell = static_cast<uint64_t>(group[k]) * intervals + in[k];
+        switch (amount) {
+        case Amount::Bits: cells[cell] += 8 * bytes[k]; break;
+        case Amount::Rows: cells[cell] += 1; break;
+        case Amount::DistinctIds:
+            if (seen.insert({cell, ids[k]}).second) cells[cell] += 1;
+            break;
+        }
+    }
+    std::vector<double> sum(groups, 0.0);
+    std::vector<size_t> occupied(groups, 0);
+    std::vector<bool> anyNonZero(groups, false);
+    for (auto& [cell, value] : cells) {
+        const size_t gi = static_cast<size_t>(cell / intervals);
+        OverIntervals& r = out[gi];
+        if (occupied[gi] == 0) r.min = r.max = value;
+        r.min = std::min(r.min, value);
+        r.max = std::max(r.max, value);
+        if (value != 0) {
+            r.minNonZero = anyNonZero[gi] ? std::min(r.minNonZero, value) : value;
+            anyNonZero[gi] = true;
+        }
+        sum[gi] += value;
+        ++occupied[gi];
+    }
+    for (size_t gi = 0; gi < groups; ++gi) {
+        OverIntervals& r = out[gi];
+        if (occupied[gi] < intervals) {   // the empty intervals hold 0
+            r.min = std::min(r.min, 0.0);
+            r.max = std::max(r.max, 0.0);
+        }
+        r.mean = sum[gi] / static_cast<double>(intervals);
+    }
+    return out;
+}
+
+} // namespace zk

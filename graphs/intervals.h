@@ -1,0 +1,84 @@
+#pragma once
+// The interval grid of the graphs per interval of BANDI seconds (throughput, banded, by
+// size): grid points from the earliest to the latest selected time, rows placed in the
+// interval that ends at or after them, the amounts per interval (bits, rows, distinct packet
+// ids) and the reductions over the intervals (mean, minimum, minimum of the non-zero values,
+// maximum).
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace zk {
+
+// Grid points g1 < g2 < ... < gn, each closing one interval: interval 1 holds what lies at
+// g1 (or, for values that may lie before it, what lies after a lower bound up to g1),
+// interval k (k >= 2) what lies in (g(k-1), g(k)].
+class IntervalGrid {
+public:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    // Most intervals a grid may have; a longer grid is refused with an error.
+    static constexpr size_t kMaxIntervals = 10'000'000;
+
+    // The grid over the times of the selected rows: g1 the earliest, then steps of bandi by
+    // the colon grid, and the latest time appended when the last point is not equal to it.
+    // Raises zk::Error when bandi is not above 0 (or not a number), when the grid would
+    // have more than kMaxIntervals points, and when there are no times.
+    static IntervalGrid over(const std::vector<double>& times, double bandi);
+
+    size_t size() const { return points_.size(); }
+    const std::vector<double>& points() const { return points_; }
+
+    // The interval (0-based) of time t, or npos when t lies after the last point or at or
+    // before firstAbove. firstAbove bounds interval 1 from below: -infinity (the default)
+    // lets it hold everything up to g1, 0 holds only times above 0.
+    size_t at(double t, double firstAbove = -std::numeric_limits<double>::infinity()) const;
+
+private:
+    std::vector<double> points_;
+    double step_ = 1;
+};
+
+// The interval of each of the times, by IntervalGrid::at (npos for those outside).
+std::vector<size_t> intervalsOf(const IntervalGrid& g, const std::vector<double>& times,
+                                double firstAbove = -std::numeric_limits<double>::infinity());
+
+// Amounts per interval (one entry per grid point) of the rows placed by `in` (npos: left out).
+// Bits: 8 times the summed sizes in bytes.
+std::vector<double> bitsPerInterval(size_t intervals, const std::vector<size_t>& in,
+                                    const std::vector<double>& bytes);
+// Rows.
+std::vector<double> rowsPerInterval(size_t intervals, const std::vector<size_t>& in);
+// Distinct packet ids: an id twice in one interval counts once there, in two intervals once
+// in each.
+std::vector<double> idsPerInterval(size_t intervals, const std::vector<size_t>& in,
+                                   const std::vector<int32_t>& ids);
+
+// A statistic of the values placed in each interval (the measure values of the banded
+// graphs, placed by their reference times): their mean, minimum or maximum, 0 for an
+// interval without values.
+enum class Stat { Mean, Min, Max };
+std::vector<double> statPerInterval(size_t intervals, const std::vector<size_t>& in,
+                                    const std::vector<double>& values, Stat stat);
+
+// Reductions over the intervals of one grid; all 0 for no interval.
+struct OverIntervals {
+    double mean = 0;        // sum over the intervals divided by their number
+    double min = 0;         // smallest value, empty intervals (0) included
+    double minNonZero = 0;  // smallest value other than 0; 0 when every value is 0
+    double max = 0;         // largest value
+};
+OverIntervals overIntervals(const std::vector<double>& perInterval);
+
+// The same reductions for many groups of rows on one grid (the packet sizes of the
+// by-size graphs) in one pass over the rows: group[k] is the group of row k (npos: left
+// out), in[k] its interval. Memory grows with the occupied (group, interval) pairs, not
+// with groups times intervals.
+enum class Amount { Bits, Rows, DistinctIds };
+std::vector<OverIntervals> overIntervalsByGroup(size_t intervals, size_t groups,
+                                                const std::vector<size_t>& group,
+                                                const std::vector<size_t>& in, Amount amount,
+                                                const std::vector<double>& bytes,
+                                                const std::vector<int32_t>& ids);
+
+} // namespace zk
