@@ -260,7 +260,8 @@ private:
         }
         Sub name = sub(b, dims.next, length, k);
         if (name.data + name.bytes > b.size()) throw broken(k, "has a name too long");
-        const std::string text = b.substr(name.data, name.bytes);
+        std::string text = b.substr(name.data, name.bytes);
+        text = text.substr(0, text.find('\0'));   // matio reads the name as a C string
         if (!wanted_.count(text)) return;
         const bool numeric = cls >= MAT_C_DOUBLE && cls <= MAT_C_UINT64;
         if (cls == MAT_C_EMPTY) return;
