@@ -1,5 +1,7 @@
 #include "app/callbacks.h"
+#include "app/interval_limit.h"
 
+#include "platform/console.h"
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/layout.h"
@@ -158,6 +160,11 @@ void bandinterval(const CommandCall& c) {
     Opt v = boxNumber(box);
     const auto& t = s.cols.C2;
     if (!(v && !t.empty() && *v > 0 && *v < *std::max_element(t.begin(), t.end()))) {
+        box.setString(precText(s.BANDI));
+        return;
+    }
+    if (tooManyIntervals(s, *v)) {
+        say("ERROR: The throughput interval " + tooManyIntervalsText(box.string()));
         box.setString(precText(s.BANDI));
         return;
     }

@@ -68,6 +68,10 @@ void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& ms
 
 } // namespace
 
+bool hasDisplay(const QString& platformName) {
+    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+}
+
 void registerAllCommands() {
     static bool done = false;
     if (done) return;
@@ -126,10 +130,19 @@ int runProgram(int argc, char** argv) {
     qInstallMessageHandler(qtMessages);
     QApplication app(qargc, argv);
     app.setQuitOnLastWindowClosed(false);
+    const bool batch = !shared().PLIKSKRYPT.empty();
     try {
         windowedStart(words);
     } catch (const std::exception& e) {  // a layout file that cannot be loaded
         say(e.what());
+        return 1;
+    }
+    const bool windowsOpen = shared().fig || shared().gfig || shared().sfig;
+    if (const char* dump = std::getenv("ZELKORN_CONTROLS_DUMP"); dump && windowsOpen) dumpControls(dump);
+    // A batch run whose trace could not be loaded or whose script failed leaves its windows
+    // open for the user; without a display nobody could close them, so the run ends here.
+    if (batch && !scriptEndedWell() && !hasDisplay(QGuiApplication::platformName())) {
+        deleteWindows();
         return 1;
     }
 
@@ -148,7 +161,6 @@ int runProgram(int argc, char** argv) {
     // Test hook: ZELKORN_EXIT_AFTER_START=1 sends the main window a close request as soon as
     // the event loop runs, so a test sees a windowed start end through the window's own
     // close handling.
-    if (const char* dump = std::getenv("ZELKORN_CONTROLS_DUMP")) dumpControls(dump);
     if (const char* e = std::getenv("ZELKORN_EXIT_AFTER_START"); e && std::string(e) == "1")
         QTimer::singleShot(0, &app, [] { if (shared().fig) shared().fig->close(); });
     return app.exec();

@@ -15,6 +15,15 @@ using Clock = std::chrono::steady_clock;
 
 inline double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
 
+// Makes the 10-million-line wired trace with ns-2 (bench/dumbbell.tcl, 250 simulated
+// seconds, about 30 s of ns-2) when path does not exist yet; false when ns fails.
+inline bool ensureDumbbellTrace(const std::string& path, const std::string& benchDir) {
+    if (::access(path.c_str(), R_OK) == 0) return true;
+    std::printf("making %s with ns-2 (250 simulated seconds)...\n", path.c_str());
+    const std::string cmd = "ns '" + benchDir + "/dumbbell.tcl' '" + path + "' 250";
+    return std::system(cmd.c_str()) == 0;
+}
+
 // Runs a shell command with its output thrown away; returns its time in seconds.
 inline double timeCommand(const std::string& cmd) {
     auto a = Clock::now();

@@ -4,7 +4,8 @@
 // `wc -l` and one mawk pass that sums the received bytes per second. Each load runs in a
 // child process so that its peak memory can be read.
 //
-// Usage: zk_bench_load [TRACE]   (without TRACE: bench_dumbbell.tr in the working folder)
+// Usage: zk_bench_load [TRACE [RUNS]]   (without TRACE: bench_dumbbell.tr in the working folder;
+// RUNS paired runs, 7 without it)
 #include "bench/child_run.h"
 #include "load/derive.h"
 #include "load/trace.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 #include <algorithm>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,6 +29,12 @@ using zkbench::Clock;
 using zkbench::since;
 using zkbench::timeCommand;
 
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 long long fileSize(const std::string& path) {
     struct stat st {};
@@ -57,42 +65,44 @@ LoadRun loadInChild(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::string path = argc > 1 ? argv[1] : "bench_dumbbell.tr";
-    if (fileSize(path) <= 0) {
-        std::printf("making %s with ns-2 (250 simulated seconds)...\n", path.c_str());
-        std::string cmd = "ns " ZK_BENCH_DIR "/dumbbell.tcl '" + path + "' 250";
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "ns failed\n");
-            return 1;
-        }
+    if (!zkbench::ensureDumbbellTrace(path, ZK_BENCH_DIR)) {
+        std::fprintf(stderr, "ns failed\n");
+        return 1;
     }
     const long long bytes = fileSize(path);
     const std::string q = "'" + path + "'";
     timeCommand("cat " + q);   // into the page cache
 
-    const int runs = 3;
-    double wc = 1e9, awk = 1e9;
-    LoadRun best;
-    best.time = 1e9;
+    // paired runs: wc -l, mawk and the load in turn, the ratios taken pair by pair
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    std::vector<double> wcs, awks, loads, cpus, toWc, toAwk;
     long maxRss = 0;
+    long long rows = 0;
     for (int i = 0; i < runs; ++i) {
-        wc = std::min(wc, timeCommand("wc -l " + q));
-        awk = std::min(awk, timeCommand("mawk '$1==\"r\" { b[int($2)] += $6 } END { for (s in b) n++; print n }' " + q));
-        LoadRun r = loadInChild(path);
-        if (r.time < best.time) best = r;
+        const double wc = timeCommand("wc -l " + q);
+        const double awk = timeCommand("mawk '$1==\"r\" { b[int($2)] += $6 } END { for (s in b) n++; print n }' " + q);
+        const LoadRun r = loadInChild(path);
+        wcs.push_back(wc);
+        awks.push_back(awk);
+        loads.push_back(r.time);
+        cpus.push_back(r.cpu);
+        toWc.push_back(r.time / wc);
+        toAwk.push_back(r.time / awk);
         maxRss = std::max(maxRss, r.maxRssKb);
+        rows = r.rows;
     }
     // the file is read in blocks, not mapped, so the whole peak counts against the load
-    const double perEvent = static_cast<double>(maxRss) * 1024.0 / static_cast<double>(best.rows);
-    std::printf("trace          %s: %lld bytes, %lld events, %u cores\n", path.c_str(), bytes, best.rows,
-                std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("wc -l          %8.3f s\n", wc);
-    std::printf("mawk one pass  %8.3f s\n", awk);
-    std::printf("load           %8.3f s   (%.2f x wc -l, %.2f x mawk; %.3f s of processor time)\n", best.time,
-                best.time / wc, best.time / awk, best.cpu);
+    const double perEvent = static_cast<double>(maxRss) * 1024.0 / static_cast<double>(rows);
+    std::printf("trace          %s: %lld bytes, %lld events, %u cores, %d paired runs, medians\n", path.c_str(), bytes,
+                rows, std::max(1u, std::thread::hardware_concurrency()), runs);
+    std::printf("wc -l          %8.3f s\n", median(wcs));
+    std::printf("mawk one pass  %8.3f s\n", median(awks));
+    std::printf("load           %8.3f s   (%.2f x wc -l, %.2f x mawk, pair by pair; %.3f s of processor time)\n",
+                median(loads), median(toWc), median(toAwk), median(cpus));
     std::printf("peak memory    %8.1f MB  (%.1f bytes per event, the whole resident peak)\n", maxRss / 1024.0, perEvent);
     double load[3] = {0, 0, 0};
     if (::getloadavg(load, 3) == 3) std::printf("load average   %.2f (other work on the machine slows the load most)\n", load[0]);
-    bool ok = best.time <= 6 * wc && best.time < awk && perEvent <= 80;
-    std::printf("targets (load <= 6 x wc -l, load < mawk, <= 80 bytes per event): %s\n", ok ? "met" : "NOT met");
+    bool ok = median(toWc) <= 4 && median(toAwk) < 1 && perEvent <= 80;
+    std::printf("targets (load <= 4 x wc -l, load < mawk, <= 80 bytes per event): %s\n", ok ? "met" : "NOT met");
     return ok ? 0 : 2;
 }

@@ -31,16 +31,31 @@ struct NetProcResult {
     std::vector<double> rpak;
 };
 
+// Count, sum, smallest and largest of the processing times of procnetwsp in mode 0, each
+// extreme with the forwarding node and packet id of its first sample in the order of
+// computation; the mean is sum / count, summed in that order as well.
+struct NetProcSummary {
+    size_t count = 0;
+    double sum = 0;
+    double min = 0, minNode = 0, minId = 0;
+    double max = 0, maxNode = 0, maxId = 0;
+    // Takes the next sample in the order of computation.
+    void add(double value, double node, double id);
+};
+
 // Processing times at AKTWEZ. Empty, with DCONLY left alone, when the start-node filter is
 // on and AKTWEZ equals STARTWEZ; otherwise DCONLY is 1 while it computes and 0 afterwards,
-// on every exit path. A packet forwarded k times at the node is visited k times, so each of
-// its samples comes k times.
+// on every exit path. Each packet is handled once, at its first forward row at the node:
+// each of its forwards yields at most one sample.
 ProcResult procwsp(SharedState& s, const SelectOptions& o, int par = 0);
 // Processing times at every intermediate node of the network; receptions and forwards of a
-// packet pair one to one when their node sequences agree, else every same-node pair. A
-// packet id standing in k source rows is treated k times.
+// packet pair one to one when their node sequences agree, else every same-node pair. Each
+// packet id is handled once, at its first source row.
 NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par = 0);
+// The samples of procnetwsp(s, o, 0) reduced as they come, without keeping them.
+NetProcSummary procnetSummary(SharedState& s, const SelectOptions& o);
 ProcResult procwsp(SharedState& s, int par = 0);
 NetProcResult procnetwsp(SharedState& s, int par = 0);
+NetProcSummary procnetSummary(SharedState& s);
 
 } // namespace zk

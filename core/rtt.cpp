@@ -73,7 +73,12 @@ RttResult roundTrips(SharedState& s, const SelectOptions& o, int par, Scope scop
     if (par < 0 || par > 2) throw Error("Bad result mode of the round-trip times.");
     const TraceColumns& c = s.cols;
     auto numbered = [&](size_t k) { return c.C11[k] >= 0; };
-    const std::vector<size_t> data = rowsWhere(typstart(s, o, Mode::Sent, scope), numbered);
+    // the node pair's data rows leave out, as the network's do, a wired transmission lost
+    // after leaving the sender (the dequeue row of a dropped packet)
+    const bool pairLost = !byFlow && val(s.TRACEFORMAT) == 1 && c.C8.size() == c.rows();
+    const std::vector<size_t> data = rowsWhere(typstart(s, o, Mode::Sent, scope), [&](size_t k) {
+        return numbered(k) && !(pairLost && c.C8[k] == -2);
+    });
     const std::vector<size_t> acks = rowsWhere(typstart(s, o, Mode::Ack, scope), numbered);
     RttResult out;
     out.idr = pickd(c.C12, acks);

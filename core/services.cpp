@@ -5,6 +5,7 @@
 namespace zk {
 
 Mask CoreOnState::typstart(Handles*, Mode mode) { return zk::typstart(st_, mode); }
+Mask CoreOnState::typstartNet(Handles*, Mode mode) { return zk::typstart(st_, mode, Scope::Network); }
 Mask CoreOnState::sendMac0() { return send_mac_0(st_); }
 
 DelayResult CoreOnState::netdel(Handles*, DelayOut out) { return zk::netdel(st_, static_cast<int>(out)); }
@@ -15,6 +16,14 @@ HopResult CoreOnState::wezhop(Handles*, HopOut out) { return zk::wezhop(st_, sta
 NetProcResult CoreOnState::procnetwsp(Handles*, ProcOut out) {
     return zk::procnetwsp(st_, static_cast<int>(out));
 }
+// Without a faster way of its own, a core reduces the samples of procnetwsp.
+NetProcSummary AnalysisCore::procnetSummary(Handles* handles) {
+    const NetProcResult r = procnetwsp(handles, ProcOut::Ids);
+    NetProcSummary sum;
+    for (size_t k = 0; k < r.pt.size(); ++k) sum.add(r.pt[k], r.wnr[k], r.nid[k]);
+    return sum;
+}
+NetProcSummary CoreOnState::procnetSummary(Handles*) { return zk::procnetSummary(st_); }
 ProcResult CoreOnState::procwsp(Handles*, ProcOut out) { return zk::procwsp(st_, static_cast<int>(out)); }
 
 RttResult CoreOnState::netrtt(Handles*, RttOut out) { return zk::netrtt(st_, static_cast<int>(out)); }

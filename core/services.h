@@ -52,6 +52,8 @@ public:
     virtual ~AnalysisCore() = default;
     // Row selection; the handles are the caller's and are not read.
     virtual Mask typstart(Handles* handles, Mode mode) = 0;
+    // The same for a network-wide value: never emptied by the node-pair early exit.
+    virtual Mask typstartNet(Handles* handles, Mode mode) { return typstart(handles, mode); }
     virtual Mask sendMac0() = 0;
     // Per-packet measures. netdel and wezdel set DELAY, netrtt and wezrtt set RTT, and leave
     // them so; the calling command resets them.
@@ -60,6 +62,9 @@ public:
     virtual HopResult nethop(Handles* handles, HopOut out) = 0;
     virtual HopResult wezhop(Handles* handles, HopOut out) = 0;
     virtual NetProcResult procnetwsp(Handles* handles, ProcOut out) = 0;
+    // Count, sum and extremes of the samples of procnetwsp(handles, ProcOut::Ids), without
+    // keeping the samples; unless a core has a faster way, reduced from those samples.
+    virtual NetProcSummary procnetSummary(Handles* handles);
     virtual ProcResult procwsp(Handles* handles, ProcOut out) = 0;
     virtual RttResult netrtt(Handles* handles, RttOut out) = 0;
     virtual RttResult wezrtt(Handles* handles, RttOut out) = 0;
@@ -73,12 +78,14 @@ class CoreOnState : public AnalysisCore {
 public:
     explicit CoreOnState(SharedState& st) : st_(st) {}
     Mask typstart(Handles* handles, Mode mode) override;
+    Mask typstartNet(Handles* handles, Mode mode) override;
     Mask sendMac0() override;
     DelayResult netdel(Handles* handles, DelayOut out) override;
     DelayResult wezdel(Handles* handles, DelayOut out) override;
     HopResult nethop(Handles* handles, HopOut out) override;
     HopResult wezhop(Handles* handles, HopOut out) override;
     NetProcResult procnetwsp(Handles* handles, ProcOut out) override;
+    NetProcSummary procnetSummary(Handles* handles) override;
     ProcResult procwsp(Handles* handles, ProcOut out) override;
     RttResult netrtt(Handles* handles, RttOut out) override;
     RttResult wezrtt(Handles* handles, RttOut out) override;

@@ -32,6 +32,23 @@ void keepPositiveLog(std::vector<double>& key, std::vector<double>& other) {
 
 bool histogram(const SharedState& s) { return val(s.HIST, 0) != 0; }
 
+// A line through the points whose x and y are both finite (values read back from a graph
+// file may be inf or nan): the others are not drawn and leave the axes to the rest.
+PlotHandle addLine(GraphView& v, const std::vector<double>& x, const std::vector<double>& y) {
+    auto finite = [&](size_t i) { return std::isfinite(x[i]) && std::isfinite(y[i]); };
+    size_t i = 0;
+    while (i < x.size() && finite(i)) ++i;
+    if (i == x.size()) return v.addCurve(x, y);
+    std::vector<double> fx(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(i));
+    std::vector<double> fy(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(i));
+    for (; i < x.size(); ++i)
+        if (finite(i)) {
+            fx.push_back(x[i]);
+            fy.push_back(y[i]);
+        }
+    return v.addCurve(fx, fy);
+}
+
 } // namespace
 
 char slotColour(const SharedState& s, int slot) {
@@ -49,7 +66,7 @@ Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handle
     Drawn d;
     if (GraphView* v = graphView(handles)) {
         if (histogram(s)) d.plot = v->addBars(x, y);
-        else d.plot = v->addCurve(x, y);
+        else d.plot = addLine(*v, x, y);
     }
     d.x = std::move(x);
     d.y = std::move(y);

@@ -31,20 +31,31 @@ std::string withoutLineFeeds(std::string text) {
     return text;
 }
 
-// A text file being written: every failure (open, write, close) is raised with its text.
+// A text file being written through one buffer: every failure (open, write, close) is
+// raised with its text.
 class OutFile {
 public:
-    explicit OutFile(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "wb")) {
+    explicit OutFile(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "wb")), buf_(kBlock) {
         if (!f_) fail("cannot be opened for writing");
-        buf_.reserve(1 << 16);
     }
     ~OutFile() {
         if (f_) std::fclose(f_);
     }
-    void line(const std::string& text) {
-        buf_ += text;
-        buf_ += '\n';
-        if (buf_.size() >= (1 << 16)) flush();
+    void line(std::string_view text) {
+        char* p = room(text.size() + 1);
+        p = std::copy(text.begin(), text.end(), p);
+        *p++ = '\n';
+        used_ = static_cast<size_t>(p - buf_.data());
+    }
+    // One line of numbers in the fixed form, separated by single blanks.
+    void numbers(std::initializer_list<double> values, int prec) {
+        char* p = room(values.size() * (numberRoom(prec) + 1));
+        for (double v : values) {
+            p = writeFixed(p, v, prec);
+            *p++ = ' ';
+        }
+        p[-1] = '\n';
+        used_ = static_cast<size_t>(p - buf_.data());
     }
     void close() {
         flush();
@@ -54,11 +65,20 @@ public:
     }
 
 private:
+    static constexpr size_t kBlock = 1 << 18;
+    // Where the next n characters go, the buffer written out first when they do not fit.
+    char* room(size_t n) {
+        if (used_ + n > buf_.size()) {
+            flush();
+            if (n > buf_.size()) buf_.resize(n);
+        }
+        return buf_.data() + used_;
+    }
     void flush() {
-        if (buf_.empty()) return;
-        if (std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size() || std::fflush(f_) != 0)
+        if (used_ == 0) return;
+        if (std::fwrite(buf_.data(), 1, used_, f_) != used_ || std::fflush(f_) != 0)
             fail("could not be written completely");
-        buf_.clear();
+        used_ = 0;
     }
     [[noreturn]] void fail(const char* what) {
         int err = errno;
@@ -66,7 +86,8 @@ private:
     }
     std::string path_;
     std::FILE* f_;
-    std::string buf_;
+    std::vector<char> buf_;
+    size_t used_ = 0;
 };
 
 void statsBlock(OutFile& out, const char* axis, const std::vector<double>& v, int prec) {
@@ -115,15 +136,12 @@ void writeGraphData(const std::string& path, const GraphData& dane, int prec) {
         break;
     case GraphData::Shape::Points:
         if (dane.x.size() != dane.y.size()) throw Error("The x and y values of a graph differ in length.");
-        for (size_t i = 0; i < dane.x.size(); ++i) out.line(fixed(dane.x[i], prec) + " " + fixed(dane.y[i], prec));
+        for (size_t i = 0; i < dane.x.size(); ++i) out.numbers({dane.x[i], dane.y[i]}, prec);
         break;
     case GraphData::Shape::Cells: {
         const Matrix& m = dane.cells;
-        for (size_t i = 0; i < m.n; ++i) {
-            std::string row = fixed(static_cast<double>(i), prec) + " ";
-            for (size_t j = 0; j < m.n; ++j)
-                out.line(row + fixed(static_cast<double>(j), prec) + " " + fixed(m(i, j), prec));
-        }
+        for (size_t i = 0; i < m.n; ++i)
+            for (size_t j = 0; j < m.n; ++j) out.numbers({static_cast<double>(i), static_cast<double>(j), m(i, j)}, prec);
         break;
     }
     }

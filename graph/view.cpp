@@ -16,7 +16,48 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-QVector<double> qv(const std::vector<double>& v) { return QVector<double>(v.begin(), v.end()); }
+// A plottable's data container filled straight from the points: the only copy of them that
+// the plot keeps.
+template <class Container, class Make>
+QSharedPointer<Container> filled(size_t n, Make make) {
+    struct Filled : Container {
+        void fill(size_t n, Make& make) {
+            this->mData.reserve(static_cast<qsizetype>(n));
+            for (size_t i = 0; i < n; ++i) this->mData.append(make(i));
+        }
+    };
+    QSharedPointer<Filled> c(new Filled);
+    c->fill(n, make);
+    return c;
+}
+
+// x values in ascending order (equal ones allowed), none of them NaN.
+bool ascending(const std::vector<double>& x) {
+    for (size_t i = 1; i < x.size(); ++i)
+        if (!(x[i] >= x[i - 1])) return false;
+    return x.empty() || !std::isnan(x[0]);
+}
+
+// Point marks of a plottable: circles of 3 points (4 pixels at 96 dots per inch).
+QCPScatterStyle pointMarks(const QColor& c) { return QCPScatterStyle(QCPScatterStyle::ssCircle, c, 4); }
+
+// The scatter style of a line plottable (a graph over ascending x, or a curve).
+template <class F>
+bool withScatter(QCPAbstractPlottable* p, F f) {
+    if (auto* g = qobject_cast<QCPGraph*>(p)) {
+        QCPScatterStyle st = g->scatterStyle();
+        f(st);
+        g->setScatterStyle(st);
+        return true;
+    }
+    if (auto* c = qobject_cast<QCPCurve*>(p)) {
+        QCPScatterStyle st = c->scatterStyle();
+        f(st);
+        c->setScatterStyle(st);
+        return true;
+    }
+    return false;
+}
 
 QColor letterColour(char letter) {
     switch (letter) {
@@ -65,7 +106,28 @@ void GraphView::show2D() { stack_->setCurrentWidget(plot_); }
 void GraphView::clear2D() {
     plot_->clearPlottables();
     plot_->legend->clearItems();
-    plot_->legend->setVisible(false);
+    placeLegend(false);
+}
+
+// The legend covers no data: while shown it has a row of its own below the axes, in the
+// window and in every picture taken of it; hidden, it waits in the axes' inset layout (its
+// first home), so that the axes take the whole height again.
+void GraphView::placeLegend(bool shown) {
+    QCPLayoutGrid* grid = plot_->plotLayout();
+    QCPLayoutInset* inset = plot_->axisRect()->insetLayout();
+    QCPLegend* legend = plot_->legend;
+    const bool inRow = legend->layout() == grid;
+    if (shown && !inRow) {
+        inset->take(legend);
+        grid->addElement(1, 0, legend);
+        legend->setBorderPen(Qt::NoPen);   // the row itself sets the legend apart
+        grid->setRowStretchFactor(1, 0.001);   // the row is as high as the entries need
+    } else if (!shown && inRow) {
+        grid->take(legend);
+        grid->simplify();
+        inset->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+    }
+    legend->setVisible(shown);
 }
 
 void GraphView::replaceContent() {
@@ -93,15 +155,27 @@ void GraphView::reset() {
     touch();
 }
 
-QCPCurve* GraphView::addCurve(const std::vector<double>& x, const std::vector<double>& y) {
+QCPAbstractPlottable* GraphView::addCurve(const std::vector<double>& x, const std::vector<double>& y) {
     show2D();
     if (!hold_) replaceContent();
-    auto* c = new QCPCurve(plot_->xAxis, plot_->yAxis);
-    c->removeFromLegend();
-    c->setData(qv(x), qv(y));
-    c->setPen(QPen(letterColour('b'), 1));
+    const size_t n = std::min(x.size(), y.size());
+    QCPAbstractPlottable* p = nullptr;
+    if (ascending(x)) {
+        // drawn from the points of each pixel column only (adaptive sampling)
+        auto* g = new QCPGraph(plot_->xAxis, plot_->yAxis);
+        g->setAdaptiveSampling(true);
+        g->setData(filled<QCPGraphDataContainer>(n, [&](size_t i) { return QCPGraphData(x[i], y[i]); }));
+        p = g;
+    } else {
+        auto* c = new QCPCurve(plot_->xAxis, plot_->yAxis);
+        c->setData(filled<QCPCurveDataContainer>(
+            n, [&](size_t i) { return QCPCurveData(static_cast<double>(i), x[i], y[i]); }));
+        p = c;
+    }
+    p->removeFromLegend();
+    p->setPen(QPen(letterColour('b'), 1));
     touch();
-    return c;
+    return p;
 }
 
 HistcBars* GraphView::addBars(const std::vector<double>& edges, const std::vector<double>& heights) {
@@ -125,26 +199,24 @@ void GraphView::setColour(QCPAbstractPlottable* graph, char letter, bool face) {
         pen.setColor(c);
         graph->setPen(pen);
     }
-    if (auto* curve = qobject_cast<QCPCurve*>(graph)) {
-        QCPScatterStyle st = curve->scatterStyle();
-        if (st.shape() != QCPScatterStyle::ssNone) {
-            st.setPen(QPen(c));
-            curve->setScatterStyle(st);
-        }
-    }
+    withScatter(graph, [&](QCPScatterStyle& st) {
+        if (st.shape() != QCPScatterStyle::ssNone) st.setPen(QPen(c));
+    });
     if (graph->parentPlot()) graph->parentPlot()->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void GraphView::setMarkers(QCPAbstractPlottable* graph) {
-    auto* curve = qobject_cast<QCPCurve*>(graph);
-    if (!curve) return;
-    // circles of 3 points (4 pixels at 96 dots per inch)
-    curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, curve->pen().color(), 4));
+    if (!graph) return;
+    const QColor c = graph->pen().color();
+    withScatter(graph, [&](QCPScatterStyle& st) { st = pointMarks(c); });
 }
 
 void GraphView::axisTight() {
     if (showing3D()) return;
     if (plot_->plottableCount() == 0) return;
+    // no point to fit (none finite): the axes of an empty view, not those of the last graph
+    plot_->xAxis->setRange(0, 1);
+    plot_->yAxis->setRange(0, 1);
     plot_->rescaleAxes();
     plot_->xAxis->setRange(widened(plot_->xAxis->range()));
     plot_->yAxis->setRange(widened(plot_->yAxis->range()));
@@ -179,12 +251,12 @@ void GraphView::showLegend(const std::vector<std::string>& entries) {
         p->setName(q(entries[static_cast<size_t>(k)]));
         p->addToLegend();
     }
-    plot_->legend->setVisible(count > 0);
+    placeLegend(count > 0);
     touch();
 }
 
 void GraphView::hideLegend() {
-    plot_->legend->setVisible(false);
+    placeLegend(false);
     touch();
 }
 

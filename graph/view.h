@@ -47,16 +47,17 @@ public:
     void setHold(bool on) { hold_ = on; }
     bool hold() const { return hold_; }
 
-    // New 2-D graphs (the 2-D view comes up): a curve through the points in their order,
-    // or histc bars.
-    QCPCurve* addCurve(const std::vector<double>& x, const std::vector<double>& y);
+    // New 2-D graphs (the 2-D view comes up): a line through the points in their order, or
+    // histc bars. Points with ascending x make a graph drawn by pixel column (adaptive
+    // sampling, fast on millions of points); others a curve that keeps the data order.
+    QCPAbstractPlottable* addCurve(const std::vector<double>& x, const std::vector<double>& y);
     HistcBars* addBars(const std::vector<double>& edges, const std::vector<double>& heights);
     int graphCount() const;
 
     // A graph's colour from its colour letter (b m c r g k y): face colour of bars, line
     // colour otherwise.
     static void setColour(QCPAbstractPlottable* graph, char letter, bool face);
-    // Circle markers on the points of a curve.
+    // Circle markers on the points of a line.
     static void setMarkers(QCPAbstractPlottable* graph);
 
     // Axis limits tight to the data (a small range around a single value).
@@ -96,6 +97,9 @@ private:
     void touch();   // redraw at the next turn of the event loop
     void show2D();
     void clear2D();
+    // Puts the legend in its own row below the axes while it is shown, back out of the
+    // plot's layout while it is hidden.
+    void placeLegend(bool shown);
     void replaceContent();   // a new graph without hold: graphs, grid, labels and title go
     QCustomPlot* plot_ = nullptr;
     Bar3DView* bars3d_ = nullptr;

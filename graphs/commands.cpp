@@ -1,6 +1,9 @@
 #include "graphs/commands.h"
 
+#include "graphs/banded/construction.h"
 #include "graphs/counts/commands.h"
+#include "graphs/measures/commands.h"
+#include "graphs/throughput/commands.h"
 #include "state/registry.h"
 
 namespace zk {
@@ -8,6 +11,9 @@ namespace zk {
 const std::vector<GraphFamily>& graphFamilies() {
     static const std::vector<GraphFamily> families = {
         {.name = "event counts", .registerCommands = registerCountsCommands},
+        {.name = "throughput", .registerCommands = registerThroughputCommands},
+        {.name = "throughput-banded statistics", .registerCommands = registerBandedCommands},
+        {.name = "per-packet measures", .registerCommands = registerMeasuresCommands},
     };
     return families;
 }

@@ -15,10 +15,14 @@ namespace zk {
 
 struct SharedState;
 
-// The values of a 2-D graph; no x value means nothing was selected (the empty graph).
+// The values of a 2-D graph; no x value means nothing was selected (the empty graph), unless
+// the values are marked as having no point.
 struct Series {
     std::vector<double> x, y;
-    bool empty() const { return x.empty(); }
+    // Values whose graph has no point (the jitter of a single delay): drawn and saved as a
+    // series without points (a graph data file without rows), not as the empty graph.
+    bool noPoints = false;
+    bool empty() const { return x.empty() && !noPoints; }
 };
 
 // Mode flags of a 2-D command. HIST and NET are set and left; the others are set to 1 for

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "state/state.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 
@@ -81,15 +82,16 @@ std::string fileName(SharedState& s, const Panel& p, std::map<Tag, std::string>&
 }
 
 void writeFile(const std::string& path, const Panel& p, Handles& h) {
+    auto fail = [&](int err) { throw Error(withReason("Cannot write the information file " + path, err)); };
     std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) throw Error("Cannot write the information file " + path);
-    bool ok = true;
+    if (!f) fail(errno);
+    int err = 0;
     for (const auto& [label, value] : p.fields) {
         std::string line = h[label].string() + " " + h[value].string() + "\n";
-        ok = ok && std::fputs(line.c_str(), f) >= 0;
+        if (!err && std::fputs(line.c_str(), f) < 0) err = errno;
     }
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) throw Error("Cannot write the information file " + path);
+    if (std::fclose(f) != 0 && !err) err = errno;
+    if (err) fail(err);
 }
 
 } // namespace

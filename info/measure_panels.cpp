@@ -106,10 +106,16 @@ void hop_nr(SharedState& s, Handles& h) {
 }
 
 void procnet(SharedState& s, Handles& h) {
-    ProcSamples p = panelSources().procnetwsp(s);
-    showExtremes(s, h, {"minprocnet", "maxprocnet", "avgprocnet"}, p.values, [&](size_t i) {
-        return " (" + num2str(p.nodes[i]) + "," + num2str(p.ids[i]) + ")";
-    });
+    const NetProcSummary p = panelSources().procnetwsp(s);
+    const Texts tags = {"minprocnet", "maxprocnet", "avgprocnet"};
+    if (p.count == 0) {
+        for (const char* t : tags) h[t].setString(kNA);
+    } else {
+        auto at = [](double node, double id) { return " (" + num2str(node) + "," + num2str(id) + ")"; };
+        h[tags[0]].setString(digits(s, p.min) + at(p.minNode, p.minId));
+        h[tags[1]].setString(digits(s, p.max) + at(p.maxNode, p.maxId));
+        h[tags[2]].setString(digits(s, p.sum / static_cast<double>(p.count)));
+    }
     zapisz_info(s, &h);
 }
 

@@ -47,10 +47,7 @@ PanelSources coreSources() {
         HopResult h = onCore(s, [](AnalysisCore& c) { return c.wezhop(nullptr, HopOut::Both); });
         return HopCounts{std::move(h.hopr), std::move(h.hopf)};
     };
-    p.procnetwsp = [](SharedState& s) {
-        NetProcResult r = onCore(s, [](AnalysisCore& c) { return c.procnetwsp(nullptr, ProcOut::Ids); });
-        return ProcSamples{std::move(r.pt), std::move(r.wnr), std::move(r.nid)};
-    };
+    p.procnetwsp = [](SharedState& s) { return onCore(s, [](AnalysisCore& c) { return c.procnetSummary(nullptr); }); };
     p.procwsp = [](SharedState& s) {
         ProcResult r = onCore(s, [](AnalysisCore& c) { return c.procwsp(nullptr, ProcOut::Ids); });
         return ProcSamples{std::move(r.pt), {}, std::move(r.nid)};
@@ -62,6 +59,9 @@ PanelSources coreSources() {
     p.wezrtt = [](SharedState& s) {
         RttResult r = onCore(s, [](AnalysisCore& c) { return c.wezrtt(nullptr, RttOut::Ids); });
         return IdSamples{std::move(r.rtt), std::move(r.ids)};
+    };
+    p.typstartNet = [](SharedState& s, const std::string& mode) {
+        return onCore(s, [&](AnalysisCore& c) { return c.typstartNet(nullptr, modeNamed(mode)); });
     };
     return p;
 }

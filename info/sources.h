@@ -3,6 +3,7 @@
 // mask and the per-packet measures, each reduced to the results a panel uses. A thin adapter
 // over the core's one interface (core/services.h); tests may bind a fake core there or put
 // their own functions in place here.
+#include "core/proc.h"
 #include "core/typstart.h"
 
 #include <cstdint>
@@ -40,10 +41,14 @@ struct PanelSources {
     // Row selection with a mode given as text: "0", "5", "6", "pakr", "paks", "pakg",
     // "pakf", "pakd".
     std::function<RowMask(SharedState&, const std::string& mode)> typstart;
+    // The same for a network-wide value: never emptied by the node-pair early exit.
+    std::function<RowMask(SharedState&, const std::string& mode)> typstartNet;
     std::function<RowMask(SharedState&)> sendMac0;
     std::function<IdSamples(SharedState&)> netdel, wezdel;
     std::function<HopCounts(SharedState&)> nethop, wezhop;
-    std::function<ProcSamples(SharedState&)> procnetwsp, procwsp;
+    // the network panel keeps only count, sum and extremes of its samples
+    std::function<NetProcSummary(SharedState&)> procnetwsp;
+    std::function<ProcSamples(SharedState&)> procwsp;
     std::function<IdSamples(SharedState&)> netrtt, wezrtt;
 };
 

@@ -82,12 +82,32 @@ double nodesUsed(const std::vector<double>& col, const RowMask& m) {
         if (v >= 0) lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    std::unordered_set<double> seen;
-    for (size_t r = 0; r < col.size(); ++r) {
-        double v = col[r];
-        if (m[r] && v >= lo && v <= hi && v - lo == std::floor(v - lo)) seen.insert(v);
+    auto counted = [&](size_t r) {
+        const double v = col[r];
+        return m[r] && v >= lo && v <= hi && v - lo == std::floor(v - lo);
+    };
+    if (!(hi >= lo)) return 0;
+    const double span = hi - lo + 1;
+    if (span > 8.0 * static_cast<double>(col.size()) + 65536) {
+        // node numbers far apart: sort the few there are
+        std::vector<double> seen;
+        for (size_t r = 0; r < col.size(); ++r)
+            if (counted(r)) seen.push_back(col[r]);
+        std::sort(seen.begin(), seen.end());
+        return static_cast<double>(std::unique(seen.begin(), seen.end()) - seen.begin());
     }
-    return static_cast<double>(seen.size());
+    // one bit per node number of the range
+    std::vector<uint64_t> bits((static_cast<size_t>(span) + 63) / 64, 0);
+    size_t found = 0;
+    for (size_t r = 0; r < col.size(); ++r) {
+        if (!counted(r)) continue;
+        const size_t i = static_cast<size_t>(col[r] - lo);
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (bits[i / 64] & bit) continue;
+        bits[i / 64] |= bit;
+        ++found;
+    }
+    return static_cast<double>(found);
 }
 
 // Writes each value in the default number form into its control, in the order given.
@@ -138,8 +158,9 @@ void sym_info1(SharedState& s, Handles& h) {
     const bool once = s.check(6) == 1;
     const double format = val(s.TRACEFORMAT);
 
-    const RowMask S = core.typstart(s, "0");
-    const RowMask dropSel = mac ? core.typstart(s, "6") : S;
+    // every value of this panel is network-wide
+    const RowMask S = core.typstartNet(s, "0");
+    const RowMask dropSel = mac ? core.typstartNet(s, "6") : S;
     const RowMask D = rows.where([&](size_t r) { return c.C1[r] == 'd' && dropSel[r]; });
     const double lpakd = rows.packets(D, once);
     const double bajtd = rows.bytes(D);
@@ -158,7 +179,7 @@ void sym_info1(SharedState& s, Handles& h) {
         lpak = rows.count(T);
         bajtf = rows.bytes(W);
     } else if (format == 2) {
-        const RowMask fwdSel = mac ? core.typstart(s, "5") : S;
+        const RowMask fwdSel = mac ? core.typstartNet(s, "5") : S;
         const RowMask W = rows.where([&](size_t r) { return c.C1[r] == 'f' && c.C7[r] != -2 && fwdSel[r]; });
         lpakf = rows.packets(W, once);
         const RowMask L = rows.where([&](size_t r) { return D[r] && c.C7[r] == -1; });

@@ -1,5 +1,6 @@
 #include "load/afterload.h"
 
+#include "load/reader.h"
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -41,8 +42,7 @@ void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
     Handles& stats = window(s.shandles, "statistics");
     const TraceColumns& c = s.cols;
     if (c.C2.empty()) throw Error("The trace holds no events");
-    auto [lo, hi] = std::minmax_element(c.C2.begin(), c.C2.end());
-    const double first = *lo, last = *hi;
+    const auto [first, last] = minMaxOf(c.C2);
 
     // the interval
     if (val(s.TSTART, -1) == -1 && val(s.TEND, -1) == -1) {
@@ -112,8 +112,7 @@ void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
     // flow ids (wired) or trace levels (wireless)
     s.TRACELEVEL = {""};
     if (val(s.TRACEFORMAT) == 1) {
-        double lo = s.FID.empty() ? -1 : *std::min_element(s.FID.begin(), s.FID.end());
-        double hi = s.FID.empty() ? -1 : *std::max_element(s.FID.begin(), s.FID.end());
+        const auto [lo, hi] = s.FID.empty() ? std::pair{-1.0, -1.0} : minMaxOf(s.FID);
         s.FLOWID = lo;
         main["fidtxt"].setString(num2str(lo) + "-" + num2str(hi));
         main["flowid"].setEnabled(true);

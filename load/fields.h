@@ -56,6 +56,9 @@ public:
             throw LineFault{"the " + std::string(name) + " field \"" + std::string(f) + "\" is not a number"};
         return v;
     }
+    // The common decimal forms without a sign of plus, read without a library call; false
+    // for any other text.
+    static bool plainNumber(const char* b, const char* e, double& v) { return plainDecimal(b, e, v); }
     static int32_t toInt(std::string_view f, const char* name) {
         const char* b = f.data();
         const char* e = b + f.size();
@@ -131,6 +134,22 @@ template <size_t W>
 class FixedTable {
 public:
     explicit FixedTable(std::vector<std::string>& texts) : texts_(texts) {}
+    // The index of a text of at most W characters without blanks, held padded with blanks
+    // to W; npos when it is not held yet.
+    size_t find(std::string_view raw) {
+        auto same = [&](size_t i) {
+            const std::array<char, W>& k = keys_[i];
+            for (size_t c = 0; c < raw.size(); ++c)
+                if (k[c] != raw[c]) return false;
+            return raw.size() == W || k[raw.size()] == ' ';
+        };
+        if (last_ < keys_.size() && same(last_)) return last_;
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (same(i)) return last_ = i;
+        return npos;
+    }
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
     // The index of the W characters at p, added when new.
     size_t index(const char* p) {
         if (last_ < keys_.size() && std::memcmp(keys_[last_].data(), p, W) == 0) return last_;

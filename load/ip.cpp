@@ -10,6 +10,7 @@
 #include "state/registry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -145,11 +146,12 @@ void zapiszIp(SharedState& st, const std::string& path) {
         text += a;
         text += '\n';
     }
+    errno = 0;
     std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    if (!f) throw Error("Cannot write " + name);
+    if (!f) throw Error(withReason("Cannot write " + name, errno));
     f.write(text.data(), static_cast<std::streamsize>(text.size()));
     f.close();
-    if (!f) throw Error("Cannot write " + name);
+    if (!f) throw Error(withReason("Cannot write " + name, errno));
     say("IPs have been saved in " + name + ".");
 }
 
@@ -269,8 +271,9 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
     } catch (const std::exception& e) {
         return {0, e.what()};
     }
+    errno = 0;
     std::ofstream out(copyName, std::ios::binary | std::ios::trunc);
-    if (!out) return {0, "Cannot write " + copyName};
+    if (!out) return {0, withReason("Cannot write " + copyName, errno)};
     std::string fault;
     try {
         Blanks sp;
@@ -323,7 +326,7 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
     }
     if (!fault.empty()) return {0, fault};
     out.close();
-    if (!out) return {0, "Cannot write " + copyName};
+    if (!out) return {0, withReason("Cannot write " + copyName, errno)};
     return {1, {}};
 }
 

@@ -53,6 +53,25 @@ void runParallel(size_t n, F&& f) {
 // Number of chunks for a text of this size.
 size_t chunkCount(size_t bytes);
 
+// The smallest and the largest value of a non-empty column, as std::minmax_element finds
+// them, over parts of a long column side by side.
+template <class T>
+std::pair<T, T> minMaxOf(const std::vector<T>& v) {
+    const size_t parts = v.size() < (size_t{1} << 18) ? 1 : chunkCount(v.size() * sizeof(T) * 2);
+    std::vector<std::pair<T, T>> part(parts);
+    runParallel(parts, [&](size_t p) {
+        auto [lo, hi] = std::minmax_element(v.begin() + static_cast<std::ptrdiff_t>(v.size() * p / parts),
+                                            v.begin() + static_cast<std::ptrdiff_t>(v.size() * (p + 1) / parts));
+        part[p] = {*lo, *hi};
+    });
+    std::pair<T, T> all = part[0];
+    for (size_t p = 1; p < parts; ++p) {
+        if (part[p].first < all.first) all.first = part[p].first;
+        if (!(part[p].second < all.second)) all.second = part[p].second;
+    }
+    return all;
+}
+
 // The chunk boundaries of [from, to) of the text: n+1 offsets, each chunk ending after a
 // line feed.
 std::vector<size_t> cutAtLines(const TextSource& text, size_t from, size_t to, size_t n);

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <map>
 #include <cstdlib>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zk {
@@ -45,8 +47,17 @@ void writeSavedState(const SharedState& s, const std::string& path, bool compres
     const bool wired = val(s.TRACEFORMAT, 1) == 1;
     std::string tmp = path + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());
-    if (fd < 0) throw Error("Cannot write " + path);
+    if (fd < 0) throw Error(withReason("Cannot write " + path, errno));
+    // the temporary file is private (0600); the saved state gets the permissions of any new
+    // file under the user's umask
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const int modeErr = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
     ::close(fd);
+    if (modeErr) {
+        std::remove(tmp.c_str());
+        throw Error(withReason("Cannot write " + path, modeErr));
+    }
     try {
         MatWriter w(tmp, compress);
         w.chars("C1", n, 1, c.C1.data());
@@ -79,8 +90,9 @@ void writeSavedState(const SharedState& s, const std::string& path, bool compres
         throw;
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
         std::remove(tmp.c_str());
-        throw Error("Cannot write " + path);
+        throw Error(withReason("Cannot write " + path, err));
     }
 }
 

@@ -5,35 +5,52 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace zk {
 
 namespace {
 
-std::vector<double> distinctSizes(const std::vector<int32_t>& sizes) {
+// Row k of part p of a column of n rows cut into parts.
+struct Cut {
+    size_t n, parts;
+    size_t begin(size_t p) const { return n * p / parts; }
+    size_t end(size_t p) const { return n * (p + 1) / parts; }
+};
+
+size_t partsFor(size_t n) { return n < (size_t{1} << 18) ? 1 : chunkCount(n * 16); }
+
+// The distinct sizes, ascending; lo and hi are the smallest and the largest.
+std::vector<double> distinctSizes(const std::vector<int32_t>& sizes, int32_t lo, int32_t hi) {
     if (sizes.empty()) return {};
-    auto [lo, hi] = std::minmax_element(sizes.begin(), sizes.end());
-    const int64_t base = *lo;
-    const int64_t range = static_cast<int64_t>(*hi) - base + 1;
+    const int64_t base = lo;
+    const int64_t range = static_cast<int64_t>(hi) - base + 1;
     std::vector<double> out;
     if (range <= (int64_t{1} << 26)) {
-        std::vector<bool> seen(static_cast<size_t>(range));
-        for (int32_t s : sizes) seen[static_cast<size_t>(s - base)] = true;
+        // one bitmap per part of the rows, joined
+        const Cut cut{sizes.size(), range <= (int64_t{1} << 20) ? partsFor(sizes.size()) : 1};
+        const size_t words = static_cast<size_t>((range + 63) / 64);
+        std::vector<std::vector<uint64_t>> seen(cut.parts);
+        runParallel(cut.parts, [&](size_t p) {
+            std::vector<uint64_t>& bits = seen[p];
+            bits.assign(words, 0);
+            for (size_t r = cut.begin(p); r < cut.end(p); ++r) {
+                const auto i = static_cast<size_t>(sizes[r] - base);
+                bits[i / 64] |= uint64_t{1} << (i % 64);
+            }
+        });
+        for (size_t p = 1; p < cut.parts; ++p)
+            for (size_t w = 0; w < words; ++w) seen[0][w] |= seen[p][w];
         for (int64_t i = 0; i < range; ++i)
-            if (seen[static_cast<size_t>(i)]) out.push_back(static_cast<double>(base + i));
+            if (seen[0][static_cast<size_t>(i / 64)] >> (i % 64) & 1) out.push_back(static_cast<double>(base + i));
         return out;
     }
     std::vector<int32_t> copy(sizes);
     std::sort(copy.begin(), copy.end());
     copy.erase(std::unique(copy.begin(), copy.end()), copy.end());
     return std::vector<double>(copy.begin(), copy.end());
-}
-
-template <class V>
-double maxOf(const V& v) {
-    double m = -HUGE_VAL;
-    for (auto x : v) m = std::max(m, static_cast<double>(x));
-    return m;
 }
 
 } // namespace
@@ -50,20 +67,43 @@ std::string listText(const std::vector<std::string>& items) {
 
 void licz_stale(LoadedTrace& t) {
     TraceColumns& c = t.cols;
-    // the four columns side by side
-    double top[4];
-    runParallel(4, [&](size_t i) {
-        if (i == 0) top[0] = maxOf(c.C3);
-        if (i == 1) top[1] = maxOf(c.C4);
-        for (int k : {2, 3}) {
-            if (i != static_cast<size_t>(k)) continue;
-            std::vector<double>& v = k == 2 ? c.C9 : c.C10;
-            if (t.TRACEFORMAT == 1)
-                for (double& x : v) x = std::trunc(x);
-            top[k] = maxOf(v);
+    // the node columns (source and destination whole in a wired trace) and the sizes, in
+    // one pass over parts of the rows side by side
+    const bool wired = t.TRACEFORMAT == 1;
+    const Cut cut{c.rows(), partsFor(c.rows())};
+    struct Part {
+        double top = -HUGE_VAL;
+        int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+    };
+    std::vector<Part> parts(cut.parts);
+    auto topOf = [&](auto& v, size_t p, bool whole, double m) {
+        const Cut own{v.size(), cut.parts};
+        for (size_t r = own.begin(p); r < own.end(p); ++r) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v[r])>, double>)
+                if (whole) v[r] = std::trunc(v[r]);
+            m = std::max(m, static_cast<double>(v[r]));
+        }
+        return m;
+    };
+    runParallel(cut.parts, [&](size_t p) {
+        Part& q = parts[p];
+        q.top = topOf(c.C3, p, false, q.top);
+        q.top = topOf(c.C4, p, false, q.top);
+        q.top = topOf(c.C9, p, wired, q.top);
+        q.top = topOf(c.C10, p, wired, q.top);
+        const Cut own{c.C6.size(), cut.parts};
+        for (size_t r = own.begin(p); r < own.end(p); ++r) {
+            q.lo = std::min(q.lo, c.C6[r]);
+            q.hi = std::max(q.hi, c.C6[r]);
         }
     });
-    t.LNOD = 1 + std::max({top[0], top[1], top[2], top[3]});
+    Part all;
+    for (const Part& q : parts) {
+        all.top = std::max(all.top, q.top);
+        all.lo = std::min(all.lo, q.lo);
+        all.hi = std::max(all.hi, q.hi);
+    }
+    t.LNOD = 1 + all.top;
 
     // packet types in the order of their first appearance
     t.PAKIETY.clear();
@@ -76,7 +116,7 @@ void licz_stale(LoadedTrace& t) {
         }
     t.pole = listText(t.PAKIETY);
 
-    t.PAKROZ = distinctSizes(c.C6);
+    t.PAKROZ = distinctSizes(c.C6, all.lo, all.hi);
     std::vector<std::string> sizes;
     sizes.reserve(t.PAKROZ.size());
     for (double s : t.PAKROZ) sizes.push_back(num2str(s));

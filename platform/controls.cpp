@@ -81,7 +81,10 @@ void Control::push() {
     w->setEnabled(enabled_);
     if (kind_ != Kind::Figure) w->setVisible(visible_);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->text() != q(text_)) e->setText(q(text_));
+        if (e->text() != q(text_)) {
+            e->setText(q(text_));
+            e->setCursorPosition(0);   // a long text shows its beginning
+        }
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(q(text_));
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
@@ -95,12 +98,14 @@ void Control::push() {
         int i = static_cast<int>(value1()) - 1;
         if (i >= 0 && i < cb->count()) cb->setCurrentIndex(i);
     } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
+        const int focus = lw->currentRow();   // where the keyboard left the focus
         lw->clear();
         for (auto& it : items_) lw->addItem(q(it));
         for (double v : value_) {
             int i = static_cast<int>(v) - 1;
             if (i >= 0 && i < lw->count()) lw->item(i)->setSelected(true);
         }
+        if (focus >= 0 && focus < lw->count()) lw->setCurrentRow(focus, QItemSelectionModel::NoUpdate);
     } else if (kind_ == Kind::Figure) {
         w->setWindowTitle(q(text_));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The error every operation raises; its text is what the window dispatchers and the
 // script engine print ("the error text").
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -10,5 +11,11 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& text) : std::runtime_error(text) {}
 };
+
+// "text: <the system's reason for error number err>." (such as "Permission denied"), or the
+// text alone when no reason is known (err 0).
+inline std::string withReason(const std::string& text, int err) {
+    return err == 0 ? text : text + ": " + std::strerror(err) + ".";
+}
 
 } // namespace zk

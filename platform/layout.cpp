@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -59,6 +60,21 @@ public:
     }
 private:
     std::function<void()> onClose_;
+};
+
+// Space pressed in a list: runs `onSpace` instead of Qt's own selection handling.
+class SpaceChooses : public QObject {
+public:
+    SpaceChooses(QObject* list, std::function<void()> onSpace) : QObject(list), onSpace_(std::move(onSpace)) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (obj != parent() || ev->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(ev);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier) return false;
+        onSpace_();
+        return true;
+    }
+private:
+    std::function<void()> onSpace_;
 };
 
 Kind kindOf(QObject* o) {
@@ -223,16 +239,21 @@ void wireWindow(const LoadedWindow& w, Dispatcher dispatch) {
             QObject::connect(cb, &QComboBox::activated, cb, [fire, c] { fire(c); });
         } else if (auto* lw = qobject_cast<QListWidget*>(o)) {
             lw->setSelectionMode(QAbstractItemView::SingleSelection);
-            // the callback rebuilds the list's items: let the click's own handling end first
-            QObject::connect(lw, &QListWidget::itemClicked, lw, [fire, c, lw](QListWidgetItem* item) {
-                // a click always chooses the clicked item: a Ctrl-click would otherwise
-                // leave the list without a value
+            auto choose = [fire, c, lw](QListWidgetItem* item) {
+                // the item is always chosen: a Ctrl-click would otherwise leave the list
+                // without a value
                 if (item && !item->isSelected()) {
                     QSignalBlocker block(lw);
                     item->setSelected(true);
                 }
+                // the callback rebuilds the list's items: let the event's own handling end first
                 QTimer::singleShot(0, lw, [fire, c] { fire(c); });
-            });
+            };
+            QObject::connect(lw, &QListWidget::itemClicked, lw, choose);
+            // Space on the focused item does what a click on it does
+            lw->installEventFilter(new SpaceChooses(lw, [choose, lw] {
+                if (QListWidgetItem* item = lw->currentItem()) choose(item);
+            }));
         }
     }
 }

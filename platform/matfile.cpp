@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -19,9 +20,11 @@ mat_t* asMat(void* p) { return static_cast<mat_t*>(p); }
 
 void writeVar(mat_t* mat, const std::string& path, matvar_t* var, bool compress) {
     if (!var) throw Error("Cannot write " + path + ": out of memory");
+    errno = 0;
     int rc = Mat_VarWrite(mat, var, compress ? MAT_COMPRESSION_ZLIB : MAT_COMPRESSION_NONE);
+    const int err = errno;
     Mat_VarFree(var);
-    if (rc != 0) throw Error("Cannot write " + path);
+    if (rc != 0) throw Error(withReason("Cannot write " + path, err));
 }
 
 // The data of v holds at least n elements of type T.
@@ -292,8 +295,9 @@ private:
 } // namespace
 
 MatWriter::MatWriter(const std::string& path, bool compress) : compress_(compress), path_(path) {
+    errno = 0;
     mat_ = Mat_CreateVer(path.c_str(), nullptr, MAT_FT_MAT5);
-    if (!mat_) throw Error("Cannot create " + path);
+    if (!mat_) throw Error(withReason("Cannot create " + path, errno));
 }
 
 MatWriter::~MatWriter() {
@@ -316,9 +320,10 @@ void MatWriter::chars(const std::string& name, size_t rows, size_t cols, const c
 
 void MatWriter::close() {
     if (!mat_) return;
+    errno = 0;
     int rc = Mat_Close(asMat(mat_));
     mat_ = nullptr;
-    if (rc != 0) throw Error("Cannot write " + path_);
+    if (rc != 0) throw Error(withReason("Cannot write " + path_, errno));
 }
 
 std::vector<MatArray> readMatFile(const std::string& path, const std::set<std::string>& wanted, size_t maxElements) {

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -13,20 +14,28 @@ namespace zk {
 
 namespace {
 
-std::string printfNumber(const char* fmt, int digits, double x) {
-    char buf[512];
-    int n = std::snprintf(buf, sizeof buf, fmt, digits, x);
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
-    std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), fmt, digits, x);
-    big.resize(static_cast<size_t>(n));
-    return big;
-}
-
-std::string nonFinite(double x) {
+std::string_view nonFinite(double x) {
     if (std::isnan(x)) return "NaN";
     return x < 0 ? "-Inf" : "Inf";
+}
+
+// One number by std::to_chars, with room on the stack for every usual precision.
+void put(std::string& out, double x, std::chars_format form, int prec, bool zeroWithoutSign) {
+    char small[numberRoom(40)];
+    std::string big;
+    char* buf = small;
+    size_t room = sizeof small;
+    if (numberRoom(prec) > room) {
+        big.resize(numberRoom(prec));
+        buf = big.data();
+        room = big.size();
+    }
+    auto r = std::to_chars(buf, buf + room, x, form, prec);
+    if (zeroWithoutSign && r.ptr - buf == 2 && buf[0] == '-' && buf[1] == '0') {
+        out += '0';
+        return;
+    }
+    out.append(buf, r.ptr);
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -54,30 +63,54 @@ bool isDecimalLiteral(std::string_view w) {
 
 } // namespace
 
-std::string num2str(double x) {
-    if (!std::isfinite(x)) return nonFinite(x);
-    if (x == std::floor(x)) {
-        if (x == 0) return "0";
-        return printfNumber("%.*f", 0, x);
+void appendNum(std::string& out, double x) {
+    if (!std::isfinite(x)) {
+        out += nonFinite(x);
+    } else if (x == std::floor(x)) {
+        if (x == 0) out += '0';
+        else put(out, x, std::chars_format::fixed, 0, false);
+    } else {
+        double ax = std::fabs(x);
+        int intDigits = ax >= 1 ? static_cast<int>(std::floor(std::log10(ax))) + 1 : 0;
+        put(out, x, std::chars_format::general, std::max(5, intDigits + 4), true);
     }
-    double ax = std::fabs(x);
-    int intDigits = ax >= 1 ? static_cast<int>(std::floor(std::log10(ax))) + 1 : 0;
-    int digits = std::max(5, intDigits + 4);
-    std::string s = printfNumber("%.*g", digits, x);
-    return s == "-0" ? "0" : s;
+}
+
+void appendNum(std::string& out, double x, int n) {
+    if (!std::isfinite(x)) out += nonFinite(x);
+    else put(out, x, std::chars_format::general, std::max(n, 1), true);
+}
+
+void appendFixed(std::string& out, double x, int prec) {
+    if (!std::isfinite(x)) out += nonFinite(x);
+    else put(out, x, std::chars_format::fixed, std::max(prec, 0), false);
+}
+
+char* writeFixed(char* at, double x, int prec) {
+    if (!std::isfinite(x)) {
+        const std::string_view t = nonFinite(x);
+        return std::copy(t.begin(), t.end(), at);
+    }
+    prec = std::max(prec, 0);
+    return std::to_chars(at, at + numberRoom(prec), x, std::chars_format::fixed, prec).ptr;
+}
+
+std::string num2str(double x) {
+    std::string s;
+    appendNum(s, x);
+    return s;
 }
 
 std::string num2str(double x, int n) {
-    if (!std::isfinite(x)) return nonFinite(x);
-    if (n < 1) n = 1;
-    std::string s = printfNumber("%.*g", n, x);
-    return s == "-0" ? "0" : s;
+    std::string s;
+    appendNum(s, x, n);
+    return s;
 }
 
 std::string fixed(double x, int prec) {
-    if (!std::isfinite(x)) return nonFinite(x);
-    if (prec < 0) prec = 0;
-    return printfNumber("%.*f", prec, x);
+    std::string s;
+    appendFixed(s, x, prec);
+    return s;
 }
 
 std::string num2str(const std::vector<double>& row) {

@@ -18,6 +18,18 @@ std::string fixed(double x, int prec);
 // Default form of each element joined by two blanks (a row printed as text).
 std::string num2str(const std::vector<double>& row);
 
+// The same three forms appended to a text, without a string per number: the writers of
+// large files use these.
+void appendNum(std::string& out, double x);
+void appendNum(std::string& out, double x, int n);
+void appendFixed(std::string& out, double x, int prec);
+// Room that one number of these forms may take with precision prec: 309 integer digits, a
+// sign, a point and the decimals.
+constexpr size_t numberRoom(int prec) { return 320 + static_cast<size_t>(prec < 0 ? 0 : prec); }
+// The fixed form written at `at`, which has numberRoom(prec) characters of room; returns the
+// end of what it wrote.
+char* writeFixed(char* at, double x, int prec);
+
 // Text to numbers: decimal literals only (sign, digits, point, exponent), separated by
 // white space (blanks, tabs, CR, LF). Anything else ("inf", "nan", hex, expressions, an
 // empty text) gives an empty row.

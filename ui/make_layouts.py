@@ -136,15 +136,19 @@ def main_window():
 
 # ---------------------------------------------------------------- graph window
 def graph_window():
-    # the drawing area grows with the window; the label boxes stay in a row below it
-    boxes = []
-    for tag, text in [('xlabel', 'x label'), ('ylabel', 'y label'), ('zlabel', 'z label'), ('tytul', 'Title')]:
-        boxes.append(widget('QLabel', tag + 'txt', (0, 0, 50, 22), text))
-        boxes.append(widget('QLineEdit', tag, (0, 0, 138, 22), '', tag + '_Callback'))
-    row = ''.join(f'<item>{b}</item>' for b in boxes)
+    # the drawing area grows with the window; below it the label boxes, two to a row, share
+    # the window's width (axis labels and titles are long texts)
+    cells = []
+    for k, (tag, text) in enumerate([('xlabel', 'x label'), ('ylabel', 'y label'), ('zlabel', 'z label'),
+                                      ('tytul', 'Title')]):
+        r, c = divmod(k, 2)
+        cells.append(f'<item row="{r}" column="{2 * c}">{widget("QLabel", tag + "txt", (0, 0, 50, 22), text)}</item>')
+        cells.append(f'<item row="{r}" column="{2 * c + 1}">'
+                     f'{widget("QLineEdit", tag, (0, 0, 138, 22), "", tag + "_Callback")}</item>')
+    grid = '<layout class="QGridLayout" name="qt_label_grid" columnstretch="0,1,0,1">' + ''.join(cells) + '</layout>'
     W = ['<layout class="QVBoxLayout" name="qt_graph_layout">'
          f'<item>{widget("QWidget", "axes1", (0, 0, 780, 480), extra=prop("sizePolicy", SIZE_EXPANDING))}</item>'
-         f'<item><layout class="QHBoxLayout" name="qt_label_row">{row}</layout></item></layout>']
+         f'<item>{grid}</item></layout>']
     file_items = [('laduj_wyk', 'Load graph from file', False), ('nagraj_jpeg', 'Save graph as JPEG image', False),
                   ('nagraj_tiff', 'Save graph as TIFF image', False), ('kopiuj_do_clip', 'Copy graph to clipboard', False),
                   ('zapisuj_wyk', 'Save graph data files', True), ('zapisz_stat_wyk', 'Save graph statistics files', True)]
@@ -216,7 +220,9 @@ PANELS = [
 
 def stats_window():
     W, actions = [], []
-    colw, line = 470, 18
+    # the label column takes the longest label ("Mean number of intermediate forwarding
+    # nodes:") with room to spare for larger fonts; the values get the rest
+    colw, labelw, line = 560, 340, 18
     tops = [10, 10]
     for i, (frame, toggle, label, command, title_tag, title, fields) in enumerate(PANELS):
         col = i % 2
@@ -227,8 +233,8 @@ def stats_window():
         W.append(widget('QLabel', title_tag, (x + 8, y + 4, colw - 16, line), title, visible=False))
         for k, (ltag, text, vtag) in enumerate(fields):
             yy = y + 24 + k * line
-            W.append(widget('QLabel', ltag, (x + 8, yy, 280, line), text, visible=False))
-            W.append(widget('QLabel', vtag, (x + 290, yy, colw - 298, line), '', visible=False))
+            W.append(widget('QLabel', ltag, (x + 8, yy, labelw, line), text, visible=False))
+            W.append(widget('QLabel', vtag, (x + 18 + labelw, yy, colw - 26 - labelw, line), '', visible=False))
         tops[col] = y + h + 10
         actions.append(action(toggle, label, command, checkable=True))
     actions.append(action('zapisuj_info', 'Save information files', 'zapisuj_info', checkable=True))

@@ -8,6 +8,12 @@
 
 namespace zk {
 
+namespace {
+bool endedWell = false;
+} // namespace
+
+bool scriptEndedWell() { return endedWell; }
+
 void registerScriptCommands(Registry& r) {
     // skrypt(handles): runs the pending script with the main window's record; a script that
     // ends well and asks for it closes the three windows, which ends the program.
@@ -17,6 +23,7 @@ void registerScriptCommands(Registry& r) {
         if (!handles) handles = s.fhandles;
         if (!handles) throw Error("The main window is not open.");
         script::Outcome o = script::skrypt(s, *handles, registry());
+        endedWell = o.ok;
         if (o.close) deleteWindows();
         return {};
     }});

@@ -3,6 +3,8 @@
 // range checks, and neither refresh the panels nor redraw.
 #include "app/script/skrypt.h"
 
+#include "app/interval_limit.h"
+
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -17,8 +19,6 @@ namespace zk::script {
 
 namespace {
 
-// Largest number of throughput intervals an interval length may give over the trace.
-constexpr double kMaxIntervals = 10'000'000;
 // Largest number of equal histogram bins.
 constexpr double kMaxBins = 1'000'000;
 
@@ -39,22 +39,10 @@ Opt number(const std::string& text) {
     return v ? Opt(*v) : Opt();
 }
 
-// The largest time an interval count runs over: throughput intervals start at 0 or at the
-// first event, whichever is earlier.
-double timeSpan(const SharedState& s) {
-    const auto& t = s.cols.C2;
-    if (t.empty()) return 0;
-    auto [lo, hi] = std::minmax_element(t.begin(), t.end());
-    return *hi - std::min(0.0, *lo);
-}
-
 double intervalLength(const SharedState& s, const std::string& text) {
     Opt v = number(text);
     if (!v || !std::isfinite(*v) || *v <= 0) throw Error("Option TIL: must be a number greater than 0.");
-    double span = timeSpan(s);
-    if (span / *v > kMaxIntervals)
-        throw Error("Option TIL: " + text + " gives more than " + num2str(kMaxIntervals) +
-                    " intervals over the trace.");
+    if (tooManyIntervals(s, *v)) throw Error("Option TIL: " + tooManyIntervalsText(text));
     return *v;
 }
 
@@ -89,12 +77,21 @@ Apply markOn(bool graphWindow, std::string tag) {
     };
 }
 
+// A node, time or flow id read from an option's value. A value that is no number is an
+// error of the line: some statistics would read it as node (or time) 0 and others as no
+// value, and files would be named for a selection that was not made.
+double required(const std::string& code, const std::string& text) {
+    Opt v = number(text);
+    if (!v || std::isnan(*v)) throw Error("Option " + code + " needs a number, not \"" + text + "\".");
+    return *v;
+}
+
 // A code that sets a node, time or flow-id global from its value and shows the text.
 Apply numberInBox(Opt SharedState::*var, std::string box) {
     return [var, box](SharedState& s, Handles& h, Handles&, const std::string& code,
                       const std::vector<std::string>& par) {
         const std::string& text = first(code, par);
-        s.*var = number(text);
+        s.*var = required(code, text);
         h[box].setString(text);
     };
 }
@@ -244,9 +241,13 @@ std::optional<double> levelValue(const std::vector<std::string>& levels,
 std::optional<double> packetTypeValue(const std::vector<std::string>& types,
                                       const std::vector<std::string>& par) {
     const std::string& v = first("packet type", par);
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find(' ')); };
+    // a type named exactly by the value comes first, so that a short name such as "tcp"
+    // is reachable behind a longer one such as "AODV"
+    for (size_t i = 0; i < types.size(); ++i)
+        if (nameOf(types[i]) == v) return static_cast<double>(i + 1);
     for (size_t i = 0; i < types.size(); ++i) {
-        const std::string& entry = types[i];
-        std::string name = entry.substr(0, entry.find(' '));
+        std::string name = nameOf(types[i]);
         if (name.size() > v.size())
             throw Error("Packet type \"" + v + "\" is shorter than the trace's packet type \"" + name +
                         "\" that it is compared with.");

@@ -4,6 +4,7 @@
 //
 //   zk_bench_core [MILLIONS_OF_ROWS ...]      (default: 1 10)
 #include <malloc.h>
+#include "bench/mawk.h"
 #include "core/delay.h"
 #include "core/distinct.h"
 #include "core/hops.h"
@@ -51,12 +52,7 @@ int main(int argc, char** argv) {
         o.ackpkt = 2;
         const std::string path = "/tmp/zk_bench_core.tr";
         if (wanted("mawk delays by packet id")) writeTrace(s, path);
-        // one pass: the first dequeue of each id at its source, its delay at the first
-        // reception at its destination
-        const std::string awk =
-            "mawk '$1==\"-\" && int($3)==int($9) && !($12 in s) {s[$12]=$2; next} "
-            "$1==\"r\" && int($4)==int($10) && ($12 in s) && !($12 in d) {d[$12]=$2-s[$12]; n++; sum+=d[$12]} "
-            "END {print n, sum}' " + path + " > /dev/null";
+        const std::string awk = zkbench::mawkDelayJoin(path) + " > /dev/null";
         note("mawk delays by packet id", [&] { return once([&] { if (std::system(awk.c_str()) != 0) std::puts("mawk failed"); }); });
         std::remove(path.c_str());
 

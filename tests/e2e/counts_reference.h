@@ -204,6 +204,7 @@ struct WRow {
     int src = 0, dst = 0;
     double seq = -1, id = 0;
     char level = ' ';
+    std::string type;
 };
 
 inline std::vector<std::string> tokens(const std::string& line) {
@@ -238,6 +239,7 @@ inline bool parseNew(const std::string& line, WRow& r) {
     r.level = tag("-Nl")[0];
     r.id = std::stod(tag("-Ii"));
     r.size = std::stod(tag("-Il"));
+    r.type = tag("-It");
     const int macSource = static_cast<int>(std::stol(tag("-Ms"), nullptr, 16));
     r.src = std::stoi(before(tag("-Is"), '.'));
     r.dst = std::stoi(before(tag("-Id"), '.'));
@@ -271,6 +273,7 @@ inline bool parseOld(const std::string& line, WRow& r) {
     const int node = std::stoi(tok[2].substr(1, tok[2].size() - 2));
     r.level = tok[3][0];
     r.id = std::stod(tok[5]);
+    r.type = tok[6];
     r.size = std::stod(tok[7]);
     const int macSource = static_cast<int>(std::stol(tok[10], nullptr, 16));
     r.src = std::stoi(strip(tok[13]).substr(0, strip(tok[13]).find(':')));

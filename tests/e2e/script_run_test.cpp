@@ -13,9 +13,10 @@ namespace {
 
 const char* kDump = "controls.tsv";
 
-// Runs `zelkorn sample.tr -script run.zks`. When the script leaves the windows open, the
-// program sends itself a close request once its event loop runs; the controls dump is
-// written only then, so its presence tells that the windows stayed open.
+// Runs `zelkorn sample.tr -script run.zks`. The controls dump is written after the start only
+// when the windows are still open, so its presence tells that the script left them open. A
+// run whose script failed then ends with status 1 (there is no display to show the windows);
+// one whose script ended well without closing gets a close request once its event loop runs.
 RunResult runScript(const std::string& script, std::chrono::seconds timeout = std::chrono::seconds(60)) {
     RunOptions o;
     o.copies = {sourcePath("examples/sample.tr")};
@@ -57,6 +58,7 @@ TEST(ScriptRun, CheckPassFailureStopsBeforeAnyCommand) {
     EXPECT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(count(r.out, "Error processing script file: line 10 !\n"), 1u) << r.out;
     EXPECT_TRUE(r.hasFile(kDump)) << "the windows closed after an error";
+    EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_TRUE(r.hasFile("sample.mat"));
     for (auto& f : r.files()) EXPECT_EQ(f.find("Cumulative count"), std::string::npos) << f;
 }
@@ -69,6 +71,7 @@ TEST(ScriptRun, ExecutePassFailureNamesItsLine) {
     EXPECT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(count(r.out, "Option CN: needs a value.\nError processing script file: line 9 !\n"), 1u) << r.out;
     EXPECT_TRUE(r.hasFile(kDump)) << "the windows closed after an error";
+    EXPECT_EQ(r.exitCode, 1) << r.out;
 }
 
 TEST(ScriptRun, InformationSectionLinesCountEveryLine) {

@@ -275,6 +275,30 @@ TEST_F(Callbacks, ThroughputIntervalRedrawsOnlyASingleBandwidthGraph) {
     EXPECT_EQ(type("bandinterval", "bandinterval_Callback", "4"), Log{});
 }
 
+TEST_F(Callbacks, ThroughputIntervalRefusesMoreThanTenMillionIntervals) {
+    // a tiny interval would make the throughput grid of the coming graphs exhaust memory
+    SharedState& s = shared();
+    loadTimes({0, 50, 100});
+    s.BANDI = 1;
+    struct Case { const char* what; const char* text; double bandi; const char* console; };
+    const Case cases[] = {
+        {.what = "just over the limit", .text = "9e-6", .bandi = 1,
+         .console = "ERROR: The throughput interval 9e-6 gives more than 10000000 intervals over the trace.\n"},
+        {.what = "far below", .text = "1e-300", .bandi = 1,
+         .console = "ERROR: The throughput interval 1e-300 gives more than 10000000 intervals over the trace.\n"},
+        {.what = "exactly the limit", .text = "1e-5", .bandi = 1e-5, .console = ""},
+    };
+    for (const Case& c : cases) {
+        s.BANDI = 1;
+        main["bandinterval"].setString("1");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(type("bandinterval", "bandinterval_Callback", c.text), Log{}) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console) << c.what;
+        EXPECT_EQ(s.BANDI, c.bandi) << c.what;
+        if (c.bandi == 1) EXPECT_EQ(main["bandinterval"].string(), "1") << c.what;
+    }
+}
+
 TEST_F(Callbacks, TimeBoxes) {
     SharedState& s = shared();
     // before any load every text is taken, a non-number leaving no value

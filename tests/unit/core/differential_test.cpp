@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zk;
 using namespace zktest;
 
@@ -136,6 +138,56 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Differential,
                                                 : info.param == Layout::WirelessMac ? "WirelessWithMacRows"
                                                                                     : "WirelessWithoutMacRows");
                          });
+
+// Packet ids shared by many packets (in a new-format wireless trace every AODV packet has id
+// 0): each id is handled once, and its forwards pair with the receptions at their own node.
+TEST_P(Differential, ProcessingTimesWithHeavilySharedIds) {
+    size_t procs = 0, netprocs = 0, summaries = 0;
+    for (unsigned seed = 1; seed <= 25; ++seed) {
+        std::mt19937 rng(seed * 15401 + static_cast<unsigned>(GetParam()));
+        SelectOptions o;
+        SharedState s = randomState(GetParam(), 70, rng, o, {.sharedIds = 0.7, .idPool = 1 + static_cast<int>(seed % 3)});
+        SCOPED_TRACE(name({GetParam(), seed}));
+        for (int par = 0; par <= 3; ++par) {
+            SCOPED_TRACE("par " + std::to_string(par));
+            SharedState a = s, b = s;
+            const ProcResult x = procwsp(a, o, par), y = oracle::procwsp(b, o, par);
+            EXPECT_EQ(x.pt, y.pt);
+            EXPECT_EQ(x.nid, y.nid);
+            EXPECT_EQ(x.rpak, y.rpak);
+            EXPECT_EQ(a.DCONLY, b.DCONLY);
+            procs += x.pt.size();
+            const NetProcResult n = procnetwsp(a, o, par), m = oracle::procnetwsp(b, o, par);
+            EXPECT_EQ(n.pt, m.pt);
+            EXPECT_EQ(n.wnr, m.wnr);
+            EXPECT_EQ(n.nid, m.nid);
+            EXPECT_EQ(n.rpak, m.rpak);
+            netprocs += n.pt.size();
+        }
+        // the panel's reduction: the same count, sum in order, and first extremes
+        SharedState a = s, b = s;
+        const NetProcSummary sum = procnetSummary(a, o);
+        const NetProcResult m = oracle::procnetwsp(b, o, 0);
+        ASSERT_EQ(sum.count, m.pt.size());
+        double total = 0;
+        for (double v : m.pt) total += v;
+        EXPECT_EQ(sum.sum, total);
+        if (m.pt.empty()) continue;
+        ++summaries;
+        const size_t lo = static_cast<size_t>(std::min_element(m.pt.begin(), m.pt.end()) - m.pt.begin());
+        const size_t hi = static_cast<size_t>(std::max_element(m.pt.begin(), m.pt.end()) - m.pt.begin());
+        EXPECT_EQ(sum.min, m.pt[lo]);
+        EXPECT_EQ(sum.minNode, m.wnr[lo]);
+        EXPECT_EQ(sum.minId, m.nid[lo]);
+        EXPECT_EQ(sum.max, m.pt[hi]);
+        EXPECT_EQ(sum.maxNode, m.wnr[hi]);
+        EXPECT_EQ(sum.maxId, m.nid[hi]);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(procs, 20u);
+    EXPECT_GT(netprocs, 100u);
+    EXPECT_GT(summaries, 15u);
+}
 
 TEST(Distinct, MatchesTheLiteralSteps) {
     std::mt19937 rng(5);

@@ -239,9 +239,9 @@ TEST(ProcessingTimes, RepeatedReceptionsAndLoops) {
     });
     loop.AKTWEZ = 1;
     const ProcResult l = procwsp(loop, {}, 2);
-    ASSERT_EQ(l.pt.size(), 2u);                      // the second forward, once per visit
+    ASSERT_EQ(l.pt.size(), 1u);                      // the second forward, once
     EXPECT_NEAR(l.pt[0], 0.2, 1e-12);
-    EXPECT_NEAR(l.pt[1], 0.2, 1e-12);
+    EXPECT_EQ(l.nid, (D{2.2}));
     const NetProcResult ln = procnetwsp(loop, {}, 0);  // node sequences 1 3 1 / 1 3 1: one to one
     ASSERT_EQ(ln.pt.size(), 3u);
     EXPECT_NEAR(ln.pt[0], 0.1, 1e-12);
@@ -255,6 +255,36 @@ TEST(ProcessingTimes, RepeatedReceptionsAndLoops) {
     const NetProcResult l2 = procnetwsp(loop, {}, 2);
     EXPECT_EQ(l2.nid, (D{1.1, 1.9, 2.2}));
     EXPECT_TRUE(l2.wnr.empty());
+}
+
+TEST(ProcessingTimes, EachPacketOnce) {
+    // packet id 1 stands for two packets (as an AODV reply and the first CBR packet share an
+    // id): from 0 over 1 and 2 to 3, later from 4 over 1 to 3, logged twice at 1
+    SharedState s = wired({
+        deq(0.9, 0, 1, 0, 3, 1), rcv(1.0, 0, 1, 0, 3, 1), deq(1.3, 1, 2, 0, 3, 1),
+        rcv(1.4, 1, 2, 0, 3, 1), deq(1.6, 2, 3, 0, 3, 1), rcv(1.7, 2, 3, 0, 3, 1),
+        deq(4.9, 4, 1, 4, 3, 1), rcv(5.0, 4, 1, 4, 3, 1), rcv(5.05, 4, 1, 4, 3, 1),
+        deq(5.1, 1, 3, 4, 3, 1), rcv(5.2, 1, 3, 4, 3, 1),
+    });
+    s.AKTWEZ = 1;
+    // the forward at 1.3 has later receptions (no sample); the one at 5.1 yields one sample
+    const ProcResult p = procwsp(s, {}, 1);
+    EXPECT_EQ(p.nid, (D{5.05}));
+    ASSERT_EQ(p.pt.size(), 1u);
+    EXPECT_NEAR(p.pt[0], 0.05, 1e-12);
+    // two source rows of id 1: its same-node pairs once, forward by forward
+    const NetProcResult n = procnetwsp(s, {}, 0);
+    EXPECT_EQ(n.wnr, (D{1, 2, 1, 1, 1}));
+    EXPECT_EQ(n.nid, (D{1, 1, 1, 1, 1}));
+    const D expected = {0.3, 0.2, 4.1, 0.1, 0.05};
+    ASSERT_EQ(n.pt.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(n.pt[k], expected[k], 1e-12) << k;
+    const NetProcSummary sum = procnetSummary(s, {});
+    EXPECT_EQ(sum.count, 5u);
+    EXPECT_NEAR(sum.sum, 4.75, 1e-12);
+    EXPECT_EQ(sum.min, n.pt[4]);
+    EXPECT_EQ(sum.max, n.pt[2]);
+    EXPECT_EQ(sum.maxNode, 1.0);
 }
 
 TEST(ProcessingTimes, StartNodeRuleAndTheDcOnlyFlag) {
@@ -374,6 +404,26 @@ TEST(RoundTrips, NodePair) {
     EXPECT_EQ(r.idr, (D{2}));
     s.NET = 1;
     EXPECT_EQ(netrtt(s, rttOptions(), 0).ids, (D{1, 3}));
+}
+
+TEST(RoundTrips, NodePairSkipsTransmissionsLostOnTheirFirstHop) {
+    // sequence 3 is dequeued at 1.0 and dropped on the link (mark -2), then sent again at 2.0
+    // and acknowledged at 2.2: both measures pair the acknowledgement with the retransmission
+    Ev lost = deq(1.0, 0, 1, 0, 1, 1, 3, "tcp");
+    lost.c8 = -2;
+    SharedState s = rttTrace({lost, deq(2.0, 0, 1, 0, 1, 2, 3, "tcp"), rcv(2.2, 1, 0, 1, 0, 3, 3, "ack")});
+    const RttResult net = netrtt(s, rttOptions(), 1);
+    s.NET = 0;
+    s.AKTWEZ = 0;
+    s.STARTWEZ = 1;
+    s.CHECK[1] = 1;
+    const RttResult pair = wezrtt(s, rttOptions(), 1);
+    for (const RttResult* r : {&net, &pair}) {
+        EXPECT_EQ(r->ids, (D{2}));
+        EXPECT_EQ(r->stime, (D{2.0}));
+        ASSERT_EQ(r->rtt.size(), 1u);
+        EXPECT_NEAR(r->rtt[0], 0.2, 1e-12);
+    }
 }
 
 // ---- distinct values and empirical distribution

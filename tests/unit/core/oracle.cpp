@@ -166,7 +166,13 @@ void stableSortBy(Col& key, L&... lists) {
 RttResult rttSteps(SharedState& s, const SelectOptions& o, int par, Scope sc, bool net) {
     const TraceColumns& c = s.cols;
     auto numbered = where(c.rows(), [&](size_t k) { return c.C11[k] >= 0; });
-    const Idx D = find(AND(zk::typstart(s, o, Mode::Sent, sc), numbered));
+    Idx D = find(AND(zk::typstart(s, o, Mode::Sent, sc), numbered));
+    if (!net && val(s.TRACEFORMAT) == 1) {
+        Idx kept;
+        for (size_t k : D)
+            if (c.C8[k] != -2) kept.push_back(k);
+        D = kept;
+    }
     const Idx A = find(AND(zk::typstart(s, o, Mode::Ack, sc), numbered));
     RttResult r;
     Col seqs = take(c.C11, D), stime = take(c.C2, D), ids = take(c.C12, D);
@@ -276,8 +282,11 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
     const Col ft = take(c.C2, F), fid = take(c.C12, F), fsz = take(c.C6, F);
     const Col rt = take(c.C2, R), rid = take(c.C12, R);
     Col pt, nid, rpak;
+    Col visited;   // each packet once, at its first forward row
     for (size_t v = 0; v < F.size(); ++v) {
         const double p = fid[v];
+        if (std::find(visited.begin(), visited.end(), p) != visited.end()) continue;
+        visited.push_back(p);
         Idx Fp, Rp;
         for (size_t k = 0; k < F.size(); ++k)
             if (fid[k] == p) Fp.push_back(k);
@@ -318,8 +327,11 @@ NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     const Idx R = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; })));
     if (F.empty()) return {};
     Col pt, wnr, nid, rpak;
+    Col visited;   // each packet id once, at its first source row
     for (size_t sr : S) {
         const double p = c.C12[sr];
+        if (std::find(visited.begin(), visited.end(), p) != visited.end()) continue;
+        visited.push_back(p);
         Idx Fp, Rp;
         for (size_t k : F)
             if (c.C12[k] == p) Fp.push_back(k);

@@ -12,7 +12,14 @@ namespace zktest {
 
 enum class Layout { Wired, WirelessMac, WirelessNoMac };
 
-inline std::vector<Ev> randomTrace(Layout layout, int packets, std::mt19937& rng) {
+// Ids: a packet takes an earlier id with chance sharedIds, any earlier one, or with idPool > 0
+// one of the first idPool ids (as every AODV packet of a new-format trace carries id 0).
+struct IdReuse {
+    double sharedIds = 0.1;
+    int idPool = 0;
+};
+
+inline std::vector<Ev> randomTrace(Layout layout, int packets, std::mt19937& rng, IdReuse reuse = {}) {
     auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
     auto grid = [&](double hi) { return uni(0, static_cast<int>(hi * 100)) / 100.0; };
@@ -81,7 +88,8 @@ inline std::vector<Ev> randomTrace(Layout layout, int packets, std::mt19937& rng
         e.size = sizes[static_cast<size_t>(uni(0, 4))];
         // flows share sequence numbers; a retransmission repeats one under a new id
         e.seq = kind == 2 && chance(0.5) ? -1 : (chance(0.3) ? uni(0, 3) : seqOf[src][dst]++ % 6);
-        e.id = chance(0.1) && nextId > 0 ? uni(0, nextId - 1) : nextId++;   // reused ids
+        const int pool = reuse.idPool > 0 ? std::min(nextId, reuse.idPool) : nextId;
+        e.id = chance(reuse.sharedIds) && pool > 0 ? uni(0, pool - 1) : nextId++;   // reused ids
         e.c8 = src % 3;
         const double t = chance(0.05) ? 0 : grid(10);
         emit(e, t);
@@ -125,10 +133,11 @@ inline std::vector<Ev> randomTrace(Layout layout, int packets, std::mt19937& rng
 }
 
 // A state over a random trace with random options, as a user could leave them.
-inline zk::SharedState randomState(Layout layout, int packets, std::mt19937& rng, zk::SelectOptions& o) {
+inline zk::SharedState randomState(Layout layout, int packets, std::mt19937& rng, zk::SelectOptions& o,
+                                   IdReuse reuse = {}) {
     auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
-    zk::SharedState s = makeState(layout == Layout::Wired ? 1 : 2, randomTrace(layout, packets, rng));
+    zk::SharedState s = makeState(layout == Layout::Wired ? 1 : 2, randomTrace(layout, packets, rng, reuse));
     s.CHECK[0] = chance(0.3);
     s.CHECK[1] = chance(0.6);
     s.CHECK[6] = chance(0.3);

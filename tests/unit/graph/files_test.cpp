@@ -169,11 +169,11 @@ TEST_F(LoadGraph, RoundTripOfATwoDGraph) {
     EXPECT_EQ(s.WYKRESTAG, (std::vector<std::string>{"laduj_wyk"}));
     EXPECT_EQ(*s.HIST, 0);
     ASSERT_EQ(view()->plot()->plottableCount(), 1);
-    auto* curve = qobject_cast<QCPCurve*>(view()->plot()->plottable(0));
-    ASSERT_NE(curve, nullptr);
-    ASSERT_EQ(curve->data()->size(), 3);
-    EXPECT_EQ(curve->data()->at(2)->key, 2);
-    EXPECT_EQ(curve->data()->at(2)->value, 3);
+    auto* line = qobject_cast<QCPGraph*>(view()->plot()->plottable(0));   // x ascending
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->data()->size(), 3);
+    EXPECT_EQ(line->data()->at(2)->key, 2);
+    EXPECT_EQ(line->data()->at(2)->value, 3);
 }
 
 TEST_F(LoadGraph, AFrequencyDistributionIsDrawnAsBars) {
@@ -243,4 +243,35 @@ TEST_F(LoadGraph, RefusalsPrintMessageFifteen) {
 
 TEST(LoadedDescription, UnderscoresBecomeColons) {
     EXPECT_EQ(loadedDescription("my_trace.tr-sent X_time CN_3.zkn"), "my:trace.tr-sent X:time CN:3");
+}
+
+TEST_F(LoadGraph, NonFinitePointsAreNotDrawnAndTheAxesFitTheOthers) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int drawn;                        // points the plot holds
+        double xlo, xhi, ylo, yhi;        // axis ranges afterwards
+    };
+    const Case cases[] = {
+        {.what = "inf and nan among finite points", .text = "0 1\n1 inf\n2 nan\n3 4\ninf 5\n-inf 2\n",
+         .drawn = 2, .xlo = 0, .xhi = 3, .ylo = 1, .yhi = 4},
+        {.what = "negative infinity", .text = "1 -inf\n2 2\n4 3\n", .drawn = 2, .xlo = 2, .xhi = 4, .ylo = 2, .yhi = 3},
+        {.what = "no finite point", .text = "0 inf\nnan 1\n", .drawn = 0, .xlo = 0, .xhi = 1, .ylo = 0, .yhi = 1},
+    };
+    for (const Case& c : cases) {
+        // a graph with wide axes is on show first
+        zapisz_wykres(s, GraphData::points({0, 100}, {-50, 50}), "wide X:time", graph);
+        load("trace.tr-wide X_time.zkn");
+        spit(dir / "odd.zkn", c.text);
+        Console console;
+        load("odd.zkn");
+        EXPECT_EQ(console.text(), "") << c.what;
+        ASSERT_EQ(view()->plot()->plottableCount(), 1) << c.what;
+        EXPECT_EQ(view()->plot()->plottable(0)->interface1D()->dataCount(), c.drawn) << c.what;
+        const QCPRange x = view()->plot()->xAxis->range(), y = view()->plot()->yAxis->range();
+        EXPECT_DOUBLE_EQ(x.lower, c.xlo) << c.what;
+        EXPECT_DOUBLE_EQ(x.upper, c.xhi) << c.what;
+        EXPECT_DOUBLE_EQ(y.lower, c.ylo) << c.what;
+        EXPECT_DOUBLE_EQ(y.upper, c.yhi) << c.what;
+    }
 }

@@ -140,7 +140,8 @@ TEST_F(Pictures, CurvesKeepTheirOrderAndExportAsJpeg) {
     EXPECT_TRUE(graph["zoomon"].checked());
     EXPECT_TRUE(graph["legenda"].checked());
 
-    // a curve is drawn in the order of its points, not sorted by x
+    // points whose x is not ascending make a curve in the order of its points, not sorted
+    // by x; ascending x (equal values too) a graph that keeps every point in order
     Drawn jitter = rysuj(s, {3, 1, 2}, {1, 2, 3}, graph);
     auto* curve = qobject_cast<QCPCurve*>(jitter.plot);
     ASSERT_NE(curve, nullptr);
@@ -152,6 +153,68 @@ TEST_F(Pictures, CurvesKeepTheirOrderAndExportAsJpeg) {
     EXPECT_TRUE(hasColour(shown, QColor(255, 0, 255)));
     expectPicture(exportWith(nagraj_jpeg, "curves.jpg"));
     expectBoxesShown();
+}
+
+TEST_F(Pictures, AscendingPointsMakeAGraphWithMarks) {
+    Drawn steps = rysuj(s, {1, 2, 2, 5}, {4, 3, 7, 1}, graph);
+    auto* line = qobject_cast<QCPGraph*>(steps.plot);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->data()->size(), 4);
+    EXPECT_EQ(line->data()->at(1)->value, 3);
+    EXPECT_EQ(line->data()->at(2)->value, 7);
+    EXPECT_TRUE(line->adaptiveSampling());
+    GraphView::setMarkers(line);
+    GraphView::setColour(line, 'r', false);
+    EXPECT_EQ(line->scatterStyle().shape(), QCPScatterStyle::ssCircle);
+    EXPECT_EQ(line->scatterStyle().pen().color(), QColor(255, 0, 0));
+    // the marks stay on a full view of many points: drawn per pixel column
+    std::vector<double> x(200000), y(x.size());
+    for (size_t k = 0; k < x.size(); ++k) {
+        x[k] = static_cast<double>(k) / 100;
+        y[k] = static_cast<double>(k % 97);
+    }
+    Drawn many = rysuj(s, x, y, graph);
+    plot_info(s, "many points", Value(), many.plot, graph);
+    ASSERT_NE(qobject_cast<QCPGraph*>(many.plot), nullptr);
+    GraphView::setMarkers(many.plot);
+    QImage shown = grabGraphWindow(s, graph);
+    EXPECT_TRUE(hasColour(shown, QColor(0, 0, 255)));
+}
+
+TEST_F(Pictures, TheLegendHasItsOwnRowBelowTheAxesAndCoversNoData) {
+    drawCurves();
+    // descriptions as long as the plot is wide
+    std::vector<std::string> entries(2, std::string(30, 'w') + " X:time CN:1 ON:2 PT:cbr tcp ST:0.5 ET:4.5");
+    view()->showLegend(entries);
+    QCustomPlot* plot = view()->plot();
+    plot->replot();
+    const QRect axes = plot->axisRect()->outerRect();
+    const QRect legend = plot->legend->outerRect();
+    EXPECT_TRUE(plot->legend->visible());
+    EXPECT_FALSE(axes.intersects(legend)) << "axes " << axes.top() << ".." << axes.bottom() << ", legend "
+                                          << legend.top() << ".." << legend.bottom();
+    EXPECT_GE(legend.top(), axes.bottom());
+    EXPECT_LE(legend.bottom(), plot->height());
+    // the saved pictures show the legend below the axes too: in the picture an export
+    // writes (the label boxes hidden), the legend's row holds the two entries' line samples
+    osieoff(graph, 0);
+    const QImage picture = grabGraphWindow(s, graph);
+    const QRect row(plot->mapTo(window.get(), plot->legend->outerRect().topLeft()), plot->legend->outerRect().size());
+    const int axesBottom = plot->mapTo(window.get(), plot->axisRect()->outerRect().bottomLeft()).y();
+    osieoff(graph, 1);
+    EXPECT_GE(row.top(), axesBottom);
+    EXPECT_TRUE(hasColour(picture.copy(row), QColor(0, 0, 255)));
+    EXPECT_TRUE(hasColour(picture.copy(row), QColor(255, 0, 255)));
+
+    // without a legend the axes take the whole height again
+    view()->hideLegend();
+    plot->replot();
+    EXPECT_FALSE(plot->legend->visible());
+    EXPECT_GT(plot->axisRect()->outerRect().height(), axes.height());
+    // and back
+    view()->showLegend(entries);
+    plot->replot();
+    EXPECT_EQ(plot->axisRect()->outerRect(), axes);
 }
 
 TEST_F(Pictures, HistcBarsTouchAndExportAsTiff) {

@@ -78,6 +78,18 @@ TEST(Frame2D, EmptySelectionDrawsTheEmptyGraph) {
     EXPECT_EQ(g.saved.shape, GraphData::Shape::Empty);
 }
 
+TEST(Frame2D, ValuesWithoutAPointAreDrawnAsSuch) {
+    // not the empty graph: the series is drawn and its data file has no rows
+    Trace t(zktest::wiredRows(), 1, 4);
+    FakeGraph g(t.st);
+    Series none;
+    none.noPoints = true;
+    run2D(t.st, g, CommandCall{}, receivedFrame(), [&] { return none; });
+    EXPECT_EQ(g.calls, (Calls{"czyscosie", "czyopis", "rysuj", "zapisz_wykres", "plot_info:7", "xylabel", "jpg DC=0 IDCOUNT=-"}));
+    EXPECT_EQ(g.saved.shape, GraphData::Shape::Points);
+    EXPECT_TRUE(g.saved.x.empty());
+}
+
 TEST(Frame2D, FlagsAreResetWhenTheCommandFails) {
     Trace t(zktest::wiredRows(), 1, 4);
     FakeGraph g(t.st);

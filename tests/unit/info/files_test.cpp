@@ -188,4 +188,34 @@ TEST_F(Files, UnwritableFileStopsTheCallAfterTheEarlierPanels) {
     EXPECT_EQ(val(w.s.DELAY), 0);
 }
 
+TEST_F(Files, WriteErrorsNameTheSystemsReason) {
+    on("syminfo");
+    struct Case {
+        const char* what;
+        std::string katalog, plik;
+        const char* reason;
+    };
+    fs::create_directory(dir / "in the way.tr-Simulation info.zkn");
+    const Case cases[] = {
+        {.what = "a folder that does not exist", .katalog = (dir / "gone").string() + "/", .plik = "out.tr",
+         .reason = "No such file or directory"},
+        {.what = "a name longer than the file system takes", .katalog = dir.string() + "/",
+         .plik = std::string(300, 'n') + ".tr", .reason = "File name too long"},
+        {.what = "a folder in the way", .katalog = dir.string() + "/", .plik = "in the way.tr",
+         .reason = "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        w.s.katalog = c.katalog;
+        w.s.plik = c.plik;
+        try {
+            zapisz_info(w.s, &w.stats);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Error& e) {
+            const std::string text = e.what();
+            EXPECT_TRUE(text.starts_with("Cannot write the information file " + c.katalog + c.plik)) << text;
+            EXPECT_TRUE(text.ends_with(std::string(": ") + c.reason + ".")) << c.what << ": " << text;
+        }
+    }
+}
+
 } // namespace

@@ -49,7 +49,7 @@ TEST_F(MeasurePanels, NoSampleShowsNA) {
     panelSources().wezdel = [](SharedState&) { return IdSamples{}; };
     panelSources().nethop = [](SharedState&) { return HopCounts{}; };
     panelSources().wezhop = [](SharedState&) { return HopCounts{{0, 0}, {0, 0}}; };
-    panelSources().procnetwsp = [](SharedState&) { return ProcSamples{}; };
+    panelSources().procnetwsp = [](SharedState&) { return NetProcSummary{}; };
     panelSources().procwsp = [](SharedState&) { return ProcSamples{}; };
     panelSources().netrtt = [](SharedState&) { return IdSamples{}; };
     panelSources().wezrtt = [](SharedState&) { return IdSamples{}; };
@@ -78,7 +78,12 @@ TEST_F(MeasurePanels, HopAverages) {
 TEST_F(MeasurePanels, ProcessingTimeTexts) {
     w.s.PREC = 3;
     panelSources().procnetwsp = [](SharedState&) {
-        return ProcSamples{{0.002, 0.001234, 0.001234, 0.0341}, {5, 4, 7, 2}, {251, 250, 252, 9}};
+        NetProcSummary p;
+        p.add(0.002, 5, 251);
+        p.add(0.001234, 4, 250);
+        p.add(0.001234, 7, 252);   // an equal minimum later: the first one is named
+        p.add(0.0341, 2, 9);
+        return p;
     };
     procnet(w.s, w.stats);
     EXPECT_EQ(w.text("minprocnet"), "0.00123 (4,250)");

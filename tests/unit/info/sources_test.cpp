@@ -21,13 +21,15 @@ TEST(PanelSources, AskTheBoundCore) {
     bindAnalysisCore(&core);
     const IdSamples d = panelSources().wezdel(s);
     const IdSamples r = panelSources().netrtt(s);
-    const ProcSamples p = panelSources().procnetwsp(s);
+    const NetProcSummary p = panelSources().procnetwsp(s);
     panelSources().nethop(s);
     panelSources().typstart(s, "pakr");
     bindAnalysisCore(nullptr);
     EXPECT_EQ(d.values, (std::vector<double>{0.5}));
     EXPECT_EQ(d.ids, (std::vector<double>{4}));
     EXPECT_EQ(r.values, (std::vector<double>{0.25}));
-    EXPECT_EQ(p.nodes, (std::vector<double>{2}));
+    EXPECT_EQ(p.count, 1u);
+    EXPECT_EQ(p.minNode, 2.0);
+    EXPECT_EQ(p.maxId, 4.0);
     EXPECT_EQ(core.calls, (std::vector<std::string>{"wezdel 0", "netrtt 0", "procnetwsp 0", "nethop 0", "typstart"}));
 }

@@ -61,6 +61,31 @@ std::map<std::string, std::string> values(const World& w, const std::string& ite
 
 using Values = std::map<std::string, std::string>;
 
+// The source-node count: node numbers from the smallest non-negative one in steps of 1 that
+// some selected row carries, over a narrow range or numbers far apart.
+TEST(SimulationPanel, SourceNodeCount) {
+    struct Case {
+        const char* what;
+        double ackSource;   // the source node written into the rows of packet 3
+        const char* lnad;
+    };
+    const Case cases[] = {
+        {.what = "nodes 0 and 2", .ackSource = 2, .lnad = "2"},
+        {.what = "both packets from 0", .ackSource = 0, .lnad = "1"},
+        {.what = "a node number far above the others", .ackSource = 5e6, .lnad = "2"},
+        {.what = "a node number off the unit steps", .ackSource = 2.5, .lnad = "1"},
+        {.what = "a negative node number", .ackSource = -1, .lnad = "1"},
+    };
+    for (const Case& c : cases) {
+        World w;
+        wiredTrace(w);
+        for (size_t r = 0; r < w.s.cols.rows(); ++r)
+            if (w.s.cols.C12[r] == 3) w.s.cols.C9[r] = c.ackSource;
+        sym_info1(w.s, w.stats);
+        EXPECT_EQ(w.text("lnad"), c.lnad) << c.what;
+    }
+}
+
 TEST(SimulationPanel, WiredTrace) {
     World w;
     wiredTrace(w);
@@ -173,14 +198,26 @@ TEST(SimulationPanel, WirelessTraceWithMacRows) {
     w.s.TRACEFORMAT = 2;
     w.s.MAC = 1;
     w.s.TRACELEVEL = {"AGT", "RTR", "MAC"};
-    sym_info1(w.s, w.stats);
-    EXPECT_EQ(w.text("lpakg"), "2");
-    EXPECT_EQ(w.text("lpak"), "2");
-    EXPECT_EQ(w.text("lpakf"), "1");
-    EXPECT_EQ(w.text("bajtf"), "532");
-    EXPECT_EQ(w.text("lpakl"), "1");
-    EXPECT_EQ(w.text("minpak"), "584");
-    EXPECT_EQ(w.text("tmax"), "0.02");
+    // the network values do not depend on the node pair: with the start-node filter on and
+    // the current node equal to the start node (a node graph's NET of 0 left over), the
+    // panel shows the same values as without the filter
+    struct Case { const char* what; double filter; };
+    for (const Case c : {Case{.what = "start-node filter off", .filter = 0},
+                         Case{.what = "equal nodes with the start-node filter", .filter = 1}}) {
+        w.s.CHECK[1] = c.filter;
+        w.s.AKTWEZ = 1;
+        w.s.STARTWEZ = 1;
+        w.s.NET = 0;
+        w.s.CZY3D = 0;
+        sym_info1(w.s, w.stats);
+        EXPECT_EQ(w.text("lpakg"), "2") << c.what;
+        EXPECT_EQ(w.text("lpak"), "2") << c.what;
+        EXPECT_EQ(w.text("lpakf"), "1") << c.what;
+        EXPECT_EQ(w.text("bajtf"), "532") << c.what;
+        EXPECT_EQ(w.text("lpakl"), "1") << c.what;
+        EXPECT_EQ(w.text("minpak"), "584") << c.what;
+        EXPECT_EQ(w.text("tmax"), "0.02") << c.what;
+    }
 }
 
 TEST(NodePanel, WiredNodeWithoutStartNodeFilter) {

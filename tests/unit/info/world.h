@@ -46,7 +46,9 @@ struct World {
 
     // Every selection keeps every row; the send-row mask is every "s" row.
     void selectAll() {
-        panelSources().typstart = [](SharedState& st, const std::string&) { return RowMask(st.cols.rows(), 1); };
+        panelSources().typstart = panelSources().typstartNet = [](SharedState& st, const std::string&) {
+            return RowMask(st.cols.rows(), 1);
+        };
         panelSources().sendMac0 = [](SharedState& st) {
             RowMask m(st.cols.rows(), 0);
             for (size_t r = 0; r < m.size(); ++r) m[r] = st.cols.C1[r] == 's';
@@ -61,7 +63,12 @@ struct World {
         PanelSources& p = panelSources();
         p.netdel = p.wezdel = p.netrtt = p.wezrtt = one;
         p.nethop = p.wezhop = [](SharedState&) { return HopCounts{{1}, {1}}; };
-        p.procnetwsp = p.procwsp = [](SharedState&) { return ProcSamples{{0.5}, {1}, {1}}; };
+        p.procwsp = [](SharedState&) { return ProcSamples{{0.5}, {1}, {1}}; };
+        p.procnetwsp = [](SharedState&) {
+            NetProcSummary n;
+            n.add(0.5, 1, 1);
+            return n;
+        };
     }
 
     std::string text(const std::string& tag) const { return stats[tag].string(); }

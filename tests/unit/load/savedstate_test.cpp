@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -273,4 +275,37 @@ TEST_F(SavedStateTest, WirelessLayoutRoundTripAndItsLevels) {
     std::string out = run([&] { otworz_plik(s, w.main, dir + "nolevels.mat"); });
     EXPECT_NE(out.find("C13 is missing"), std::string::npos) << out;
     EXPECT_EQ(s.plik, "own.mat");
+}
+
+TEST_F(SavedStateTest, NewFilesGetTheUsualPermissionsAndFailuresTheirReason) {
+    // the saved state is written to a private temporary file first; the renamed file still
+    // gets what a new file gets under the user's umask
+    struct Case { const char* what; mode_t umask; mode_t mode; };
+    const Case cases[] = {
+        {.what = "umask 022", .umask = 022, .mode = 0644},
+        {.what = "umask 002", .umask = 002, .mode = 0664},
+        {.what = "umask 077", .umask = 077, .mode = 0600},
+    };
+    for (const Case& c : cases) {
+        const mode_t old = ::umask(c.umask);
+        const std::string path = dir + "mode" + std::to_string(c.umask) + ".mat";
+        writeSavedState(s, path);
+        ::umask(old);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0) << c.what;
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.what;
+    }
+    try {
+        writeSavedState(s, dir + "gone/x.mat");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write " + dir + "gone/x.mat: No such file or directory.");
+    }
+    std::filesystem::create_directory(dir + "in the way.mat");
+    try {
+        writeSavedState(s, dir + "in the way.mat");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write " + dir + "in the way.mat: Is a directory.");
+    }
 }

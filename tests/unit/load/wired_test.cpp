@@ -51,6 +51,49 @@ TEST(WiredReader, FieldsOfTwelveAndSixteenFieldLines) {
     EXPECT_EQ(c.flags.size(), 2u);
 }
 
+// Lines off the usual form still read as before: whole numbers written with a sign, a point
+// or an exponent, ten digits, a line that ends in a blank.
+TEST(WiredReader, NumbersInLessUsualForms) {
+    struct Case {
+        const char* what;
+        const char* line;
+        int32_t from, size, flow, seq, id;
+        double time;
+    };
+    const Case cases[] = {
+        {.what = "the usual form", .line = "r 1.25 3 4 tcp 1000 ------- 1 3.1 4.0 7 42", .from = 3, .size = 1000, .flow = 1, .seq = 7, .id = 42, .time = 1.25},
+        {.what = "plus signs", .line = "r +1.25 +3 4 tcp +1000 ------- 1 3.1 4.0 7 +42", .from = 3, .size = 1000, .flow = 1, .seq = 7, .id = 42, .time = 1.25},
+        {.what = "points and exponents", .line = "r 1.25e0 3.0 4 tcp 1e3 ------- 1 3.1 4.0 7.0 42", .from = 3, .size = 1000, .flow = 1, .seq = 7, .id = 42, .time = 1.25},
+        {.what = "ten digits", .line = "r 1.25 3 4 tcp 1000 ------- 1 3.1 4.0 -1 2147483647", .from = 3, .size = 1000, .flow = 1, .seq = -1, .id = 2147483647, .time = 1.25},
+        {.what = "negative and zero", .line = "r -0 -3 4 tcp 0 ------- -1 3.1 4.0 -0 0", .from = -3, .size = 0, .flow = -1, .seq = 0, .id = 0, .time = -0.0},
+        {.what = "a blank at the end", .line = "r 1.25 3 4 tcp 1000 ------- 1 3.1 4.0 7 42 ", .from = 3, .size = 1000, .flow = 1, .seq = 7, .id = 42, .time = 1.25},
+    };
+    for (const Case& k : cases) {
+        TraceColumns c = read(std::string(k.line) + "\n");
+        ASSERT_EQ(c.rows(), 1u) << k.what;
+        EXPECT_EQ(c.C2[0], k.time) << k.what;
+        EXPECT_EQ(c.C3[0], k.from) << k.what;
+        EXPECT_EQ(c.C4[0], 4) << k.what;
+        EXPECT_EQ(c.type(0), "tcp            ") << k.what;
+        EXPECT_EQ(c.C6[0], k.size) << k.what;
+        EXPECT_EQ(c.C8[0], k.flow) << k.what;
+        EXPECT_EQ(c.C9[0], 3.1) << k.what;
+        EXPECT_EQ(c.C11[0], k.seq) << k.what;
+        EXPECT_EQ(c.C12[0], k.id) << k.what;
+    }
+    // types and flags that begin alike are told apart
+    TraceColumns t = read(
+        "r 1 0 1 tcp 40 ------- 1 1.0 0.0 1 5\n"
+        "r 1 0 1 tcpack 40 ---A--- 1 1.0 0.0 1 5\n"
+        "r 1 0 1 tc 40 ---A--A 1 1.0 0.0 1 5\n"
+        "r 1 0 1 tcp 40 ---A--- 1 1.0 0.0 1 5\n");
+    EXPECT_EQ(t.C5, (std::vector<uint16_t>{0, 1, 2, 0}));
+    EXPECT_EQ(t.C7, (std::vector<int32_t>{0, 1, 2, 1}));
+    EXPECT_EQ(t.type(2), "tc             ");
+    EXPECT_NE(readError("r 1 0 1 ack 40 ------- 1 1.0 0.0 1 2147483648\n").find("packet id"), std::string::npos);
+    EXPECT_NE(readError("r 1 0 1 ack 40 ------- 1 1.0 0.0 1 --5\n").find("packet id"), std::string::npos);
+}
+
 TEST(WiredReader, LineEndsAndLinesThatAreNoEvents) {
     TraceColumns c = read(
         "v 0.1 eval {set sim_annotation {start}}\n"

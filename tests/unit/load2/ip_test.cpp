@@ -148,6 +148,16 @@ TEST(PodajIp, NewFormatAndFailures) {
     EXPECT_TRUE(out.ends_with("ERROR: Cannot read the file!\n")) << out;
 }
 
+TEST(PodajIp, AListThatCannotBeWrittenNamesTheReason) {
+    Folder f;
+    SharedState st = freshState();
+    std::string p = f.put("w.tr", wired);
+    std::filesystem::create_directory(f.dir + "/w.tr.ip");
+    Outcome r = podaj(st, p);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.console.find("Cannot write " + f.dir + "/w.tr.ip: Is a directory.\n"), std::string::npos) << r.console;
+}
+
 TEST(ZamienIp, ReplacesWholeAddressFields) {
     Folder f;
     SharedState st = freshState();

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <random>
 
 using namespace zk;
 
@@ -30,6 +33,103 @@ TEST(Num2Str, FixedForm) {
     EXPECT_EQ(fixed(1.5, 3), "1.500");
     EXPECT_EQ(fixed(2.0 / 3, 10), "0.6666666667");
     EXPECT_EQ(fixed(7, 0), "7");
+}
+
+namespace {
+
+// The three forms as C's printf writes them: the reference the writers must match byte for
+// byte.
+std::string printed(const char* format, int digits, double x) {
+    char buf[2048];
+    const int n = std::snprintf(buf, sizeof buf, format, digits, x);
+    return std::string(buf, static_cast<size_t>(n));
+}
+std::string printedDefault(double x) {
+    if (std::isnan(x)) return "NaN";
+    if (std::isinf(x)) return x < 0 ? "-Inf" : "Inf";
+    if (x == std::floor(x)) return x == 0 ? "0" : printed("%.*f", 0, x);
+    const double ax = std::fabs(x);
+    const int intDigits = ax >= 1 ? static_cast<int>(std::floor(std::log10(ax))) + 1 : 0;
+    const std::string t = printed("%.*g", std::max(5, intDigits + 4), x);
+    return t == "-0" ? "0" : t;
+}
+std::string printedDigits(double x, int n) {
+    if (!std::isfinite(x)) return printedDefault(x);
+    const std::string t = printed("%.*g", n, x);
+    return t == "-0" ? "0" : t;
+}
+std::string printedFixed(double x, int prec) {
+    if (!std::isfinite(x)) return printedDefault(x);
+    return printed("%.*f", prec, x);
+}
+
+// Random doubles of every magnitude and the values that are hard to round: halves at every
+// precision, nines that carry into a new digit, -0, the largest and the smallest values.
+std::vector<double> hardNumbers(size_t randomOnes) {
+    std::vector<double> v = {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, 9.5, 0.05, 0.15, 0.25, 0.35, 0.45, 99.95,
+                             0.9999999999999999, 9.999999999999998, 1e300, -1e300, 1.7976931348623157e308,
+                             -1.7976931348623157e308, 2.2250738585072014e-308, 4.9406564584124654e-324,
+                             -4.9406564584124654e-324, 1e-5, 1e-4, 123456789012345678.0, 1e15 + 0.5,
+                             4503599627370495.5, 0.1, 0.2, 0.3, 1.0 / 3, 2.0 / 3, -1e-20, 5e-17};
+    for (int p = 0; p <= 17; ++p) {
+        const double unit = std::pow(10.0, -p);
+        for (double k : {1.0, 3.0, 7.0, 99.0, 12345.0})
+            for (double d : {-1.0, 0.0, 1.0}) {
+                const double half = (k + 0.5) * unit;                       // a tie in decimal
+                const double nines = (10 * k + 9.5) * unit / 10;           // rounds up to a carry
+                for (double x : {half, nines, std::nextafter(half, d * 1e300), std::nextafter(nines, d * 1e300)})
+                    v.insert(v.end(), {x, -x});
+            }
+    }
+    std::mt19937_64 rng(20261214);
+    for (size_t k = 0; k < randomOnes; ++k) {
+        double x;
+        switch (k % 4) {
+        case 0: {   // any bit pattern that is a finite number
+            uint64_t bits = rng();
+            std::memcpy(&x, &bits, sizeof x);
+            if (!std::isfinite(x)) x = static_cast<double>(bits >> 11);
+            break;
+        }
+        case 1: x = std::uniform_real_distribution<double>(-1000, 1000)(rng); break;   // times, sizes
+        case 2: x = std::round(std::uniform_real_distribution<double>(-1e7, 1e7)(rng)) / 1e4; break;
+        default: x = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(rng), static_cast<int>(rng() % 200) - 100);
+        }
+        v.push_back(x);
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(NumberWriter, MatchesPrintfByteForByte) {
+    const std::vector<double> xs = hardNumbers(60000);
+    size_t checked = 0;
+    for (size_t k = 0; k < xs.size(); ++k) {
+        const double x = xs[k];
+        ASSERT_EQ(num2str(x), printedDefault(x)) << std::hexfloat << x;
+        for (int prec = 0; prec <= 17; ++prec) {
+            // the largest values at every precision on a part of the set: 300 digits each
+            if (std::fabs(x) > 1e30 && k % 16 != 0) continue;
+            ASSERT_EQ(fixed(x, prec), printedFixed(x, prec)) << std::hexfloat << x << " PREC " << prec;
+            if (prec > 0) ASSERT_EQ(num2str(x, prec), printedDigits(x, prec)) << std::hexfloat << x << " n " << prec;
+            ++checked;
+        }
+    }
+    for (double x : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_EQ(num2str(x), printedDefault(x));
+        EXPECT_EQ(fixed(x, 4), printedFixed(x, 4));
+        EXPECT_EQ(num2str(x, 4), printedDigits(x, 4));
+    }
+    // precisions past the usual ones, and numbers appended to a text
+    EXPECT_EQ(fixed(0.1, 60), printedFixed(0.1, 60));
+    EXPECT_EQ(num2str(1.0 / 3, 80), printedDigits(1.0 / 3, 80));
+    std::string line = "x ";
+    appendFixed(line, -0.0004, 3);
+    appendNum(line, 2.5);
+    appendNum(line, 1e-5, 3);
+    EXPECT_EQ(line, "x -0.0002.51e-05");
+    EXPECT_GT(checked, 500000u);
 }
 
 TEST(Str2Num, DecimalLiteralsOnly) {

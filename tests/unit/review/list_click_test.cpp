@@ -1,5 +1,6 @@
 #include "tests/unit/review/windows_fixture.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 
 using namespace zkreview;
@@ -23,4 +24,39 @@ TEST_F(Windows, ClickingTheChosenListItemAgainKeepsAValue) {
         EXPECT_EQ(main()["listapak"].value(), std::vector<double>{1});
     }
     EXPECT_EQ(s().pole, before);  // two clicks on one item: its mark is back where it was
+}
+
+// The keyboard reaches the lists too: the arrow keys move the focus, and Space on the
+// focused item does what a click on it does (the same callback flips its mark). The focus
+// stays where it was when the callback rebuilds the list.
+TEST_F(Windows, SpaceOnTheFocusedListItemFlipsItsMarkAsAClickDoes) {
+    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+    struct Case { const char* list; const char* what; };
+    for (const Case c : {Case{"listapak", "packet types"}, Case{"psize", "packet sizes"}}) {
+        auto* lw = qobject_cast<QListWidget*>(main()[c.list].object());
+        ASSERT_TRUE(lw) << c.what;
+        ASSERT_GT(lw->count(), 2) << c.what;
+        const std::string before = main()[c.list].string();
+        auto mark = [&](int row) { return lw->item(row)->text().toStdString().substr(0, 1); };
+        auto press = [&](Qt::Key key, const char* text) {
+            QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(lw, &ev);
+            QCoreApplication::processEvents();
+        };
+        const std::string first = mark(1), third = mark(2);
+        lw->setCurrentRow(1, QItemSelectionModel::NoUpdate);   // focus moved by the arrow keys
+        press(Qt::Key_Space, " ");
+        EXPECT_EQ(main()[c.list].value(), std::vector<double>{2}) << c.what;
+        EXPECT_NE(mark(1), first) << c.what;
+        EXPECT_EQ(lw->currentRow(), 1) << c.what;
+        press(Qt::Key_Space, " ");
+        EXPECT_EQ(mark(1), first) << c.what;                   // twice: back where it was
+        EXPECT_EQ(main()[c.list].string(), before) << c.what;
+        press(Qt::Key_Down, "");
+        press(Qt::Key_Space, " ");
+        EXPECT_EQ(main()[c.list].value(), std::vector<double>{3}) << c.what;
+        EXPECT_NE(mark(2), third) << c.what;
+        press(Qt::Key_Space, " ");
+        EXPECT_EQ(main()[c.list].string(), before) << c.what;
+    }
 }

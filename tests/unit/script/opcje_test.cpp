@@ -93,12 +93,6 @@ TEST_F(Options, NodesTimesAndFlowId) {
     apply("CN: 3");
     EXPECT_EQ(s.AKTWEZ, 3);
     EXPECT_EQ(main["aktwez"].string(), "3");
-    apply("CN:  3");                      // two blanks: the first value is empty
-    EXPECT_FALSE(s.AKTWEZ.has_value());
-    EXPECT_EQ(main["aktwez"].string(), "");
-    apply("CN: x");                       // no number: empty, no error
-    EXPECT_FALSE(s.AKTWEZ.has_value());
-    EXPECT_EQ(main["aktwez"].string(), "x");
 
     apply("ON: 2 7");                     // further values are ignored
     EXPECT_EQ(s.STARTWEZ, 2);
@@ -117,6 +111,48 @@ TEST_F(Options, NodesTimesAndFlowId) {
     EXPECT_EQ(s.FLOWID, 2);
     EXPECT_TRUE(main["flowidoption"].checked());
     EXPECT_EQ(main["flowid"].string(), "2");
+}
+
+TEST_F(Options, NodeTimeAndFlowValuesThatAreNoNumberAreErrors) {
+    // such a value would stand for node 0 in some statistics and for no value in others
+    struct Case { const char* what; const char* text; const char* message; };
+    const Case cases[] = {
+        {.what = "empty first value", .text = "CN:  3", .message = "Option CN: needs a number, not \"\"."},
+        {.what = "blank after the code", .text = "CN: ", .message = "Option CN: needs a number, not \"\"."},
+        {.what = "a word", .text = "CN: x", .message = "Option CN: needs a number, not \"x\"."},
+        {.what = "not a number", .text = "CN: nan", .message = "Option CN: needs a number, not \"nan\"."},
+        {.what = "two numbers run together", .text = "CN: 1x", .message = "Option CN: needs a number, not \"1x\"."},
+        {.what = "start node", .text = "ON: x", .message = "Option ON: needs a number, not \"x\"."},
+        {.what = "start time", .text = "ST: NaN", .message = "Option ST: needs a number, not \"NaN\"."},
+        {.what = "end time", .text = "ET: x", .message = "Option ET: needs a number, not \"x\"."},
+        {.what = "flow id", .text = "FID: x", .message = "Option FID: needs a number, not \"x\"."},
+    };
+    for (const Case& c : cases) {
+        s.AKTWEZ = 4;
+        s.STARTWEZ = 5;
+        s.TSTART = 1;
+        s.TEND = 2;
+        s.FLOWID = 3;
+        s.CHECK.assign(8, 0);
+        try {
+            apply(c.text);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+        }
+        // nothing changed
+        EXPECT_EQ(s.AKTWEZ, 4) << c.what;
+        EXPECT_EQ(s.STARTWEZ, 5) << c.what;
+        EXPECT_EQ(s.TSTART, 1) << c.what;
+        EXPECT_EQ(s.TEND, 2) << c.what;
+        EXPECT_EQ(s.FLOWID, 3) << c.what;
+        EXPECT_EQ(s.check(2), 0) << c.what;
+    }
+    // numbers in every written form still count
+    apply("CN: 1e1");
+    EXPECT_EQ(s.AKTWEZ, 10);
+    apply("ST: -0.5");
+    EXPECT_EQ(s.TSTART, -0.5);
 }
 
 TEST_F(Options, MissingValuesAreErrors) {
@@ -241,11 +277,20 @@ TEST(ScriptPacketTypes, PopupValue) {
     EXPECT_EQ(zk::script::packetTypeValue({t("tcp"), t("ack")}, {"tcp"}), 1);
     EXPECT_EQ(zk::script::packetTypeValue({t("tcp"), t("ack")}, {"tcpx"}), 1);   // begins with the name
     EXPECT_EQ(zk::script::packetTypeValue({t("tcp"), t("ack")}, {"udp"}), 2);    // none: the last entry
-    // the first entry's name is longer than the value: error before the second is reached
-    EXPECT_THROW(zk::script::packetTypeValue({t("cbr_long"), t("ack")}, {"ack"}), Error);
+    // no name equals the value and the first entry's name is longer than the value: error
+    // before the second is reached
+    EXPECT_THROW(zk::script::packetTypeValue({t("cbr_long"), t("ack")}, {"ac"}), Error);
     EXPECT_THROW(zk::script::packetTypeValue({t("tcp")}, V{}), Error);
     EXPECT_EQ(zk::script::packetTypeValue({std::string(15, 'x')}, {std::string(16, 'x')}), 1);
     EXPECT_EQ(zk::script::packetTypeValue({}, {"tcp"}), std::nullopt);
+    // a type whose whole name equals the value is chosen before the rule above applies
+    const std::vector<std::string> aodv = {t("cbr"), t("AODV"), t("tcp"), t("ack")};
+    EXPECT_EQ(zk::script::packetTypeValue(aodv, {"tcp"}), 3);
+    EXPECT_EQ(zk::script::packetTypeValue(aodv, {"ack"}), 4);
+    EXPECT_EQ(zk::script::packetTypeValue(aodv, {"AODV"}), 2);
+    EXPECT_THROW(zk::script::packetTypeValue(aodv, {"tc"}), Error);     // no whole name: the old rule
+    EXPECT_EQ(zk::script::packetTypeValue(aodv, {"cbrx"}), 1);
+    EXPECT_EQ(zk::script::packetTypeValue({std::string(15, 'x')}, {std::string(15, 'x')}), 1);
 }
 
 TEST_F(Options, PacketTypePopups) {

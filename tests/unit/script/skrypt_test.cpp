@@ -76,15 +76,22 @@ TEST_F(ScriptFixture, HeaderFlagsActInBothPasses) {
 TEST_F(ScriptFixture, OptionsApplyInOrderBeforeTheirCommand) {
     auto o = run(header("GRAPHS") + "Packets received,CN: 2,DC\r\n"
                                     "Throughput received,CN: 4\r\n"
-                                    "Packets received,CN:  5");   // last line without line end
+                                    "Packets received,CN: 5");    // last line without line end
     ASSERT_TRUE(o.ok) << out;
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].aktwez, 2);
     EXPECT_EQ(calls[0].check[1], 1);
     EXPECT_EQ(calls[1].aktwez, 4);
     EXPECT_EQ(calls[1].check[1], 1);                 // no reset flag: options stay
-    EXPECT_FALSE(calls[2].aktwez.has_value());       // two blanks: empty value
+    EXPECT_EQ(calls[2].aktwez, 5);
     EXPECT_EQ(out, "");
+
+    // two blanks: an empty node value is an error of its line, and its command does not run
+    calls.clear();
+    o = run(header("GRAPHS") + "Packets received,CN: 2\nPackets received,CN:  5\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(out, "Option CN: needs a number, not \"\".\nError processing script file: line 9 !\n");
 
     calls.clear();
     o = run(header("GRAPHS") + "Packets received,CN: 3");

@@ -9,7 +9,9 @@
 
 #include <QWidget>
 
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -176,13 +178,74 @@ TEST(Catalogue, GraphItemsCallTheirCommandThroughTheGraphWindow) {
     EXPECT_EQ(w.of("stats")["wez_rtt"].callback(), "wez_rtt_txt");
 }
 
-TEST(Catalogue, DocsListEveryLabel) {
+TEST(Catalogue, DocsListEveryLabelInTheMenusOrder) {
     std::ifstream in(std::string(ZK_SOURCE_DIR) + "/docs/labels.md");
     ASSERT_TRUE(in) << "docs/labels.md";
-    std::set<std::string> lines;
+    std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);)
-        if (l.rfind("| ", 0) == 0 && l != "| Label | Tag |") lines.insert(l);
-    std::set<std::string> expected;
-    for (auto& r : catalogue()) expected.insert("| " + r.label + " | " + r.tag + " |");
+        if (l.rfind("| ", 0) == 0 && l != "| Label | Tag |") lines.push_back(l);
+    std::vector<std::string> expected;
+    for (auto& r : catalogue()) expected.push_back("| " + r.label + " | " + r.tag + " |");
     EXPECT_EQ(lines, expected);
+}
+
+namespace {
+
+// Where a label stands by its meaning: the rank of the first of the phrases (compared
+// without case) that the label holds, per aspect; -1 when it holds none of them.
+struct Aspect {
+    const char* what;
+    std::vector<std::pair<const char*, int>> phrases;
+};
+const std::vector<Aspect>& aspects() {
+    static const std::vector<Aspect> list = {
+        {"measure", {{"delay", 0}, {"jitter", 1}, {"intermediate receiving", 2}, {"intermediate forwarding", 3},
+                     {"processing time", 4}, {"round trip time", 5}, {"throughput", 6}}},
+        {"event kind", {{"generated", 0}, {"sent", 1}, {"forwarded", 2}, {"received", 3}, {"dropped", 4},
+                        {"lost", 5}}},
+        {"packets before bytes", {{"bytes", 1}, {"bits", 1}, {"packets", 0}}},
+        {"statistic", {{"minimal", 0}, {"mean", 1}, {"maximal", 2}}},
+        {"x axis", {{"packet id", 0}, {"sequence number", 0}, {"send time", 1}, {"receive time", 2},
+                    {"forward time", 3}}},
+        {"at node before in network", {{"at node", 0}, {"between nodes", 0}, {"in network", 1}}},
+    };
+    return list;
+}
+
+std::vector<int> meaning(const std::string& label) {
+    std::string low = label;
+    for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::vector<int> key;
+    for (const Aspect& a : aspects()) {
+        int rank = -1;
+        for (const auto& [phrase, r] : a.phrases)
+            if (low.find(phrase) != std::string::npos) {
+                rank = r;
+                break;
+            }
+        key.push_back(rank);
+    }
+    return key;
+}
+
+} // namespace
+
+TEST(Catalogue, GraphSubmenusAreOrderedByMeaning) {
+    // event kind (generated, sent, forwarded, received, dropped), packets before bytes, at node
+    // before in network; the measure, statistic and x axis keep twins side by side elsewhere
+    std::map<std::string, std::vector<const CatalogueRow*>> submenus;
+    for (const auto& r : catalogue())
+        if (r.window == "graphs" && r.menu.find('/') != std::string::npos) submenus[r.menu].push_back(&r);
+    EXPECT_GE(submenus.size(), 18u);
+    for (const auto& [menu, rows] : submenus)
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_LE(meaning(rows[i - 1]->label), meaning(rows[i]->label))
+                << menu << ": \"" << rows[i - 1]->label << "\" before \"" << rows[i]->label << "\"";
+    // the example of the Cumulative sums submenu
+    const auto& sums = submenus["wykresy2d/Cumulative sums"];
+    ASSERT_EQ(sums.size(), 20u);
+    EXPECT_EQ(sums[0]->label, "Cumulative count of generated packets at node");
+    EXPECT_EQ(sums[1]->label, "Cumulative count of generated packets in network");
+    EXPECT_EQ(sums[2]->label, "Cumulative bytes of generated packets at node");
+    EXPECT_EQ(sums[19]->label, "Cumulative bytes of dropped packets in network");
 }

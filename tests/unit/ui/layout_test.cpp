@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
@@ -92,6 +94,23 @@ TEST(Layout, GraphWindowControls) {
     EXPECT_EQ(h["figure1"].string(), "Graphs");
 }
 
+TEST(Layout, GraphWindowLabelBoxesShareItsWidthAndShowTheBeginningOfTheirText) {
+    Loaded g("graphs.ui", "graphs");
+    Handles& h = g.h();
+    g.w.widget->show();
+    QApplication::processEvents();
+    const std::string text = "cumulative sum of numbers of received packets at node 0";
+    for (const char* tag : {"xlabel", "ylabel", "zlabel", "tytul"}) {
+        auto* box = qobject_cast<QLineEdit*>(h[tag].object());
+        ASSERT_NE(box, nullptr) << tag;
+        // two boxes to a row: each takes more than a third of the window
+        EXPECT_GT(box->width(), g.w.widget->width() / 3) << tag;
+        h[tag].setString(text);
+        EXPECT_EQ(box->text().toStdString(), text) << tag;
+        EXPECT_EQ(box->cursorPosition(), 0) << tag;   // the text is shown from its beginning
+    }
+}
+
 TEST(Layout, StatisticsWindowPanelsStartHiddenAndOff) {
     Loaded s("stats.ui", "stats");
     Handles& h = s.h();
@@ -167,4 +186,26 @@ TEST(Layout, ListClickSetsTheClickedItemAsValue) {
     emit lw->itemClicked(lw->item(1));
     QCoreApplication::processEvents();
     EXPECT_EQ(seen, std::vector<double>{2});
+}
+
+TEST(Layout, EveryTextShowsWholeAtTheDefaultSize) {
+    // labels, check boxes and buttons at the windows' default size: no text runs into its
+    // neighbour or is clipped
+    struct Case { const char* file; const char* window; };
+    for (const Case c : {Case{"zelkorn.ui", "zelkorn"}, Case{"graphs.ui", "graphs"}, Case{"stats.ui", "stats"}}) {
+        Loaded l(c.file, c.window);
+        l.w.widget->show();
+        QApplication::processEvents();
+        int texts = 0;
+        for (QWidget* w : l.w.widget->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+            if (text.isEmpty()) continue;
+            ++texts;
+            EXPECT_GE(w->width(), w->sizeHint().width())
+                << c.window << "." << w->objectName().toStdString() << " \"" << text.toStdString() << "\"";
+        }
+        EXPECT_GT(texts, 3) << c.window;
+    }
 }

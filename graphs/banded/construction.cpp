@@ -1,0 +1,153 @@
+#include "graphs/banded/construction.h"
+
+#include "core/rows.h"
+#include "graphs/events.h"
+#include "graphs/intervals.h"
+#include "graphs/table.h"
+#include "platform/numeric.h"
+#include "state/state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace zk {
+
+Placed jitterOf(const Placed& p) {
+    Placed out;
+    for (size_t k = 1; k < p.values.size(); ++k) {
+        out.values.push_back(std::fabs(p.values[k] - p.values[k - 1]));
+        out.times.push_back(p.times[k]);
+    }
+    return out;
+}
+
+Series bandedPoints(const std::vector<double>& times, const std::vector<double>& bytes, double bandi,
+                    const std::function<Placed()>& measure, const BandedRule& rule) {
+    if (times.empty()) return {};
+    const IntervalGrid grid = IntervalGrid::over(times, bandi);
+    const std::vector<double> band = bitsPerInterval(grid.size(), intervalsOf(grid, times), bytes);
+    // interval 1 takes the values after time 0 up to its end
+    const Placed p = measure();
+    const std::vector<double> op =
+        statPerInterval(grid.size(), intervalsOf(grid, p.times, 0.0), p.values, rule.aggregate);
+
+    // the empty graph when every interval statistic is 0 (a sum could cancel to 0 while
+    // values of both signs exist)
+    if (std::all_of(op.begin(), op.end(), [](double v) { return v == 0; })) return {};
+
+    // intervals by ascending throughput, the statistics carried along; the zero policy
+    std::vector<double> sortedBand, sortedOp;
+    for (size_t i : stableOrder(band)) {
+        if (rule.zeros == ZeroPolicy::Drop && !(op[i] > 0)) continue;
+        sortedBand.push_back(band[i]);
+        sortedOp.push_back(op[i]);
+    }
+
+    // one point per distinct throughput, in the order of the distinct values (descending,
+    // since the throughputs are ascending here): the aggregate of its intervals' statistics
+    Series s;
+    s.x = rule.distinct(sortedBand);
+    std::unordered_map<double, size_t> point;
+    for (size_t k = 0; k < s.x.size(); ++k) point.emplace(s.x[k], k);
+    std::vector<size_t> group(sortedBand.size());
+    for (size_t k = 0; k < sortedBand.size(); ++k) group[k] = point.at(sortedBand[k]);
+    s.y = statPerInterval(s.x.size(), group, sortedOp, rule.aggregate);
+    return s;
+}
+
+namespace {
+
+// The rows whose bytes make the member's throughput.
+Mask throughputRows(SharedState& st, CoreOps& core, Handles* h, ThroughputRows rows) {
+    const TraceColumns& c = st.cols;
+    const EventOptions o = EventOptions::from(st);
+    const double akt = o.node, start = o.start;
+    auto receptions = [&](auto rule) {
+        return narrow(core.typstart(h, Mode::M0), [&](size_t k) { return c.C1[k] == 'r' && rule(k); });
+    };
+    auto withSeq = [&](Mask m) { return narrow(std::move(m), [&](size_t k) { return c.C11[k] >= 0; }); };
+    switch (rows) {
+    case ThroughputRows::PairSends: return core.typstart(h, Mode::M4);
+    case ThroughputRows::SourceSends: return core.typstart(h, Mode::M3);
+    case ThroughputRows::PairReceptions:
+        if (o.directcon) return receptions([&](size_t k) { return c.C4[k] == start && c.C3[k] == akt; });
+        return receptions([&](size_t k) { return c.C4[k] == start && c.C9[k] == akt && c.C10[k] == start; });
+    case ThroughputRows::DestinationReceptions: return receptions([&](size_t k) { return c.C4[k] == c.C10[k]; });
+    case ThroughputRows::NodeForwards: return eventRows(c, o, core, h, Event::Forwarded, Scope::Node);
+    case ThroughputRows::NetworkForwards: return eventRows(c, o, core, h, Event::Forwarded, Scope::Network);
+    case ThroughputRows::NodeReceptions:
+        return receptions([&](size_t k) { return c.C4[k] == akt && (!o.startFilter || c.C3[k] == start); });
+    case ThroughputRows::RelayReceptions: return receptions([&](size_t k) { return c.C4[k] != c.C10[k]; });
+    case ThroughputRows::PairData:
+    case ThroughputRows::SourceData: return withSeq(core.typstart(h, Mode::Sent));
+    }
+    return {};
+}
+
+// The member's measure values with their reference times.
+Placed measured(CoreOps& core, Handles* h, const BandedMember& m) {
+    Placed p;
+    auto timesOf = [&](std::vector<double>& values, std::vector<double>& send, std::vector<double>& receive) {
+        p.values = std::move(values);
+        p.times = std::move(m.reference == ReferenceTime::Send ? send : receive);
+    };
+    switch (m.measure) {
+    case MeasureService::Wezdel:
+    case MeasureService::Netdel: {
+        const auto out = static_cast<DelayOut>(m.resultMode);
+        DelayResult d = m.measure == MeasureService::Wezdel ? core.wezdel(h, out) : core.netdel(h, out);
+        timesOf(d.opoz, d.stime, d.rtime);
+        break;
+    }
+    case MeasureService::Procwsp: {
+        ProcResult r = core.procwsp(h, static_cast<ProcOut>(m.resultMode));
+        p.values = std::move(r.pt);
+        p.times = std::move(r.nid);
+        break;
+    }
+    case MeasureService::Procnetwsp: {
+        NetProcResult r = core.procnetwsp(h, static_cast<ProcOut>(m.resultMode));
+        p.values = std::move(r.pt);
+        p.times = std::move(r.nid);
+        break;
+    }
+    case MeasureService::Wezrtt:
+    case MeasureService::Netrtt: {
+        const auto out = static_cast<RttOut>(m.resultMode);
+        RttResult r = m.measure == MeasureService::Wezrtt ? core.wezrtt(h, out) : core.netrtt(h, out);
+        timesOf(r.rtt, r.stime, r.rtime);
+        break;
+    }
+    }
+    if (m.transform == Transform::Jitter) p = jitterOf(p);
+    return p;
+}
+
+} // namespace
+
+void runBandedCommand(SharedState& st, GraphOps& g, CoreOps& core, const BandedMember& m, const CommandCall& call) {
+    Frame2D f;
+    f.axis = Axis::perInterval("throughput", val(st.BANDI));
+    f.flags.hist = 0;
+    f.flags.net = m.form == BandedForm::Network ? 1 : 0;
+    f.flags.nodePair = m.form == BandedForm::NodePair;
+    f.flags.delay = m.flags.delay;
+    f.flags.dc = m.flags.dc;
+    f.flags.dconly = m.flags.dconly;
+    f.flags.rttAfterImage = m.flags.rtt;
+    f.emptyWhenSameNode = m.form == BandedForm::NodePair;
+    f.histWhenNoValues = 2;
+    f.xlabel = m.xlabel;
+    f.ylabel = m.ylabel;
+    run2D(st, g, call, f, [&] {
+        const std::vector<size_t> at = positions(throughputRows(st, core, call.handles, m.rows));
+        const std::vector<double> times = pickd(st.cols.C2, at), bytes = pickd(st.cols.C6, at);
+        BandedRule rule{m.aggregate, m.zeros, [&core](const std::vector<double>& x) { return core.usunpowt(x); }};
+        return bandedPoints(times, bytes, val(st.BANDI), [&] { return measured(core, call.handles, m); }, rule);
+    });
+}
+
+void registerBandedCommands(Registry& r) { registerTable(r, bandedMembers(), &runBandedCommand); }
+
+} // namespace zk

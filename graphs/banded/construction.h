@@ -1,0 +1,46 @@
+#pragma once
+// The banded construction shared by every throughput-banded command: the throughput rows cut
+// into intervals of BANDI seconds, each interval's bits and the statistic of the measure
+// values placed in it, the intervals ordered by throughput, the zero policy, and one point per
+// distinct throughput, from the highest throughput down.
+#include "graphs/banded/members.h"
+#include "graphs/frame.h"
+
+#include <functional>
+#include <vector>
+
+namespace zk {
+
+class Registry;
+
+// Measure values with the time that places each in an interval, aligned.
+struct Placed {
+    std::vector<double> values;
+    std::vector<double> times;
+};
+
+// The jitter of consecutive values, |v(k+1) - v(k)|, each placed at the later value's time.
+Placed jitterOf(const Placed& p);
+
+// What the construction needs besides the rows and the values: the aggregate, the zero
+// policy and the distinct values in reverse order of first appearance (the core's usunpowt).
+struct BandedRule {
+    Stat aggregate = Stat::Mean;
+    ZeroPolicy zeros = ZeroPolicy::Keep;
+    std::function<std::vector<double>(const std::vector<double>&)> distinct;
+};
+
+// The points of a banded graph from the times and sizes (bytes) of the throughput rows and
+// the measure, which is asked only when there are rows. No points (the empty graph) when
+// there is no row or every interval statistic is 0. Raises zk::Error when the interval grid
+// cannot be built (bandi not above 0, too many intervals).
+Series bandedPoints(const std::vector<double>& times, const std::vector<double>& bytes, double bandi,
+                    const std::function<Placed()>& measure, const BandedRule& rule);
+
+// Runs one banded command in the graph frame.
+void runBandedCommand(SharedState& st, GraphOps& g, CoreOps& core, const BandedMember& m, const CommandCall& call);
+
+// Adds every banded command to the registry, named by its tag.
+void registerBandedCommands(Registry& r);
+
+} // namespace zk

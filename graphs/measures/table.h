@@ -1,0 +1,67 @@
+#pragma once
+// The per-packet measure graph commands (delay, jitter, hop count, processing time and
+// round-trip time; series, histograms and cumulative distributions) as one table: each row
+// names the measure it asks and how its results become the graph.
+#include "graphs/measures/shapes.h"
+
+#include <vector>
+
+namespace zk {
+
+// The measure of the analysis core a command asks.
+enum class Measure {
+    NetDelay,    // netdel: every packet from its source to its destination
+    PairDelay,   // wezdel: packets from the current node to the start node
+    NetHops,     // nethop
+    PairHops,    // wezhop
+    NodeProc,    // procwsp: processing times at the current node
+    NetProc,     // procnetwsp: processing times at every intermediate node
+    NetRtt,      // netrtt
+    PairRtt      // wezrtt
+};
+
+// Which of the measure's result lists a graph takes.
+enum class Field {
+    Id,            // packet id (of the data packet for round-trip times)
+    SendTime,      // send time
+    ReceiveTime,   // receive time (of the acknowledgement for round-trip times)
+    Key,           // processing times: the key of the result mode (packet id, reception or
+                   // forward time)
+    Delay,         // end-to-end delay
+    Jitter,        // |d(k+1) - d(k)| of the delays in the order returned
+    HopsReceived,  // receptions at intermediate nodes
+    HopsForwarded, // forwards
+    ProcTime,      // processing time
+    Rtt            // round-trip time
+};
+
+// Whom a graph is about. A node-pair command draws the empty graph without asking its
+// measure when the current node is the start node, and its description always names the
+// start node; a node command (processing times at the current node) makes no node test.
+enum class MeasureScope { Network, Node, NodePair };
+
+// The transient mode flags a command sets for its run (all back to 0 afterwards).
+struct MeasureFlags {
+    bool delay = false;    // DELAY: delays and delay-based jitter
+    bool rtt = false;      // RTT: round-trip times
+    bool dc = false;       // DC: the description records the direct-connection menu
+    bool dconly = false;   // DCONLY: processing times at the current node
+};
+
+struct MeasureCommand {
+    const char* tag;
+    Measure measure;
+    int mode;              // the measure's result mode
+    Field x;               // series: the x values; histograms and distributions: as y
+    Field y;               // the values
+    Shape shape;
+    MeasureScope scope;
+    MeasureFlags flags;
+    const char* input;     // description input (the text after " X:")
+    const char* xlabel;    // "{N}" stands for the current node, "{S}" for the start node
+    const char* ylabel;
+};
+
+const std::vector<MeasureCommand>& measureCommands();
+
+} // namespace zk

@@ -1,0 +1,113 @@
+// A batch run (trace + script) on a platform without a display: nobody can close the windows,
+// so a run whose script cannot end well ends the program itself, after its messages, with a
+// non-zero status. The runs below have no close request of their own: a run that waited for
+// its windows to be closed would reach the time limit.
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zktest;
+
+namespace {
+
+std::string header(const std::string& line7, const std::string& line1 = "-") {
+    return line1 + "\n-\n-\n-\n-\n-\n" + line7 + "\n";
+}
+
+const std::string kClose = "CLOSE PROGRAM WHEN FINISHED: ON";
+
+RunResult batch(const std::string& trace, const std::string& script, std::map<std::string, std::string> inputs = {},
+                std::vector<std::string> copies = {sourcePath("examples/sample.tr")}) {
+    RunOptions o;
+    o.copies = std::move(copies);
+    o.inputs = std::move(inputs);
+    if (!script.empty()) o.inputs["run.zks"] = script;
+    o.timeout = std::chrono::seconds(30);
+    return runZelkorn({trace, "-script", "run.zks"}, o);
+}
+
+bool anyFileHolds(const RunResult& r, const std::string& part) {
+    for (auto& f : r.files())
+        if (f.find(part) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(BatchEnd, ScriptErrorsEndTheRunWithAFailureStatus) {
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string message;   // the console's last lines
+    };
+    const std::string graph = "Cumulative count of received packets at node";
+    const Case cases[] = {
+        {.what = "a node that is no number",
+         .script = header("GRAPHS", kClose) + graph + ",CN: x\n",
+         .message = "Option CN: needs a number, not \"x\".\nError processing script file: line 8 !\n"},
+        {.what = "an empty node (two blanks)",
+         .script = header("GRAPHS", kClose) + graph + ",CN: 5\n" + graph + ",CN:  5\n",
+         .message = "Option CN: needs a number, not \"\".\nError processing script file: line 9 !\n"},
+        {.what = "a start time that is not a number",
+         .script = header("GRAPHS", kClose) + graph + ",CN: 5,ST: nan\n",
+         .message = "Option ST: needs a number, not \"nan\".\nError processing script file: line 8 !\n"},
+        {.what = "an empty line: the check pass fails",
+         .script = header("GRAPHS", kClose) + graph + ",CN: 5\n\n",
+         .message = "Error processing script file: line 9 !\n"},
+        {.what = "without the close flag",
+         .script = header("GRAPHS") + graph + ",TIL: 0\n",
+         .message = "Option TIL: must be a number greater than 0.\nError processing script file: line 8 !\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = batch("sample.tr", c.script);
+        EXPECT_FALSE(r.timedOut) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_TRUE(r.out.ends_with(c.message)) << c.what << "\n" << r.out;
+        // nothing written under a node or a time that was not given
+        EXPECT_FALSE(anyFileHolds(r, "CN_0")) << c.what;
+        EXPECT_FALSE(anyFileHolds(r, "ST_0")) << c.what;
+    }
+}
+
+TEST(BatchEnd, ScriptThatCannotStartEndsTheRunWithAFailureStatus) {
+    const std::string script = header("GRAPHS", kClose) + "Cumulative count of received packets at node,CN: 5\n";
+    struct Case {
+        const char* what;
+        std::string trace;
+        std::string script;
+        std::map<std::string, std::string> inputs;
+        std::vector<std::string> copies;
+        std::string message;   // a line the console holds
+    };
+    const Case cases[] = {
+        {.what = "no script file", .trace = "sample.tr", .script = "",
+         .copies = {sourcePath("examples/sample.tr")}, .message = "ERROR: Script file not found!\n"},
+        {.what = "no trace file", .trace = "none.tr", .script = script, .copies = {},
+         .message = "ERROR: Cannot open the file!\n"},
+        {.what = "a trace that cannot be read", .trace = "bad.tr", .script = script,
+         .inputs = {{"bad.tr", "+ 1 0 1 cbr 1 ------- 1 0.0 1.0 0 0\nr 2 0 1 cbr 1 ------ 1 0.0 1.0 0 0\n"}},
+         .copies = {}, .message = "ERROR: Cannot read the file!\n"},
+        {.what = "a trace whose format is not found", .trace = "w.tr", .script = script,
+         .inputs = {{"w.tr", "x\ns 1.0 _0_ AGT  --- [0 [0\n"}}, .copies = {},
+         .message = "ERROR: Cannot detect file format!\n"},
+        {.what = "a trace whose addresses need a list first", .trace = "mixed_old.tr", .script = script,
+         .copies = {fixture("wireless/mixed_old.tr")}, .message = "IPs have been saved in "},
+    };
+    for (const Case& c : cases) {
+        RunResult r = batch(c.trace, c.script, c.inputs, c.copies);
+        EXPECT_FALSE(r.timedOut) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_FALSE(anyFileHolds(r, "Cumulative")) << c.what;
+    }
+}
+
+TEST(BatchEnd, AScriptThatEndsWellAndClosesEndsWithStatusZero) {
+    RunResult r = batch("sample.tr", header("GRAPHS", kClose) + "Cumulative count of received packets at node,CN: 5\n");
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(anyFileHolds(r, "Cumulative count of received packets at node X_time CN_5")) << r.out;
+}
