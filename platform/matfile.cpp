@@ -265,8 +265,12 @@ private:
         if (name.data + name.bytes > b.size()) throw broken(k, "has a name too long");
         std::string text = b.substr(name.data, name.bytes);
         text = text.substr(0, text.find('\0'));   // matio reads the name as a C string
-        if (!wanted_.count(text)) return;
         const bool numeric = cls >= MAT_C_DOUBLE && cls <= MAT_C_UINT64;
+        // matio lays out every cell, field or object of a variable even to pass it over, at
+        // a size its dimensions give; a saved state holds none of them
+        if (!(numeric || cls == MAT_C_CHAR || cls == MAT_C_EMPTY || cls == MAT_C_SPARSE))
+            throw Error(path_ + ": the variable " + text + " is no numeric or character array");
+        if (!wanted_.count(text)) return;
         if (cls == MAT_C_EMPTY) return;
         if (!(numeric || cls == MAT_C_CHAR) || complex)
             throw Error(path_ + ": the variable " + text + " is no numeric or character array");
