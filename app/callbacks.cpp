@@ -210,13 +210,19 @@ void directcon(const CommandCall& c) {
 }
 
 // Bin count: a whole number of at least one bin (a count below 1 would leave the
-// histograms without bins).
+// histograms without bins) and at most the limit the script option keeps too.
 void numdelint(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
     Control& box = h["numdelint"];
     Opt v = boxNumber(box);
     if (!(v && *v > 0 && std::floor(*v) >= 1)) {
+        box.setString(plainText(s.NUMDELINT));
+        return;
+    }
+    if (std::floor(*v) > kMaxHistogramBins) {
+        say("ERROR: The number of histogram bins " + box.string() + " is more than " + num2str(kMaxHistogramBins) +
+            ".");
         box.setString(plainText(s.NUMDELINT));
         return;
     }

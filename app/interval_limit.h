@@ -1,12 +1,15 @@
 #pragma once
-// The limit on the throughput interval that the main window's box and the script option
-// share: an interval so short that the throughput grid of the coming graphs would exhaust
+// The limits that the main window's boxes and the script options share: a throughput
+// interval so short, or a histogram bin count so large, that the coming graphs would exhaust
 // memory is refused.
 #include <string>
 
 namespace zk {
 
 struct SharedState;
+
+// The largest number of equal histogram bins.
+constexpr double kMaxHistogramBins = 1'000'000;
 
 // True when `length` cuts the trace's time span (from 0, or from the first event when that
 // is earlier) into more intervals than an interval grid may have (IntervalGrid::kMaxIntervals).

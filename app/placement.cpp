@@ -37,6 +37,12 @@ WindowPlacement placeWindows(const ScreenBox& area, const WindowNeed& main, cons
     // beside a graph window that reaches below the main window, the statistics window ends
     // where the graph window begins
     if (p.graphs.bottom() > p.stats.y) p.stats.w = std::min(p.stats.w, p.graphs.x - p.stats.x);
+    // cut narrower than it asks, its right-hand panels would show their labels without their
+    // values: below both windows it gets its width, when it still gets its least height there
+    if (p.stats.w < stats.w) {
+        const ScreenBox below = within(area, area.x, std::max(p.main.bottom(), p.graphs.bottom()), stats);
+        if (below.w > p.stats.w && fits(below, stats)) p.stats = below;
+    }
     if (fits(p.main, main) && fits(p.graphs, graphs) && fits(p.stats, stats)) return p;
 
     p.cascaded = true;

@@ -34,7 +34,8 @@ inline constexpr int kCascadeStep = 32;
 // statistics window needs the width, as far as the graph window still fits in), as large as
 // it asks within the area; the statistics window below the main window, as large as it asks
 // within the area and, while the graph window reaches down beside it, left of the graph
-// window. Otherwise cascaded: the statistics window at the top left, the graph window and
+// window, or below both windows where that cuts it narrower than it asks and it still gets
+// its least height there. Otherwise cascaded: the statistics window at the top left, the graph window and
 // then the main window each one step further down and right (the main window in front),
 // each cut to the area.
 WindowPlacement placeWindows(const ScreenBox& area, const WindowNeed& main, const WindowNeed& graphs,

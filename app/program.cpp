@@ -139,11 +139,13 @@ int runProgram(int argc, char** argv) {
     }
     const bool windowsOpen = shared().fig || shared().gfig || shared().sfig;
     if (const char* dump = std::getenv("ZELKORN_CONTROLS_DUMP"); dump && windowsOpen) dumpControls(dump);
-    // A batch run whose trace could not be loaded or whose script failed leaves its windows
-    // open for the user; without a display nobody could close them, so the run ends here.
-    if (batch && !scriptEndedWell() && !hasDisplay(QGuiApplication::platformName())) {
+    // A batch run whose trace could not be loaded or whose script failed, or whose script
+    // ended well without closing the program, leaves its windows open for the user; without
+    // a display nobody could close them, so the run ends here.
+    if (batch && !hasDisplay(QGuiApplication::platformName())) {
+        const bool well = scriptEndedWell();
         deleteWindows();
-        return 1;
+        return well ? 0 : 1;
     }
 
     // The event loop runs while any window exists.

@@ -19,7 +19,8 @@ void HistcBars::setData(const std::vector<double>& edges, const std::vector<doub
 double HistcBars::right(size_t i) const {
     if (i + 1 < edges_.size()) return edges_[i + 1];
     if (edges_.size() >= 2) return edges_[i] + (edges_[i] - edges_[i - 1]);
-    return edges_[i] + 1;
+    // a single bar: a tenth of its value wide, so that the axis stays near the value
+    return edges_[i] + (edges_[i] == 0 ? 1 : std::fabs(edges_[i]) * 0.1);
 }
 
 double HistcBars::selectTest(const QPointF& pos, bool onlySelectable, QVariant*) const {

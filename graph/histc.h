@@ -1,7 +1,7 @@
 #pragma once
 // Histogram bars in the "histc" form: bar i spans from x(i) to x(i+1) with the height y(i),
 // so neighbouring bars touch, also for bin edges of unequal width. The last bar has the
-// width of the bar before it (width 1 when there is a single bar).
+// width of the bar before it; a single bar is a tenth of its value wide (1 wide at 0).
 #include <qcustomplot.h>
 
 #include <vector>

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zk {
@@ -81,6 +82,36 @@ QCPRange widened(QCPRange r) {
     return QCPRange(v - d, v + d);
 }
 
+// The text set on lines no wider than room, broken at blanks; a word longer than room
+// keeps a line of its own.
+QStringList linesWithin(const QString& text, const QFontMetrics& font, int room) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(' ')) {
+        const QString longer = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && font.horizontalAdvance(longer) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines;
+}
+
+// An axis label on lines that fit its axis (room pixels long), at most three of them: a
+// label that would need more takes longer lines, whose ends the axis then cuts.
+QString wrapped(const QString& text, const QFontMetrics& font, int room) {
+    if (room <= 0 || font.horizontalAdvance(text) <= room) return text;
+    QStringList lines = linesWithin(text, font, room);
+    while (lines.size() > 3) {
+        room += std::max(1, room / 4);
+        lines = linesWithin(text, font, room);
+    }
+    return lines.join('\n');
+}
+
 } // namespace
 
 GraphView::GraphView(QWidget* parent) : QWidget(parent) {
@@ -93,6 +124,7 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
     stack_->addWidget(bars3d_);
     plot_->legend->setVisible(false);
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    connect(plot_, &QCustomPlot::afterLayout, this, &GraphView::fitLabels);
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
         if (zoom_) axisTight();
     });
@@ -283,6 +315,27 @@ void GraphView::setYLabel(const std::string& t) {
     plot_->yAxis->setLabel(q(t));
     bars3d_->setYLabel(t);
     touch();
+}
+
+// An axis label longer than its axis (the axes get short above a legend of many rows) is
+// set on more lines, so that it shows whole; the label boxes keep the text as given.
+void GraphView::fitLabels() {
+    QCPAxisRect* axes = plot_->axisRect();
+    auto fit = [](QCPAxis* axis, const std::string& text, int room) {
+        const QString shown = wrapped(q(text), QFontMetrics(axis->labelFont()), room);
+        if (shown == axis->label()) return false;
+        axis->setLabel(shown);
+        return true;
+    };
+    // a label on more lines takes room from the other axis: a second pass fits that one again
+    for (int pass = 0; pass < 2; ++pass) {
+        bool changed = fit(plot_->xAxis, xlabel_, axes->rect().width());
+        changed = fit(plot_->yAxis, ylabel_, axes->rect().height()) || changed;
+        if (!changed) return;
+        // the margins follow the labels' new heights before anything is drawn
+        for (auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+            plot_->plotLayout()->update(phase);
+    }
 }
 
 void GraphView::setZLabel(const std::string& t) {

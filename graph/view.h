@@ -100,6 +100,7 @@ private:
     // Puts the legend in its own row below the axes while it is shown, back out of the
     // plot's layout while it is hidden.
     void placeLegend(bool shown);
+    void fitLabels();
     void replaceContent();   // a new graph without hold: graphs, grid, labels and title go
     QCustomPlot* plot_ = nullptr;
     Bar3DView* bars3d_ = nullptr;

@@ -1,6 +1,7 @@
 #include "graphs/commands.h"
 
 #include "graphs/banded/construction.h"
+#include "graphs/bysize/commands.h"
 #include "graphs/counts/commands.h"
 #include "graphs/measures/commands.h"
 #include "graphs/throughput/commands.h"
@@ -14,6 +15,7 @@ const std::vector<GraphFamily>& graphFamilies() {
         {.name = "throughput", .registerCommands = registerThroughputCommands},
         {.name = "throughput-banded statistics", .registerCommands = registerBandedCommands},
         {.name = "per-packet measures", .registerCommands = registerMeasuresCommands},
+        {.name = "by packet size", .registerCommands = registerSizeCommands},
     };
     return families;
 }

@@ -39,11 +39,11 @@ private:
     std::vector<std::unique_ptr<ScopedFlag>> guards_;
 };
 
+} // namespace
+
 bool sameNode(const SharedState& st) {
     return st.AKTWEZ && st.STARTWEZ && *st.AKTWEZ == *st.STARTWEZ;
 }
-
-} // namespace
 
 void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D& f,
            const std::function<Series()>& compute) {

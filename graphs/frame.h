@@ -77,6 +77,9 @@ std::string nodeLabel(const std::string& text, const SharedState& st);
 // The main window's direct-connection check mark.
 bool directConnection(const SharedState& st);
 
+// Whether the current node is the start node (the node-pair form's same-node case).
+bool sameNode(const SharedState& st);
+
 // Runs a 2-D graph command; compute() selects the rows and returns the values (none: the
 // empty graph).
 void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D& f,

@@ -11,6 +11,7 @@
 #include "state/state.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -18,9 +19,6 @@
 namespace zk::script {
 
 namespace {
-
-// Largest number of equal histogram bins.
-constexpr double kMaxBins = 1'000'000;
 
 void setCheck(SharedState& s, int k, double v) {
     if (s.CHECK.size() < 8) s.CHECK.resize(8, 0);
@@ -48,8 +46,8 @@ double intervalLength(const SharedState& s, const std::string& text) {
 
 double binCount(const std::string& text) {
     Opt v = number(text);
-    if (!v || *v < 1 || *v > kMaxBins || std::floor(*v) != *v)
-        throw Error("Option HISTINT: must be a whole number from 1 to " + num2str(kMaxBins) + ".");
+    if (!v || *v < 1 || *v > kMaxHistogramBins || std::floor(*v) != *v)
+        throw Error("Option HISTINT: must be a whole number from 1 to " + num2str(kMaxHistogramBins) + ".");
     return *v;
 }
 
@@ -96,18 +94,31 @@ Apply numberInBox(Opt SharedState::*var, std::string box) {
     };
 }
 
+// A value refused by a popup option: the error names the option ("Option SPAK: ...").
+template <class Value>
+std::optional<double> named(const std::string& code, const std::vector<std::string>& par, Value value) {
+    try {
+        return value();
+    } catch (const Error& e) {
+        first(code, par);
+        std::string text = e.what();
+        if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+        throw Error("Option " + code + " " + text);
+    }
+}
+
 Apply levelPopup(std::string tag) {
-    return [tag](SharedState& s, Handles& h, Handles&, const std::string&,
+    return [tag](SharedState& s, Handles& h, Handles&, const std::string& code,
                  const std::vector<std::string>& par) {
         if (val(s.TRACEFORMAT) != 2) return;
-        if (auto v = levelValue(s.TRACELEVEL, par)) h[tag].setValue(*v);
+        if (auto v = named(code, par, [&] { return levelValue(s.TRACELEVEL, par); })) h[tag].setValue(*v);
     };
 }
 
 Apply packetPopup(std::string tag) {
-    return [tag](SharedState& s, Handles& h, Handles&, const std::string&,
+    return [tag](SharedState& s, Handles& h, Handles&, const std::string& code,
                  const std::vector<std::string>& par) {
-        if (auto v = packetTypeValue(s.PAKIETY, par)) h[tag].setValue(*v);
+        if (auto v = named(code, par, [&] { return packetTypeValue(s.PAKIETY, par); })) h[tag].setValue(*v);
     };
 }
 

@@ -57,6 +57,13 @@ TEST(BatchEnd, ScriptErrorsEndTheRunWithAFailureStatus) {
         {.what = "an empty line: the check pass fails",
          .script = header("GRAPHS", kClose) + graph + ",CN: 5\n\n",
          .message = "Error processing script file: line 9 !\n"},
+        {.what = "a round-trip packet type without a value",
+         .script = header("GRAPHS", kClose) + graph + ",CN: 5,ACK:\n",
+         .message = "Option ACK: needs a value.\nError processing script file: line 8 !\n"},
+        {.what = "a round-trip packet type shorter than the type it is compared with",
+         .script = header("GRAPHS", kClose) + graph + ",CN: 5,SPAK: cb\n",
+         .message = "Option SPAK: packet type \"cb\" is shorter than the trace's packet type \"cbr\" that it is "
+                    "compared with.\nError processing script file: line 8 !\n"},
         {.what = "without the close flag",
          .script = header("GRAPHS") + graph + ",TIL: 0\n",
          .message = "Option TIL: must be a number greater than 0.\nError processing script file: line 8 !\n"},
@@ -110,4 +117,13 @@ TEST(BatchEnd, AScriptThatEndsWellAndClosesEndsWithStatusZero) {
     EXPECT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(anyFileHolds(r, "Cumulative count of received packets at node X_time CN_5")) << r.out;
+}
+
+// Without the close flag a script that ends well leaves the windows to the user; without a
+// display there is no user, so the run ends after the script, with status 0.
+TEST(BatchEnd, AScriptThatEndsWellWithoutTheCloseFlagEndsWithoutADisplay) {
+    RunResult r = batch("sample.tr", header("GRAPHS") + "Throughput of received bits at node,CN: 4,TIL: 0.5\n");
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(anyFileHolds(r, "Throughput of received bits at node X_time TIL_0.5 CN_4")) << r.out;
 }

@@ -127,6 +127,7 @@ inline bool forward(const Trace& tr, const Row& r, const Options& o) {
 
 struct Delays {
     std::vector<double> d, id, st, rt;   // in the order of the send rows
+    std::vector<double> size;            // the send rows' sizes in bytes
 };
 
 // Each send row with the first reception of its packet id; kept when the delay is > 0.
@@ -143,6 +144,7 @@ inline Delays delaysOf(const Trace& tr, const std::vector<size_t>& sends, const 
         out.id.push_back(r.id);
         out.st.push_back(r.t);
         out.rt.push_back(it->second);
+        out.size.push_back(r.size);
     }
     return out;
 }
@@ -237,6 +239,7 @@ inline Hops pairHops(const Trace& tr, int a, int s, const Options& o = {}) {
 
 struct Samples {
     std::vector<double> pt, id, rt, ft;   // in the order the measure forms them
+    std::vector<double> size;             // the forward rows' sizes in bytes
 };
 
 // At node n: each packet once, at its first forward row at the node, with a sample for each
@@ -269,6 +272,7 @@ inline Samples nodeProcessing(const Trace& tr, int n, int startNode = -1, const 
             out.id.push_back(id);
             out.rt.push_back(latest[id]);
             out.ft.push_back(f->t);
+            out.size.push_back(f->size);
         }
     }
     return out;
@@ -305,6 +309,7 @@ inline Samples networkProcessing(const Trace& tr, const Options& o = {}) {
             out.id.push_back(id);
             out.rt.push_back(r->t);
             out.ft.push_back(f->t);
+            out.size.push_back(f->size);
         };
         for (size_t k = 0; k < F.size(); ++k) {
             if (same) {
@@ -322,6 +327,7 @@ inline Samples networkProcessing(const Trace& tr, const Options& o = {}) {
 
 struct Rtts {
     std::vector<double> rtt, id, st, at;   // in the order of the data rows
+    std::vector<double> size;              // the data rows' sizes in bytes
 };
 
 // Each data row's sequence number answered by the first acknowledgement with that number;
@@ -348,6 +354,7 @@ inline Rtts rttsOf(const Trace& tr, const std::vector<size_t>& data, const std::
         out.id.push_back(d.id);
         out.st.push_back(d.t);
         out.at.push_back(it->second);
+        out.size.push_back(d.size);
     }
     return out;
 }

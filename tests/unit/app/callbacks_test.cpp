@@ -299,6 +299,32 @@ TEST_F(Callbacks, ThroughputIntervalRefusesMoreThanTenMillionIntervals) {
     }
 }
 
+TEST_F(Callbacks, BinCountRefusesMoreThanAMillionBins) {
+    // a huge count would make the coming histogram exhaust memory (or overflow the bin index)
+    SharedState& s = shared();
+    struct Case { const char* what; const char* text; double bins; const char* console; };
+    const Case cases[] = {
+        {.what = "just over the limit", .text = "1000001", .bins = 10,
+         .console = "ERROR: The number of histogram bins 1000001 is more than 1000000.\n"},
+        {.what = "beyond a machine integer", .text = "3e9", .bins = 10,
+         .console = "ERROR: The number of histogram bins 3e9 is more than 1000000.\n"},
+        {.what = "infinite: not a count, refused plainly", .text = "inf", .bins = 10, .console = ""},
+        {.what = "exactly the limit", .text = "1000000", .bins = 1000000, .console = ""},
+        {.what = "rounded down to the limit", .text = "1000000.5", .bins = 1000000, .console = ""},
+    };
+    for (const Case& c : cases) {
+        s.NUMDELINT = 10;
+        main["numdelint"].setString("10");
+        testing::internal::CaptureStdout();
+        type("numdelint", "numdelint_Callback", c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console) << c.what;
+        EXPECT_EQ(s.NUMDELINT, c.bins) << c.what;
+        if (c.bins == 10) {
+            EXPECT_EQ(main["numdelint"].string(), "10") << c.what;
+        }
+    }
+}
+
 TEST_F(Callbacks, TimeBoxes) {
     SharedState& s = shared();
     // before any load every text is taken, a non-number leaving no value

@@ -46,25 +46,27 @@ TEST(Placement, ScreensOfSeveralSizes) {
         ScreenBox main, graphs, stats;
     };
     const Case cases[] = {
-        {.what = "1600 x 1000: the graph window as far right as it fits, the statistics window under the "
-                 "main window up to it, shorter than it asks",
+        {.what = "1600 x 1000: the graph window as far right as it fits; beside it the statistics window "
+                 "would be cut narrower than it asks, so it opens below both windows in its width, shorter "
+                 "than it asks",
          .area = {0, 0, 1600, 1000}, .cascaded = false,
-         .main = {0, 0, 760, 420}, .graphs = {800, 0, 800, 560}, .stats = {0, 420, 800, 580}},
+         .main = {0, 0, 760, 420}, .graphs = {800, 0, 800, 560}, .stats = {0, 560, 970, 440}},
         {.what = "1920 x 1080 below a 27-pixel top panel: the statistics window in its full width",
          .area = {0, 27, 1920, 1053}, .cascaded = false,
          .main = {0, 27, 760, 420}, .graphs = {970, 27, 800, 560}, .stats = {0, 447, 970, 633}},
         {.what = "2560 x 1440: every window in the size it asks",
          .area = {0, 0, 2560, 1440}, .cascaded = false,
          .main = {0, 0, 760, 420}, .graphs = {970, 0, 800, 560}, .stats = {0, 420, 970, 756}},
-        {.what = "1280 x 800: the graph window narrower, right next to the main window",
+        {.what = "1280 x 800: the graph window narrower, right next to the main window; below it there "
+                 "is no room for the statistics window, which stays beside it, narrower than it asks",
          .area = {0, 0, 1280, 800}, .cascaded = false,
          .main = {0, 0, 760, 420}, .graphs = {760, 0, 520, 560}, .stats = {0, 420, 760, 380}},
         {.what = "1600 x 1000 with window frames",
          .area = {0, 0, 1600, 1000}, .framed = true, .cascaded = false,
-         .main = {0, 0, 768, 452}, .graphs = {792, 0, 808, 592}, .stats = {0, 452, 792, 548}},
+         .main = {0, 0, 768, 452}, .graphs = {792, 0, 808, 592}, .stats = {0, 592, 978, 408}},
         {.what = "a second screen to the right of the first",
          .area = {1920, 0, 1600, 1000}, .cascaded = false,
-         .main = {1920, 0, 760, 420}, .graphs = {2720, 0, 800, 560}, .stats = {1920, 420, 800, 580}},
+         .main = {1920, 0, 760, 420}, .graphs = {2720, 0, 800, 560}, .stats = {1920, 560, 970, 440}},
         {.what = "1024 x 768: no room for the graph window beside the main window, so cascaded",
          .area = {0, 0, 1024, 768}, .cascaded = true,
          .main = {64, 64, 760, 420}, .graphs = {32, 32, 800, 560}, .stats = {0, 0, 970, 756}},

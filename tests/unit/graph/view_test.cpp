@@ -217,6 +217,76 @@ TEST_F(Pictures, TheLegendHasItsOwnRowBelowTheAxesAndCoversNoData) {
     EXPECT_EQ(plot->axisRect()->outerRect(), axes);
 }
 
+// Seven graphs leave the axes little height above their legend rows: an axis label longer
+// than its axis is set on more lines, each within the axis, so that no word is cut off.
+TEST_F(Pictures, AxisLabelsLongerThanTheirAxesWrapWithinThem) {
+    s.CHECK[2] = 1;
+    Control& h = menuItem("Throughput of forwarded packets at node", "bandwidthf_pak");
+    std::vector<std::string> entries;
+    for (int k = 0; k < 7; ++k) {
+        s.AKTWEZ = k;
+        Description d = czyopis(s, Axis::perInterval("time", 1), &h, Value{});
+        Drawn drawn = rysuj(s, {1, 1.5, 1.8}, {0, 4.0 * k, 2.0 * k}, graph);
+        plot_info(s, d.opis, Value{}, drawn.plot, graph);
+    }
+    const std::string ylabel = "throughput of forwarding packets at node 0 [No. of Packets/TIL]";
+    const std::string xlabel = "simulation time [sec]";
+    xylabel(xlabel, ylabel, graph);
+    QCustomPlot* plot = view()->plot();
+    plot->replot();
+    ASSERT_EQ(view()->legendEntries().size(), 7u);
+    const QFontMetrics yFont(plot->yAxis->labelFont());
+    const QStringList lines = plot->yAxis->label().split('\n');
+    for (const QString& line : lines)
+        EXPECT_LE(yFont.horizontalAdvance(line), plot->axisRect()->rect().height())
+            << line.toStdString() << " on an axis of " << plot->axisRect()->rect().height() << " pixels";
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(' ').toStdString(), ylabel);
+    EXPECT_EQ(view()->yLabel(), ylabel);
+    EXPECT_EQ(graph["ylabel"].string(), ylabel);
+    // a label that fits stays on one line
+    EXPECT_EQ(plot->xAxis->label().toStdString(), xlabel);
+
+    // a window made very low: no more than three lines, which leave the axes their width
+    window->resize(800, 280);
+    QCoreApplication::processEvents();
+    plot->replot();
+    EXPECT_LE(plot->yAxis->label().split('\n').size(), 3) << plot->yAxis->label().toStdString();
+    EXPECT_EQ(plot->yAxis->label().split('\n').join(' ').toStdString(), ylabel);
+    window->resize(800, 600);
+    QCoreApplication::processEvents();
+
+    // with the legend gone the axis is long enough again for one line
+    view()->hideLegend();
+    plot->replot();
+    EXPECT_EQ(plot->yAxis->label().toStdString(), ylabel);
+}
+
+TEST_F(Pictures, ASingleBarStaysNearItsValue) {
+    // all delays equal: one bar at that value, and the x axis must not suggest values up to
+    // a whole unit further
+    s.HIST = 1;
+    struct Case { const char* what; double x; };
+    const Case cases[] = {
+        {.what = "a delay of 26 ms", .x = 0.025853},
+        {.what = "a large value", .x = 4000},
+        {.what = "zero", .x = 0},
+        {.what = "negative, as a logarithm", .x = -3.6},
+    };
+    for (const Case& c : cases) {
+        Drawn drawn = rysuj(s, {c.x}, {335}, graph);
+        view()->axisTight();   // as plot_info fits the axes
+        auto* bars = qobject_cast<HistcBars*>(drawn.plot);
+        ASSERT_NE(bars, nullptr) << c.what;
+        const double width = bars->right(0) - bars->left(0);
+        EXPECT_GT(width, 0) << c.what;
+        EXPECT_LE(width, c.x == 0 ? 1 : 0.1 * std::fabs(c.x) + 1e-12) << c.what;
+        const QCPRange shown = view()->plot()->xAxis->range();
+        EXPECT_TRUE(shown.contains(c.x)) << c.what << " " << shown.lower << ".." << shown.upper;
+        EXPECT_LE(shown.size(), c.x == 0 ? 1 : 0.1 * std::fabs(c.x) + 1e-12) << c.what;
+    }
+}
+
 TEST_F(Pictures, HistcBarsTouchAndExportAsTiff) {
     drawBars();
     auto* bars = qobject_cast<HistcBars*>(view()->plot()->plottable(0));
