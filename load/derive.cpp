@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <tuple>
 #include <unordered_map>
 
 namespace zk {
@@ -83,27 +85,6 @@ struct RowParts {
     size_t rows, parts;
 };
 
-// For every key, the last row (in file order) for which keyOf gives it; -1 when none.
-template <class Select, class KeyOf>
-std::vector<int64_t> lastRowPerKey(size_t n, const DropKeys& keys, Select select, KeyOf keyOf) {
-    RowParts parts(n);
-    std::vector<std::vector<int64_t>> found(parts.parts, std::vector<int64_t>(keys.size(), -1));
-    runParallel(parts.parts, [&](size_t p) {
-        auto& last = found[p];
-        for (size_t r = parts.begin(p); r < parts.end(p); ++r) {
-            if (!select(r)) continue;
-            auto [k, id] = keyOf(r);
-            int64_t slot = keys.find(k, id);
-            if (slot >= 0) last[static_cast<size_t>(slot)] = static_cast<int64_t>(r);
-        }
-    });
-    std::vector<int64_t> last = std::move(found[0]);
-    for (size_t p = 1; p < found.size(); ++p)
-        for (size_t k = 0; k < last.size(); ++k)
-            if (found[p][k] >= 0) last[k] = found[p][k];
-    return last;
-}
-
 // Runs mark(r) for every row r that select(r) picks and whose key is one of keys.
 template <class Select, class KeyOf, class Mark>
 void markRowsOfKeys(size_t n, const DropKeys& keys, Select select, KeyOf keyOf, Mark mark) {
@@ -117,48 +98,103 @@ void markRowsOfKeys(size_t n, const DropKeys& keys, Select select, KeyOf keyOf, 
     });
 }
 
+// Rows 0..n-1 in parts of at most a sixteenth of a core's share, which the threads take in
+// turn.
+struct ClaimedParts {
+    explicit ClaimedParts(size_t n) : rows(n), parts(n < (size_t{1} << 18) ? 1 : chunkCount(n * 16) * 4) {}
+    size_t begin(size_t i) const { return rows * i / parts; }
+    size_t end(size_t i) const { return rows * (i + 1) / parts; }
+    size_t rows, parts;
+};
+
+// One set of drop keys looked for in the rows: the rows select picks, keyed by keyOf.
+template <class Select, class KeyOf>
+struct KeySearch {
+    const DropKeys& keys;
+    Select select;
+    KeyOf keyOf;
+};
+
+// For every key of each search, the last row (in file order) that gives it; -1 when none.
+// Both searches are made in one pass over the rows.
+template <class A, class B>
+std::pair<std::vector<int64_t>, std::vector<int64_t>> lastRowsPerKey(size_t n, const A& a, const B& b) {
+    ClaimedParts parts(n);
+    std::vector<std::vector<int64_t>> foundA(parts.parts), foundB(parts.parts);
+    runClaimed(parts.parts, [&](size_t p) {
+        auto& lastA = foundA[p];
+        auto& lastB = foundB[p];
+        lastA.assign(a.keys.size(), -1);
+        lastB.assign(b.keys.size(), -1);
+        for (size_t r = parts.begin(p); r < parts.end(p); ++r) {
+            if (a.select(r)) {
+                auto [k, id] = a.keyOf(r);
+                int64_t slot = a.keys.find(k, id);
+                if (slot >= 0) lastA[static_cast<size_t>(slot)] = static_cast<int64_t>(r);
+            }
+            if (b.select(r)) {
+                auto [k, id] = b.keyOf(r);
+                int64_t slot = b.keys.find(k, id);
+                if (slot >= 0) lastB[static_cast<size_t>(slot)] = static_cast<int64_t>(r);
+            }
+        }
+    });
+    auto join = [](std::vector<std::vector<int64_t>>& found) {
+        std::vector<int64_t> last = std::move(found[0]);
+        for (size_t p = 1; p < found.size(); ++p)
+            for (size_t k = 0; k < last.size(); ++k)
+                if (found[p][k] >= 0) last[k] = found[p][k];
+        return last;
+    };
+    return {join(foundA), join(foundB)};
+}
+
 } // namespace
 
 std::vector<double> deriveWired(TraceColumns& c) {
     const size_t n = c.rows();
+    // FID: the flow ids as read, before the drops' marks change them; the column is sized
+    // beside the passes that find the marks
     std::vector<double> fid;
-    sizeColumn(fid, n);
-    RowParts parts(n);
+    std::thread sizing([&] { sizeColumn(fid, n); });
+    ClaimedParts parts(n);
     std::vector<std::vector<size_t>> partDrops(parts.parts);
-    runParallel(parts.parts, [&](size_t p) {
-        for (size_t r = parts.begin(p); r < parts.end(p); ++r) {
-            fid[r] = c.C8[r];
+    runClaimed(parts.parts, [&](size_t p) {
+        for (size_t r = parts.begin(p); r < parts.end(p); ++r)
             if (c.C1[r] == 'd') partDrops[p].push_back(r);
-        }
     });
     std::vector<size_t> drops;
     for (auto& d : partDrops) drops.insert(drops.end(), d.begin(), d.end());
-    if (drops.empty()) return fid;
-    for (size_t d : drops) c.C8[d] = -1;
 
-    // previous hop: the last receive of the packet at the dropping node
-    DropKeys atNode;
+    // previous hop: the last receive of the packet at the dropping node; dequeue mark: the
+    // last dequeue of the packet on the drop's hop
+    DropKeys atNode, onHop;
     std::vector<uint32_t> dropSlot(drops.size());
     for (size_t i = 0; i < drops.size(); ++i) {
         size_t d = drops[i];
         dropSlot[i] = atNode.add(Key{c.C12[d], c.C3[d], 0}, c.C12[d]);
+        onHop.add(Key{c.C3[d], c.C4[d], c.C12[d]}, c.C12[d]);
     }
     atNode.seal();
-    std::vector<int64_t> lastReceive = lastRowPerKey(
-        n, atNode, [&](size_t r) { return c.C1[r] == 'r'; },
-        [&](size_t r) { return std::pair{Key{c.C12[r], c.C4[r], 0}, c.C12[r]}; });
+    onHop.seal();
+    std::vector<int64_t> lastReceive, lastDequeue;
+    if (!drops.empty()) {
+        auto receives = KeySearch{atNode, [&](size_t r) { return c.C1[r] == 'r'; },
+                                  [&](size_t r) { return std::pair{Key{c.C12[r], c.C4[r], 0}, c.C12[r]}; }};
+        auto dequeues = KeySearch{onHop, [&](size_t r) { return c.C1[r] == '-'; },
+                                  [&](size_t r) { return std::pair{Key{c.C3[r], c.C4[r], c.C12[r]}, c.C12[r]}; }};
+        std::tie(lastReceive, lastDequeue) = lastRowsPerKey(n, receives, dequeues);
+    }
+    sizing.join();
+    runClaimed(parts.parts, [&](size_t p) {
+        for (size_t r = parts.begin(p); r < parts.end(p); ++r) fid[r] = c.C8[r];
+    });
+
+    for (size_t d : drops) c.C8[d] = -1;
     for (size_t i = 0; i < drops.size(); ++i) {
         int64_t r = lastReceive[dropSlot[i]];
         if (r >= 0) c.C8[drops[i]] = c.C3[static_cast<size_t>(r)];
     }
-
-    // dequeue mark: the last dequeue of the packet on the drop's hop
-    DropKeys onHop;
-    for (size_t d : drops) onHop.add(Key{c.C3[d], c.C4[d], c.C12[d]}, c.C12[d]);
-    onHop.seal();
-    std::vector<int64_t> lastDequeue = lastRowPerKey(
-        n, onHop, [&](size_t r) { return c.C1[r] == '-'; },
-        [&](size_t r) { return std::pair{Key{c.C3[r], c.C4[r], c.C12[r]}, c.C12[r]}; });
     for (int64_t r : lastDequeue)
         if (r >= 0) c.C8[static_cast<size_t>(r)] = -2;
     return fid;

@@ -137,6 +137,7 @@ public:
     // The index of a text of at most W characters without blanks, held padded with blanks
     // to W; npos when it is not held yet.
     size_t find(std::string_view raw) {
+        if (raw.size() > W) return npos;
         auto same = [&](size_t i) {
             const std::array<char, W>& k = keys_[i];
             for (size_t c = 0; c < raw.size(); ++c)
@@ -144,9 +145,16 @@ public:
             return raw.size() == W || k[raw.size()] == ' ';
         };
         if (last_ < keys_.size() && same(last_)) return last_;
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (same(i)) return last_ = i;
-        return npos;
+        if (keys_.size() <= kScan) {
+            for (size_t i = 0; i < keys_.size(); ++i)
+                if (same(i)) return last_ = i;
+            return npos;
+        }
+        char padded[W];
+        std::memcpy(padded, raw.data(), raw.size());
+        std::memset(padded + raw.size(), ' ', W - raw.size());
+        auto it = byText_.find(std::string_view(padded, W));
+        return it == byText_.end() ? npos : last_ = it->second;
     }
     static constexpr size_t npos = static_cast<size_t>(-1);
 

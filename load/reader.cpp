@@ -7,10 +7,16 @@
 
 namespace zk {
 
+size_t coreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 size_t chunkCount(size_t bytes) {
     constexpr size_t minChunk = size_t{1} << 20;   // below this, threads cost more than they give
-    size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<size_t>(1, std::min(cores, bytes / minChunk));
+    return std::max<size_t>(1, std::min(coreCount(), bytes / minChunk));
+}
+
+size_t pieceCount(size_t bytes) {
+    constexpr size_t minChunk = size_t{1} << 20;
+    return std::max<size_t>(1, std::min(coreCount() * 16, bytes / minChunk));
 }
 
 std::vector<size_t> cutAtLines(const TextSource& text, size_t from, size_t to, size_t n) {
@@ -44,7 +50,7 @@ void joinTable(std::vector<std::string>& joined, std::vector<T>& column, std::ve
             remap[i].push_back(g);
             if (g != static_cast<T>(k)) identity[i] = false;
         }
-    runParallel(sinks.size(), [&](size_t i) {
+    runClaimed(sinks.size(), [&](size_t i) {
         if (identity[i]) return;
         for (size_t r = firstRow[i]; r < firstRow[i + 1]; ++r)
             column[r] = remap[i][static_cast<size_t>(column[r])];

@@ -1,7 +1,8 @@
 #pragma once
 // The parallel line reader behind the wired and own-format readers. The text is cut into
-// chunks at line ends, one per core; a first pass counts the rows each chunk will give, the
-// columns are sized once, and a second pass parses every chunk straight into its rows.
+// chunks at line ends, several per core, which the threads take in turn (a thread slowed by
+// other work on the machine takes fewer); a first pass counts the rows each chunk will give,
+// the columns are sized once, and a second pass parses every chunk straight into its rows.
 // Packet types, flags and levels are gathered per chunk and joined in chunk order, so the
 // tables keep the order of first appearance. A misfit line anywhere makes the read fail
 // with the file name and the line number; nothing after an interval's end is looked at.
@@ -11,6 +12,7 @@
 #include "state/columns.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -52,6 +54,24 @@ void runParallel(size_t n, F&& f) {
 
 // Number of chunks for a text of this size.
 size_t chunkCount(size_t bytes);
+
+// The number of cores the threads may use.
+size_t coreCount();
+
+// Runs f(0) .. f(n-1) on one thread per core at most (the calling thread among them), each
+// thread taking the next index in turn until none is left.
+template <class F>
+void runClaimed(size_t n, F&& f) {
+    std::atomic<size_t> next{0};
+    runParallel(std::min(n, coreCount()), [&](size_t) {
+        for (size_t i = next.fetch_add(1, std::memory_order_relaxed); i < n; i = next.fetch_add(1, std::memory_order_relaxed))
+            f(i);
+    });
+}
+
+// Number of chunks the line reader cuts a text of this size into: several per core, so that
+// the threads share the work evenly however busy the machine is.
+size_t pieceCount(size_t bytes);
 
 // The smallest and the largest value of a non-empty column, as std::minmax_element finds
 // them, over parts of a long column side by side.
@@ -102,6 +122,12 @@ inline bool timeOfLine(const char* p, const char* e, double& t) {
     }
 }
 
+// The end of the last whole line of [b, e): just after its last line feed, or b.
+inline const char* lineEndsIn(const char* b, const char* e) {
+    const char* nl = static_cast<const char*>(::memrchr(b, '\n', static_cast<size_t>(e - b)));
+    return nl ? nl + 1 : b;
+}
+
 // The most distinct texts a trace may hold of each table (what the row indexes can tell apart).
 constexpr size_t kMaxTypes = size_t{1} << 16;
 constexpr size_t kMaxFlags = size_t{1} << 31;
@@ -130,13 +156,19 @@ void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13);
 //   static bool isEvent(const char* p, const char* e)   the line is a trace event
 //   static void parse(const char* p, const char* e, RowSink&)   fills row sink.row; throws LineFault
 //   static constexpr bool withC8, withC13, withFlags
+// and may give, for a read without an interval, a way through the text that finds the line
+// ends as it goes:
+//   static size_t countEvents(const char* b, const char* e)   the event lines of whole lines
+//   static const char* parseLine(const char* p, const char* e, RowSink&)   reads the usual
+//       event line at p, whose line feed lies before e, into row sink.row and returns the
+//       start of the next line; nullptr sends the line to isEvent and parse
 // With an interval, event lines before its start are passed over and the first event line
 // after its end ends the read.
 template <class Layout>
 TraceColumns readLines(const TextSource& text, size_t from, size_t to, const ReadSource& src,
                        const std::optional<Interval>& cut) {
     TraceColumns out;
-    const size_t n = chunkCount(to - from);
+    const size_t n = pieceCount(to - from);
     std::vector<size_t> bounds = cutAtLines(text, from, to, n);
 
     enum class Stop { None, End, Fault };
@@ -148,6 +180,11 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
         std::string fault;
     };
     std::vector<Chunk> chunks(n);
+    constexpr bool hasSweep = requires(const char* p, RowSink& s) {
+        Layout::countEvents(p, p);
+        Layout::parseLine(p, p, s);
+    };
+    const bool sweep = hasSweep && !cut;
 
     // Walks the lines of chunk i; visit(p, le, at, next, kind) is called for each event line
     // that gives a row (Keep), that lies after the interval (Late) or that has no time
@@ -170,8 +207,18 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
 
     // First pass: rows per chunk, and where an interval's end stops the read (a line
     // without a time stops it too, after that line, which the second pass reports).
-    runParallel(n, [&](size_t i) {
+    runClaimed(n, [&](size_t i) {
         Chunk& c = chunks[i];
+        if constexpr (hasSweep) {
+            if (sweep) {
+                text.walkBlocks(bounds[i], bounds[i + 1], [&](const char* b, const char* e, size_t, bool last) {
+                    const char* whole = last ? e : lineEndsIn(b, e);
+                    c.rows += Layout::countEvents(b, whole);
+                    return static_cast<size_t>(whole - b);
+                });
+                return;
+            }
+        }
         walk(i, [&](const char*, const char*, size_t at, size_t next, Kind k) {
             if (k == Kind::Keep) { ++c.rows; return true; }
             c.stop = Stop::End;
@@ -188,20 +235,13 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
 
     // Second pass: every chunk parses straight into its own rows.
     std::vector<RowSink> sinks(used);
-    runParallel(used, [&](size_t i) {
+    runClaimed(used, [&](size_t i) {
         Chunk& c = chunks[i];
         RowSink& s = sinks[i];
         s.out = &out;
         s.row = firstRow[i];
-        walk(i, [&](const char* p, const char* le, size_t at, size_t, Kind k) {
+        auto parse = [&](const char* p, const char* le, size_t at) {
             try {
-                if (k == Kind::Late) return false;
-                if (k == Kind::NoTime) {
-                    FieldCursor f(p, le);
-                    f.field("event");
-                    f.number("time");
-                    throw LineFault{"the line has no time"};
-                }
                 Layout::parse(p, le, s);
                 ++s.row;
                 return true;
@@ -211,6 +251,51 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
                 c.fault = lf.what;
                 return false;
             }
+        };
+        if constexpr (hasSweep) {
+            if (sweep) {
+                text.walkBlocks(bounds[i], bounds[i + 1], [&](const char* b, const char* e, size_t base, bool last) {
+                    const char* whole = lineEndsIn(b, e);
+                    const char* p = b;
+                    // a line that ends in the block; its line feed stops every scan
+                    while (p < whole) {
+                        if (const char* q = Layout::parseLine(p, whole, s)) {
+                            ++s.row;
+                            p = q;
+                            continue;
+                        }
+                        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(whole - p)));
+                        const char* le = nl > p && nl[-1] == '\r' ? nl - 1 : nl;
+                        if (Layout::isEvent(p, le) && !parse(p, le, base + static_cast<size_t>(p - b)))
+                            return static_cast<size_t>(-1);
+                        p = nl + 1;
+                    }
+                    if (!last) return static_cast<size_t>(p - b);
+                    // the last line of the text, without a line feed
+                    const char* le = e > p && e[-1] == '\r' ? e - 1 : e;
+                    if (p < e && Layout::isEvent(p, le) && !parse(p, le, base + static_cast<size_t>(p - b)))
+                        return static_cast<size_t>(-1);
+                    return static_cast<size_t>(e - b);
+                });
+                return;
+            }
+        }
+        walk(i, [&](const char* p, const char* le, size_t at, size_t, Kind k) {
+            if (k == Kind::Late) return false;
+            if (k == Kind::NoTime) {
+                try {
+                    FieldCursor f(p, le);
+                    f.field("event");
+                    f.number("time");
+                    throw LineFault{"the line has no time"};
+                } catch (const LineFault& lf) {
+                    c.stop = Stop::Fault;
+                    c.faultAt = at;
+                    c.fault = lf.what;
+                    return false;
+                }
+            }
+            return parse(p, le, at);
         });
     });
     for (size_t i = 0; i < used; ++i)

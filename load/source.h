@@ -35,8 +35,19 @@ public:
     // next the offsets of the line and of the line after it. Stops when visit returns false.
     template <class Visit>
     void walkLines(size_t from, size_t to, Visit&& visit) const {
+        walkBlocks(from, to, [&](const char* b, const char* e, size_t base, bool last) {
+            return walkBlock(b, e, base, last, visit);
+        });
+    }
+
+    // Calls take(b, e, base, last) for successive blocks of [from, to), each beginning at a
+    // line start (b at offset base); last is set for the block that reaches to. take returns
+    // the bytes it used, whole lines (in the last block: all of them); the rest begins the
+    // next block. A return of -1 stops the walk.
+    template <class Take>
+    void walkBlocks(size_t from, size_t to, Take&& take) const {
         if (mem_) {
-            walkBlock(mem_ + from, mem_ + to, from, true, visit);
+            take(mem_ + from, mem_ + to, from, true);
             return;
         }
         std::vector<char> buf(kBlock);
@@ -48,7 +59,7 @@ public:
             off += got;
             const char* b = buf.data();
             const char* e = b + carry + got;
-            size_t used = walkBlock(b, e, off - carry - got, off == to, visit);
+            size_t used = take(b, e, off - carry - got, off == to);
             if (used == static_cast<size_t>(-1)) return;
             carry = static_cast<size_t>(e - b) - used;
             std::memmove(buf.data(), b + used, carry);

@@ -20,7 +20,8 @@ struct Cut {
     size_t end(size_t p) const { return n * (p + 1) / parts; }
 };
 
-size_t partsFor(size_t n) { return n < (size_t{1} << 18) ? 1 : chunkCount(n * 16); }
+// Several parts per core, which the threads take in turn.
+size_t partsFor(size_t n) { return n < (size_t{1} << 18) ? 1 : chunkCount(n * 16) * 4; }
 
 // The distinct sizes, ascending; lo and hi are the smallest and the largest.
 std::vector<double> distinctSizes(const std::vector<int32_t>& sizes, int32_t lo, int32_t hi) {
@@ -33,7 +34,7 @@ std::vector<double> distinctSizes(const std::vector<int32_t>& sizes, int32_t lo,
         const Cut cut{sizes.size(), range <= (int64_t{1} << 20) ? partsFor(sizes.size()) : 1};
         const size_t words = static_cast<size_t>((range + 63) / 64);
         std::vector<std::vector<uint64_t>> seen(cut.parts);
-        runParallel(cut.parts, [&](size_t p) {
+        runClaimed(cut.parts, [&](size_t p) {
             std::vector<uint64_t>& bits = seen[p];
             bits.assign(words, 0);
             for (size_t r = cut.begin(p); r < cut.end(p); ++r) {
@@ -85,7 +86,7 @@ void licz_stale(LoadedTrace& t) {
         }
         return m;
     };
-    runParallel(cut.parts, [&](size_t p) {
+    runClaimed(cut.parts, [&](size_t p) {
         Part& q = parts[p];
         q.top = topOf(c.C3, p, false, q.top);
         q.top = topOf(c.C4, p, false, q.top);

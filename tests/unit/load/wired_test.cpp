@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 using namespace zk;
@@ -200,6 +202,97 @@ TEST(WiredReader, LargeTextParsedInChunks) {
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("/broken.tr, line 115001: "), std::string::npos) << e.what();
+    }
+}
+
+namespace {
+
+// A wired trace of random lines in every form the reader takes: the usual line and its
+// numbers in less usual forms, long types and numbers, more fields, a blank at the end,
+// carriage returns, lines that are no events; the last line has no line feed.
+std::string randomLines(std::mt19937& rng, size_t bytes) {
+    auto pick = [&](std::initializer_list<const char*> forms) {
+        return std::string(forms.begin()[std::uniform_int_distribution<size_t>(0, forms.size() - 1)(rng)]);
+    };
+    auto num = [&](int most) { return std::to_string(std::uniform_int_distribution<int>(0, most)(rng)); };
+    auto whole = [&] {
+        switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+        case 0: return pick({"-5", "+5", "3.0", "1e2", "-0", "0"});
+        case 1: return pick({"123456789", "1234567890", "12345678", "-12345678", "2147483647"});
+        default: return num(rng() % 2 ? 9 : 99999);
+        }
+    };
+    auto decimal = [&] {
+        switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+        case 0: return pick({"+1.5", "1.5e0", "0.1234567890123456", "123456789.1234567", ".5", "5.", "-2.25", "7"});
+        case 1: return num(99999999) + "." + num(99999999);
+        case 2: return num(99) + ".0";   // an address of port 0
+        default: return num(300) + "." + num(999999);
+        }
+    };
+    std::string text;
+    while (text.size() < bytes) {
+        const int kind = std::uniform_int_distribution<int>(0, 39)(rng);
+        if (kind == 0) {
+            text += pick({"", "# a comment", "v 0.1 eval {set sim_annotation {start}}", "r1 2 0 1 ack 40", "x 1 2"});
+        } else {
+            text += pick({"+", "-", "r", "d"}) + " " + decimal() + " " + whole() + " " + whole() + " " +
+                    pick({"tcp", "cbr", "ack", "a", "abcdefghijklmno"}) + " " + whole() + " " +
+                    pick({"-------", "---A---", "C------"}) + " " + whole() + " " + decimal() + " " + decimal() + " " +
+                    whole() + " " + whole();
+            if (kind == 1) text += " 1 2 3 4";
+            if (kind == 2) text += " ";
+        }
+        text += kind == 3 ? "\r\n" : "\n";
+    }
+    text.pop_back();
+    return text;
+}
+
+void expectSameColumns(const TraceColumns& a, const TraceColumns& b, const std::string& what) {
+    EXPECT_EQ(a.C1, b.C1) << what;
+    EXPECT_EQ(a.C2, b.C2) << what;
+    EXPECT_EQ(a.C3, b.C3) << what;
+    EXPECT_EQ(a.C4, b.C4) << what;
+    EXPECT_EQ(a.C5, b.C5) << what;
+    EXPECT_EQ(a.C6, b.C6) << what;
+    EXPECT_EQ(a.C7, b.C7) << what;
+    EXPECT_EQ(a.C8, b.C8) << what;
+    EXPECT_EQ(a.C9, b.C9) << what;
+    EXPECT_EQ(a.C10, b.C10) << what;
+    EXPECT_EQ(a.C11, b.C11) << what;
+    EXPECT_EQ(a.C12, b.C12) << what;
+    EXPECT_EQ(a.types, b.types) << what;
+    EXPECT_EQ(a.flags, b.flags) << what;
+}
+
+} // namespace
+
+// A whole read finds the line ends as it parses and cuts the usual line at its blanks at
+// once; a read with an interval takes every line on its own through the field-by-field
+// reader. With an interval that holds every time both give the same columns, from memory
+// and from a file read in blocks, and a misfit line is named alike.
+TEST(WiredReader, WholeReadAgreesWithTheLineByLineRead) {
+    const Interval all{-1e300, 1e300};
+    std::string dir = zktest::makeTempDir();
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        const std::string text = randomLines(rng, seed <= 2 ? size_t{3} << 20 : 20000);
+        const std::string what = "seed " + std::to_string(seed);
+        TraceColumns whole = read(text);
+        ASSERT_GT(whole.rows(), 0u) << what;
+        expectSameColumns(whole, read(text, all), what + ", line by line");
+        zktest::writeFile(dir + "/random.tr", text);
+        expectSameColumns(readWiredFile(dir + "/random.tr"), whole, what + ", from a file");
+
+        // a misfit line somewhere after the first third
+        std::string broken = text;
+        const size_t at = broken.find('\n', broken.size() / 3) + 1;
+        broken.insert(at, "r 1 0 1 ack 40 ------- 1 1.0 0.0 1 5x\n");
+        const long line = 1 + static_cast<long>(std::count(broken.begin(), broken.begin() + static_cast<long>(at), '\n'));
+        const std::string want = "t.tr, line " + std::to_string(line) + ": the packet id field \"5x\" is not a number";
+        EXPECT_EQ(readError(broken), want) << what;
+        EXPECT_EQ(readError(broken, all), want) << what;
     }
 }
 
