@@ -56,7 +56,7 @@ void put(std::string& out, const Record& r) {
     char* const start = n > sizeof small ? large.data() : small;
     char* p = start;
     auto copy = [&p](std::string_view t) {
-        std::memcpy(p, t.data(), t.size());
+        if (!t.empty()) std::memcpy(p, t.data(), t.size());   // an empty view may have no data at all
         p += t.size();
     };
     *p++ = r.event;

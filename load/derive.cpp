@@ -114,6 +114,9 @@ struct KeySearch {
     Select select;
     KeyOf keyOf;
 };
+// spelled out for compilers without deduction for aggregates (clang before 17)
+template <class Select, class KeyOf>
+KeySearch(const DropKeys&, Select, KeyOf) -> KeySearch<Select, KeyOf>;
 
 // For every key of each search, the last row (in file order) that gives it; -1 when none.
 // Both searches are made in one pass over the rows.

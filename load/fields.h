@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cstring>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,7 +70,7 @@ public:
             return static_cast<int32_t>(v);
         // a whole number written with a point or an exponent ("3.0", "1e3") still counts
         double d = toDouble(f, name);
-        if (d == static_cast<double>(static_cast<int32_t>(d)) && d >= INT32_MIN && d <= INT32_MAX)
+        if (d >= INT32_MIN && d <= INT32_MAX && d == static_cast<double>(static_cast<int32_t>(d)))
             return static_cast<int32_t>(d);
         throw LineFault{"the " + std::string(name) + " field \"" + std::string(f) + "\" is not a whole number"};
     }
@@ -117,9 +120,16 @@ private:
     bool lastHadBlank_ = false;
 };
 
-// A small table of texts of one width (packet types, flags, levels) held once each; rows
-// keep an index. Tables stay small, so a scan of fixed-width compares with a one-entry
-// cache beats hashing.
+// A hash of texts that also takes string views, so a lookup builds no string.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// A table of texts of one width (packet types, flags, levels) held once each; rows keep an
+// index. Most tables are small: a one-entry cache and a scan of fixed-width compares serve
+// them; past kScan entries a hash map keeps every lookup constant, however many texts the
+// trace holds.
 template <size_t W>
 class FixedTable {
 public:
@@ -127,6 +137,7 @@ public:
     // The index of a text of at most W characters without blanks, held padded with blanks
     // to W; npos when it is not held yet.
     size_t find(std::string_view raw) {
+        if (raw.size() > W) return npos;
         auto same = [&](size_t i) {
             const std::array<char, W>& k = keys_[i];
             for (size_t c = 0; c < raw.size(); ++c)
@@ -134,43 +145,60 @@ public:
             return raw.size() == W || k[raw.size()] == ' ';
         };
         if (last_ < keys_.size() && same(last_)) return last_;
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (same(i)) return last_ = i;
-        return npos;
+        if (keys_.size() <= kScan) {
+            for (size_t i = 0; i < keys_.size(); ++i)
+                if (same(i)) return last_ = i;
+            return npos;
+        }
+        char padded[W];
+        std::memcpy(padded, raw.data(), raw.size());
+        std::memset(padded + raw.size(), ' ', W - raw.size());
+        auto it = byText_.find(std::string_view(padded, W));
+        return it == byText_.end() ? npos : last_ = it->second;
     }
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     // The index of the W characters at p, added when new.
     size_t index(const char* p) {
         if (last_ < keys_.size() && std::memcmp(keys_[last_].data(), p, W) == 0) return last_;
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (std::memcmp(keys_[i].data(), p, W) == 0) return last_ = i;
+        if (keys_.size() <= kScan) {
+            for (size_t i = 0; i < keys_.size(); ++i)
+                if (std::memcmp(keys_[i].data(), p, W) == 0) return last_ = i;
+        } else if (auto it = byText_.find(std::string_view(p, W)); it != byText_.end()) {
+            return last_ = it->second;
+        }
         keys_.emplace_back();
         std::memcpy(keys_.back().data(), p, W);
         texts_.emplace_back(p, W);
+        byText_.emplace(std::string_view(keys_.back().data(), W), keys_.size() - 1);
         return last_ = keys_.size() - 1;
     }
 private:
-    std::vector<std::array<char, W>> keys_;
+    static constexpr size_t kScan = 16;
+    std::deque<std::array<char, W>> keys_;       // a deque: the map's views stay valid
+    std::unordered_map<std::string_view, size_t> byText_;
     std::vector<std::string>& texts_;
     size_t last_ = 0;
 };
 
-// A small table of texts (packet types, flags, levels) held once each; rows keep an index.
+// A table of texts held once each; rows keep an index. Texts already in the table are
+// indexed first.
 class TextTable {
 public:
-    explicit TextTable(std::vector<std::string>& texts) : texts_(texts) {}
-    // The index of text, added when new. Tables stay small, so a scan with a one-entry
-    // cache beats hashing.
+    explicit TextTable(std::vector<std::string>& texts) : texts_(texts) {
+        for (size_t i = 0; i < texts_.size(); ++i) byText_.emplace(texts_[i], i);
+    }
+    // The index of text, added when new.
     size_t index(std::string_view text) {
         if (last_ < texts_.size() && texts_[last_] == text) return last_;
-        for (size_t i = 0; i < texts_.size(); ++i)
-            if (texts_[i] == text) return last_ = i;
+        if (auto it = byText_.find(text); it != byText_.end()) return last_ = it->second;
         texts_.emplace_back(text);
+        byText_.emplace(texts_.back(), texts_.size() - 1);
         return last_ = texts_.size() - 1;
     }
 private:
     std::vector<std::string>& texts_;
+    std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byText_;
     size_t last_ = 0;
 };
 

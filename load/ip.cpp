@@ -118,11 +118,6 @@ Scan chooseScan(const SharedState& st, const std::string& marker, const std::str
     return Scan::oldWireless;
 }
 
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 // The address texts found so far, each once, in the order found.
 struct AddressList {
     std::vector<std::string>& tab;
@@ -186,6 +181,7 @@ std::string noIpName(const std::string& path) {
 
 bool podajIp(SharedState& st, const std::string& path) {
     try {
+        requireRegularFile(path);
         std::string marker = firstLine(path);
         if (st.AUTOFORMAT == 1) marker = autoform(st, path, "");
         st.tab_ip.clear();

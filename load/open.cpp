@@ -5,6 +5,7 @@
 #include "load/ip.h"
 #include "load/ownformat.h"
 #include "load/savedstate.h"
+#include "load/source.h"
 #include "load/trace.h"
 #include "load/wired.h"
 #include "platform/console.h"
@@ -121,7 +122,7 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
 }
 
 void restoreSavedState(SharedState& s, Handles& main, const std::string& dir, const std::string& name) {
-    SavedState st = readSavedState(dir + name, s.TRACEFORMAT);
+    SavedState st = readSavedState(dir + name);
     applySavedState(s, std::move(st));
     s.katalog = dir;
     s.plik = name;
@@ -199,6 +200,7 @@ void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata) {
         }
     }
     try {
+        requireRegularFile(dir + name);
         if (contains(name, ".mat")) restoreSavedState(s, main, dir, name);
         else loadTrace(s, main, dir, name);
     } catch (const std::exception& e) {

@@ -30,7 +30,7 @@ struct OwnLayout {
         std::string_view level = f.field("level");
         if (level.size() != 3) throw LineFault{"the level field \"" + std::string(level) + "\" is not 3 characters long"};
         size_t li = s.levelTable.index(level.data());
-        if (li > 0xFF) throw LineFault{"more than 256 distinct levels"};
+        if (li >= kMaxLevels) throw LineFault{"more than 256 distinct levels"};
         c.C13[r] = static_cast<uint8_t>(li);
         c.C12[r] = f.whole("packet id");
         // the 15-character type field, then the size right after it
@@ -41,7 +41,7 @@ struct OwnLayout {
         if (name == 0 || (name != std::string_view::npos && type.find_first_not_of(' ', name) != std::string_view::npos))
             throw LineFault{"the packet type field \"" + std::string(type) + "\" is not a name padded to 15 characters"};
         size_t ti = s.typeTable.index(type.data());
-        if (ti > 0xFFFF) throw LineFault{"more than 65536 distinct packet types"};
+        if (ti >= kMaxTypes) throw LineFault{"more than 65536 distinct packet types"};
         c.C5[r] = static_cast<uint16_t>(ti);
         const char* z = t + 15;
         if (name == std::string_view::npos && *z == ' ') ++z;

@@ -33,16 +33,20 @@ std::vector<size_t> cutAtLines(const TextSource& text, size_t from, size_t to, s
 namespace {
 
 // Joins one kind of table: the chunks' texts in chunk order, each kept once; then the rows
-// of each chunk are rewritten to the joined indexes.
+// of each chunk are rewritten to the joined indexes. The joined table may hold no more
+// texts than the column's index type can tell apart (limit), whatever each chunk held.
 template <class T>
 void joinTable(std::vector<std::string>& joined, std::vector<T>& column, std::vector<RowSink>& sinks,
-               const std::vector<size_t>& firstRow, std::vector<std::string> RowSink::*table) {
+               const std::vector<size_t>& firstRow, std::vector<std::string> RowSink::*table, size_t limit,
+               const char* what) {
     TextTable all(joined);
     std::vector<std::vector<T>> remap(sinks.size());
     std::vector<bool> identity(sinks.size(), true);
     for (size_t i = 0; i < sinks.size(); ++i)
         for (size_t k = 0; k < (sinks[i].*table).size(); ++k) {
-            T g = static_cast<T>(all.index((sinks[i].*table)[k]));
+            const size_t j = all.index((sinks[i].*table)[k]);
+            if (j >= limit) throw LineFault{"more than " + std::to_string(limit) + " distinct " + what};
+            T g = static_cast<T>(j);
             remap[i].push_back(g);
             if (g != static_cast<T>(k)) identity[i] = false;
         }
@@ -57,9 +61,9 @@ void joinTable(std::vector<std::string>& joined, std::vector<T>& column, std::ve
 
 void joinTables(TraceColumns& out, std::vector<RowSink>& sinks, const std::vector<size_t>& firstRow, bool flags,
                 bool levels) {
-    joinTable(out.types, out.C5, sinks, firstRow, &RowSink::types);
-    if (flags) joinTable(out.flags, out.C7, sinks, firstRow, &RowSink::flags);
-    if (levels) joinTable(out.levels, out.C13, sinks, firstRow, &RowSink::levels);
+    joinTable(out.types, out.C5, sinks, firstRow, &RowSink::types, kMaxTypes, "packet types");
+    if (flags) joinTable(out.flags, out.C7, sinks, firstRow, &RowSink::flags, kMaxFlags, "flags");
+    if (levels) joinTable(out.levels, out.C13, sinks, firstRow, &RowSink::levels, kMaxLevels, "levels");
 }
 
 void adviseHugePages(const void* p, size_t bytes) {

@@ -128,7 +128,13 @@ inline const char* lineEndsIn(const char* b, const char* e) {
     return nl ? nl + 1 : b;
 }
 
+// The most distinct texts a trace may hold of each table (what the row indexes can tell apart).
+constexpr size_t kMaxTypes = size_t{1} << 16;
+constexpr size_t kMaxFlags = size_t{1} << 31;
+constexpr size_t kMaxLevels = size_t{1} << 8;
+
 // Joins the chunks' text tables into one, in chunk order, and rewrites the row indexes.
+// Raises LineFault when a joined table holds more texts than its limit above.
 void joinTables(TraceColumns& out, std::vector<RowSink>& sinks, const std::vector<size_t>& firstRow,
                 bool flags, bool levels);
 
@@ -297,7 +303,11 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
             long line = src.baseLine + static_cast<long>(text.lineFeedsBefore(chunks[i].faultAt));
             throw LineError(src, line, chunks[i].fault);
         }
-    joinTables(out, sinks, firstRow, Layout::withFlags, Layout::withC13);
+    try {
+        joinTables(out, sinks, firstRow, Layout::withFlags, Layout::withC13);
+    } catch (const LineFault& lf) {
+        throw Error(src.name + ": " + lf.what);
+    }
     return out;
 }
 

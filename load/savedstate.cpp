@@ -1,8 +1,12 @@
 #include "load/savedstate.h"
 
 #include "platform/error.h"
+#include "load/fields.h"
+#include "load/reader.h"
 #include "platform/matfile.h"
+#include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -105,23 +109,20 @@ const std::set<std::string>& acceptedNames() {
     throw Error(path + " is no saved state of a trace: " + what);
 }
 
-// The texts of the rows of a character matrix, each row once, and the row indexes.
+// The texts of the rows of a character matrix, each row once, and the row indexes; more
+// than limit distinct texts raise an error.
 template <class Index>
 void charRows(const MatArray& a, std::vector<Index>& rows, std::vector<std::string>& texts, size_t limit,
               const std::string& path) {
     const size_t n = a.rows, w = a.cols;
-    std::map<std::string, Index> seen;
+    TextTable table(texts);
     rows.resize(n);
     std::string row(w, ' ');
     for (size_t r = 0; r < n; ++r) {
         for (size_t j = 0; j < w; ++j) row[j] = a.chars[r + n * j];
-        auto it = seen.find(row);
-        if (it == seen.end()) {
-            if (texts.size() > limit) bad(path, a.name + " holds too many distinct texts");
-            it = seen.emplace(row, static_cast<Index>(texts.size())).first;
-            texts.push_back(row);
-        }
-        rows[r] = it->second;
+        const size_t k = table.index(row);
+        if (k >= limit) bad(path, a.name + " holds more than " + std::to_string(limit) + " distinct texts");
+        rows[r] = static_cast<Index>(k);
     }
 }
 
@@ -148,32 +149,78 @@ std::vector<int32_t> wholeNumbers(const MatArray& a, const std::string& path) {
     return out;
 }
 
+const std::vector<double>& finite(const MatArray& a, const std::string& path) {
+    for (double x : a.numbers)
+        if (!std::isfinite(x)) bad(path, a.name + " holds a value that is not finite");
+    return a.numbers;
+}
+
+// A list text ("-a|+b|-c") that is not the items in order, each after a mark "-" or "+",
+// raises an error.
+void checkListText(const std::string& text, const std::vector<std::string>& items, const std::string& name,
+                   const std::string& path) {
+    size_t p = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0 && (p >= text.size() || text[p++] != '|')) bad(path, name + " does not list its items");
+        if (p >= text.size() || (text[p] != '-' && text[p] != '+') || text.compare(p + 1, items[i].size(), items[i]) != 0)
+            bad(path, name + " does not list its items");
+        p += 1 + items[i].size();
+    }
+    if (p != text.size()) bad(path, name + " does not list its items");
+}
+
+// The values the load computes from the columns, which a saved state must hold as they are.
+void checkDerived(const SavedState& st, const std::string& path) {
+    const TraceColumns& c = st.cols;
+    double top = -HUGE_VAL;
+    for (int32_t x : c.C3) top = std::max(top, double(x));
+    for (int32_t x : c.C4) top = std::max(top, double(x));
+    for (double x : c.C9) top = std::max(top, std::floor(x));
+    for (double x : c.C10) top = std::max(top, std::floor(x));
+    if (*st.LNOD != top + 1) bad(path, "LNOD is not one more than the largest node number");
+
+    std::vector<std::string> types;
+    std::vector<bool> seen(c.types.size());
+    for (uint16_t k : c.C5)
+        if (!seen[k]) {
+            seen[k] = true;
+            types.push_back(c.types[k]);
+        }
+    if (*st.PAKIETY != types) bad(path, "PAKIETY is not the list of the packet types of C5");
+    checkListText(*st.pole, types, "pole", path);
+
+    std::vector<double> sizes(c.C6.begin(), c.C6.end());
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    if (*st.PAKROZ != sizes) bad(path, "PAKROZ is not the list of the packet sizes of C6");
+    std::vector<std::string> sizeTexts;
+    for (double x : sizes) sizeTexts.push_back(num2str(x));
+    checkListText(*st.rozpak, sizeTexts, "rozpak", path);
+}
+
 } // namespace
 
-SavedState readSavedState(const std::string& path, std::optional<double> currentLayout) {
+SavedState readSavedState(const std::string& path) {
     std::map<std::string, MatArray> vars;
     for (MatArray& a : readMatFile(path, acceptedNames())) vars[a.name] = std::move(a);
+    if (vars.empty()) bad(path, "it holds none of the variables of a saved state");
     SavedState st;
-    auto scalar = [&](const char* name, std::optional<double>& out) {
-        auto it = vars.find(name);
-        if (it == vars.end()) return;
-        if (it->second.kind != MatArray::Kind::Numeric || it->second.size() != 1) bad(path, std::string(name) + " is not a number");
-        out = it->second.numbers[0];
-    };
-    scalar("LNOD", st.LNOD);
-    scalar("TRACEFORMAT", st.TRACEFORMAT);
-    scalar("MAC", st.MAC);
-    scalar("PLIKINT", st.PLIKINT);
-    const double layout = st.TRACEFORMAT ? *st.TRACEFORMAT : (currentLayout ? *currentLayout : 0);
-    if (layout != 1 && layout != 2) bad(path, "TRACEFORMAT is not 1 or 2");
-    const bool wired = layout == 1;
-
-    // the columns: present, one row count, the right kinds and widths
     auto need = [&](const std::string& name) -> const MatArray& {
         auto it = vars.find(name);
         if (it == vars.end()) bad(path, name + " is missing");
         return it->second;
     };
+    auto scalar = [&](const char* name, std::optional<double>& out, std::initializer_list<double> allowed) {
+        const MatArray& a = need(name);
+        if (a.kind != MatArray::Kind::Numeric || a.size() != 1) bad(path, std::string(name) + " is not a number");
+        out = a.numbers[0];
+        if (allowed.size() && std::find(allowed.begin(), allowed.end(), *out) == allowed.end())
+            bad(path, std::string(name) + " is not one of its values");
+    };
+    scalar("TRACEFORMAT", st.TRACEFORMAT, {1, 2});
+    const bool wired = *st.TRACEFORMAT == 1;
+
+    // the columns: present, one row count, the right kinds and widths
     const size_t n = need("C1").rows;
     if (n == 0) bad(path, "it holds no events");
     auto column = [&](const std::string& name, size_t width, bool chars) -> const MatArray& {
@@ -189,12 +236,12 @@ SavedState readSavedState(const std::string& path, std::optional<double> current
     TraceColumns& c = st.cols;
     const MatArray& c1 = column("C1", 1, true);
     c.C1.assign(c1.chars.begin(), c1.chars.end());
-    c.C2 = column("C2", 1, false).numbers;
+    c.C2 = finite(column("C2", 1, false), path);
     c.C3 = wholeNumbers(column("C3", 1, false), path);
     c.C4 = wholeNumbers(column("C4", 1, false), path);
-    charRows(column("C5", 15, true), c.C5, c.types, 0xFFFF, path);
+    charRows(column("C5", 15, true), c.C5, c.types, kMaxTypes, path);
     c.C6 = wholeNumbers(column("C6", 1, false), path);
-    if (wired) charRows(column("C7", 7, true), c.C7, c.flags, 0x7FFFFFFF, path);
+    if (wired) charRows(column("C7", 7, true), c.C7, c.flags, kMaxFlags, path);
     else c.C7 = wholeNumbers(column("C7", 1, false), path);
     {
         const MatArray& c8 = need("C8");
@@ -203,39 +250,49 @@ SavedState readSavedState(const std::string& path, std::optional<double> current
         if (wired && c8.size() == 0) bad(path, "C8 holds no flow ids");
         c.C8 = wholeNumbers(c8, path);
     }
-    c.C9 = column("C9", 1, false).numbers;
-    c.C10 = column("C10", 1, false).numbers;
+    c.C9 = finite(column("C9", 1, false), path);
+    c.C10 = finite(column("C10", 1, false), path);
     c.C11 = wholeNumbers(column("C11", 1, false), path);
     c.C12 = wholeNumbers(column("C12", 1, false), path);
-    if (!wired) charRows(column("C13", 3, true), c.C13, c.levels, 0xFF, path);
+    if (!wired) charRows(column("C13", 3, true), c.C13, c.levels, kMaxLevels, path);
     for (auto [name, dest, flag] : {std::tuple{"C14", &c.C14, &st.hasC14}, std::tuple{"C15", &c.C15, &st.hasC15},
                                     std::tuple{"C16", &c.C16, &st.hasC16}}) {
         auto it = vars.find(name);
         if (it == vars.end()) continue;
-        if (it->second.kind != MatArray::Kind::Numeric) bad(path, std::string(name) + " is not numeric");
-        *dest = it->second.numbers;
+        const MatArray& a = it->second;
+        if (a.kind != MatArray::Kind::Numeric || !(a.size() == 0 || (a.size() == n && a.isVector())))
+            bad(path, std::string(name) + " is not a numeric column of " + std::to_string(n) + " rows");
+        *dest = a.numbers;
         *flag = true;
     }
 
-    // the lists
-    if (auto it = vars.find("PAKIETY"); it != vars.end()) {
-        if (it->second.kind != MatArray::Kind::Char || (it->second.size() && it->second.cols != 15))
+    // the numbers and the lists
+    scalar("LNOD", st.LNOD, {});
+    scalar("MAC", st.MAC, {0, 1});
+    scalar("PLIKINT", st.PLIKINT, {0, 1});
+    {
+        const MatArray& a = need("PAKIETY");
+        if (a.kind != MatArray::Kind::Char || a.cols != 15)
             bad(path, "PAKIETY is not a list of 15-character texts");
-        st.PAKIETY = textRows(it->second);
+        st.PAKIETY = textRows(a);
     }
     for (auto [name, dest] : {std::pair{"pole", &st.pole}, std::pair{"rozpak", &st.rozpak}}) {
-        auto it = vars.find(name);
-        if (it == vars.end()) continue;
-        if (it->second.kind != MatArray::Kind::Char || it->second.rows > 1) bad(path, std::string(name) + " is not a text");
-        *dest = textOf(it->second);
+        const MatArray& a = need(name);
+        if (a.kind != MatArray::Kind::Char || a.rows > 1) bad(path, std::string(name) + " is not a text");
+        *dest = textOf(a);
     }
     for (auto [name, dest] : {std::pair{"FID", &st.FID}, std::pair{"PAKROZ", &st.PAKROZ}}) {
-        auto it = vars.find(name);
-        if (it == vars.end()) continue;
-        if (it->second.kind != MatArray::Kind::Numeric || !(it->second.size() == 0 || it->second.isVector()))
+        const MatArray& a = need(name);
+        if (a.kind != MatArray::Kind::Numeric || !(a.size() == 0 || a.isVector()))
             bad(path, std::string(name) + " is not a numeric column");
-        *dest = it->second.numbers;
+        *dest = a.numbers;
     }
+    if (wired) {
+        const MatArray& fid = need("FID");
+        if (fid.size() != n) bad(path, "FID is not a column of " + std::to_string(n) + " flow ids");
+        (void)wholeNumbers(fid, path);
+    }
+    checkDerived(st, path);
     return st;
 }
 

@@ -26,12 +26,15 @@ struct SavedState {
     bool hasC14 = false, hasC15 = false, hasC16 = false;
 };
 
-// Reads the file and checks it before anything is replaced: C1..C12 present with one row
-// count (at least one row), C13 too for the wireless layout, character columns of widths
-// 1 (C1), 15 (C5), 7 (wired C7) and 3 (C13), whole numbers where the columns hold them, and
-// a layout (the file's TRACEFORMAT, else currentLayout) of 1 or 2. Raises zk::Error naming
-// the fault.
-SavedState readSavedState(const std::string& path, std::optional<double> currentLayout);
+// Reads the file and checks that it is a complete and consistent saved state before
+// anything is replaced: every variable the writer writes (C13 only for the wireless
+// layout), C1..C12 (and C13) with one row count of at least one row, character columns of
+// widths 1 (C1), 15 (C5), 7 (wired C7) and 3 (C13), whole numbers where the columns hold
+// them, finite times and node numbers, packet types and levels within their tables, a
+// layout of 1 or 2, MAC and PLIKINT of 0 or 1, a wired FID of one flow id per row, and LNOD,
+// PAKIETY, pole, PAKROZ and rozpak as the load computes them from the columns. Raises
+// zk::Error naming the fault.
+SavedState readSavedState(const std::string& path);
 
 // Replaces the state's variables that the saved state holds; the others keep their values.
 void applySavedState(SharedState& s, SavedState&& st);

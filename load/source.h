@@ -10,6 +10,10 @@
 
 namespace zk {
 
+// Raises zk::Error unless path names a regular file (or a link to one): a FIFO or a device
+// would block a read or never end it, so it is checked before anything is opened.
+void requireRegularFile(const std::string& path);
+
 class TextSource {
 public:
     // A text in memory; it must outlive the source.

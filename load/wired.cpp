@@ -24,7 +24,7 @@ std::string_view padType(std::string_view type, char (&buf)[16]) {
 template <class T, size_t W>
 T tableIndex(FixedTable<W>& t, std::string_view text, size_t limit, const char* what) {
     size_t i = t.index(text.data());
-    if (i > limit) throw LineFault{std::string("more than ") + std::to_string(limit + 1) + " distinct " + what};
+    if (i >= limit) throw LineFault{std::string("more than ") + std::to_string(limit) + " distinct " + what};
     return static_cast<T>(i);
 }
 
@@ -110,12 +110,12 @@ struct WiredLayout {
         const size_t known = s.typeTable.find(type);
         if (known != FixedTable<15>::npos) return static_cast<uint16_t>(known);
         char buf[16];
-        return tableIndex<uint16_t>(s.typeTable, padType(type, buf), 0xFFFF, "packet types");
+        return tableIndex<uint16_t>(s.typeTable, padType(type, buf), kMaxTypes, "packet types");
     }
     static int32_t flagIndex(std::string_view flags, RowSink& s) {
         const size_t known = s.flagTable.find(flags);
         return known != FixedTable<7>::npos ? static_cast<int32_t>(known)
-                                            : tableIndex<int32_t>(s.flagTable, flags, 0x7FFFFFFF, "flags");
+                                            : tableIndex<int32_t>(s.flagTable, flags, kMaxFlags, "flags");
     }
 
     // The usual line whose line feed lies within kSpan bytes of p (and kSpan + 8 bytes are
@@ -315,12 +315,12 @@ struct WiredLayout {
         c.C3[r] = f.whole("from node");
         c.C4[r] = f.whole("to node");
         char buf[16];
-        c.C5[r] = tableIndex<uint16_t>(s.typeTable, padType(f.field("packet type"), buf), 0xFFFF, "packet types");
+        c.C5[r] = tableIndex<uint16_t>(s.typeTable, padType(f.field("packet type"), buf), kMaxTypes, "packet types");
         c.C6[r] = f.whole("size");
         std::string_view flags = f.field("flags");
         if (flags.size() != 7)
             throw LineFault{"the flags field \"" + std::string(flags) + "\" is not 7 characters long"};
-        c.C7[r] = tableIndex<int32_t>(s.flagTable, flags, 0x7FFFFFFF, "flags");
+        c.C7[r] = tableIndex<int32_t>(s.flagTable, flags, kMaxFlags, "flags");
         c.C8[r] = f.whole("flow id");
         c.C9[r] = f.number("source address");
         c.C10[r] = f.number("destination address");

@@ -43,8 +43,12 @@ private:
     std::string path_;
 };
 
-// Reads the arrays of the MAT-file whose names are in wanted (every other variable is
-// passed over), in file order. Raises zk::Error when the file is no readable MAT-file.
-std::vector<MatArray> readMatFile(const std::string& path, const std::set<std::string>& wanted);
+// Reads the arrays of the MAT-file (version 5) whose names are in wanted (every other
+// variable is passed over), in file order. Raises zk::Error naming the fault when the file
+// is empty, cut short or no MAT-file, when a wanted variable declares more elements than
+// maxElements or than the file can hold (checked before its data is read), and when a
+// variable's data holds fewer elements than its dimensions.
+std::vector<MatArray> readMatFile(const std::string& path, const std::set<std::string>& wanted,
+                                  size_t maxElements = size_t{1} << 32);
 
 } // namespace zk

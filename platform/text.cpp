@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace zk {
@@ -215,21 +217,20 @@ LineReader::LineReader(const std::string& path) { f_ = std::fopen(path.c_str(), 
 
 LineReader::~LineReader() {
     if (f_) std::fclose(f_);
+    std::free(buf_);
 }
 
 std::optional<std::string> LineReader::next() {
     if (!f_) return std::nullopt;
-    std::string line;
-    char buf[8192];
-    for (;;) {
-        if (!std::fgets(buf, sizeof buf, f_)) {
-            if (std::ferror(f_)) throw Error("Cannot read the file: " + std::string(std::strerror(errno)));
-            break;
-        }
-        line += buf;
-        if (!line.empty() && line.back() == '\n') break;
+    // getline gives the length read, so NUL bytes stay part of the line
+    errno = 0;
+    ssize_t n = ::getline(&buf_, &cap_, f_);
+    if (n < 0) {
+        const int err = errno;
+        if (std::ferror(f_)) throw Error("Cannot read the file: " + std::string(std::strerror(err)));
+        return std::nullopt;
     }
-    if (line.empty()) return std::nullopt;
+    std::string line(buf_, static_cast<size_t>(n));
     ++line_;
     return line;
 }

@@ -56,8 +56,8 @@ std::string trimRight(std::string_view text);
 // Text without leading and trailing white space.
 std::string trim(std::string_view text);
 
-// Reads a text file line by line; each line keeps its line end ("\n" or "\r\n"); the last
-// line may have none.
+// Reads a text file line by line; each line keeps every byte (NUL bytes included) and its
+// line end ("\n" or "\r\n"); the last line may have none.
 class LineReader {
 public:
     explicit LineReader(const std::string& path);
@@ -72,6 +72,8 @@ public:
 private:
     std::FILE* f_ = nullptr;
     long line_ = 0;
+    char* buf_ = nullptr;   // getline's buffer, kept from line to line
+    size_t cap_ = 0;
 };
 
 } // namespace zk

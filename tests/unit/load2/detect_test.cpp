@@ -159,3 +159,12 @@ TEST(Autoform, FailuresGiveMessage16AndNoFormat) {
     EXPECT_EQ(none.marker, "");
     EXPECT_NE(none.console.find("ERROR: Cannot detect file format!"), std::string::npos);
 }
+
+TEST(Autoform, ANulByteDoesNotJoinALineToTheNext) {
+    // the wired line and the wireless line after it are each examined: a mixed trace
+    std::string nulWired = wiredLine;
+    nulWired.insert(nulWired.size() - 1, 1, '\0');
+    Detected d = detectText("title\n" + nulWired + oldLine);
+    EXPECT_EQ(d.marker, "mixed12 ");
+    EXPECT_EQ(d.console, "wired-wireless format detected\n");
+}

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 using namespace zk;
 using zktest::FakeWindows;
@@ -216,4 +217,43 @@ TEST(ConvertForLoad, MixedMarkerFlagsAndKeptFile) {
     zktest::writeFile(dir + "temp", "mixed13\n+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n");
     convertForLoad(s, ConvertJob{ConvertedFormat::Mixed13, dir, "temp", "mixed13\n", {}});
     EXPECT_EQ(zktest::readFile(dir + "temp"), "mixed13\n+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n");
+}
+
+TEST_F(WirelessLoad, KeptConvertedFileNeverWritesThroughALink) {
+    s.DELTEMP = 0;
+    copy("aodv_old.tr");
+    const std::string trace = zktest::readFile(dir + "aodv_old.tr");
+    const std::string records = convertFile(dir + "aodv_old.tr", TraceKind::oldWireless, {});
+    zktest::writeFile(dir + "other.txt", "someone else's file\n");
+    struct Case {
+        const char* what;
+        std::function<void()> makeTemp;
+        const char* untouched;   // the file "temp" led to, which keeps its text
+    };
+    const Case cases[] = {
+        {.what = "temp a symbolic link to the trace",
+         .makeTemp = [&] { std::filesystem::create_symlink("aodv_old.tr", dir + "temp"); }, .untouched = "aodv_old.tr"},
+        {.what = "temp a hard link to the trace",
+         .makeTemp = [&] { std::filesystem::create_hard_link(dir + "aodv_old.tr", dir + "temp"); },
+         .untouched = "aodv_old.tr"},
+        {.what = "temp a symbolic link to another file",
+         .makeTemp = [&] { std::filesystem::create_symlink(dir + "other.txt", dir + "temp"); }, .untouched = "other.txt"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir + "temp");
+        const std::string before = zktest::readFile(dir + c.untouched);
+        c.makeTemp();
+        open("aodv_old.tr");
+        EXPECT_EQ(s.cols.rows(), 161u) << c.what;
+        EXPECT_EQ(zktest::readFile(dir + "aodv_old.tr"), trace) << c.what;
+        EXPECT_EQ(zktest::readFile(dir + c.untouched), before) << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(dir + "temp")) << c.what;
+        EXPECT_EQ(std::filesystem::hard_link_count(dir + "temp"), 1u) << c.what;
+        EXPECT_EQ(zktest::readFile(dir + "temp"), records) << c.what;
+    }
+    // nothing else is left beside them
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"aodv_old.tr", "other.txt", "temp"}));
 }

@@ -180,3 +180,19 @@ TEST(LineReader, KeepsLineEndsAndLastLineWithoutOne) {
     EXPECT_EQ(in.lineNumber(), 3);
     EXPECT_FALSE(LineReader(path + ".missing").ok());
 }
+
+TEST(LineReader, KeepsNulBytesInsideALine) {
+    std::string path = testing::TempDir() + "/nul.txt";
+    const std::string text("a\0b\n\0\nend\0", 10);
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    LineReader in(path);
+    EXPECT_EQ(in.next(), std::string("a\0b\n", 4));
+    EXPECT_EQ(in.next(), std::string("\0\n", 2));
+    EXPECT_EQ(in.next(), std::string("end\0", 4));
+    EXPECT_FALSE(in.next());
+    EXPECT_EQ(in.lineNumber(), 3);
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Fuzzes one parser of outside input with libFuzzer and the address and undefined-behaviour
+# sanitizers:  scripts/fuzz.sh TARGET SECONDS
+# TARGET is one of tests/fuzz/CMakeLists.txt's FUZZ_TARGETS (scripts/fuzz.sh list names
+# them). The build goes to build-fuzz/ (clang); the run starts from the committed seeds in
+# tests/fuzz/corpus/TARGET and grows its own corpus in build-fuzz/corpus/TARGET; a crash,
+# a sanitizer report, an input over 10 s or an allocation over 2 GB stops the run and
+# leaves the input in build-fuzz/findings/TARGET/. Commit such inputs to the seed folder:
+# the test suite replays every file there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+targets=$(sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt)
+if [ "${1:-}" = list ] || [ $# -lt 2 ]; then
+  echo "usage: scripts/fuzz.sh TARGET SECONDS; targets: $targets"
+  [ "${1:-}" = list ]; exit
+fi
+target=$1 seconds=$2
+case " $targets " in *" $target "*) ;; *) echo "unknown target $target; targets: $targets"; exit 2 ;; esac
+bash scripts/deps.sh fuzz
+if [ ! -f build-fuzz/build.ninja ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELKORN_FUZZ=ON >/dev/null
+fi
+cmake --build build-fuzz --parallel 4 --target "fuzz_$target"
+corpus=build-fuzz/corpus/$target findings=build-fuzz/findings/$target
+mkdir -p "$corpus" "$findings" build-fuzz/logs
+log=build-fuzz/logs/$target.log
+export ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=0:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TMPDIR=$(mktemp -d /tmp/zelkorn-fuzz-run-XXXXXX)
+set +e
+"build-fuzz/tests/fuzz/fuzz_$target" -rss_limit_mb=2048 -timeout=10 -max_total_time="$seconds" \
+  -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "tests/fuzz/corpus/$target" 2>&1 | tee "$log" |
+  grep -E '^#[0-9]+ +(INITED|DONE|pulse)|ERROR|SUMMARY|Test unit written|stat::'
+rc=${PIPESTATUS[0]}
+set -e
+rm -rf "$TMPDIR"
+echo "fuzz_$target: exit $rc; log $log; findings in $findings: $(ls "$findings" | wc -l)"
+exit "$rc"

@@ -1,0 +1,7 @@
+// The converters of mixed wired-wireless traces (old- and new-format wireless lines).
+#include "convert.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zkfuzz::convertAndRead(data, size, {zk::TraceKind::mixed12, zk::TraceKind::mixed13});
+    return 0;
+}

@@ -1,0 +1,24 @@
+// The own-format record reader: a file after its marker line, and records in memory.
+#include "load/ownformat.h"
+#include "platform/error.h"
+#include "tests/fuzz/support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text = zkfuzz::asText(data, size);
+    const std::string path = zkfuzz::writeInput("own.tr", text);
+    for (bool cut : {false, true}) {
+        std::optional<zk::Interval> iv;
+        if (cut) iv = zk::Interval{0.1, 0.5};
+        try {
+            (void)zk::readOwnFile(path, iv);
+        } catch (const zk::Error&) {
+        }
+        try {
+            zk::OwnReadOptions opt;
+            opt.cut = iv;
+            (void)zk::parseOwnRecords(text.data(), text.data() + text.size(), opt);
+        } catch (const zk::Error&) {
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,7 @@
+// The converter of new-format (tagged) wireless traces.
+#include "convert.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zkfuzz::convertAndRead(data, size, {zk::TraceKind::newWireless});
+    return 0;
+}

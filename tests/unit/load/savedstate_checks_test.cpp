@@ -1,0 +1,160 @@
+// A saved state is restored whole or not at all: a file that is incomplete or whose parts
+// disagree ends in message 7 with the fault named, and the loaded trace stays as it was.
+// Each case changes one thing in a sound saved state of tests/fixtures/hostile/wired12.tr.
+#include "load/open.h"
+#include "load/savedstate.h"
+#include "load_support.h"
+#include "platform/dialogs.h"
+#include "platform/matfile.h"
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+using namespace zk;
+using zktest::FakeWindows;
+
+namespace {
+
+const char* const kOrder[] = {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C10", "C11",
+                              "C12", "C13", "LNOD", "PAKIETY", "TRACEFORMAT", "pole", "MAC", "PLIKINT",
+                              "FID", "PAKROZ", "rozpak"};
+
+using Vars = std::map<std::string, MatArray>;
+
+Vars readAll(const std::string& path) {
+    Vars v;
+    for (MatArray& a : readMatFile(path, std::set<std::string>(std::begin(kOrder), std::end(kOrder))))
+        v[a.name] = std::move(a);
+    return v;
+}
+
+void writeAll(const std::string& path, const Vars& vars) {
+    MatWriter m(path);
+    for (const char* name : kOrder) {
+        auto it = vars.find(name);
+        if (it == vars.end()) continue;
+        const MatArray& a = it->second;
+        if (a.kind == MatArray::Kind::Char) m.chars(name, a.rows, a.cols, a.chars.data());
+        else m.numbers(name, a.rows, a.cols, a.numbers.data());
+    }
+    m.close();
+}
+
+void column(MatArray& a, std::vector<double> v) {
+    a.rows = v.size();
+    a.cols = v.empty() ? 0 : 1;
+    a.numbers = std::move(v);
+}
+
+struct SavedStateChecks : ::testing::Test {
+    SharedState s;
+    FakeWindows w{s};
+    std::string dir = zktest::makeTempDir() + "/";
+    Vars good;
+
+    void SetUp() override {
+        zktest::startState(s);
+        clearDialogAnswers();
+        std::filesystem::copy_file(zktest::fixture("hostile/wired12.tr"), dir + "wired12.tr");
+        std::filesystem::copy_file(zktest::fixture("wired_drops.tr"), dir + "wired_drops.tr");
+        EXPECT_EQ(open("wired12.tr"), "");
+        writeSavedState(s, dir + "good.mat");
+        good = readAll(dir + "good.mat");
+        EXPECT_EQ(open("wired_drops.tr"), "");   // the trace a failed restore must keep
+    }
+    std::string open(const std::string& name) {
+        testing::internal::CaptureStdout();
+        otworz_plik(s, w.main, dir + name);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+} // namespace
+
+TEST_F(SavedStateChecks, IncompleteOrInconsistentFilesChangeNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(Vars&)> change;
+        const char* fault;
+    };
+    auto drop = [](const char* name) { return [name](Vars& v) { v.erase(name); }; };
+    const Case cases[] = {
+        {.what = "no packet-type list", .change = drop("PAKIETY"), .fault = "PAKIETY is missing"},
+        {.what = "no packet-type item text", .change = drop("pole"), .fault = "pole is missing"},
+        {.what = "no packet-size list", .change = drop("PAKROZ"), .fault = "PAKROZ is missing"},
+        {.what = "no packet-size item text", .change = drop("rozpak"), .fault = "rozpak is missing"},
+        {.what = "no flow ids", .change = drop("FID"), .fault = "FID is missing"},
+        {.what = "no node count", .change = drop("LNOD"), .fault = "LNOD is missing"},
+        {.what = "no layout", .change = drop("TRACEFORMAT"), .fault = "TRACEFORMAT is missing"},
+        {.what = "a flow-id column one short",
+         .change = [](Vars& v) { column(v["FID"], std::vector<double>(11, 2)); },
+         .fault = "FID is not a column of 12 flow ids"},
+        {.what = "a flow-id column of one number",
+         .change = [](Vars& v) { column(v["FID"], {-1}); }, .fault = "FID is not a column of 12 flow ids"},
+        {.what = "a column one row short",
+         .change = [](Vars& v) { v["C9"].numbers.pop_back(); v["C9"].rows = 11; },
+         .fault = "C9 is not a numeric column of 12 rows"},
+        {.what = "a time that is no number",
+         .change = [](Vars& v) { v["C2"].numbers[3] = NAN; }, .fault = "C2 holds a value that is not finite"},
+        {.what = "an infinite address",
+         .change = [](Vars& v) { v["C10"].numbers[0] = INFINITY; }, .fault = "C10 holds a value that is not finite"},
+        {.what = "a node number with a fraction",
+         .change = [](Vars& v) { v["C3"].numbers[0] = 1.5; }, .fault = "C3 holds a value that is no whole number"},
+        {.what = "a node number beyond the node count",
+         .change = [](Vars& v) { v["C4"].numbers[0] = 9; },
+         .fault = "LNOD is not one more than the largest node number"},
+        {.what = "a node count far above the nodes",
+         .change = [](Vars& v) { v["LNOD"].numbers[0] = 1e9; },
+         .fault = "LNOD is not one more than the largest node number"},
+        {.what = "a packet type the column does not hold",
+         .change = [](Vars& v) { v["PAKIETY"].chars[0] = 't'; },
+         .fault = "PAKIETY is not the list of the packet types of C5"},
+        {.what = "an item text naming another type",
+         .change = [](Vars& v) { v["pole"].chars[1] = 'x'; }, .fault = "pole does not list its items"},
+        {.what = "an item text with an item more",
+         .change = [](Vars& v) { v["pole"].chars += "|-x"; v["pole"].cols += 3; },
+         .fault = "pole does not list its items"},
+        {.what = "a size list out of order",
+         .change = [](Vars& v) { column(v["PAKROZ"], {500, 40}); },
+         .fault = "PAKROZ is not the list of the packet sizes of C6"},
+        {.what = "a size item text with a size more",
+         .change = [](Vars& v) { v["rozpak"].chars += "|-7"; v["rozpak"].cols += 3; },
+         .fault = "rozpak does not list its items"},
+        {.what = "a layout of 3",
+         .change = [](Vars& v) { v["TRACEFORMAT"].numbers[0] = 3; }, .fault = "TRACEFORMAT is not one of its values"},
+        {.what = "a MAC mark of 2",
+         .change = [](Vars& v) { v["MAC"].numbers[0] = 2; }, .fault = "MAC is not one of its values"},
+    };
+    const TraceColumns before = s.cols;
+    const std::vector<std::string> types = s.PAKIETY;
+    const std::string pole = s.pole, title = w.graph["figure1"].string();
+    const std::vector<double> fid = s.FID;
+    for (const Case& c : cases) {
+        Vars v = good;
+        c.change(v);
+        writeAll(dir + "bad.mat", v);
+        std::string out = open("bad.mat");
+        EXPECT_EQ(out, "ERROR: Cannot read the file!\n" + dir + "bad.mat is no saved state of a trace: " + c.fault + "\n")
+            << c.what;
+        EXPECT_EQ(s.plik, "wired_drops.tr") << c.what;
+        EXPECT_EQ(s.cols.C2, before.C2) << c.what;
+        EXPECT_EQ(s.cols.C5, before.C5) << c.what;
+        EXPECT_EQ(s.PAKIETY, types) << c.what;
+        EXPECT_EQ(s.pole, pole) << c.what;
+        EXPECT_EQ(s.FID, fid) << c.what;
+        EXPECT_EQ(s.TRACEFORMAT, 1) << c.what;
+        EXPECT_EQ(w.graph["figure1"].string(), title) << c.what;
+    }
+
+    // the file unchanged, written back the same way, restores
+    writeAll(dir + "same.mat", good);
+    EXPECT_EQ(open("same.mat"), "");
+    EXPECT_EQ(s.plik, "same.mat");
+    EXPECT_EQ(s.cols.rows(), 12u);
+    EXPECT_EQ(s.LNOD, 4);
+}
