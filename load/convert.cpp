@@ -40,11 +40,11 @@ int64_t macNode(std::string_view t) {
 // The record of one line, fields as texts.
 struct Record {
     char event;
-    std::string_view time, node, level, id, type, size, f8, f9, f10, f11, f12;
+    std::string_view time, node, level, id, type, size, transmitter, source, destination, nextHop, sequence;
 };
 
 void put(std::string& out, const Record& r) {
-    const std::string_view fields[] = {r.f8, r.f9, r.f10, r.f11, r.f12};
+    const std::string_view fields[] = {r.transmitter, r.source, r.destination, r.nextHop, r.sequence};
     // the type fills 15 characters; a type of 15 or more is followed by one blank
     const size_t pad = r.type.size() < 15 ? 15 - r.type.size() : 1;
     size_t n = 7 + r.time.size() + r.node.size() + r.level.size() + r.id.size() + r.type.size() + pad + r.size.size();
@@ -136,21 +136,21 @@ bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
     r.type = sp.between(l, 7, 8);
     r.size = sp.between(l, 8, 9);
     Dec macSource(macNode(sp.between(l, 11, 12)));
-    r.f8 = macSource.text();
+    r.transmitter = macSource.text();
     if (contains(l, "/") || sp.count() < 15) {
         // no IP part: the node and the MAC addresses stand for source and destination
         if (l[0] == 's') {
             Dec dest(macNode(sp.between(l, 10, 11)));
-            r.f9 = r.node;
-            r.f10 = dest.text();
-            r.f11 = "0";
-            r.f12 = "-1";
+            r.source = r.node;
+            r.destination = dest.text();
+            r.nextHop = "0";
+            r.sequence = "-1";
             put(out, r);
         } else {
-            r.f9 = macSource.text();
-            r.f10 = r.node;
-            r.f11 = "0";
-            r.f12 = "-1";
+            r.source = macSource.text();
+            r.destination = r.node;
+            r.nextHop = "0";
+            r.sequence = "-1";
             put(out, r);
         }
         return true;
@@ -158,10 +158,10 @@ bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
     auto [c1, c2] = addressSeparators(l, false);
     size_t b14 = sp(14);
     if (b14 + 1 >= l.size() || l[b14 + 1] != '[') sp.drop(14);
-    r.f9 = span(l, sp(14) + 2, c1 - 1);
-    r.f10 = span(l, sp(15) + 1, c2 - 1);
-    r.f11 = span(l, sp(17) + 1, sp(18) - 2);
-    r.f12 = oldSequence(l, sp);
+    r.source = span(l, sp(14) + 2, c1 - 1);
+    r.destination = span(l, sp(15) + 1, c2 - 1);
+    r.nextHop = span(l, sp(17) + 1, sp(18) - 2);
+    r.sequence = oldSequence(l, sp);
     put(out, r);
     return true;
 }
@@ -234,13 +234,13 @@ bool convertNewLine(std::string_view l, std::string& out) {
     r.type = key.value(kIt);
     r.size = key.value(kIl);
     Dec macSource(macNode(key.value(kMs)));
-    r.f8 = macSource.text();
-    r.f9 = key.value(kIs, '.');
-    r.f10 = key.value(kId, '.');
+    r.transmitter = macSource.text();
+    r.source = key.value(kIs, '.');
+    r.destination = key.value(kId, '.');
     // a negative next hop (-1 broadcast, -2 unknown) is none, as in the old format
-    r.f11 = key.value(kHd);
-    if (!r.f11.empty() && r.f11[0] == '-') r.f11 = "0";
-    r.f12 = key.has(kPi) ? key.value(kPi) : key.has(kPs) ? key.value(kPs) : std::string_view("-1");
+    r.nextHop = key.value(kHd);
+    if (!r.nextHop.empty() && r.nextHop[0] == '-') r.nextHop = "0";
+    r.sequence = key.has(kPi) ? key.value(kPi) : key.has(kPs) ? key.value(kPs) : std::string_view("-1");
     put(out, r);
     return true;
 }
@@ -253,29 +253,29 @@ bool convertWiredLine(std::string_view l, std::string& out, Blanks& sp) {
     Record r;
     r.time = sp.between(l, 1, 2);
     r.node = from;
-    r.f11 = "0";
+    r.nextHop = "0";
     switch (l[0]) {
     case '+':
-        if (src == from) { r.event = 's'; r.level = "AGT"; r.f8 = "0"; }
-        else { r.event = 'r'; r.level = "RTR"; r.f8 = "-1"; r.f11 = to; }
+        if (src == from) { r.event = 's'; r.level = "AGT"; r.transmitter = "0"; }
+        else { r.event = 'r'; r.level = "RTR"; r.transmitter = "-1"; r.nextHop = to; }
         break;
     case '-':
-        if (src == from) { r.event = 's'; r.level = "MAC"; r.f8 = "0"; }
-        else { r.event = 'f'; r.level = "RTR"; r.f8 = "0"; r.f11 = to; }
+        if (src == from) { r.event = 's'; r.level = "MAC"; r.transmitter = "0"; }
+        else { r.event = 'f'; r.level = "RTR"; r.transmitter = "0"; r.nextHop = to; }
         break;
     case 'd':
-        r.event = 'd'; r.level = "RTR"; r.f8 = "0"; r.f11 = to;
+        r.event = 'd'; r.level = "RTR"; r.transmitter = "0"; r.nextHop = to;
         break;
     default:  // 'r'
-        r.event = 'r'; r.level = "MAC"; r.node = to; r.f8 = from;
+        r.event = 'r'; r.level = "MAC"; r.node = to; r.transmitter = from;
         break;
     }
     r.id = sp.count() == 11 ? withoutLineEnd(l.substr(sp(11) + 1)) : sp.between(l, 11, 12);
     r.type = sp.between(l, 4, 5);
     r.size = sp.between(l, 5, 6);
-    r.f9 = src;
-    r.f10 = span(l, sp(9) + 1, c2 - 1);
-    r.f12 = span(l, sp(10) + 1, sp(11) - 1);
+    r.source = src;
+    r.destination = span(l, sp(9) + 1, c2 - 1);
+    r.sequence = span(l, sp(10) + 1, sp(11) - 1);
     put(out, r);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "load/cutter.h"
 #include "load/detect.h"
+#include "load/fields.h"
 #include "load/source.h"
 #include "platform/console.h"
 #include "platform/error.h"

@@ -4,9 +4,9 @@
 #include "load/commands.h"
 #include "load/ip.h"
 #include "load/open.h"
+#include "load_support.h"
 #include "platform/text.h"
 #include "tests/support/run.h"
-#include "tests/unit/load/load_support.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "load/convert_load.h"
 #include "load/ip.h"
 #include "load/open.h"
+#include "load_support.h"
 #include "platform/text.h"
 #include "tests/support/run.h"
-#include "tests/unit/load/load_support.h"
 
 #include <gtest/gtest.h>
 
