@@ -83,7 +83,6 @@ void registerAllCommands() {
     registerGraphsCommands(r);
     registerScriptCommands(r);
     registerWindowFunctions(r);
-    registerPlaceholders(r);
 }
 
 std::vector<std::string> namesCalled() {

@@ -263,42 +263,12 @@ Entry windowFunction(const CallbackTable& own) {
     };
 }
 
-void addIfMissing(Registry& r, const std::string& name, int in, int out, Entry e) {
-    if (!r.has(name)) r.add({name, in, out, std::move(e)});
-}
-
 } // namespace
 
 void registerWindowFunctions(Registry& r) {
     r.add({"zelkorn", -1, -1, zelkornFunction});
     r.add({"graphs", -1, -1, windowFunction(graphCallbacks())});
     r.add({"stats", -1, -1, windowFunction(statsCallbacks())});
-}
-
-void registerPlaceholders(Registry& r) {
-    auto none = [](const Args&, int) -> Results { return {}; };
-    addIfMissing(r, "check_info", 2, 0, none);
-    addIfMissing(r, "odrysuj", -3, 0, none);
-    addIfMissing(r, "zapisz_info", 1, 0, none);
-    addIfMissing(r, "otworz_plik", -4, -1, none);
-    addIfMissing(r, "zapisz_plik", -4, 0, none);
-    addIfMissing(r, "podaj_ip", 1, 1, [](const Args&, int) -> Results { return {0.0}; });
-    std::vector<CatalogueRow> rows;
-    try {
-        rows = readCatalogue(layoutPath("menus.tsv"));
-    } catch (const std::exception&) {
-        return;  // no catalogue: the windowed start reports it
-    }
-    for (const auto& row : rows) {
-        const CallbackTable& own = row.window == "graphs" ? graphCallbacks() : statsCallbacks();
-        if (own.count(row.tag)) continue;  // the windows' own callbacks are not commands
-        // a graph command that is not built yet says so instead of looking like success
-        std::string name = catalogueCommand(row.tag);
-        addIfMissing(r, name, -4, -1, [name](const Args&, int) -> Results {
-            say("WARNING: " + name + " is not available yet");
-            return {};
-        });
-    }
 }
 
 } // namespace zk

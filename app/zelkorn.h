@@ -40,9 +40,4 @@ Results runCallback(const std::string& name, const Args& rest, int nout,
 // Adds `zelkorn`, `graphs` and `stats` to the registry.
 void registerWindowFunctions(Registry& r);
 
-// Every command the shell calls by name, and every command of the menu catalogue, that no
-// subsystem has registered gets a stand-in that does nothing, so the program runs before
-// they exist.
-void registerPlaceholders(Registry& r);
-
 } // namespace zk

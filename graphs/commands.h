@@ -12,7 +12,7 @@ struct GraphFamily {
     void (*registerCommands)(Registry&) = nullptr;
 };
 
-// Every family built so far; the menu items of the others stay placeholders.
+// Every family of graph commands.
 const std::vector<GraphFamily>& graphFamilies();
 
 // Adds every family's commands to the registry.

@@ -29,4 +29,19 @@ struct StandIns {
     }
 };
 
+// Quiet stand-ins that do nothing for the commands the shell calls of other subsystems, added
+// only where the registry has none ("podaj_ip" answers 0, its success).
+inline void addQuietStandIns(zk::Registry& r) {
+    auto none = [](const zk::Args&, int) -> zk::Results { return {}; };
+    const struct {
+        const char* name;
+        int in, out;
+    } quiet[] = {{"check_info", 2, 0}, {"odrysuj", -3, 0}, {"zapisz_info", 1, 0}, {"otworz_plik", -4, -1},
+                 {"zapisz_plik", -4, 0}};
+    for (const auto& q : quiet)
+        if (!r.has(q.name)) r.add(zk::Command{q.name, q.in, q.out, none});
+    if (!r.has("podaj_ip"))
+        r.add(zk::Command{"podaj_ip", 1, 1, [](const zk::Args&, int) -> zk::Results { return {0.0}; }});
+}
+
 } // namespace zktest

@@ -505,26 +505,6 @@ TEST_F(Callbacks, WindowFunctionsRunOwnCallbacksFirstThenCommandsAndPrintErrors)
     EXPECT_EQ(shared().FWDLENGTH, 4);
 }
 
-TEST_F(Callbacks, PlaceholdersStandInForMissingCommandsOnly) {
-    registry().addWindowCommand("suma_pak_odb", [this](const CommandCall&) { log.push_back("real"); });
-    registerPlaceholders(registry());
-    for (const char* n : {"podaj_ip", "otworz_plik", "zapisz_plik", "sym_info", "wez_rtt_txt", "bandwidth",
-                          "laduj_wyk", "nagraj_jpeg"})
-        EXPECT_TRUE(registry().has(n)) << n;
-    // the windows' own items are callbacks, never commands a script could reach
-    for (const char* n : {"nwykresy", "zapisuj_wyk", "logscalex", "zapisuj_info", "autozminf"})
-        EXPECT_FALSE(registry().has(n)) << n;
-    log.clear();
-    registry().callWindow("suma_pak_odb", nullptr, &graph);
-    EXPECT_EQ(log, Log{"real"});
-    // a graph command that is not built yet says so instead of looking like success
-    Registry bare;
-    registerPlaceholders(bare);
-    testing::internal::CaptureStdout();
-    bare.callWindow("bandwidth", nullptr, &graph);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING: bandwidth is not available yet\n");
-}
-
 TEST_F(Callbacks, MainDispatcherReportsAFailedCallbackWithBadOptionAndTheErrorText) {
     if (isatty(0)) GTEST_SKIP() << "message 6 waits for a key on a terminal";
     registry().add({"odrysuj", -3, 0, [](const Args&, int) -> Results { throw Error("redraw failed"); }});

@@ -12,6 +12,7 @@
 #include "state/registry.h"
 #include "state/state.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/stand_ins.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
         registry().clear();
         registerWindowFunctions(registry());
         registerGraphCommands(registry());
-        registerPlaceholders(registry());
+        zktest::addQuietStandIns(registry());
         testing::internal::CaptureStdout();
         windowedStart({});
         testing::internal::GetCapturedStdout();

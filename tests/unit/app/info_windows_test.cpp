@@ -29,7 +29,7 @@ TEST(InfoWindows, MenuItemsFilesAndRefreshOnARealTrace) {
     registerLoadCommands(registry());
     registerInfoCommands(registry());
     registerWindowFunctions(registry());
-    registerPlaceholders(registry());
+    zktest::addQuietStandIns(registry());
     zktest::StandIns graphFramework;
     graphFramework.add(registry(), {"cla"});
     testing::internal::CaptureStdout();

@@ -27,7 +27,7 @@ TEST(LoadWindows, OpenAndSaveItemsOfTheMainWindow) {
     registry().add({"check_info", 2, 0, [&](const Args&, int) -> Results { ++refreshes; return {}; }});
     registerLoadCommands(registry());
     registerWindowFunctions(registry());
-    registerPlaceholders(registry());
+    zktest::addQuietStandIns(registry());
     zktest::StandIns graphFramework;
     graphFramework.add(registry(), {"cla"});
     testing::internal::CaptureStdout();

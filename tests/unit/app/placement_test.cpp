@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "state/registry.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/stand_ins.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(Placement, TheStartPlacesTheThreeWindows) {
     shared() = SharedState{};
     registry().clear();
     registerWindowFunctions(registry());
-    registerPlaceholders(registry());
+    zktest::addQuietStandIns(registry());
     testing::internal::CaptureStdout();  // the configuration's messages
     windowedStart({});
     testing::internal::GetCapturedStdout();

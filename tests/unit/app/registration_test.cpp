@@ -1,7 +1,9 @@
 // Every graph command of the menu catalogue is registered exactly once: by the one family
-// whose table holds it, or, while no family holds it, as a placeholder.
+// whose table holds it, or, for the graph window's file and picture items, by the graph
+// framework.
 #include "app/callbacks.h"
 #include "app/program.h"
+#include "graph/commands.h"
 #include "graphs/commands.h"
 #include "platform/layout.h"
 #include "state/registry.h"
@@ -33,6 +35,10 @@ TEST(Registration, EveryGraphItemOfTheCatalogueIsRegisteredOnce) {
         EXPECT_TRUE(catalogue.count(name)) << name << " has no graph window menu item";
     }
 
+    Registry framework;
+    registerGraphCommands(framework);
+    for (const std::string& name : catalogue)
+        EXPECT_EQ(owners.count(name) + framework.has(name), 1u) << name << " is built by no family or by two homes";
     registerAllCommands();
     for (const std::string& name : catalogue) EXPECT_TRUE(registry().has(name)) << name << " is not registered";
 }
@@ -44,4 +50,14 @@ TEST(Registration, EveryNameTheProgramCallsIsRegisteredAtStartUp) {
     const std::vector<std::string> missing = missingCommands(bare);
     EXPECT_NE(std::find(missing.begin(), missing.end(), "cla"), missing.end());
     EXPECT_NE(std::find(missing.begin(), missing.end(), "bandwidth"), missing.end());
+}
+
+TEST(Registration, TheWindowsOwnItemsAreNeverCommands) {
+    // callbacks of the windows themselves, never commands a script could reach
+    registerAllCommands();
+    const std::vector<std::string> called = namesCalled();
+    for (const char* n : {"nwykresy", "zapisuj_wyk", "logscalex", "zapisuj_info", "autozminf"}) {
+        EXPECT_FALSE(registry().has(n)) << n;
+        EXPECT_EQ(std::find(called.begin(), called.end(), n), called.end()) << n;
+    }
 }

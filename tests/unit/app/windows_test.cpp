@@ -5,6 +5,7 @@
 #include "state/registry.h"
 #include "state/state.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/stand_ins.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(Windows, StartOpensTheThreeWindowsAndWiresTheirControls) {
                         return {};
                     }});
     registerWindowFunctions(registry());
-    registerPlaceholders(registry());
+    zktest::addQuietStandIns(registry());
     testing::internal::CaptureStdout();  // the configuration's messages
     windowedStart({});
     testing::internal::GetCapturedStdout();
