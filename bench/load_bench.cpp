@@ -10,6 +10,7 @@
 #include "load/derive.h"
 #include "load/trace.h"
 #include "load/wired.h"
+#include "platform/numeric.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,11 +31,7 @@ using zkbench::since;
 using zkbench::timeCommand;
 
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using zk::median;
 
 long long fileSize(const std::string& path) {
     struct stat st {};

@@ -9,12 +9,11 @@
 // Usage: zk_bench_bysize [TRACE [INTERVAL]]
 //        (defaults: bench_dumbbell.tr in the working folder, made with ns-2 when missing; 1 s)
 #include "bench/child_run.h"
+#include "bench/graph_state.h"
 #include "core/services.h"
 #include "graphs/bysize/commands.h"
-#include "load/derive.h"
-#include "load/trace.h"
-#include "load/wired.h"
 #include "platform/controls.h"
+#include "platform/numeric.h"
 #include "platform/text.h"
 #include "state/state.h"
 
@@ -23,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,12 +29,6 @@
 using namespace zk;
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 const SizeCommand& command(const std::string& tag) {
     for (const SizeCommand& row : sizeCommands())
@@ -61,40 +53,20 @@ std::string mawkCommand(const std::string& path, double d) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // as the program itself does: freed memory stays with the process
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    zkbench::keepFreedMemory();
     const std::string path = argc > 1 ? argv[1] : "bench_dumbbell.tr";
     const double d = argc > 2 ? std::atof(argv[2]) : 1;
-    if (!zkbench::ensureDumbbellTrace(path, ZK_BENCH_DIR)) {
-        std::fprintf(stderr, "ns failed\n");
-        return 1;
-    }
-    zkbench::timeCommand("cat '" + path + "'");   // into the page cache
+    if (!zkbench::dumbbellTraceReady(path, ZK_BENCH_DIR)) return 1;
 
     SharedState st;
-    {
-        LoadedTrace t;
-        t.cols = readWiredFile(path);
-        t.FID = deriveWired(t.cols);
-        licz_stale(t);
-        commitTrace(st, std::move(t));
-    }
-    st.CHECK.assign(8, 0);
-    st.AKTWEZ = 1;
-    st.STARTWEZ = 1;
+    zkbench::loadWiredTrace(st, path);
+    zkbench::optionsOff(st, 1, 1);
     st.BANDI = d;
-    st.NET = 0;
-    st.CZY3D = 0;
-    st.DELAY = 0;
-    st.RTT = 0;
-    st.DCONLY = 0;
     st.IDCOUNT = 0;
     st.PODZIAL = 2500;
     // a main window record with every option off and the round-trip times' packet types
     Handles mainWindow{"zelkorn"};
-    for (const char* tag : {"timeint", "flowidoption", "directcon", "liczpakietraz"}) mainWindow.add(tag, Kind::Item);
-    for (const char* tag : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) mainWindow.add(tag, Kind::Popup).setValue(1);
+    zkbench::addMainOptions(mainWindow);
     for (size_t k = 0; k < st.PAKIETY.size(); ++k) {
         const std::string type = trim(st.PAKIETY[k]);
         if (type == "tcp") mainWindow["sentpkt"].setValue(static_cast<double>(k + 1));

@@ -1,6 +1,7 @@
 #pragma once
 // The benchmarks' generated wired trace of a dumbbell network, its ns-2 text for mawk, and
 // the timing helpers they share.
+#include "bench/graph_state.h"
 #include "platform/text.h"
 #include "state/state.h"
 
@@ -82,14 +83,8 @@ inline SharedState dumbbell(size_t rows) {
     s.FLOWID = 0;
     s.TSTART = 0;
     s.TEND = t;
-    s.CHECK.assign(8, 0);
-    s.AKTWEZ = 0;
-    s.STARTWEZ = sink(0);
+    optionsOff(s, 0, sink(0));
     s.NET = 1;
-    s.CZY3D = 0;
-    s.DELAY = 0;
-    s.RTT = 0;
-    s.DCONLY = 0;
     s.PODZIAL = 2500;
     return s;
 }

@@ -3,6 +3,7 @@
 // of the points), in pairs of runs, old and new in turn. Medians of the pairs are printed.
 #include "graph/files.h"
 #include "graph/view.h"
+#include "platform/numeric.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -22,10 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using zk::median;
 
 // The writer as it was: each number through snprintf into its own string, each line a string.
 std::string printedFixed(double x, int prec) {

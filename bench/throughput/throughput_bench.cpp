@@ -8,12 +8,11 @@
 // Usage: zk_bench_throughput [TRACE [NODE [INTERVAL]]]
 //        (defaults: bench_dumbbell.tr in the working folder, node 1, 1 s)
 #include "bench/child_run.h"
+#include "bench/graph_state.h"
 #include "graphs/services.h"
 #include "graphs/throughput/commands.h"
-#include "load/derive.h"
-#include "load/trace.h"
-#include "load/wired.h"
 #include "platform/controls.h"
+#include "platform/numeric.h"
 #include "platform/text.h"
 #include "state/state.h"
 
@@ -22,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,12 +28,6 @@
 using namespace zk;
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 const ThroughputCommand& bandwidth() {
     for (const ThroughputCommand& row : throughputCommands())
@@ -68,39 +60,18 @@ std::vector<std::pair<double, double>> readPoints(const std::string& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // as the program itself does: freed memory stays with the process
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    zkbench::keepFreedMemory();
     const std::string path = argc > 1 ? argv[1] : "bench_dumbbell.tr";
     const int node = argc > 2 ? std::atoi(argv[2]) : 1;
     const double d = argc > 3 ? std::atof(argv[3]) : 1;
-    if (!zkbench::ensureDumbbellTrace(path, ZK_BENCH_DIR)) {
-        std::fprintf(stderr, "ns failed\n");
-        return 1;
-    }
-    zkbench::timeCommand("cat '" + path + "'");   // into the page cache
+    if (!zkbench::dumbbellTraceReady(path, ZK_BENCH_DIR)) return 1;
 
     SharedState st;
-    {
-        LoadedTrace t;
-        t.cols = readWiredFile(path);
-        t.FID = deriveWired(t.cols);
-        licz_stale(t);
-        commitTrace(st, std::move(t));
-    }
-    st.CHECK.assign(8, 0);
-    st.AKTWEZ = node;
-    st.STARTWEZ = node;
+    zkbench::loadWiredTrace(st, path);
+    zkbench::optionsOff(st, node, node);
     st.BANDI = d;
-    st.NET = 0;
-    st.CZY3D = 0;
-    st.DELAY = 0;
-    st.RTT = 0;
-    st.DCONLY = 0;
-    // the main window's options as a load leaves them: every menu unchecked
     Handles main{"zelkorn"};
-    for (const char* tag : {"timeint", "flowidoption", "directcon", "liczpakietraz"}) main.add(tag, Kind::Item);
-    for (const char* tag : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"}) main.add(tag, Kind::Popup).setValue(1);
+    zkbench::addMainOptions(main);
     st.fhandles = &main;
     CoreOnState core(st);
     const ThroughputCommand& row = bandwidth();

@@ -8,6 +8,7 @@
 #include "load/convert_load.h"
 #include "load/derive.h"
 #include "load/trace.h"
+#include "platform/numeric.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -23,10 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using zk::median;
 
 template <class F>
 double timed(int runs, F f) {

@@ -6,6 +6,8 @@
 // intervals of the throughput rows, each interval's bits and statistic, the zero policy and
 // one point per distinct throughput, from the highest throughput down.
 #include "counts_reference.h"
+#include "measures_reference.h"
+#include "trace_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,66 +23,11 @@ namespace banded_ref {
 
 using counts_ref::Points;
 
-// One trace event as the columns hold it.
-struct Ev {
-    char ev = 0;
-    double t = 0;
-    int c3 = 0, c4 = 0;   // from and to node (wireless receive rows: neighbour and receiver)
-    double size = 0;
-    double c7 = 0;        // wireless: next hop or mark (-1, -2, -3)
-    double c8 = 0;        // wired: flow id or mark (-1 or previous hop on drops, -2)
-    int src = 0, dst = 0;
-    double seq = -1, id = 0;
-    char level = ' ';
-    std::string type;
-};
-
-struct Trace {
-    std::vector<Ev> rows;
-    bool wired = true;
-    bool mac = false;
-};
-
-inline Trace wiredTrace(const std::string& path) {
-    Trace tr;
-    for (const counts_ref::Line& l : counts_ref::readWired(path)) {
-        Ev e;
-        e.ev = l.ev;
-        e.t = l.t;
-        e.c3 = l.from;
-        e.c4 = l.to;
-        e.size = l.size;
-        e.c8 = l.c8;
-        e.src = l.src;
-        e.dst = l.dst;
-        e.seq = l.seq;
-        e.id = l.id;
-        e.type = l.type;
-        tr.rows.push_back(e);
-    }
-    return tr;
-}
-
-inline Trace wirelessTrace(const std::string& path, bool newFormat) {
-    Trace tr;
-    tr.wired = false;
-    for (const counts_ref::WRow& w : counts_ref::readWireless(path, newFormat, tr.mac)) {
-        Ev e;
-        e.ev = w.ev;
-        e.t = w.t;
-        e.c3 = w.c3;
-        e.c4 = w.c4;
-        e.size = w.size;
-        e.c7 = w.c7;
-        e.src = w.src;
-        e.dst = w.dst;
-        e.seq = w.seq;
-        e.id = w.id;
-        e.level = w.level;
-        tr.rows.push_back(e);
-    }
-    return tr;
-}
+// One trace event (the wired drop marks and the wireless next hop or marks in one field).
+using Ev = trace_rows::Row;
+using trace_rows::Trace;
+using trace_rows::wiredTrace;
+using trace_rows::wirelessTrace;
 
 // The options a test sets; no general filter is used.
 struct Options {
@@ -104,18 +51,18 @@ inline std::vector<const Ev*> rowsOf(const Trace& tr, const Pick& keep) {
 
 // Rows where packets leave their source.
 inline bool leavesSource(const Trace& tr, const Options& o, const Ev& e) {
-    if (tr.wired) return e.ev == '-' && e.c3 == e.src && e.c8 != -2;
-    return e.ev == 's' && e.level == o.slevel && e.c7 != -1;
+    if (tr.wired) return e.ev == '-' && e.c3 == e.src && e.mark != -2;
+    return e.ev == 's' && e.level == o.slevel && e.mark != -1;
 }
 
 // Rows where packets of the pair leave the current node.
 inline bool leavesPair(const Trace& tr, const Options& o, const Ev& e) {
     if (o.directcon) {
-        if (tr.wired) return e.ev == '-' && e.c3 == o.akt && e.c4 == o.start && e.c8 != -2;
-        return e.ev == 'f' && e.c3 == o.akt && e.c7 == o.start;
+        if (tr.wired) return e.ev == '-' && e.c3 == o.akt && e.c4 == o.start && e.mark != -2;
+        return e.ev == 'f' && e.c3 == o.akt && e.mark == o.start;
     }
     if (tr.wired) return e.ev == '-' && e.c3 == o.akt && e.src == o.akt && e.dst == o.start;
-    return e.ev == 's' && e.c3 == o.akt && e.level == o.slevel && e.dst == o.start && e.c7 != -1;
+    return e.ev == 's' && e.c3 == o.akt && e.level == o.slevel && e.dst == o.start && e.mark != -1;
 }
 
 // Receptions of delays: at the destination, or at the start node for the pair.
@@ -136,15 +83,15 @@ inline bool macLevel(const Trace& tr, const Ev& e, char letter) {
 // Forwards of packets at the current node (towards the start node with the filter on).
 inline bool forwardsAtNode(const Trace& tr, const Options& o, const Ev& e) {
     if (!macLevel(tr, e, 'R')) return false;
-    if (tr.wired) return e.ev == '-' && e.c3 == o.akt && e.c8 != -2 && (!o.startFilter || e.c4 == o.start);
-    return e.ev == 'f' && e.c3 == o.akt && e.c7 != -2 && (!o.startFilter || e.c7 == o.start);
+    if (tr.wired) return e.ev == '-' && e.c3 == o.akt && e.mark != -2 && (!o.startFilter || e.c4 == o.start);
+    return e.ev == 'f' && e.c3 == o.akt && e.mark != -2 && (!o.startFilter || e.mark == o.start);
 }
 
 // Forwards in the network.
 inline bool forwardsInNetwork(const Trace& tr, const Ev& e) {
     if (!macLevel(tr, e, 'R')) return false;
-    if (tr.wired) return e.ev == '-' && e.c8 != -2;
-    return e.ev == 'f' && e.c7 != -2;
+    if (tr.wired) return e.ev == '-' && e.mark != -2;
+    return e.ev == 'f' && e.mark != -2;
 }
 
 // ---- measures: values with their reference times -------------------------------------
@@ -156,7 +103,8 @@ struct Sample {
 enum class Ref { Send, Receive, Forward };
 
 // Delays of the network (pair false) or of the node pair, in send-row order; each send row
-// takes the first reception of its packet id in trace order.
+// takes the first reception of its packet id in trace order. Unlike the measure reference's
+// delays, a first reception at time 0 gives no delay.
 inline std::vector<Sample> delays(const Trace& tr, const Options& o, bool pair, Ref ref) {
     std::vector<Sample> out;
     if (pair && (!o.startFilter || o.akt == o.start)) return out;
@@ -184,6 +132,8 @@ inline std::vector<Sample> jitter(const std::vector<Sample>& d) {
 
 // Processing times at the current node: each forward row of a packet received there gives
 // the smallest of its time minus the packet's reception times, when that is not negative.
+// The values are those of the measure reference's node processing times, in another order:
+// here in the order of the forward rows, there grouped by packet.
 inline std::vector<Sample> procAtNode(const Trace& tr, const Options& o, Ref ref) {
     std::vector<Sample> out;
     if (o.startFilter && o.akt == o.start) return out;
@@ -201,28 +151,11 @@ inline std::vector<Sample> procAtNode(const Trace& tr, const Options& o, Ref ref
     return out;
 }
 
-// Processing times at every intermediate node: each packet id once, at its first row of
-// leaving its source; forwards and receptions paired one to one when their node sequences
-// agree, else every forward with every reception at its node.
+// Processing times at every intermediate node, as the measure reference pairs them.
 inline std::vector<Sample> procInNetwork(const Trace& tr, const Options& o, Ref ref) {
+    const measures_ref::Samples p = measures_ref::networkProcessing(tr, {.stl = o.slevel, .dtl = o.dlevel});
     std::vector<Sample> out;
-    const auto fwds = rowsOf(tr, [&](const Ev& e) { return forwardsInNetwork(tr, e) && (!tr.wired || e.c3 != e.src); });
-    const auto recs = rowsOf(tr, [&](const Ev& e) { return e.ev == 'r' && e.c4 != e.dst && macLevel(tr, e, 'M'); });
-    std::set<double> seen;
-    for (const Ev& s : tr.rows) {
-        if (!leavesSource(tr, o, s) || !seen.insert(s.id).second) continue;
-        std::vector<const Ev*> F, R;
-        for (const Ev* f : fwds) if (f->id == s.id) F.push_back(f);
-        for (const Ev* r : recs) if (r->id == s.id) R.push_back(r);
-        bool oneToOne = F.size() == R.size();
-        for (size_t k = 0; oneToOne && k < F.size(); ++k) oneToOne = F[k]->c3 == R[k]->c4;
-        for (size_t k = 0; k < F.size(); ++k)
-            for (size_t m = 0; m < R.size(); ++m) {
-                if (oneToOne ? m != k : F[k]->c3 != R[m]->c4) continue;
-                const double v = F[k]->t - R[m]->t;
-                if (v >= 0) out.push_back({v, ref == Ref::Receive ? R[m]->t : F[k]->t});
-            }
-    }
+    for (size_t k = 0; k < p.pt.size(); ++k) out.push_back({p.pt[k], ref == Ref::Receive ? p.rt[k] : p.ft[k]});
     return out;
 }
 
@@ -230,7 +163,7 @@ inline std::vector<Sample> procInNetwork(const Trace& tr, const Options& o, Ref 
 inline bool dataRow(const Options& o, const Ev& e, bool pair) {
     if (e.type != o.spak || e.seq < 0 || e.ev != '-') return false;
     if (pair) return e.c3 == o.akt && e.src == o.akt && e.dst == o.start;
-    return e.c3 == e.src && e.c8 != -2;
+    return e.c3 == e.src && e.mark != -2;
 }
 
 inline bool ackRow(const Options& o, const Ev& e, bool pair) {
@@ -242,11 +175,11 @@ inline bool ackRow(const Options& o, const Ev& e, bool pair) {
 // Round-trip times, placed at the send time: the first data row of a sequence number (of a
 // flow, in the network) takes the first acknowledgement of it; a transmission lost after
 // leaving the sender takes none (lostToo lets it take one, to show a fixture tells the two
-// apart).
+// apart). The measure reference's round-trip times have no lostToo and read wireless traces.
 inline std::vector<Sample> rtts(const Trace& tr, const Options& o, bool pair, bool lostToo = false) {
     std::vector<Sample> out;
     if (pair && (!o.startFilter || o.akt == o.start)) return out;
-    const auto data = rowsOf(tr, [&](const Ev& e) { return dataRow(o, e, pair) && (lostToo || e.c8 != -2); });
+    const auto data = rowsOf(tr, [&](const Ev& e) { return dataRow(o, e, pair) && (lostToo || e.mark != -2); });
     const auto acks = rowsOf(tr, [&](const Ev& e) { return ackRow(o, e, pair); });
     std::set<std::tuple<double, int, int>> matched;
     for (const Ev* d : data) {

@@ -4,6 +4,7 @@
 // and round-trip times of each packet computed by plain loops over the rows, and the three
 // shapes the graphs give them (series, histogram, cumulative distribution).
 #include "counts_reference.h"
+#include "trace_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,66 +20,10 @@ namespace measures_ref {
 
 using counts_ref::Points;
 
-// One trace event, in both layouts.
-struct Row {
-    char ev = 0;
-    double t = 0;
-    int c3 = 0, c4 = 0;
-    double mark = 0;    // wired: flow id or the drop marks; wireless: next hop or the marks
-    double size = 0;
-    int src = 0, dst = 0;
-    double seq = -1, id = 0;
-    char level = ' ';   // wireless: A, R or M
-    std::string type;
-};
-
-struct Trace {
-    std::vector<Row> rows;
-    bool wired = true;
-    bool mac = false;
-};
-
-inline Trace wiredTrace(const std::string& path) {
-    Trace tr;
-    for (const counts_ref::Line& l : counts_ref::readWired(path)) {
-        Row r;
-        r.ev = l.ev;
-        r.t = l.t;
-        r.c3 = l.from;
-        r.c4 = l.to;
-        r.mark = l.c8;
-        r.size = l.size;
-        r.src = l.src;
-        r.dst = l.dst;
-        r.seq = l.seq;
-        r.id = l.id;
-        r.type = l.type;
-        tr.rows.push_back(r);
-    }
-    return tr;
-}
-
-inline Trace wirelessTrace(const std::string& path, bool newFormat) {
-    Trace tr;
-    tr.wired = false;
-    for (const counts_ref::WRow& w : counts_ref::readWireless(path, newFormat, tr.mac)) {
-        Row r;
-        r.ev = w.ev;
-        r.t = w.t;
-        r.c3 = w.c3;
-        r.c4 = w.c4;
-        r.mark = w.c7;
-        r.size = w.size;
-        r.src = w.src;
-        r.dst = w.dst;
-        r.seq = w.seq;
-        r.id = w.id;
-        r.level = w.level;
-        r.type = w.type;
-        tr.rows.push_back(r);
-    }
-    return tr;
-}
+using trace_rows::Row;
+using trace_rows::Trace;
+using trace_rows::wiredTrace;
+using trace_rows::wirelessTrace;
 
 // The options a test sets: trace levels of sends and receptions (wireless), a time
 // interval, the round-trip packet types.
