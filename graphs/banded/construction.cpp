@@ -88,38 +88,10 @@ Mask throughputRows(SharedState& st, CoreOps& core, Handles* h, ThroughputRows r
 // The member's measure values with their reference times.
 Placed measured(CoreOps& core, Handles* h, const BandedMember& m) {
     Placed p;
-    auto timesOf = [&](std::vector<double>& values, std::vector<double>& send, std::vector<double>& receive) {
-        p.values = std::move(values);
-        p.times = std::move(m.reference == ReferenceTime::Send ? send : receive);
-    };
-    switch (m.measure) {
-    case MeasureService::Wezdel:
-    case MeasureService::Netdel: {
-        const auto out = static_cast<DelayOut>(m.resultMode);
-        DelayResult d = m.measure == MeasureService::Wezdel ? core.wezdel(h, out) : core.netdel(h, out);
-        timesOf(d.opoz, d.stime, d.rtime);
-        break;
-    }
-    case MeasureService::Procwsp: {
-        ProcResult r = core.procwsp(h, static_cast<ProcOut>(m.resultMode));
-        p.values = std::move(r.pt);
-        p.times = std::move(r.nid);
-        break;
-    }
-    case MeasureService::Procnetwsp: {
-        NetProcResult r = core.procnetwsp(h, static_cast<ProcOut>(m.resultMode));
-        p.values = std::move(r.pt);
-        p.times = std::move(r.nid);
-        break;
-    }
-    case MeasureService::Wezrtt:
-    case MeasureService::Netrtt: {
-        const auto out = static_cast<RttOut>(m.resultMode);
-        RttResult r = m.measure == MeasureService::Wezrtt ? core.wezrtt(h, out) : core.netrtt(h, out);
-        timesOf(r.rtt, r.stime, r.rtime);
-        break;
-    }
-    }
+    MeasureLists l = measureLists(core, m.measure, m.resultMode, h);
+    p.values = std::move(l.values);
+    if (isProcessing(m.measure)) p.times = std::move(l.key);
+    else p.times = std::move(m.reference == ReferenceTime::Send ? l.sendTime : l.receiveTime);
     if (m.transform == Transform::Jitter) p = jitterOf(p);
     return p;
 }

@@ -3,6 +3,7 @@
 // processing time, round-trip time) against the throughput of the interval its reference
 // time falls in. One table row per command; graphs/banded/construction.h computes them all.
 #include "graphs/intervals.h"
+#include "graphs/measure_lists.h"
 
 #include <vector>
 
@@ -29,8 +30,6 @@ enum class ThroughputRows {
     SourceData,             // data packets with a sequence number, where they leave their source
 };
 
-// The service of the analysis core that gives the measure values.
-enum class MeasureService { Wezdel, Netdel, Procwsp, Procnetwsp, Wezrtt, Netrtt };
 
 // The time that places a measure value in an interval.
 enum class ReferenceTime { Send, Receive, Forward };
@@ -56,7 +55,7 @@ struct BandedMember {
     BandedForm form = BandedForm::Network;
     BandedFlags flags;
     ThroughputRows rows = ThroughputRows::SourceSends;
-    MeasureService measure = MeasureService::Netdel;
+    Measure measure = Measure::NetDelay;  // the measure that gives the values
     int resultMode = 1;     // the measure's result mode
     ReferenceTime reference = ReferenceTime::Send;
     Transform transform = Transform::None;

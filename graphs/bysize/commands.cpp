@@ -1,5 +1,6 @@
 #include "graphs/bysize/commands.h"
 
+#include "graphs/measure_lists.h"
 #include "graphs/table.h"
 #include "state/registry.h"
 #include "state/state.h"
@@ -198,26 +199,20 @@ struct SizedValues {
 
 SizedValues measure(CoreOps& core, const SizeCommand& row, Handles* h) {
     const bool node = row.scope == Scope::Node;
+    MeasureLists l;
     switch (row.source) {
-    case SizeSource::Delay: {
-        DelayResult d = node ? core.wezdel(h, DelayOut::Sizes) : core.netdel(h, DelayOut::Sizes);
-        return {std::move(d.opoz), std::move(d.roz)};
-    }
+    case SizeSource::Delay:
+        l = measureLists(core, node ? Measure::PairDelay : Measure::NetDelay, static_cast<int>(DelayOut::Sizes), h);
+        break;
     case SizeSource::Processing:
-        if (node) {
-            ProcResult p = core.procwsp(h, ProcOut::Sizes);
-            return {std::move(p.pt), std::move(p.rpak)};
-        } else {
-            NetProcResult p = core.procnetwsp(h, ProcOut::Sizes);
-            return {std::move(p.pt), std::move(p.rpak)};
-        }
-    case SizeSource::Rtt: {
-        RttResult r = node ? core.wezrtt(h, RttOut::Sizes) : core.netrtt(h, RttOut::Sizes);
-        return {std::move(r.rtt), std::move(r.rozs)};
+        l = measureLists(core, node ? Measure::NodeProc : Measure::NetProc, static_cast<int>(ProcOut::Sizes), h);
+        break;
+    case SizeSource::Rtt:
+        l = measureLists(core, node ? Measure::PairRtt : Measure::NetRtt, static_cast<int>(RttOut::Sizes), h);
+        break;
+    case SizeSource::Throughput: return {};
     }
-    case SizeSource::Throughput: break;
-    }
-    return {};
+    return {std::move(l.values), std::move(l.sizes)};
 }
 
 Series throughputValues(SharedState& st, CoreOps& core, const SizeCommand& row, Handles* h) {

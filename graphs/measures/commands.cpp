@@ -8,75 +8,24 @@ namespace zk {
 
 namespace {
 
-// The result lists of one measure call, by field.
-struct Lists {
-    std::vector<double> id, sendTime, receiveTime, key, delay, hopsReceived, hopsForwarded, procTime, rtt;
-
-    const std::vector<double>& operator[](Field f) const {
-        switch (f) {
-        case Field::Id: return id;
-        case Field::SendTime: return sendTime;
-        case Field::ReceiveTime: return receiveTime;
-        case Field::Key: return key;
-        case Field::Delay:
-        case Field::Jitter: return delay;
-        case Field::HopsReceived: return hopsReceived;
-        case Field::HopsForwarded: return hopsForwarded;
-        case Field::ProcTime: return procTime;
-        case Field::Rtt: return rtt;
-        }
-        return id;
+// The list of a measure call that a field names; a field of another measure is empty.
+const std::vector<double>& field(const MeasureLists& l, Measure m, Field f) {
+    static const std::vector<double> none;
+    const bool delay = m == Measure::NetDelay || m == Measure::PairDelay;
+    const bool rtt = m == Measure::NetRtt || m == Measure::PairRtt;
+    switch (f) {
+    case Field::Id: return l.id;
+    case Field::SendTime: return l.sendTime;
+    case Field::ReceiveTime: return l.receiveTime;
+    case Field::Key: return l.key;
+    case Field::Delay:
+    case Field::Jitter: return delay ? l.values : none;
+    case Field::HopsReceived: return l.hopsReceived;
+    case Field::HopsForwarded: return l.hopsForwarded;
+    case Field::ProcTime: return isProcessing(m) ? l.values : none;
+    case Field::Rtt: return rtt ? l.values : none;
     }
-};
-
-Lists measure(CoreOps& core, const MeasureCommand& row, Handles* handles) {
-    Lists l;
-    switch (row.measure) {
-    case Measure::NetDelay:
-    case Measure::PairDelay: {
-        const auto out = static_cast<DelayOut>(row.mode);
-        DelayResult d = row.measure == Measure::NetDelay ? core.netdel(handles, out) : core.wezdel(handles, out);
-        l.delay = std::move(d.opoz);
-        l.id = std::move(d.id);
-        l.sendTime = std::move(d.stime);
-        l.receiveTime = std::move(d.rtime);
-        break;
-    }
-    case Measure::NetHops:
-    case Measure::PairHops: {
-        const auto out = static_cast<HopOut>(row.mode);
-        HopResult h = row.measure == Measure::NetHops ? core.nethop(handles, out) : core.wezhop(handles, out);
-        l.hopsReceived = std::move(h.hopr);
-        l.hopsForwarded = std::move(h.hopf);
-        l.id = std::move(h.id);
-        l.sendTime = std::move(h.stime);
-        l.receiveTime = std::move(h.rtime);
-        break;
-    }
-    case Measure::NodeProc: {
-        ProcResult p = core.procwsp(handles, static_cast<ProcOut>(row.mode));
-        l.procTime = std::move(p.pt);
-        l.key = std::move(p.nid);
-        break;
-    }
-    case Measure::NetProc: {
-        NetProcResult p = core.procnetwsp(handles, static_cast<ProcOut>(row.mode));
-        l.procTime = std::move(p.pt);
-        l.key = std::move(p.nid);
-        break;
-    }
-    case Measure::NetRtt:
-    case Measure::PairRtt: {
-        const auto out = static_cast<RttOut>(row.mode);
-        RttResult r = row.measure == Measure::NetRtt ? core.netrtt(handles, out) : core.wezrtt(handles, out);
-        l.rtt = std::move(r.rtt);
-        l.id = std::move(r.ids);
-        l.sendTime = std::move(r.stime);
-        l.receiveTime = std::move(r.rtime);
-        break;
-    }
-    }
-    return l;
+    return none;
 }
 
 // The histogram settings of the graph window and the options.
@@ -115,14 +64,15 @@ Frame2D frameOf(const SharedState& st, const MeasureCommand& row, const CommandC
 } // namespace
 
 Series measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, const CommandCall& call) {
-    const Lists l = measure(core, row, call.handles);
-    if (l[row.y].empty()) return {};
+    const MeasureLists l = measureLists(core, row.measure, row.mode, call.handles);
+    const std::vector<double>& ys = field(l, row.measure, row.y);
+    if (ys.empty()) return {};
     if (isSeries(row.shape)) {
-        Series s = shapeSeries(row.shape, l[row.x], l[row.y]);
+        Series s = shapeSeries(row.shape, field(l, row.measure, row.x), ys);
         s.noPoints = s.x.empty();   // a single delay: jitter without points, not the empty graph
         return s;
     }
-    const std::vector<double> values = row.y == Field::Jitter ? jitterOf(l[row.y]) : l[row.y];
+    const std::vector<double> values = row.y == Field::Jitter ? jitterOf(ys) : ys;
     if (values.empty()) return {};
     if (row.shape == Shape::Histogram) return histogram(values, binning(st, call));
     return distributionSeries(core.dystemp(values));

@@ -2,23 +2,12 @@
 // The per-packet measure graph commands (delay, jitter, hop count, processing time and
 // round-trip time; series, histograms and cumulative distributions) as one table: each row
 // names the measure it asks and how its results become the graph.
+#include "graphs/measure_lists.h"
 #include "graphs/measures/shapes.h"
 
 #include <vector>
 
 namespace zk {
-
-// The measure of the analysis core a command asks.
-enum class Measure {
-    NetDelay,    // netdel: every packet from its source to its destination
-    PairDelay,   // wezdel: packets from the current node to the start node
-    NetHops,     // nethop
-    PairHops,    // wezhop
-    NodeProc,    // procwsp: processing times at the current node
-    NetProc,     // procnetwsp: processing times at every intermediate node
-    NetRtt,      // netrtt
-    PairRtt      // wezrtt
-};
 
 // Which of the measure's result lists a graph takes.
 enum class Field {
