@@ -9,6 +9,7 @@
 #include "load/fields.h"
 #include "load/source.h"
 #include "platform/error.h"
+#include "platform/parallel.h"
 #include "state/columns.h"
 
 #include <algorithm>
@@ -41,33 +42,6 @@ struct LineError : Error {
     long line;
     std::string fault;
 };
-
-// Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread).
-template <class F>
-void runParallel(size_t n, F&& f) {
-    std::vector<std::thread> threads;
-    threads.reserve(n > 0 ? n - 1 : 0);
-    for (size_t i = 0; i + 1 < n; ++i) threads.emplace_back([&f, i] { f(i); });
-    if (n > 0) f(n - 1);
-    for (auto& t : threads) t.join();
-}
-
-// Number of chunks for a text of this size.
-size_t chunkCount(size_t bytes);
-
-// The number of cores the threads may use.
-size_t coreCount();
-
-// Runs f(0) .. f(n-1) on one thread per core at most (the calling thread among them), each
-// thread taking the next index in turn until none is left.
-template <class F>
-void runClaimed(size_t n, F&& f) {
-    std::atomic<size_t> next{0};
-    runParallel(std::min(n, coreCount()), [&](size_t) {
-        for (size_t i = next.fetch_add(1, std::memory_order_relaxed); i < n; i = next.fetch_add(1, std::memory_order_relaxed))
-            f(i);
-    });
-}
 
 // Number of chunks the line reader cuts a text of this size into: several per core, so that
 // the threads share the work evenly however busy the machine is.
