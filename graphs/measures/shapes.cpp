@@ -9,8 +9,11 @@ namespace zk {
 
 namespace {
 
-Series inOrder(const std::vector<size_t>& order, const std::vector<double>& x, const std::vector<double>& y) {
+// (x, y) ordered by x, ascending and stable; a series already in order is taken as it is.
+Series sortedByX(const std::vector<double>& x, const std::vector<double>& y) {
+    if (std::is_sorted(x.begin(), x.end())) return Series{x, y};
     Series s;
+    const std::vector<size_t> order = stableOrder(x);
     s.x.reserve(order.size());
     s.y.reserve(order.size());
     for (size_t k : order) {
@@ -42,16 +45,16 @@ std::vector<double> jitterOf(const std::vector<double>& d) {
 
 Series shapeSeries(Shape shape, const std::vector<double>& x, const std::vector<double>& y) {
     switch (shape) {
-    case Shape::Sorted: return inOrder(stableOrder(x), x, y);
+    case Shape::Sorted: return sortedByX(x, y);
     case Shape::AsReturned: return Series{x, y};
     case Shape::JitterSorted: {
-        const Series sorted = inOrder(stableOrder(x), x, y);
+        const Series sorted = sortedByX(x, y);
         return jitterSeries(sorted.x, sorted.y);
     }
     case Shape::JitterAsReturned: return jitterSeries(x, y);
     case Shape::JitterThenSorted: {
         const Series j = jitterSeries(x, y);
-        return inOrder(stableOrder(j.x), j.x, j.y);
+        return sortedByX(j.x, j.y);
     }
     case Shape::Histogram:
     case Shape::Distribution: break;
