@@ -78,7 +78,7 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
                 g.zapiszWykres(data, opis, call.handles);
                 if (hist) st.HIST = *hist;
             } else {
-                Drawn d = g.rysuj(s.x, s.y, call.handles);
+                Drawn d = g.rysuj(std::move(s.x), std::move(s.y), call.handles);
                 h = d.plot;
                 data = GraphData::points(std::move(d.x), std::move(d.y));
                 g.zapiszWykres(data, opis, call.handles);
