@@ -4,14 +4,9 @@
 #include <string>
 #include <vector>
 
-class QString;
-
 namespace zk {
 
 class Registry;
-
-// False on the platforms that show no window to anyone (offscreen, minimal).
-bool hasDisplay(const QString& platformName);
 
 // Adds every subsystem's commands to the registry (once).
 void registerAllCommands();

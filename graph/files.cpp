@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/numeric.h"
 #include "platform/text.h"
 
@@ -18,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace zk {
 
@@ -31,16 +31,12 @@ std::string withoutLineFeeds(std::string text) {
     return text;
 }
 
-// A text file being written through one buffer: every failure (open, write, close) is
-// raised with its text.
+// A text file being written through one buffer into a new file that replaces the name
+// when complete (platform/files.h): every failure (create, write, close, rename) is raised
+// with its text, and a failed file leaves the earlier one in place.
 class OutFile {
 public:
-    explicit OutFile(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "wb")), buf_(kBlock) {
-        if (!f_) fail("cannot be opened for writing");
-    }
-    ~OutFile() {
-        if (f_) std::fclose(f_);
-    }
+    explicit OutFile(const std::string& path) : file_(path), buf_(kBlock) {}
     void line(std::string_view text) {
         char* p = room(text.size() + 1);
         p = std::copy(text.begin(), text.end(), p);
@@ -59,9 +55,7 @@ public:
     }
     void close() {
         flush();
-        std::FILE* f = f_;
-        f_ = nullptr;
-        if (std::fclose(f) != 0) fail("could not be written completely");
+        file_.commit();
     }
 
 private:
@@ -75,17 +69,10 @@ private:
         return buf_.data() + used_;
     }
     void flush() {
-        if (used_ == 0) return;
-        if (std::fwrite(buf_.data(), 1, used_, f_) != used_ || std::fflush(f_) != 0)
-            fail("could not be written completely");
+        file_.write(std::string_view(buf_.data(), used_));
         used_ = 0;
     }
-    [[noreturn]] void fail(const char* what) {
-        int err = errno;
-        throw Error("The file " + path_ + " " + what + (err ? std::string(": ") + std::strerror(err) : "") + ".");
-    }
-    std::string path_;
-    std::FILE* f_;
+    NewFile file_;
     std::vector<char> buf_;
     size_t used_ = 0;
 };
@@ -228,12 +215,18 @@ std::vector<double> lineNumbers(std::string_view line, long lineNo) {
 
 LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
     std::string path = dir + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("The file " + path + " cannot be opened: " + std::strerror(errno) + ".");
+    LineReader in(path);
     LoadedGraph g;
+    auto next = [&](std::string& line) {
+        std::optional<std::string> l = in.next();
+        if (!l) return false;
+        line = std::move(*l);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    };
     std::string line;
-    if (!std::getline(in, line)) return g;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!next(line)) return g;
     size_t blanks = static_cast<size_t>(std::count(line.begin(), line.end(), ' '));
     if (blanks == 0) return g;
     g.kind = blanks == 1 ? LoadedGraph::Kind::Points : blanks == 2 ? LoadedGraph::Kind::Cells : LoadedGraph::Kind::Other;
@@ -256,8 +249,7 @@ LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
             cols.push_back(v[1]);
             vals.push_back(v[2]);
         }
-    } while (std::getline(in, line));
-    if (in.bad()) throw Error("The file " + path + " could not be read.");
+    } while (next(line));
     g.opis = loadedDescription(name);
     if (g.kind != LoadedGraph::Kind::Cells) return g;
 
@@ -275,6 +267,9 @@ LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
 }
 
 void laduj_wyk(SharedState& s, Control* h, const Value& event, Handles& handles) {
+    refuseDialogInScript(s, "Load graph from file",
+                         "A script draws its graphs by their menu labels and saves them as JPEG images with its "
+                         "header line \"SAVE GRAPHS TO JPEG: ON\".");
     auto chosen = openFileDialog("Choose a graph to open", {{"*.zkn", "zkn files"}, {"*.*", "all files"}});
     if (!chosen) return;
     try {

@@ -96,7 +96,6 @@ struct Scan {
 
 std::string firstLine(const std::string& path) {
     LineReader rd(path);
-    if (!rd.ok()) throw Error("Cannot open " + path);
     return rd.next().value_or(std::string());
 }
 
@@ -107,7 +106,6 @@ std::string autoform(SharedState& st, const std::string& plik, const std::string
     const double maxLines = st.MAXLINIA;
     try {
         LineReader rd(path);
-        if (!rd.ok()) throw Error("Cannot open " + path);
         std::optional<std::string> last = rd.next();
         // the first line is not examined, except that it may mark the own format
         if (last && contains(*last, "zelkornfmt")) s.tg = s.koniec = true;

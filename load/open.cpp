@@ -12,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "state/registry.h"
 
@@ -44,7 +45,6 @@ std::string workingDirectory() {
 // The first line of the file with its line end; empty for an empty file.
 std::string firstLine(const std::string& path) {
     LineReader r(path);
-    if (!r.ok()) throw Error("Cannot open " + path);
     return r.next().value_or("");
 }
 
@@ -61,7 +61,6 @@ bool isWiredMarker(const std::string& line) {
 std::string decidingLine(const std::string& path, const std::string& marker) {
     if (!marker.empty() && marker[0] == 'r') return marker;
     LineReader r(path);
-    if (!r.ok()) throw Error("Cannot open " + path);
     while (auto l = r.next()) {
         const std::string& s = *l;
         if (!s.empty() && (s[0] == 'r' || ((s[0] == '+' || s[0] == '-') && s.size() > 1 && s[1] == ' '))) return s;
@@ -221,6 +220,8 @@ void zapisz_plik(SharedState& s, bool scriptMode) {
         size_t dot = s.plik.rfind('.');
         if (dot == std::string::npos) {
             bledy(8);
+            say("The name " + s.plik + " has no \".\" to put \".mat\" in place of its extension.");
+            countUnwrittenFile();
             return;
         }
         path = s.katalog + s.plik.substr(0, dot) + ".mat";
@@ -228,8 +229,9 @@ void zapisz_plik(SharedState& s, bool scriptMode) {
     try {
         if (s.cols.empty()) throw Error("No trace is loaded");
         writeSavedState(s, path);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         bledy(8);
+        say(e.what());
     }
 }
 
