@@ -48,6 +48,8 @@ bool sameNode(const SharedState& st) {
 void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D& f,
            const std::function<Series()>& compute) {
     if (f.gate && !f.gate()) return;
+    std::optional<ScopedFlag> noDc;
+    if (f.flags.noDc) noDc.emplace(st.DC, 0, val(st.DC, 0));
     std::string opis;
     RunFlags afterImage;
     if (f.flags.rttAfterImage) afterImage.set(st.RTT, true);

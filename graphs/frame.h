@@ -38,6 +38,9 @@ struct Flags2D {
     bool idcount = false;   // IDCOUNT 1 while the count-once option (CHECK 6) is on; 0 after
                             // the run whatever the option was
     bool nodePair = false;  // HIST 3 around czyopis, for the start-node code
+    bool noDc = false;      // the description never carries " DC", whatever the menu
+                            // directcon and a script's "DC" option say: DC is held at 0
+                            // for the run and has its old value again afterwards
 };
 
 struct Frame2D {
