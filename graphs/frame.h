@@ -69,6 +69,7 @@ struct Frame3D {
     bool idcount = false;              // IDCOUNT as in Flags2D
     std::string xOff, yOff;            // axis names, direct connection off
     std::string xOn, yOn;              // axis names, direct connection on
+    bool noDc = false;                 // the description never carries " DC" (as in Flags2D)
 };
 
 // Most cells a node-pair matrix may have.

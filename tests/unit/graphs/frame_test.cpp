@@ -151,6 +151,21 @@ Matrix asymmetric(size_t n) {
 
 } // namespace
 
+TEST(Frame3D, AMatrixThatNeverNamesTheDirectConnectionHoldsTheMarkAtZero) {
+    Trace t(zktest::wiredRows(), 1, 3);
+    FakeGraph g(t.st);
+    Frame3D f;
+    f.noDc = true;
+    t.st.DC = 1;   // left by a script's "DC" option
+    double dcInside = -1;
+    run3D(t.st, g, CommandCall{}, f, [&](size_t n, bool) {
+        dcInside = val(t.st.DC);
+        return Matrix::zeros(n);
+    });
+    EXPECT_EQ(dcInside, 0);
+    EXPECT_EQ(val(t.st.DC, -1), 1);
+}
+
 TEST(Frame3D, Sequence) {
     Trace t(zktest::wiredRows(), 1, 3);
     t.st.CHECK[5] = 1;
