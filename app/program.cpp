@@ -70,9 +70,6 @@ void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& ms
 } // namespace
 
 void registerAllCommands() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     Registry& r = registry();
     registerLoadCommands(r);
     registerCoreCommands(r);
@@ -81,6 +78,7 @@ void registerAllCommands() {
     registerGraphsCommands(r);
     registerScriptCommands(r);
     registerWindowFunctions(r);
+    registerShellFunctions(r);
 }
 
 std::vector<std::string> namesCalled() {

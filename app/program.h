@@ -8,7 +8,8 @@ namespace zk {
 
 class Registry;
 
-// Adds every subsystem's commands to the registry (once).
+// Adds every subsystem's commands to the registry; a call after the registry was emptied or
+// changed adds them all again (a name keeps one row).
 void registerAllCommands();
 
 // The names the program calls through the registry: the window functions, the commands
