@@ -215,7 +215,8 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
-LineReader::LineReader(const std::string& path) : path_(path), fd_(openRegularFile(path)), buf_(size_t{1} << 16) {}
+LineReader::LineReader(const std::string& path)
+    : path_(path), fd_(openRegularFile(path)), buf_(new char[kBlock]) {}
 
 LineReader::~LineReader() {
     if (fd_ >= 0) ::close(fd_);
@@ -224,7 +225,7 @@ LineReader::~LineReader() {
 // Reads the next block; false at the end of the file.
 bool LineReader::fill() {
     for (;;) {
-        const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+        const ssize_t n = ::read(fd_, buf_.get(), kBlock);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw Error(withReason("Cannot read " + path_, errno));
         begin_ = 0;
@@ -237,7 +238,7 @@ bool LineReader::fill() {
 std::optional<std::string> LineReader::next() {
     std::string line;
     while (begin_ < end_ || (!atEnd_ && fill())) {
-        const char* p = buf_.data() + begin_;
+        const char* p = buf_.get() + begin_;
         const size_t n = end_ - begin_;
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
         const size_t take = nl ? static_cast<size_t>(nl - p) + 1 : n;

@@ -1,6 +1,7 @@
 #pragma once
 // Number <-> text conversions and the small text helpers every subsystem uses.
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,7 +84,8 @@ private:
     std::string path_;
     int fd_ = -1;
     long line_ = 0;
-    std::vector<char> buf_;
+    static constexpr size_t kBlock = size_t{1} << 16;
+    std::unique_ptr<char[]> buf_;  // kBlock bytes, filled only as far as the file goes
     size_t begin_ = 0, end_ = 0;   // the bytes of buf_ not yet handed out
     bool atEnd_ = false;
 };
