@@ -26,7 +26,8 @@ void writeImage(const QImage& image, const std::string& path, const char* format
 // also for 3-D graphs).
 std::string graphJpegPath(const SharedState& s, const std::string& opis);
 
-// Graph-window commands: a save dialog, then the window as JPEG or TIFF; the clipboard.
+// Graph-window commands: a save dialog, then the window as JPEG or TIFF (a name chosen without
+// an extension gets ".jpg" or ".tif"); the clipboard.
 void nagraj_jpeg(SharedState& s, Handles& handles);
 void nagraj_tiff(SharedState& s, Handles& handles);
 void kopiuj_do_clip(SharedState& s, Handles& handles);
