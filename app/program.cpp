@@ -72,9 +72,6 @@ bool hasDisplay(const QString& platformName) {
 }
 
 void registerAllCommands() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     Registry& r = registry();
     registerLoadCommands(r);
     registerCoreCommands(r);
@@ -87,7 +84,7 @@ void registerAllCommands() {
 
 std::vector<std::string> namesCalled() {
     std::vector<std::string> names = {"zelkorn", "graphs", "stats", "podaj_ip", "autoform", "otworz_plik",
-                                      "zapisz_plik", "check_info", "zapisz_info", "odrysuj", "cla", "skrypt"};
+                                      "zapisz_plik", "check_info", "empty_info", "zapisz_info", "odrysuj", "cla", "skrypt"};
     std::vector<CatalogueRow> rows;
     try {
         rows = readCatalogue(layoutPath("menus.tsv"));
