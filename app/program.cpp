@@ -72,9 +72,6 @@ bool hasDisplay(const QString& platformName) {
 }
 
 void registerAllCommands() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     Registry& r = registry();
     registerLoadCommands(r);
     registerCoreCommands(r);
@@ -83,6 +80,7 @@ void registerAllCommands() {
     registerGraphsCommands(r);
     registerScriptCommands(r);
     registerWindowFunctions(r);
+    registerShellFunctions(r);
 }
 
 std::vector<std::string> namesCalled() {

@@ -1,6 +1,7 @@
 #include "load/trace.h"
 
 #include "load/reader.h"
+#include "platform/error.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -136,6 +137,25 @@ void licz_stale(LoadedTrace& t) {
     sizes.reserve(t.PAKROZ.size());
     for (double s : t.PAKROZ) sizes.push_back(num2str(s));
     t.rozpak = listText(sizes);
+}
+
+void licz_stale(SharedState& s) {
+    if (s.cols.rows() == 0) throw Error("No trace events are loaded.");
+    LoadedTrace t;
+    t.TRACEFORMAT = val(s.TRACEFORMAT);
+    t.cols = std::move(s.cols);
+    try {
+        licz_stale(t);
+    } catch (...) {
+        s.cols = std::move(t.cols);
+        throw;
+    }
+    s.cols = std::move(t.cols);
+    s.LNOD = t.LNOD;
+    s.PAKIETY = std::move(t.PAKIETY);
+    s.pole = std::move(t.pole);
+    s.PAKROZ = std::move(t.PAKROZ);
+    s.rozpak = std::move(t.rozpak);
 }
 
 void commitTrace(SharedState& s, LoadedTrace&& t) {

@@ -38,6 +38,9 @@ struct LoadedTrace {
 // group or broadcast destination no node (-1), and sets LNOD (from the nodes that remain), PAKIETY/pole
 // (first appearance) and PAKROZ/rozpak (ascending), every item unselected.
 void licz_stale(LoadedTrace& t);
+// The same on the trace of the state: its columns, LNOD and the lists; zk::Error when it
+// holds no event.
+void licz_stale(SharedState& s);
 
 // The packet-type list text of the types: "-" before each, joined by "|".
 std::string listText(const std::vector<std::string>& items);
