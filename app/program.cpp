@@ -80,6 +80,7 @@ void registerAllCommands() {
     registerGraphsCommands(r);
     registerScriptCommands(r);
     registerWindowFunctions(r);
+    registerShellFunctions(r);
 }
 
 std::vector<std::string> namesCalled() {

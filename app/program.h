@@ -13,8 +13,8 @@ class Registry;
 // False on the platforms that show no window to anyone (offscreen, minimal).
 bool hasDisplay(const QString& platformName);
 
-// Adds every subsystem's commands to the registry, each replacing a command of its name (so a
-// registry that a test cleared or filled with stand-ins gets the program's commands again).
+// Adds every subsystem's commands to the registry; a call after the registry was emptied or
+// changed adds them all again (a name keeps one row).
 void registerAllCommands();
 
 // The names the program calls through the registry: the window functions, the commands

@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-class QCPAbstractPlottable;
-
 namespace zk {
 
 class Handles;
 
-// What was drawn: the graph in the 2-D view (nullptr without a widget).
-using PlotHandle = QCPAbstractPlottable*;
-
+// What was drawn: the graph in the 2-D view (PlotHandle, state/registry.h; nullptr without a
+// widget) and the values as drawn.
 struct Drawn {
     PlotHandle plot = nullptr;
     std::vector<double> x, y;   // the values as drawn (after the logarithmic axes)

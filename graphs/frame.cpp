@@ -48,6 +48,8 @@ bool sameNode(const SharedState& st) {
 void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D& f,
            const std::function<Series()>& compute) {
     if (f.gate && !f.gate()) return;
+    std::optional<ScopedFlag> noDc;
+    if (f.flags.noDc) noDc.emplace(st.DC, 0, val(st.DC, 0));
     std::string opis;
     RunFlags afterImage;
     if (f.flags.rttAfterImage) afterImage.set(st.RTT, true);
@@ -102,6 +104,8 @@ void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D&
         throw Error("ERROR: " + num2str(lnodValue) + " nodes are too many for a node-pair matrix (at most " +
                     num2str(std::sqrt(kMaxPairCells)) + " nodes)!");
 
+    std::optional<ScopedFlag> noDc;
+    if (f.noDc) noDc.emplace(st.DC, 0, val(st.DC, 0));
     const bool direct = directConnection(st);
     const std::string xname = direct ? f.xOn : f.xOff;
     const std::string yname = direct ? f.yOn : f.yOff;
