@@ -14,7 +14,10 @@ mkdir -p "$out"
 bash scripts/deps.sh screenshots
 bash scripts/build.sh
 
-work=$(mktemp -d)
+# a fixed folder, so that the pictures show the same path on every run
+work=/tmp/zelkorn-pictures
+rm -rf "$work"
+mkdir -p "$work"
 # a display number of our own: the first free one from 57 on
 n=57
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
@@ -87,7 +90,8 @@ shot() {
         draw+=(-draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))")
     done
     import -window root "$work/shot.png"
-    convert "$work/shot.png" -fill none -stroke '#7a7a7a' "${draw[@]}" "$out/$1"
+    convert "$work/shot.png" -fill none -stroke '#7a7a7a' "${draw[@]}" \
+        -define png:exclude-chunks=date,time "$out/$1"
     echo "wrote $out/$1"
 }
 
