@@ -83,7 +83,7 @@ void registerAllCommands() {
 
 std::vector<std::string> namesCalled() {
     std::vector<std::string> names = {"zelkorn", "graphs", "stats", "podaj_ip", "autoform", "otworz_plik",
-                                      "zapisz_plik", "check_info", "zapisz_info", "odrysuj", "cla", "skrypt"};
+                                      "zapisz_plik", "check_info", "empty_info", "zapisz_info", "odrysuj", "cla", "skrypt"};
     std::vector<CatalogueRow> rows;
     try {
         rows = readCatalogue(layoutPath("menus.tsv"));

@@ -2,6 +2,7 @@
 
 #include "app/callbacks.h"
 #include "app/konfig.h"
+#include "app/panel_columns.h"
 #include "app/placement.h"
 #include "platform/console.h"
 #include "platform/error.h"
@@ -166,6 +167,7 @@ void windowedStart(const std::vector<std::string>& words) {
     SharedState& s = shared();
     konfig(kConfig, s);                                               // S1
     LoadedWindow st = openWindow("stats.ui", "stats");                // S2
+    arrangePanelsInColumns(st.widget);
     s.sfig = st.widget;
     s.shandles = st.handles;
     LoadedWindow gr = openWindow("graphs.ui", "graphs");

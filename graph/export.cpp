@@ -44,11 +44,18 @@ QWidget* graphWindow(const SharedState& s, const Handles& handles) {
     return w;
 }
 
+// A name typed without an extension gets the filter's (".jpg" of "*.jpg"), so that the
+// file shows under the same filter the next time.
+std::string withExtension(const std::string& name, const FileFilter& filter) {
+    if (name.find('.') != std::string::npos) return name;
+    return name + filter.pattern.substr(filter.pattern.find('.'));
+}
+
 void saveWithDialog(SharedState& s, Handles& handles, const FileFilter& filter, const char* format) {
     auto chosen = saveFileDialog("Choose file name to save", filter);
     if (!chosen) return;
     BoxesHidden hidden(handles);
-    writeImage(grabGraphWindow(s, handles), chosen->dir + chosen->name, format);
+    writeImage(grabGraphWindow(s, handles), chosen->dir + withExtension(chosen->name, filter), format);
 }
 
 } // namespace

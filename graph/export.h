@@ -31,8 +31,9 @@ std::string graphJpegPath(const SharedState& s, const std::string& opis);
 // script uses instead. Does nothing outside a script or with a display.
 void refuseDialogInScript(const SharedState& s, const std::string& label, const std::string& instead);
 
-// Graph-window commands: a save dialog, then the window as JPEG or TIFF; the clipboard. In a
-// script run without a display they are errors (refuseDialogInScript).
+// Graph-window commands: a save dialog, then the window as JPEG or TIFF (a name chosen without
+// an extension gets ".jpg" or ".tif"); the clipboard. In a script run without a display the
+// first two are errors (refuseDialogInScript).
 void nagraj_jpeg(SharedState& s, Handles& handles);
 void nagraj_tiff(SharedState& s, Handles& handles);
 void kopiuj_do_clip(SharedState& s, Handles& handles);

@@ -266,7 +266,64 @@ LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
     return g;
 }
 
+namespace {
+
+// Draws the values of a graph data file as they were stored (never through the logarithmic
+// axes again) under the description rebuilt from its name, then the image step. `event` is
+// the command's event data: a fresh load, or a redraw's {"", old slot}.
+void drawLoaded(SharedState& s, const std::string& opis, const SharedState::LoadedValues& values,
+                const Value& event, Handles& handles) {
+    // the graph list names the graph by its description, by which a redraw finds its values
+    Control item("laduj_wyk", Kind::Item);
+    item.setLabel(opis);
+    if (values.nodes == 0) {
+        if (!s.CZY3D) s.CZY3D = 0;
+        czyscosie(s);
+        Description d = czyopis(s, Axis::pair("", ""), &item, event, opis);
+        if (!d.czy) {
+            s.HIST = contains(d.opis, "frequency distribution") ? 1 : 0;
+            Drawn drawn = drawValues(s, values.x, values.y, handles);
+            plot_info(s, d.opis, event, drawn.plot, handles);
+            s.loadedGraphs[opis] = values;
+        }
+        zapisz_wykres_jpg(s, d.opis, handles);
+        return;
+    }
+    s.CZY3D = 1;
+    Description d = czyopis(s, Axis::pair("", ""), &item, event, opis);
+    if (!d.czy) {
+        const Matrix cells{values.nodes, values.cells};
+        if (GraphView* v = graphView(handles)) {
+            v->setHold(false);
+            v->show3D(cells.transposed());
+        }
+        finish3d(d.opis, values.nodes, handles);
+        if (Control* t = handles.find("tytul")) t->setString(d.opis);
+        s.loadedGraphs[opis] = values;
+    }
+    zapisz_wykres_jpg(s, d.opis, handles);
+}
+
+// Keeps the values of the loaded graphs that the graph list still names.
+void forgetGraphsNotListed(SharedState& s) {
+    std::erase_if(s.loadedGraphs, [&](const auto& entry) {
+        return std::find(s.WYKRESLAB.begin(), s.WYKRESLAB.end(), entry.first) == s.WYKRESLAB.end();
+    });
+}
+
+} // namespace
+
 void laduj_wyk(SharedState& s, Control* h, const Value& event, Handles& handles) {
+    (void)h;
+    // a redraw draws a loaded graph again from the values it loaded; only the menu item asks
+    // for a file
+    if (const RedrawEvent* again = redrawEvent(event)) {
+        auto it = s.loadedGraphs.find(again->label);
+        if (it == s.loadedGraphs.end()) return;
+        const SharedState::LoadedValues values = it->second;
+        drawLoaded(s, it->first, values, RedrawEvent{"", again->slot}, handles);
+        return;
+    }
     refuseDialogInScript(s, "Load graph from file",
                          "A script draws its graphs by their menu labels and saves them as JPEG images with its "
                          "header line \"SAVE GRAPHS TO JPEG: ON\".");
@@ -275,33 +332,20 @@ void laduj_wyk(SharedState& s, Control* h, const Value& event, Handles& handles)
     try {
         LoadedGraph g = readGraphFile(chosen->dir, chosen->name);
         if (g.kind == LoadedGraph::Kind::Nothing) return;
+        if (g.kind == LoadedGraph::Kind::Other) {
+            zapisz_wykres_jpg(s, g.opis, handles);
+            return;
+        }
+        SharedState::LoadedValues values;
         if (g.kind == LoadedGraph::Kind::Points) {
-            if (!s.CZY3D) s.CZY3D = 0;
-            czyscosie(s);
-            Description d = czyopis(s, Axis::pair("", ""), h, event, g.opis);
-            if (!d.czy) {
-                s.HIST = contains(d.opis, "frequency distribution") ? 1 : 0;
-                Drawn drawn = rysuj(s, g.x, g.y, handles);
-                plot_info(s, d.opis, event, drawn.plot, handles);
-            }
-            zapisz_wykres_jpg(s, d.opis, handles);
-            return;
+            values.x = std::move(g.x);
+            values.y = std::move(g.y);
+        } else {
+            values.nodes = g.cells.n;
+            values.cells = std::move(g.cells.v);
         }
-        if (g.kind == LoadedGraph::Kind::Cells) {
-            s.CZY3D = 1;
-            Description d = czyopis(s, Axis::pair("", ""), h, event, g.opis);
-            if (!d.czy) {
-                if (GraphView* v = graphView(handles)) {
-                    v->setHold(false);
-                    v->show3D(g.cells.transposed());
-                }
-                finish3d(d.opis, g.cells.n, handles);
-                if (Control* t = handles.find("tytul")) t->setString(d.opis);
-            }
-            zapisz_wykres_jpg(s, d.opis, handles);
-            return;
-        }
-        zapisz_wykres_jpg(s, g.opis, handles);
+        drawLoaded(s, g.opis, values, event, handles);
+        forgetGraphsNotListed(s);
     } catch (const std::exception& e) {
         say(e.what());
         bledy(15);

@@ -74,6 +74,7 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
             Series s = same ? Series{} : compute();
             PlotHandle h;
             GraphData data;
+            std::string xl = nodeLabel(f.xlabel, st), yl = nodeLabel(f.ylabel, st);
             if (s.empty()) {
                 h = g.wykrespusty(call.handles);
                 const std::optional<double>& hist = same ? f.histWhenSameNode : f.histWhenNoValues;
@@ -82,11 +83,14 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
             } else {
                 Drawn d = g.rysuj(s.x, s.y, call.handles);
                 h = d.plot;
+                // a logarithmic axis holds natural logarithms, and its label says so
+                if (d.lnX) xl = lnLabel(xl);
+                if (d.lnY) yl = lnLabel(yl);
                 data = GraphData::points(std::move(d.x), std::move(d.y));
                 g.zapiszWykres(data, opis, call.handles);
             }
             g.plotInfo(opis, call.event, h, call.handles);
-            g.xylabel(nodeLabel(f.xlabel, st), nodeLabel(f.ylabel, st), call.handles);
+            g.xylabel(xl, yl, call.handles);
         }
     }
     g.zapiszWykresJpg(opis, call.handles);

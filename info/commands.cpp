@@ -36,6 +36,10 @@ void registerInfoCommands(Registry& r) {
         check_info(shared(), argHandles(a, 0), argNumber(a, 1));
         return {};
     }});
+    r.add({"empty_info", 1, 0, [](const Args& a, int) -> Results {
+        empty_info(shared(), argHandles(a, 0));
+        return {};
+    }});
     r.add({"zapisz_info", 1, 0, [](const Args& a, int) -> Results {
         zapisz_info(shared(), argHandles(a, 0));
         return {};

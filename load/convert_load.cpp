@@ -49,19 +49,39 @@ TraceColumns convertForLoad(SharedState& s, const ConvertJob& job) {
     }
     TimeBounds bounds;
     if (job.cut) bounds = {job.cut->start, job.cut->end};
-    const std::string records = convertFile(path, kind, bounds);
+    ConvertNotes notes;
+    std::string records = convertFile(path, kind, bounds, job.report ? &notes : nullptr);
     if (s.DELTEMP == 0) keepConverted(s, job, records);
     OwnReadOptions opt;
     opt.sourceName = path + " (converted)";
+    TraceColumns cols;
     try {
-        return parseOwnRecords(records.data(), records.data() + records.size(), opt);
+        cols = parseOwnRecords(records.data(), records.data() + records.size(), opt);
     } catch (const LineError& e) {
         // a record that does not fit is named by the trace line it was made of
         std::optional<RecordOrigin> from = recordOriginInFile(path, kind, bounds, static_cast<size_t>(e.line - 1));
         if (!from) throw;
-        throw Error(path + ", line " + std::to_string(from->line) + ": " + e.fault + " (converted record: " +
-                    from->record + ")");
+        if (!job.report || !from->openLastLine)
+            throw Error(path + ", line " + std::to_string(from->line) + ": " + e.fault + " (converted record: " +
+                        from->record + ")");
+        // the record of a last line cut off is the last record: it goes
+        notes.cutLast = CutLine{from->line, e.fault};
+        records.resize(records.rfind('\n', records.size() - 2) + 1);
+        if (s.DELTEMP == 0) keepConverted(s, job, records);
+        cols = parseOwnRecords(records.data(), records.data() + records.size(), opt);
     }
+    if (job.report) {
+        if (notes.foreignMacLine)
+            job.report->notes.push_back("NOTE: " + path + ", line " + std::to_string(*notes.foreignMacLine) +
+                                        ": the MAC address " + notes.foreignMac +
+                                        " names no node of the trace; such MAC addresses are read as no node (-1).");
+        if (notes.cutLast) job.report->notes.push_back(cutLineWarning(path, *notes.cutLast));
+        job.report->lineOfRow = [path, kind, bounds](size_t k) {
+            std::optional<RecordOrigin> from = recordOriginInFile(path, kind, bounds, k);
+            return from ? from->line : 0L;
+        };
+    }
+    return cols;
 }
 
 } // namespace zk

@@ -194,7 +194,7 @@ bool podajIp(SharedState& st, const std::string& path) {
         Blanks sp;
         long lineNo = 0;
         std::string fault;
-        text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t, size_t) {
+        text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t at, size_t) {
             std::string_view l(p, static_cast<size_t>(le - p));
             ++lineNo;
             if (cut) {
@@ -206,6 +206,8 @@ bool podajIp(SharedState& st, const std::string& path) {
             try {
                 a = addressesOf(scan, l, sp);
             } catch (const Error& e) {
+                // a last line cut off holds no addresses; the load skips it with a warning
+                if (text.lastLineOpenAt(at)) return false;
                 fault = path + ", line " + std::to_string(lineNo) + ": " + e.what();
                 return false;
             }
@@ -297,8 +299,11 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
             try {
                 a = copyAddresses(l, sp);
             } catch (const Error& e) {
-                fault = path + ", line " + std::to_string(lineNo) + ": " + e.what();
-                return false;
+                // a last line cut off is copied as it stands: the load skips it with a warning
+                if (!text->lastLineOpenAt(at)) {
+                    fault = path + ", line " + std::to_string(lineNo) + ": " + e.what();
+                    return false;
+                }
             }
             size_t from = 0;
             if (a) {

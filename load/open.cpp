@@ -92,32 +92,45 @@ struct Interval3 {
     std::optional<Interval> cut() const { return both() ? std::optional<Interval>(Interval{start, end}) : std::nullopt; }
 };
 
-// Reads the trace into a fresh LoadedTrace by the path its marker line chooses.
+// Reads the trace into a fresh LoadedTrace by the path its marker line chooses; report
+// takes what the path tells besides the columns.
 LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string& name, const std::string& marker,
-                      bool detected, const Interval3& iv) {
+                      bool detected, const Interval3& iv, ReadReport& report) {
     const std::string path = dir + name;
+    const std::optional<Interval> cut = iv.cut();
     LoadedTrace t;
+    std::optional<CutLine> cutLast;
     Choice choice = choosePath(s, path, marker, detected);
     switch (choice.path) {
     case Path::Own:
-        t.cols = readOwnFile(path, iv.cut());
+        t.cols = readOwnFile(path, cut, &cutLast);
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
+        report.lineOfRow = [path, cut](size_t k) { return ownLineOfRow(path, cut, k); };
         break;
     case Path::Wired:
-        if (iv.both() || iv.none()) t.cols = readWiredFile(path, iv.cut());
+        if (iv.both() || iv.none()) t.cols = readWiredFile(path, cut, &cutLast);
         t.TRACEFORMAT = 1;
         t.MAC = 0;
         t.FID = deriveWired(t.cols);
+        report.lineOfRow = [path, cut](size_t k) { return wiredLineOfRow(path, cut, k); };
         break;
     case Path::Convert:
         if (!converter()) throw Error("The format of " + path + " is not recognised");
-        t.cols = converter()(s, ConvertJob{choice.format, dir, name, marker, iv.cut()});
+        t.cols = converter()(s, ConvertJob{choice.format, dir, name, marker, cut, &report});
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
         break;
     }
+    if (cutLast) report.notes.push_back(cutLineWarning(path, *cutLast));
     return t;
+}
+
+// The note of a load whose destinations hold multicast groups, naming the first line.
+std::string groupNote(const std::string& path, const ReadReport& report, size_t row) {
+    const long line = report.lineOfRow ? report.lineOfRow(row) : 0;
+    return "NOTE: " + path + (line > 0 ? ", line " + std::to_string(line) : std::string()) +
+           ": the destination is a multicast group; group destinations are read as no node (-1).";
 }
 
 void restoreSavedState(SharedState& s, Handles& main, const std::string& dir, const std::string& name) {
@@ -151,14 +164,19 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
         name = *next;
     }
 
-    LoadedTrace t = readTrace(s, dir, name, marker, detected, iv);
+    ReadReport report;
+    LoadedTrace t = readTrace(s, dir, name, marker, detected, iv, report);
     if (t.cols.empty()) {
-        bledy(1);
+        // without an interval nothing was left out: the file holds no event the program reads
+        if (iv.none()) say("ERROR: The file " + dir + name + " holds no trace events!");
+        else bledy(1);
         return;
     }
     if (iv.both() && timeint) plikint = 1;
     else if (!timeint && fromDialog) plikint = 0;
     licz_stale(t);
+    if (t.firstGroupRow) report.notes.push_back(groupNote(dir + name, report, *t.firstGroupRow));
+    for (const std::string& note : report.notes) say(note);
 
     commitTrace(s, std::move(t));
     s.katalog = dir;

@@ -63,6 +63,14 @@ size_t TextSource::nextLineStart(size_t pos) const {
     return size_;
 }
 
+bool TextSource::lastLineOpenAt(size_t pos) const {
+    if (pos >= size_ || nextLineStart(pos) != size_) return false;
+    char last = 0;
+    if (mem_) last = mem_[size_ - 1];
+    else readAt(&last, 1, size_ - 1);
+    return last != '\n';
+}
+
 size_t TextSource::lineFeedsBefore(size_t pos) const {
     if (mem_) return static_cast<size_t>(std::count(mem_, mem_ + pos, '\n'));
     std::vector<char> buf(kBlock);

@@ -33,6 +33,9 @@ public:
     size_t nextLineStart(size_t pos) const;
     // The number of line feeds before pos.
     size_t lineFeedsBefore(size_t pos) const;
+    // True when the line that starts at pos is the text's last line and no line feed ends
+    // it: what a simulation that was stopped while it wrote leaves.
+    bool lastLineOpenAt(size_t pos) const;
 
     // Calls visit(p, le, at, next) for each line of [from, to), in order: p .. le is the line
     // without its line end (a carriage return before the line feed is cut off too), at and

@@ -76,6 +76,7 @@ void licz_stale(LoadedTrace& t) {
     struct Part {
         double top = -HUGE_VAL;
         int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+        size_t firstGroup = SIZE_MAX;
     };
     std::vector<Part> parts(cut.parts);
     auto topOf = [&](auto& v, size_t p, bool whole, double m) {
@@ -92,7 +93,17 @@ void licz_stale(LoadedTrace& t) {
         q.top = topOf(c.C3, p, false, q.top);
         q.top = topOf(c.C4, p, false, q.top);
         q.top = topOf(c.C9, p, wired, q.top);
-        q.top = topOf(c.C10, p, wired, q.top);
+        // the destinations: a group (or broadcast) address is no node
+        const Cut dest{c.C10.size(), cut.parts};
+        for (size_t r = dest.begin(p); r < dest.end(p); ++r) {
+            double& v = c.C10[r];
+            if (wired) v = std::trunc(v);
+            if (isGroupAddress(v)) {
+                if (!isBroadcastAddress(v)) q.firstGroup = std::min(q.firstGroup, r);
+                v = -1;
+            }
+            q.top = std::max(q.top, v);
+        }
         const Cut own{c.C6.size(), cut.parts};
         for (size_t r = own.begin(p); r < own.end(p); ++r) {
             q.lo = std::min(q.lo, c.C6[r]);
@@ -104,8 +115,11 @@ void licz_stale(LoadedTrace& t) {
         all.top = std::max(all.top, q.top);
         all.lo = std::min(all.lo, q.lo);
         all.hi = std::max(all.hi, q.hi);
+        all.firstGroup = std::min(all.firstGroup, q.firstGroup);
     }
     t.LNOD = 1 + all.top;
+    t.firstGroupRow.reset();
+    if (all.firstGroup != SIZE_MAX) t.firstGroupRow = all.firstGroup;
 
     // packet types in the order of their first appearance
     t.PAKIETY.clear();

@@ -97,9 +97,9 @@ TEST(BatchEnd, ScriptThatCannotStartEndsTheRunWithAFailureStatus) {
         {.what = "a trace that cannot be read", .trace = "bad.tr", .script = script,
          .inputs = {{"bad.tr", "+ 1 0 1 cbr 1 ------- 1 0.0 1.0 0 0\nr 2 0 1 cbr 1 ------ 1 0.0 1.0 0 0\n"}},
          .copies = {}, .message = "ERROR: Cannot read the file!\n"},
-        {.what = "a trace whose format is not found", .trace = "w.tr", .script = script,
-         .inputs = {{"w.tr", "x\ns 1.0 _0_ AGT  --- [0 [0\n"}}, .copies = {},
-         .message = "ERROR: Cannot detect file format!\n"},
+        {.what = "a trace whose only event line cannot be read: the line is named", .trace = "w.tr",
+         .script = script, .inputs = {{"w.tr", "x\ns 1.0 _0_ AGT  --- [0 [0\n"}}, .copies = {},
+         .message = "ERROR: Cannot read the file!\n"},
         {.what = "a trace whose addresses need a list first", .trace = "mixed_old.tr", .script = script,
          .copies = {fixture("wireless/mixed_old.tr")}, .message = "IPs have been saved in "},
     };

@@ -196,9 +196,9 @@ TEST_F(Loader, OwnFormatAndConvertedTraces) {
         EXPECT_EQ(asked.back(), k.format) << k.first;
         EXPECT_EQ(s.plik, "conv.tr");
     }
-    // a converter that finds no data: message 1
+    // a converter that finds no data, without an interval: the file holds no trace events
     setTraceConverter([](SharedState&, const ConvertJob&) { return TraceColumns{}; });
-    EXPECT_EQ(open(dir + "conv.tr"), "ERROR: No data! Choose another time interval.\n");
+    EXPECT_EQ(open(dir + "conv.tr"), "ERROR: The file " + dir + "conv.tr holds no trace events!\n");
 }
 
 // A trace of several megabytes is read in chunks on several threads. When it gets shorter
