@@ -46,13 +46,16 @@ namespace {
 class PanelArranger : public QObject {
 public:
     PanelArranger(QScrollArea* area, std::vector<QFrame*> frames)
-        : QObject(area), area_(area), frames_(std::move(frames)) {
+        : QObject(area), area_(area), areaWidget_(area), frames_(std::move(frames)) {
         area_->viewport()->installEventFilter(this);
         for (QFrame* f : frames_) f->installEventFilter(this);
         arrange();
     }
 
     bool eventFilter(QObject* o, QEvent* e) override {
+        // while the area is being taken down its panels hide as they go, and it is no scroll
+        // area any more: nothing to arrange (asked through the widget it still is)
+        if (!qobject_cast<QScrollArea*>(areaWidget_)) return false;
         const bool resized = o == area_->viewport() && e->type() == QEvent::Resize;
         const bool shownOrHidden = o != area_->viewport() &&
                                    (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent);
@@ -80,6 +83,7 @@ private:
     }
 
     QScrollArea* area_;
+    QWidget* areaWidget_;
     std::vector<QFrame*> frames_;
 };
 
