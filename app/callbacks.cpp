@@ -64,12 +64,28 @@ void refreshAll(const CommandCall& c) {
 std::string precText(const Opt& v) { return v ? num2str(*v, static_cast<int>(shared().PREC)) : std::string(); }
 std::string plainText(const Opt& v) { return v ? num2str(*v) : std::string(); }
 
+// Histogram bin edges as the box shows them: the default form of each, one blank between.
+std::string edgesText(const std::vector<double>& edges) {
+    std::string out;
+    for (double e : edges) out += (out.empty() ? "" : " ") + num2str(e);
+    return out;
+}
+
 // The box's text as one number (a text of anything else gives none).
 Opt boxNumber(Control& box) { return str2scalar(box.string()); }
 
+// A refused value: one console line naming the box, the text typed and what the box takes;
+// the box shows the value in effect again.
+void refuse(Control& box, const std::string& name, const std::string& accepted, const std::string& inEffect) {
+    say("ERROR: " + name + " \"" + box.string() + "\" refused: " + accepted + ".");
+    box.setString(inEffect);
+}
+
+const char* const kNoTrace = "no trace is loaded";
+
 // Current node and start node: the value rounded (halves away from zero), accepted when it
 // is a node of the trace; the box then shows the stored node.
-bool nodeBox(Control& box, Opt& node) {
+bool nodeBox(Control& box, Opt& node, const std::string& name) {
     SharedState& s = shared();
     Opt v = boxNumber(box);
     if (v) v = std::round(*v);
@@ -78,7 +94,9 @@ bool nodeBox(Control& box, Opt& node) {
         box.setString(num2str(*v));
         return true;
     }
-    box.setString(precText(node));
+    refuse(box, name,
+           s.LNOD && *s.LNOD >= 1 ? "a node number from 0 to " + num2str(*s.LNOD - 1) + " is accepted" : kNoTrace,
+           precText(node));
     return false;
 }
 
@@ -105,7 +123,7 @@ size_t clickedIndex(Control& box, size_t count) {
 
 void edit4(const CommandCall& c) {
     Handles& h = record(c);
-    if (!nodeBox(h["aktwez"], shared().AKTWEZ)) return;
+    if (!nodeBox(h["aktwez"], shared().AKTWEZ, "Current node")) return;
     checkInfo(c.handles, 0);
     if (is(shared().CZY3D, 0)) redraw(c);
 }
@@ -113,7 +131,7 @@ void edit4(const CommandCall& c) {
 void startwez(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
-    if (!nodeBox(h["startwez"], s.STARTWEZ)) return;
+    if (!nodeBox(h["startwez"], s.STARTWEZ, "Start node")) return;
     if (s.check(2) == 1) checkInfo(c.handles, 0);
     if (is(s.CZY3D, 0)) redraw(c);
 }
@@ -159,8 +177,11 @@ void bandinterval(const CommandCall& c) {
     Control& box = h["bandinterval"];
     Opt v = boxNumber(box);
     const auto& t = s.cols.C2;
-    if (!(v && !t.empty() && *v > 0 && *v < *std::max_element(t.begin(), t.end()))) {
-        box.setString(precText(s.BANDI));
+    const Opt last = t.empty() ? Opt{} : Opt{*std::max_element(t.begin(), t.end())};
+    if (!(v && last && *v > 0 && *v < *last)) {
+        refuse(box, "Throughput interval",
+               last ? "an interval above 0 and below the last event time " + precText(last) + " is accepted" : kNoTrace,
+               precText(s.BANDI));
         return;
     }
     if (tooManyIntervals(s, *v)) {
@@ -192,7 +213,10 @@ void timeBox(const CommandCall& c, const std::string& tag, bool start) {
     } else if (v && other && *v >= 0 && (start ? *v < *other : *v > *other)) {
         mine = v;
     } else {
-        box.setString(precText(mine));
+        refuse(box, start ? "Start time" : "End time",
+               std::string("a time of at least 0 and ") + (start ? "below the end time " : "above the start time ") +
+                   (other ? precText(other) : std::string("(not set)")) + " is accepted",
+               precText(mine));
         return;
     }
     if (h["timeint"].checked()) refreshAll(c);
@@ -217,7 +241,8 @@ void numdelint(const CommandCall& c) {
     Control& box = h["numdelint"];
     Opt v = boxNumber(box);
     if (!(v && *v > 0 && std::floor(*v) >= 1)) {
-        box.setString(plainText(s.NUMDELINT));
+        refuse(box, "Histogram bins", "a number of bins from 1 to " + num2str(kMaxHistogramBins) + " is accepted",
+               plainText(s.NUMDELINT));
         return;
     }
     if (std::floor(*v) > kMaxHistogramBins) {
@@ -227,6 +252,7 @@ void numdelint(const CommandCall& c) {
         return;
     }
     s.NUMDELINT = std::floor(*v);
+    box.setString(plainText(s.NUMDELINT));   // the count in effect, rounded down
     redraw(c);
 }
 
@@ -238,10 +264,14 @@ void liczpakietraz(const CommandCall& c) {
 void histintervals(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
-    auto p = str2num(h["histintervals"].string());
+    Control& box = h["histintervals"];
+    auto p = str2num(box.string());
     if (p.empty() || std::any_of(p.begin(), p.end(), [](double x) { return x < 0; }) ||
-        !std::is_sorted(p.begin(), p.end()))
+        !std::is_sorted(p.begin(), p.end())) {
+        refuse(box, "Histogram bin edges", "edges of at least 0 in ascending order are accepted",
+               edgesText(s.HISTINTERVALS));
         return;
+    }
     s.HISTINTERVALS = p;
     Handles* g = handlesOf(s.gfig);
     if (!g) g = s.ghandles;
@@ -256,9 +286,14 @@ void flowid(const CommandCall& c) {
     Control& box = h["flowid"];
     Opt v = boxNumber(box);
     const auto& f = s.FID;
-    if (!(v && !f.empty() && *v >= *std::min_element(f.begin(), f.end()) &&
-          *v <= *std::max_element(f.begin(), f.end()))) {
-        box.setString(plainText(s.FLOWID));
+    const double lo = f.empty() ? 0 : *std::min_element(f.begin(), f.end());
+    const double hi = f.empty() ? 0 : *std::max_element(f.begin(), f.end());
+    if (!(v && !f.empty() && *v >= lo && *v <= hi)) {
+        refuse(box, "Flow id",
+               f.empty()   ? std::string(kNoTrace)
+               : lo == hi ? "only the flow id " + num2str(lo) + " is accepted"
+                          : "a flow id from " + num2str(lo) + " to " + num2str(hi) + " is accepted",
+               plainText(s.FLOWID));
         return;
     }
     s.FLOWID = v;

@@ -50,7 +50,6 @@ void konfig(const std::string& path, SharedState& s) {
     }
     try {
         LineReader in(path);
-        if (!in.ok()) throw Error("Cannot open " + path);
         std::vector<double> prec, split, maxl;
         while (auto line = in.next()) {
             const std::string& l = *line;
@@ -65,9 +64,11 @@ void konfig(const std::string& path, SharedState& s) {
         s.PREC = precOk ? prec[0] : 10;
         s.PODZIAL = single(split) && split[0] >= 100 && split[0] <= 100000 ? split[0] : 2500;
         s.MAXLINIA = single(maxl) && maxl[0] >= 100 ? maxl[0] : 1000;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // a FIFO, a device, a line without end or a read error: the defaults, and why
         setNumericDefaults(s);
         bledy(13);
+        say(e.what());
     }
 }
 

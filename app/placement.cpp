@@ -29,19 +29,14 @@ WindowPlacement placeWindows(const ScreenBox& area, const WindowNeed& main, cons
                              const WindowNeed& stats) {
     WindowPlacement p;
     p.main = within(area, area.x, area.y, main);
-    // right of the main window, and further right where the statistics window below needs
-    // the width, as far as the graph window still fits in
-    const int gx = std::max(p.main.right(), std::min(area.x + stats.w, area.right() - graphs.w));
-    p.graphs = within(area, gx, area.y, graphs);
+    p.graphs = within(area, p.main.right(), area.y, graphs);
     p.stats = within(area, area.x, p.main.bottom(), stats);
-    // beside a graph window that reaches below the main window, the statistics window ends
-    // where the graph window begins
-    if (p.graphs.bottom() > p.stats.y) p.stats.w = std::min(p.stats.w, p.graphs.x - p.stats.x);
-    // cut narrower than it asks, its right-hand panels would show their labels without their
-    // values: below both windows it gets its width, when it still gets its least height there
-    if (p.stats.w < stats.w) {
-        const ScreenBox below = within(area, area.x, std::max(p.main.bottom(), p.graphs.bottom()), stats);
-        if (below.w > p.stats.w && fits(below, stats)) p.stats = below;
+    // reaching under the graph window: below both windows when it opens whole there, else the
+    // graph window ends where the statistics window begins
+    if (p.stats.right() > p.graphs.x && p.graphs.bottom() > p.stats.y) {
+        const ScreenBox below = within(area, area.x, p.graphs.bottom(), stats);
+        if (below.w >= stats.w && below.h >= stats.h) p.stats = below;
+        else p.graphs.h = p.stats.y - p.graphs.y;
     }
     if (fits(p.main, main) && fits(p.graphs, graphs) && fits(p.stats, stats)) return p;
 
@@ -62,13 +57,13 @@ QMargins frameOf(QWidget* w) {
     return h ? h->frameMargins() : QMargins();
 }
 
-// A main window whose central widget places its controls by position gets a scroll area
-// around them, so that a smaller window still reaches every control.
-void scrollContent(QWidget* window) {
+} // namespace
+
+QScrollArea* scrollContent(QWidget* window) {
     auto* mw = qobject_cast<QMainWindow*>(window);
-    if (!mw || !mw->centralWidget() || mw->centralWidget()->layout() ||
-        qobject_cast<QScrollArea*>(mw->centralWidget()))
-        return;
+    if (!mw || !mw->centralWidget()) return nullptr;
+    if (auto* area = qobject_cast<QScrollArea*>(mw->centralWidget())) return area;
+    if (mw->centralWidget()->layout()) return nullptr;
     QWidget* content = mw->centralWidget();
     QSize extent(0, 0);
     for (QWidget* c : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -81,9 +76,8 @@ void scrollContent(QWidget* window) {
     area->setWidgetResizable(true);
     area->setWidget(content);
     mw->setCentralWidget(area);
+    return area;
 }
-
-} // namespace
 
 namespace {
 

@@ -4,6 +4,9 @@
 // window; cascaded when the screen is too small for that.
 #include "state/state.h"
 
+class QScrollArea;
+class QWidget;
+
 namespace zk {
 
 // A rectangle on the screen: left, top, width, height (pixels).
@@ -30,16 +33,21 @@ struct WindowPlacement {
 inline constexpr int kCascadeStep = 32;
 
 // Side by side when each window gets at least its least size: the main window at the
-// area's top left in its own size; the graph window to its right (further right where the
-// statistics window needs the width, as far as the graph window still fits in), as large as
-// it asks within the area; the statistics window below the main window, as large as it asks
-// within the area and, while the graph window reaches down beside it, left of the graph
-// window, or below both windows where that cuts it narrower than it asks and it still gets
-// its least height there. Otherwise cascaded: the statistics window at the top left, the graph window and
-// then the main window each one step further down and right (the main window in front),
+// area's top left in its own size; the graph window to its right, as large as it asks within
+// the area; the statistics window below the main window, as large as it asks within the
+// area. Where the statistics window reaches under the graph window it opens below both
+// windows when it is whole there, else the graph window is cut to end where the statistics
+// window begins. Otherwise cascaded: the statistics window at the top left, the graph window
+// and then the main window each one step further down and right (the main window in front),
 // each cut to the area.
 WindowPlacement placeWindows(const ScreenBox& area, const WindowNeed& main, const WindowNeed& graphs,
                              const WindowNeed& stats);
+
+// A main window whose central widget places its controls by position gets a scroll area
+// around them (its object name "qt_zk_scroll"), so that a smaller window still reaches every
+// control; returns the scroll area (the one it already has), or nullptr for a window whose
+// content is laid out.
+QScrollArea* scrollContent(QWidget* window);
 
 // Places the three windows of the state on the primary screen's available area (before they
 // are shown); a window made smaller than its layout scrolls its content.

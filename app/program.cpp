@@ -10,6 +10,8 @@
 #include "load/commands.h"
 #include "platform/console.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/layout.h"
 #include "state/registry.h"
 #include "state/state.h"
@@ -67,14 +69,7 @@ void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& ms
 
 } // namespace
 
-bool hasDisplay(const QString& platformName) {
-    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
-}
-
 void registerAllCommands() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     Registry& r = registry();
     registerLoadCommands(r);
     registerCoreCommands(r);
@@ -83,11 +78,12 @@ void registerAllCommands() {
     registerGraphsCommands(r);
     registerScriptCommands(r);
     registerWindowFunctions(r);
+    registerShellFunctions(r);
 }
 
 std::vector<std::string> namesCalled() {
     std::vector<std::string> names = {"zelkorn", "graphs", "stats", "podaj_ip", "autoform", "otworz_plik",
-                                      "zapisz_plik", "check_info", "zapisz_info", "odrysuj", "cla", "skrypt"};
+                                      "zapisz_plik", "check_info", "empty_info", "zapisz_info", "odrysuj", "cla", "skrypt"};
     std::vector<CatalogueRow> rows;
     try {
         rows = readCatalogue(layoutPath("menus.tsv"));
@@ -138,9 +134,10 @@ int runProgram(int argc, char** argv) {
     if (const char* dump = std::getenv("ZELKORN_CONTROLS_DUMP"); dump && windowsOpen) dumpControls(dump);
     // A batch run whose trace could not be loaded or whose script failed, or whose script
     // ended well without closing the program, leaves its windows open for the user; without
-    // a display nobody could close them, so the run ends here.
+    // a display nobody could close them, so the run ends here. A run that could not write a
+    // file its script asked for (reported, while the script went on) did not end well either.
     if (batch && !hasDisplay(QGuiApplication::platformName())) {
-        const bool well = scriptEndedWell();
+        const bool well = scriptEndedWell() && unwrittenFiles() == 0;
         deleteWindows();
         return well ? 0 : 1;
     }
@@ -155,14 +152,15 @@ int runProgram(int argc, char** argv) {
             if (--*live == 0) QCoreApplication::quit();
         });
     }
-    if (*live == 0) return 0;
+    if (*live == 0) return batch && unwrittenFiles() > 0 ? 1 : 0;
 
     // Test hook: ZELKORN_EXIT_AFTER_START=1 sends the main window a close request as soon as
     // the event loop runs, so a test sees a windowed start end through the window's own
     // close handling.
     if (const char* e = std::getenv("ZELKORN_EXIT_AFTER_START"); e && std::string(e) == "1")
         QTimer::singleShot(0, &app, [] { if (shared().fig) shared().fig->close(); });
-    return app.exec();
+    const int status = app.exec();
+    return batch && unwrittenFiles() > 0 && status == 0 ? 1 : status;
 }
 
 } // namespace zk

@@ -4,16 +4,12 @@
 #include <string>
 #include <vector>
 
-class QString;
-
 namespace zk {
 
 class Registry;
 
-// False on the platforms that show no window to anyone (offscreen, minimal).
-bool hasDisplay(const QString& platformName);
-
-// Adds every subsystem's commands to the registry (once).
+// Adds every subsystem's commands to the registry; a call after the registry was emptied or
+// changed adds them all again (a name keeps one row).
 void registerAllCommands();
 
 // The names the program calls through the registry: the window functions, the commands

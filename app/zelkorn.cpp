@@ -2,14 +2,17 @@
 
 #include "app/callbacks.h"
 #include "app/konfig.h"
+#include "app/panel_columns.h"
 #include "app/placement.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/layout.h"
 #include "platform/text.h"
 
+#include <QApplication>
 #include <QWidget>
 
+#include <cmath>
 #include <optional>
 #include <variant>
 
@@ -164,6 +167,7 @@ void windowedStart(const std::vector<std::string>& words) {
     SharedState& s = shared();
     konfig(kConfig, s);                                               // S1
     LoadedWindow st = openWindow("stats.ui", "stats");                // S2
+    arrangePanelsInColumns(st.widget);
     s.sfig = st.widget;
     s.shandles = st.handles;
     LoadedWindow gr = openWindow("graphs.ui", "graphs");
@@ -194,7 +198,7 @@ void windowedStart(const std::vector<std::string>& words) {
     }
 }
 
-Results runCallback(const std::string& name, const Args& rest, int nout, const CallbackTable& own, bool registryToo) {
+Results runCallback(const std::string& name, const Args& rest, int nout, const CallbackTable& own) {
     auto it = own.find(name);
     if (it != own.end()) {
         CommandCall c;
@@ -205,13 +209,12 @@ Results runCallback(const std::string& name, const Args& rest, int nout, const C
         it->second(c);
         return {};
     }
-    if (!registryToo) throw Error("Unknown main-window callback '" + name + "'.");
     return registry().call(name, rest, nout);
 }
 
 bool commandLineCallback(const std::vector<std::string>& words) {
     try {
-        runCallback(words.front(), textArgs(words.begin() + 1, words.end()), 0, mainCallbacks(), false);
+        runCallback(words.front(), textArgs(words.begin() + 1, words.end()), 0, mainCallbacks());
         return true;
     } catch (const std::exception& e) {
         bledy(6);
@@ -231,6 +234,9 @@ Results zelkornFunction(const Args& args, int nout) {
         StartPlan p = classifyStart(words, s);
         if (p.kind == StartKind::CallbackCall) commandLineCallback(words);
         if (p.kind != StartKind::Windowed) return {};
+        // a call by name from the command line runs without windows and opens none
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            throw Error("A call by name from the command line opens no window.");
         windowedStart(words);
         // the first result of a windowed start is the main window
         if (nout >= 1 && s.fhandles) return {&(*s.fhandles)["figure1"]};
@@ -241,7 +247,7 @@ Results zelkornFunction(const Args& args, int nout) {
     std::string name = argText(args, 0);
     if (name.empty()) return {};
     try {
-        return runCallback(name, Args(args.begin() + 1, args.end()), nout, mainCallbacks(), true);
+        return runCallback(name, Args(args.begin() + 1, args.end()), nout, mainCallbacks());
     } catch (const std::exception& e) {
         bledy(6);
         say(e.what());
@@ -255,7 +261,7 @@ Entry windowFunction(const CallbackTable& own) {
         std::string name = argText(args, 0);
         if (name.empty()) return {};
         try {
-            return runCallback(name, Args(args.begin() + 1, args.end()), nout, own, true);
+            return runCallback(name, Args(args.begin() + 1, args.end()), nout, own);
         } catch (const std::exception& e) {
             say(e.what());
             return {};
@@ -269,6 +275,20 @@ void registerWindowFunctions(Registry& r) {
     r.add({"zelkorn", -1, -1, zelkornFunction});
     r.add({"graphs", -1, -1, windowFunction(graphCallbacks())});
     r.add({"stats", -1, -1, windowFunction(statsCallbacks())});
+}
+
+void registerShellFunctions(Registry& r) {
+    // konfig(file name): the settings of the configuration file
+    r.add({"konfig", 1, 0, [](const Args& a, int) -> Results {
+               konfig(argText(a, 0));
+               return {};
+           }});
+    // bledy(number): the numbered message; any number but 1 .. 16 prints nothing
+    r.add({"bledy", 1, 0, [](const Args& a, int) -> Results {
+               const double nr = argNumber(a, 0);
+               if (nr >= 1 && nr <= 16 && nr == std::floor(nr)) bledy(static_cast<int>(nr));
+               return {};
+           }});
 }
 
 } // namespace zk

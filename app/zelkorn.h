@@ -12,7 +12,7 @@ namespace zk {
 // What a start with these command-line words does after its classification.
 enum class StartKind {
     Windowed,      // open the windows (and load the file named, when there is one)
-    CallbackCall,  // four or more words: a main-window callback named by the first word
+    CallbackCall,  // four or more words: a call of the function named by the first word
     Ended          // console mode or a refused command line: the call is over
 };
 
@@ -29,15 +29,18 @@ StartPlan classifyStart(const std::vector<std::string>& words, SharedState& s = 
 // of the file named by the first word when OPLIK is 1. Needs a QApplication.
 void windowedStart(const std::vector<std::string>& words);
 
-// A callback call from the command line: only the main window's own callbacks are reached.
+// A call by name from the command line: the name is looked up in the main window's own
+// callbacks, then in the registry, and called with the remaining words as text arguments.
 // Reports a failure with message 6, the key wait and the error text; returns false then.
 bool commandLineCallback(const std::vector<std::string>& words);
 
-// Runs a window function's callback: its own table first, then (when allowed) the registry.
+// Runs a window function's callback: its own table first, then the registry.
 Results runCallback(const std::string& name, const Args& rest, int nout,
-                    const std::map<std::string, WindowCommand>& own, bool registryToo);
+                    const std::map<std::string, WindowCommand>& own);
 
 // Adds `zelkorn`, `graphs` and `stats` to the registry.
 void registerWindowFunctions(Registry& r);
+// Adds the shell's own functions `konfig` and `bledy` to the registry.
+void registerShellFunctions(Registry& r);
 
 } // namespace zk

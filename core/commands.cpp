@@ -45,9 +45,17 @@ void registerCoreCommands(Registry& r) {
                return {column(typstart(shared(), modeArg(a, 1)))};
            }});
     r.add({"send_mac_0", 0, 1, [](const Args&, int) -> Results { return {column(send_mac_0(shared()))}; }});
-    r.add({"usunpowt", 1, 1, [](const Args& a, int) -> Results {
-               const auto* x = a.empty() ? nullptr : std::get_if<std::vector<double>>(&a[0]);
-               return {usunpowt(x ? *x : std::vector<double>{})};
+    r.add({"usunpowt", 1, 1, [](const Args& a, int) -> Results { return {usunpowt(argNumbers(a, 0))}; }});
+    // dystemp(x) -> the distinct values and their cumulative relative frequencies, as two
+    // columns
+    r.add({"dystemp", 1, 1, [](const Args& a, int) -> Results {
+               const std::vector<std::array<double, 2>> fe = dystemp(argNumbers(a, 0));
+               std::vector<double> columns(2 * fe.size());
+               for (size_t k = 0; k < fe.size(); ++k) {
+                   columns[k] = fe[k][0];
+                   columns[fe.size() + k] = fe[k][1];
+               }
+               return {columns};
            }});
     r.add(measure("netdel", 2, 5, [](int par) -> Results {
         auto d = netdel(shared(), par);

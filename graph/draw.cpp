@@ -61,8 +61,17 @@ char slotColour(const SharedState& s, int slot) {
 
 Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles) {
     if (x.size() != y.size()) throw Error("The x and y values of a graph differ in length.");
-    if (isChecked(handles, "logscalex")) keepPositiveLog(x, y);
-    if (isChecked(handles, "logscaley")) keepPositiveLog(y, x);
+    const bool lnX = isChecked(handles, "logscalex"), lnY = isChecked(handles, "logscaley");
+    if (lnX) keepPositiveLog(x, y);
+    if (lnY) keepPositiveLog(y, x);
+    Drawn d = drawValues(s, std::move(x), std::move(y), handles);
+    d.lnX = lnX;
+    d.lnY = lnY;
+    return d;
+}
+
+Drawn drawValues(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles) {
+    if (x.size() != y.size()) throw Error("The x and y values of a graph differ in length.");
     Drawn d;
     if (GraphView* v = graphView(handles)) {
         if (histogram(s)) d.plot = v->addBars(x, y);
@@ -72,6 +81,8 @@ Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handle
     d.y = std::move(y);
     return d;
 }
+
+std::string lnLabel(const std::string& label) { return label.empty() ? label : "ln(" + label + ")"; }
 
 Matrix rysuj3d(SharedState& s, Matrix m, Handles& handles) {
     if (isChecked(handles, "logscalez"))

@@ -11,24 +11,29 @@
 #include <string>
 #include <vector>
 
-class QCPAbstractPlottable;
-
 namespace zk {
 
 class Handles;
 
-// What was drawn: the graph in the 2-D view (nullptr without a widget).
-using PlotHandle = QCPAbstractPlottable*;
-
+// What was drawn: the graph in the 2-D view (PlotHandle, state/registry.h; nullptr without a
+// widget) and the values as drawn.
 struct Drawn {
     PlotHandle plot = nullptr;
     std::vector<double> x, y;   // the values as drawn (after the logarithmic axes)
+    bool lnX = false, lnY = false;   // the axis holds natural logarithms
 };
 
 // Draws a 2-D graph (CZY3D 0). With `logscalex` checked only the points with x > 0 stay and
 // x becomes ln x; then with `logscaley` the same for y. HIST 0 (or unset): a curve through
 // the points in their order; any other HIST: histc bars with the bin edges x and heights y.
 Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles);
+
+// Draws a 2-D graph of values as they are, whatever the logarithmic axes (values read back
+// from a graph data file hold what was drawn, logarithms included).
+Drawn drawValues(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles);
+
+// The label of an axis whose values are natural logarithms: "ln(packet size [bytes])".
+std::string lnLabel(const std::string& label);
 
 // Draws a 3-D graph (CZY3D 1): the matrix as 3-D bars, element (i, j) at x = j, y = i. With
 // `logscalez` checked every element <= 0 becomes 0 and every other its natural logarithm.

@@ -6,8 +6,10 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/files.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
@@ -42,11 +44,18 @@ QWidget* graphWindow(const SharedState& s, const Handles& handles) {
     return w;
 }
 
+// A name typed without an extension gets the filter's (".jpg" of "*.jpg"), so that the
+// file shows under the same filter the next time.
+std::string withExtension(const std::string& name, const FileFilter& filter) {
+    if (name.find('.') != std::string::npos) return name;
+    return name + filter.pattern.substr(filter.pattern.find('.'));
+}
+
 void saveWithDialog(SharedState& s, Handles& handles, const FileFilter& filter, const char* format) {
     auto chosen = saveFileDialog("Choose file name to save", filter);
     if (!chosen) return;
     BoxesHidden hidden(handles);
-    writeImage(grabGraphWindow(s, handles), chosen->dir + chosen->name, format);
+    writeImage(grabGraphWindow(s, handles), chosen->dir + withExtension(chosen->name, filter), format);
 }
 
 } // namespace
@@ -66,20 +75,40 @@ void writeImage(const QImage& image, const std::string& path, const char* format
         throw Error("Cannot write " + fmt.toUpper().toStdString() +
                     " images: the Qt image-format plugin for them is not installed.");
     if (image.isNull()) throw Error("The picture of the graph window is empty.");
-    QImageWriter writer(QString::fromStdString(path), fmt);
+    // made in memory, then written as a new file that replaces the name when complete
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, fmt);
     if (!writer.write(image))
         throw Error("Cannot write the image " + path + ": " + writer.errorString().toStdString() + ".");
+    NewFile file(path, "the image");
+    file.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    file.commit();
 }
 
 std::string graphJpegPath(const SharedState& s, const std::string& opis) {
     return s.katalog + s.plik + "-" + fileStem(opis) + ".jpg";
 }
 
+void refuseDialogInScript(const SharedState& s, const std::string& label, const std::string& instead) {
+    if (s.PLIKSKRYPT.empty() || dialogsCanBeAnswered()) return;
+    throw Error("\"" + label + "\" opens a dialog, which nobody can answer in a script run without a display. " +
+                instead);
+}
+
+namespace {
+const char* const kUseJpegSwitch =
+    "A script saves its graphs as JPEG images with its header line \"SAVE GRAPHS TO JPEG: ON\".";
+} // namespace
+
 void nagraj_jpeg(SharedState& s, Handles& handles) {
+    refuseDialogInScript(s, "Save graph as JPEG image", kUseJpegSwitch);
     saveWithDialog(s, handles, FileFilter{"*.jpg", "JPEG images"}, "jpeg");
 }
 
 void nagraj_tiff(SharedState& s, Handles& handles) {
+    refuseDialogInScript(s, "Save graph as TIFF image", kUseJpegSwitch);
     saveWithDialog(s, handles, FileFilter{"*.tif", "TIFF images"}, "tiff");
 }
 

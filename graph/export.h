@@ -26,7 +26,14 @@ void writeImage(const QImage& image, const std::string& path, const char* format
 // also for 3-D graphs).
 std::string graphJpegPath(const SharedState& s, const std::string& opis);
 
-// Graph-window commands: a save dialog, then the window as JPEG or TIFF; the clipboard.
+// A script run without a display has nobody to answer a dialog: a script line that would
+// open one (named by its menu label) is an error of that line, whose text tells what a
+// script uses instead. Does nothing outside a script or with a display.
+void refuseDialogInScript(const SharedState& s, const std::string& label, const std::string& instead);
+
+// Graph-window commands: a save dialog, then the window as JPEG or TIFF (a name chosen without
+// an extension gets ".jpg" or ".tif"); the clipboard. In a script run without a display the
+// first two are errors (refuseDialogInScript).
 void nagraj_jpeg(SharedState& s, Handles& handles);
 void nagraj_tiff(SharedState& s, Handles& handles);
 void kopiuj_do_clip(SharedState& s, Handles& handles);

@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/numeric.h"
 #include "platform/text.h"
 
@@ -19,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace zk {
 
@@ -32,16 +32,12 @@ std::string withoutLineFeeds(std::string text) {
     return text;
 }
 
-// A text file being written through one buffer: every failure (open, write, close) is
-// raised with its text.
+// A text file being written through one buffer into a new file that replaces the name
+// when complete (platform/files.h): every failure (create, write, close, rename) is raised
+// with its text, and a failed file leaves the earlier one in place.
 class OutFile {
 public:
-    explicit OutFile(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "wb")), buf_(kBlock) {
-        if (!f_) fail("cannot be opened for writing");
-    }
-    ~OutFile() {
-        if (f_) std::fclose(f_);
-    }
+    explicit OutFile(const std::string& path) : file_(path), buf_(kBlock) {}
     void line(std::string_view text) {
         char* p = room(text.size() + 1);
         p = std::copy(text.begin(), text.end(), p);
@@ -56,13 +52,11 @@ public:
             return;
         }
         flush();
-        if (std::fwrite(t.data(), 1, t.size(), f_) != t.size()) fail("could not be written completely");
+        file_.write(t);
     }
     void close() {
         flush();
-        std::FILE* f = f_;
-        f_ = nullptr;
-        if (std::fclose(f) != 0) fail("could not be written completely");
+        file_.commit();
     }
 
 private:
@@ -76,17 +70,10 @@ private:
         return buf_.data() + used_;
     }
     void flush() {
-        if (used_ == 0) return;
-        if (std::fwrite(buf_.data(), 1, used_, f_) != used_ || std::fflush(f_) != 0)
-            fail("could not be written completely");
+        file_.write(std::string_view(buf_.data(), used_));
         used_ = 0;
     }
-    [[noreturn]] void fail(const char* what) {
-        int err = errno;
-        throw Error("The file " + path_ + " " + what + (err ? std::string(": ") + std::strerror(err) : "") + ".");
-    }
-    std::string path_;
-    std::FILE* f_;
+    NewFile file_;
     std::vector<char> buf_;
     size_t used_ = 0;
 };
@@ -226,12 +213,18 @@ std::vector<double> lineNumbers(std::string_view line, long lineNo) {
 
 LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
     std::string path = dir + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("The file " + path + " cannot be opened: " + std::strerror(errno) + ".");
+    LineReader in(path);
     LoadedGraph g;
+    auto next = [&](std::string& line) {
+        std::optional<std::string> l = in.next();
+        if (!l) return false;
+        line = std::move(*l);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    };
     std::string line;
-    if (!std::getline(in, line)) return g;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!next(line)) return g;
     size_t blanks = static_cast<size_t>(std::count(line.begin(), line.end(), ' '));
     if (blanks == 0) return g;
     g.kind = blanks == 1 ? LoadedGraph::Kind::Points : blanks == 2 ? LoadedGraph::Kind::Cells : LoadedGraph::Kind::Other;
@@ -254,8 +247,7 @@ LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
             cols.push_back(v[1]);
             vals.push_back(v[2]);
         }
-    } while (std::getline(in, line));
-    if (in.bad()) throw Error("The file " + path + " could not be read.");
+    } while (next(line));
     g.opis = loadedDescription(name);
     if (g.kind != LoadedGraph::Kind::Cells) return g;
 
@@ -272,39 +264,86 @@ LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
     return g;
 }
 
+namespace {
+
+// Draws the values of a graph data file as they were stored (never through the logarithmic
+// axes again) under the description rebuilt from its name, then the image step. `event` is
+// the command's event data: a fresh load, or a redraw's {"", old slot}.
+void drawLoaded(SharedState& s, const std::string& opis, const SharedState::LoadedValues& values,
+                const Value& event, Handles& handles) {
+    // the graph list names the graph by its description, by which a redraw finds its values
+    Control item("laduj_wyk", Kind::Item);
+    item.setLabel(opis);
+    if (values.nodes == 0) {
+        if (!s.CZY3D) s.CZY3D = 0;
+        czyscosie(s);
+        Description d = czyopis(s, Axis::pair("", ""), &item, event, opis);
+        if (!d.czy) {
+            s.HIST = contains(d.opis, "frequency distribution") ? 1 : 0;
+            Drawn drawn = drawValues(s, values.x, values.y, handles);
+            plot_info(s, d.opis, event, drawn.plot, handles);
+            s.loadedGraphs[opis] = values;
+        }
+        zapisz_wykres_jpg(s, d.opis, handles);
+        return;
+    }
+    s.CZY3D = 1;
+    Description d = czyopis(s, Axis::pair("", ""), &item, event, opis);
+    if (!d.czy) {
+        const Matrix cells{values.nodes, values.cells};
+        if (GraphView* v = graphView(handles)) {
+            v->setHold(false);
+            v->show3D(cells.transposed());
+        }
+        finish3d(d.opis, values.nodes, handles);
+        if (Control* t = handles.find("tytul")) t->setString(d.opis);
+        s.loadedGraphs[opis] = values;
+    }
+    zapisz_wykres_jpg(s, d.opis, handles);
+}
+
+// Keeps the values of the loaded graphs that the graph list still names.
+void forgetGraphsNotListed(SharedState& s) {
+    std::erase_if(s.loadedGraphs, [&](const auto& entry) {
+        return std::find(s.WYKRESLAB.begin(), s.WYKRESLAB.end(), entry.first) == s.WYKRESLAB.end();
+    });
+}
+
+} // namespace
+
 void laduj_wyk(SharedState& s, Control* h, const Value& event, Handles& handles) {
+    (void)h;
+    // a redraw draws a loaded graph again from the values it loaded; only the menu item asks
+    // for a file
+    if (const RedrawEvent* again = redrawEvent(event)) {
+        auto it = s.loadedGraphs.find(again->label);
+        if (it == s.loadedGraphs.end()) return;
+        const SharedState::LoadedValues values = it->second;
+        drawLoaded(s, it->first, values, RedrawEvent{"", again->slot}, handles);
+        return;
+    }
+    refuseDialogInScript(s, "Load graph from file",
+                         "A script draws its graphs by their menu labels and saves them as JPEG images with its "
+                         "header line \"SAVE GRAPHS TO JPEG: ON\".");
     auto chosen = openFileDialog("Choose a graph to open", {{"*.zkn", "zkn files"}, {"*.*", "all files"}});
     if (!chosen) return;
     try {
         LoadedGraph g = readGraphFile(chosen->dir, chosen->name);
         if (g.kind == LoadedGraph::Kind::Nothing) return;
+        if (g.kind == LoadedGraph::Kind::Other) {
+            zapisz_wykres_jpg(s, g.opis, handles);
+            return;
+        }
+        SharedState::LoadedValues values;
         if (g.kind == LoadedGraph::Kind::Points) {
-            if (!s.CZY3D) s.CZY3D = 0;
-            czyscosie(s);
-            Description d = czyopis(s, Axis::pair("", ""), h, event, g.opis);
-            if (!d.czy) {
-                s.HIST = contains(d.opis, "frequency distribution") ? 1 : 0;
-                Drawn drawn = rysuj(s, g.x, g.y, handles);
-                plot_info(s, d.opis, event, drawn.plot, handles);
-            }
-            zapisz_wykres_jpg(s, d.opis, handles);
-            return;
+            values.x = std::move(g.x);
+            values.y = std::move(g.y);
+        } else {
+            values.nodes = g.cells.n;
+            values.cells = std::move(g.cells.v);
         }
-        if (g.kind == LoadedGraph::Kind::Cells) {
-            s.CZY3D = 1;
-            Description d = czyopis(s, Axis::pair("", ""), h, event, g.opis);
-            if (!d.czy) {
-                if (GraphView* v = graphView(handles)) {
-                    v->setHold(false);
-                    v->show3D(g.cells.transposed());
-                }
-                finish3d(d.opis, g.cells.n, handles);
-                if (Control* t = handles.find("tytul")) t->setString(d.opis);
-            }
-            zapisz_wykres_jpg(s, d.opis, handles);
-            return;
-        }
-        zapisz_wykres_jpg(s, g.opis, handles);
+        drawLoaded(s, g.opis, values, event, handles);
+        forgetGraphsNotListed(s);
     } catch (const std::exception& e) {
         say(e.what());
         bledy(15);

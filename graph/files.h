@@ -69,7 +69,10 @@ LoadedGraph readGraphFile(const std::string& dir, const std::string& name);
 // The description of a loaded graph: the file name with "_" as ":" and ".zkn" removed.
 std::string loadedDescription(const std::string& name);
 
-// The graph-window command: asks for a file and draws it (message 15 on failure).
+// The graph-window command: asks for a file and draws its values as stored, whatever the
+// logarithmic axes (message 15 on failure; Cancel changes nothing). The graph list names the
+// graph by its description; called again by a redraw, it draws the graph from the values it
+// loaded (s.loadedGraphs) without asking.
 void laduj_wyk(SharedState& s, Control* h, const Value& event, Handles& handles);
 
 } // namespace zk

@@ -308,6 +308,7 @@ void GraphView::setXLabel(const std::string& t) {
     plot_->xAxis->setLabel(q(t));
     bars3d_->setXLabel(t);
     touch();
+    emit labelsChanged();
 }
 
 void GraphView::setYLabel(const std::string& t) {
@@ -315,6 +316,7 @@ void GraphView::setYLabel(const std::string& t) {
     plot_->yAxis->setLabel(q(t));
     bars3d_->setYLabel(t);
     touch();
+    emit labelsChanged();
 }
 
 // An axis label longer than its axis (the axes get short above a legend of many rows) is
@@ -341,6 +343,7 @@ void GraphView::fitLabels() {
 void GraphView::setZLabel(const std::string& t) {
     zlabel_ = t;
     bars3d_->setZLabel(t);
+    emit labelsChanged();
 }
 
 void GraphView::setTitle(const std::string& t) {
@@ -361,6 +364,7 @@ void GraphView::setTitle(const std::string& t) {
         titleElement_->setText(q(t));
     }
     touch();
+    emit labelsChanged();
 }
 
 void GraphView::show3D(const Matrix& m) {
@@ -390,6 +394,13 @@ GraphView* graphView(const Handles& handles) {
     if (!area) return nullptr;
     if (auto* v = area->findChild<GraphView*>("zk_graphview", Qt::FindDirectChildrenOnly)) return v;
     auto* v = new GraphView(area);
+    // the label boxes follow the view
+    QObject::connect(v, &GraphView::labelsChanged, v, [&handles, v] {
+        const std::pair<const char*, const std::string*> boxes[] = {
+            {"xlabel", &v->xLabel()}, {"ylabel", &v->yLabel()}, {"zlabel", &v->zLabel()}, {"tytul", &v->title()}};
+        for (const auto& [tag, text] : boxes)
+            if (Control* box = handles.find(tag)) box->setString(*text);
+    });
     QLayout* layout = area->layout();
     if (!layout) {
         layout = new QVBoxLayout(area);

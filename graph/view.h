@@ -82,6 +82,7 @@ public:
     void setTitle(const std::string& t);
     const std::string& xLabel() const { return xlabel_; }
     const std::string& yLabel() const { return ylabel_; }
+    const std::string& zLabel() const { return zlabel_; }
     const std::string& title() const { return title_; }
 
     // The 3-D view (it comes up): the bars of m, element (i, j) at x = j, y = i.
@@ -92,6 +93,10 @@ public:
 
     // Redraws the 2-D view now (after a change made through plot()).
     void replot();
+
+signals:
+    // An axis label or the title changed (also to empty, by a new graph or a reset).
+    void labelsChanged();
 
 private:
     void touch();   // redraw at the next turn of the event loop
@@ -114,6 +119,8 @@ private:
 
 // The view inside the record's axes1 widget, made on first use; nullptr when the record has
 // no axes1 or its axes1 has no widget (the model-only records of tests and batch runs).
+// The record's label boxes xlabel, ylabel, zlabel and tytul then always show the labels and
+// the title of the graph on show (empty where it has none).
 GraphView* graphView(const Handles& handles);
 
 } // namespace zk

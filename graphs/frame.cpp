@@ -48,6 +48,8 @@ bool sameNode(const SharedState& st) {
 void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D& f,
            const std::function<Series()>& compute) {
     if (f.gate && !f.gate()) return;
+    std::optional<ScopedFlag> noDc;
+    if (f.flags.noDc) noDc.emplace(st.DC, 0, val(st.DC, 0));
     std::string opis;
     RunFlags afterImage;
     if (f.flags.rttAfterImage) afterImage.set(st.RTT, true);
@@ -72,6 +74,7 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
             Series s = same ? Series{} : compute();
             PlotHandle h;
             GraphData data;
+            std::string xl = nodeLabel(f.xlabel, st), yl = nodeLabel(f.ylabel, st);
             if (s.empty()) {
                 h = g.wykrespusty(call.handles);
                 const std::optional<double>& hist = same ? f.histWhenSameNode : f.histWhenNoValues;
@@ -80,11 +83,14 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
             } else {
                 Drawn d = g.rysuj(std::move(s.x), std::move(s.y), call.handles);
                 h = d.plot;
+                // a logarithmic axis holds natural logarithms, and its label says so
+                if (d.lnX) xl = lnLabel(xl);
+                if (d.lnY) yl = lnLabel(yl);
                 data = GraphData::points(std::move(d.x), std::move(d.y));
                 g.zapiszWykres(data, opis, call.handles);
             }
             g.plotInfo(opis, call.event, h, call.handles);
-            g.xylabel(nodeLabel(f.xlabel, st), nodeLabel(f.ylabel, st), call.handles);
+            g.xylabel(xl, yl, call.handles);
         }
     }
     g.zapiszWykresJpg(opis, call.handles);
@@ -98,6 +104,8 @@ void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D&
         throw Error("ERROR: " + num2str(lnodValue) + " nodes are too many for a node-pair matrix (at most " +
                     num2str(std::sqrt(kMaxPairCells)) + " nodes)!");
 
+    std::optional<ScopedFlag> noDc;
+    if (f.noDc) noDc.emplace(st.DC, 0, val(st.DC, 0));
     const bool direct = directConnection(st);
     const std::string xname = direct ? f.xOn : f.xOff;
     const std::string yname = direct ? f.yOn : f.yOff;

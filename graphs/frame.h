@@ -38,6 +38,9 @@ struct Flags2D {
     bool idcount = false;   // IDCOUNT 1 while the count-once option (CHECK 6) is on; 0 after
                             // the run whatever the option was
     bool nodePair = false;  // HIST 3 around czyopis, for the start-node code
+    bool noDc = false;      // the description never carries " DC", whatever the menu
+                            // directcon and a script's "DC" option say: DC is held at 0
+                            // for the run and has its old value again afterwards
 };
 
 struct Frame2D {
@@ -66,6 +69,7 @@ struct Frame3D {
     bool idcount = false;              // IDCOUNT as in Flags2D
     std::string xOff, yOff;            // axis names, direct connection off
     std::string xOn, yOn;              // axis names, direct connection on
+    bool noDc = false;                 // the description never carries " DC" (as in Flags2D)
 };
 
 // Most cells a node-pair matrix may have.

@@ -5,21 +5,11 @@
 #include "state/registry.h"
 #include "state/state.h"
 
-#include <limits>
 #include <variant>
 
 namespace zk {
 
 namespace {
-
-// A scalar argument (a number, or the first of a row); NaN when there is none.
-double argNumber(const Args& a, size_t i) {
-    if (i < a.size()) {
-        if (auto d = std::get_if<double>(&a[i])) return *d;
-        if (auto v = std::get_if<std::vector<double>>(&a[i]); v && v->size() == 1) return v->front();
-    }
-    return std::numeric_limits<double>::quiet_NaN();
-}
 
 // A command of one input, the statistics window's record, and no result.
 void addComputation(Registry& r, const std::string& name, Computation run) {
@@ -44,6 +34,10 @@ void registerInfoCommands(Registry& r) {
     }
     r.add({"check_info", 2, 0, [](const Args& a, int) -> Results {
         check_info(shared(), argHandles(a, 0), argNumber(a, 1));
+        return {};
+    }});
+    r.add({"empty_info", 1, 0, [](const Args& a, int) -> Results {
+        empty_info(shared(), argHandles(a, 0));
         return {};
     }});
     r.add({"zapisz_info", 1, 0, [](const Args& a, int) -> Results {

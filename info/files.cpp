@@ -2,11 +2,10 @@
 
 #include "platform/controls.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "state/state.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <map>
 
 namespace zk {
@@ -82,16 +81,11 @@ std::string fileName(SharedState& s, const Panel& p, std::map<Tag, std::string>&
 }
 
 void writeFile(const std::string& path, const Panel& p, Handles& h) {
-    auto fail = [&](int err) { throw Error(withReason("Cannot write the information file " + path, err)); };
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) fail(errno);
-    int err = 0;
-    for (const auto& [label, value] : p.fields) {
-        std::string line = h[label].string() + " " + h[value].string() + "\n";
-        if (!err && std::fputs(line.c_str(), f) < 0) err = errno;
-    }
-    if (std::fclose(f) != 0 && !err) err = errno;
-    if (err) fail(err);
+    std::string text;
+    for (const auto& [label, value] : p.fields) text += h[label].string() + " " + h[value].string() + "\n";
+    NewFile f(path, "the information file");
+    f.write(text);
+    f.commit();
 }
 
 } // namespace

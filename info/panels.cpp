@@ -129,6 +129,14 @@ void togglePanel(SharedState& s, const Panel& p, Handles& h) {
     setVisible(h, p.controls, true);
 }
 
+void empty_info(SharedState& s, Handles* passed) {
+    Handles* h = s.shandles ? s.shandles : passed;
+    if (!h) return;
+    for (const Panel& p : panels())
+        if ((*h)[p.item].checked())
+            for (const auto& field : p.fields) (*h)[field.second].setString("");
+}
+
 void check_info(SharedState& s, Handles* passed, double par) {
     // Callers pass their own window's record; only the statistics window's counts.
     (void)passed;

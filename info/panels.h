@@ -64,6 +64,11 @@ void togglePanel(SharedState& s, const Panel& p, Handles& h);
 // of the statistics window (none while it is not open).
 void check_info(SharedState& s, Handles* passed, double par);
 
+// After a load: the values of every panel on show are emptied, so that none shows a value of
+// the trace loaded before (check_info then computes those it refreshes). The record passed
+// is used only while the statistics window is not open.
+void empty_info(SharedState& s, Handles* passed);
+
 // Writes the information file of every panel on show while saving of information is on.
 void zapisz_info(SharedState& s, Handles* passed);
 

@@ -73,6 +73,9 @@ void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
     // (given the graph window's record; it keeps the content for the next graph when
     // several-graphs mode, CHECK(3), is on)
     registry().call("cla", Args{&graph}, 0);
+    // no panel on show keeps a value of the trace loaded before (check_info below computes
+    // again those it refreshes)
+    registry().call("empty_info", Args{&stats}, 0);
     s.BANDI = 1;
 
     const int prec = static_cast<int>(s.PREC);

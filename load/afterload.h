@@ -3,7 +3,8 @@
 // selection and graph state of the previous trace, fills and enables the controls of the
 // three windows, titles the graph and statistics windows with the trace's path, sets up the
 // flow-id controls (wired layout) or the trace-level popups (wireless layout), then calls
-// check_info and a pending script through the registry.
+// check_info and a pending script through the registry. The values of the information panels
+// on show are emptied first (empty_info), so that none is left from the trace before.
 #include "state/state.h"
 
 #include <string>

@@ -5,6 +5,7 @@
 #include "load/detect.h"
 #include "load/ip.h"
 #include "load/open.h"
+#include "load/trace.h"
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "state/registry.h"
@@ -35,6 +36,10 @@ void registerLoadCommands(Registry& r) {
     setTraceConverter(convertForLoad);
     r.add({"autoform", 2, 1, [](const Args& a, int) -> Results {
                return {autoform(shared(), argText(a, 0), argText(a, 1))};
+           }});
+    r.add({"licz_stale", 0, 0, [](const Args&, int) -> Results {
+               licz_stale(shared());
+               return {};
            }});
     r.add({"podaj_ip", 1, 1, [](const Args& a, int) -> Results {
                return {podajIp(shared(), argText(a, 0)) ? 0.0 : 1.0};

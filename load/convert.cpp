@@ -28,13 +28,18 @@ struct Dec {
     std::string_view text() const { return {buf, n}; }
 };
 
-// A MAC address (hexadecimal) as a node: -1 for the broadcast address and for every value
-// above the largest node number, such as the placeholder source ffff0008 that MAC layers
-// other than 802.11 write.
-int64_t macNode(std::string_view t) {
+bool isBroadcastMac(int64_t v) { return v == -1 || v == 0xffffffff; }
+
+// A MAC address (hexadecimal) as a node, as LineWork says: the address when it names a node
+// of the trace, else -1.
+int64_t macNode(std::string_view t, LineWork& w) {
     auto v = readHex(t);
     if (!v) throw Error("the MAC address \"" + std::string(t) + "\" is not a hexadecimal number");
-    return *v > 2147483647 ? -1 : *v;
+    if (*v == 0) return 0;   // the empty MAC header of agent and router lines
+    if (isBroadcastMac(*v)) return -1;
+    if (w.survey) w.metMacs.add(*v, w.at);
+    const bool nodeNumber = *v > 0 && *v <= 2147483647;
+    return nodeNumber && (!w.nodes || w.nodes->holds(*v)) ? *v : -1;
 }
 
 // The record of one line, fields as texts.
@@ -81,6 +86,16 @@ void put(std::string& out, const Record& r) {
     out.append(start, n);
 }
 
+// The record of a converted line; a survey notes its node.
+void emit(std::string& out, const Record& r, LineWork& w) {
+    if (w.survey) {
+        int64_t node = 0;
+        const char* e = r.node.data() + r.node.size();
+        if (!r.node.empty() && std::from_chars(r.node.data(), e, node).ptr == e) w.metNodes.add(node, w.at);
+    }
+    put(out, r);
+}
+
 // The sequence number after the IP part of an old-format line; "-1" when there is none.
 std::string_view oldSequence(std::string_view l, const Blanks& sp) {
     if (sp.count() <= 18) return "-1";
@@ -112,8 +127,11 @@ std::pair<size_t, size_t> addressSeparators(std::string_view l, bool dots) {
 
 } // namespace
 
-bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
+bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
     if (!lineStarts(l, "rsfD")) return false;
+    if (contains(l, "[energy "))
+        throw Error("the line holds an energy block ([energy ...]); lines with energy fields are not read");
+    Blanks& sp = w.sp;
     sp.of(l);
     const size_t shift = sp(4) != sp(5) - 1 ? 1 : 0;
     if (shift) sp.shiftRight();
@@ -135,23 +153,23 @@ bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
     r.id = sp.between(l, 6, 7);
     r.type = sp.between(l, 7, 8);
     r.size = sp.between(l, 8, 9);
-    Dec macSource(macNode(sp.between(l, 11, 12)));
+    Dec macSource(macNode(sp.between(l, 11, 12), w));
     r.transmitter = macSource.text();
     if (contains(l, "/") || sp.count() < 15) {
         // no IP part: the node and the MAC addresses stand for source and destination
         if (l[0] == 's') {
-            Dec dest(macNode(sp.between(l, 10, 11)));
+            Dec dest(macNode(sp.between(l, 10, 11), w));
             r.source = r.node;
             r.destination = dest.text();
             r.nextHop = "0";
             r.sequence = "-1";
-            put(out, r);
+            emit(out, r, w);
         } else {
             r.source = macSource.text();
             r.destination = r.node;
             r.nextHop = "0";
             r.sequence = "-1";
-            put(out, r);
+            emit(out, r, w);
         }
         return true;
     }
@@ -162,7 +180,7 @@ bool convertOldLine(std::string_view l, std::string& out, Blanks& sp) {
     r.destination = span(l, sp(15) + 1, c2 - 1);
     r.nextHop = span(l, sp(17) + 1, sp(18) - 2);
     r.sequence = oldSequence(l, sp);
-    put(out, r);
+    emit(out, r, w);
     return true;
 }
 
@@ -170,9 +188,9 @@ namespace {
 
 // The first occurrence of every key a new-format line is cut at, found in one pass over
 // the line's "-" characters.
-enum Key { kT, kNi, kNl, kIi, kIt, kIl, kMs, kIs, kId, kHd, kPi, kPs, keyCount };
-constexpr std::string_view keyText[keyCount] = {"-t",  "-Ni", "-Nl", "-Ii", "-It", "-Il",
-                                                "-Ms", "-Is", "-Id", "-Hd", "-Pi", "-Ps"};
+enum Key { kT, kNi, kNl, kIi, kIt, kIl, kMa, kMd, kMs, kMt, kIs, kId, kHd, kPi, kPs, keyCount };
+constexpr std::string_view keyText[keyCount] = {"-t",  "-Ni", "-Nl", "-Ii", "-It", "-Il", "-Ma", "-Md",
+                                                "-Ms", "-Mt", "-Is", "-Id", "-Hd", "-Pi", "-Ps"};
 
 struct Keys {
     std::string_view l;
@@ -192,7 +210,7 @@ struct Keys {
             case 'I':
                 k = c2 == 'i' ? kIi : c2 == 't' ? kIt : c2 == 'l' ? kIl : c2 == 's' ? kIs : c2 == 'd' ? kId : keyCount;
                 break;
-            case 'M': k = c2 == 's' ? kMs : keyCount; break;
+            case 'M': k = c2 == 'a' ? kMa : c2 == 'd' ? kMd : c2 == 's' ? kMs : c2 == 't' ? kMt : keyCount; break;
             case 'H': k = c2 == 'd' ? kHd : keyCount; break;
             case 'P': k = c2 == 'i' ? kPi : c2 == 's' ? kPs : keyCount; break;
             default: break;
@@ -213,6 +231,15 @@ struct Keys {
             if (b[i] == '-') visit(i);
     }
     bool has(Key k) const { return at[k] != std::string_view::npos; }
+    // The MAC header fields -Ma, -Md, -Ms and -Mt all begin with 0: the source's own
+    // router-level reception of a packet it sends, which the old format does not log.
+    bool emptyMacHeader() const {
+        for (Key k : {kMa, kMd, kMs, kMt}) {
+            std::optional<std::string_view> v = cutAt(l, at[k], keyText[k].size() + 1, ' ');
+            if (!v || v->empty() || (*v)[0] != '0') return false;
+        }
+        return true;
+    }
     // the value after the key and its blank, up to stop
     std::string_view value(Key k, char stop = ' ') const {
         return wytnijAt(l, keyText[k], at[k], keyText[k].size() + 1, stop);
@@ -221,10 +248,11 @@ struct Keys {
 
 } // namespace
 
-bool convertNewLine(std::string_view l, std::string& out) {
+bool convertNewLine(std::string_view l, std::string& out, LineWork& w) {
     if (!lineStarts(l, "srfd")) return false;
     Keys key(l);
     if (!key.has(kIs)) return false;
+    if (l[0] == 'r' && key.emptyMacHeader()) return false;
     Record r;
     r.event = l[0];
     r.time = key.value(kT);
@@ -233,19 +261,20 @@ bool convertNewLine(std::string_view l, std::string& out) {
     r.id = key.value(kIi);
     r.type = key.value(kIt);
     r.size = key.value(kIl);
-    Dec macSource(macNode(key.value(kMs)));
+    Dec macSource(macNode(key.value(kMs), w));
     r.transmitter = macSource.text();
     r.source = key.value(kIs, '.');
     r.destination = key.value(kId, '.');
-    // a negative next hop (-1 broadcast, -2 unknown) is none, as in the old format
     r.nextHop = key.value(kHd);
-    if (!r.nextHop.empty() && r.nextHop[0] == '-') r.nextHop = "0";
+    static const Dec none(kNoNextHop);
+    if (!r.nextHop.empty() && r.nextHop[0] == '-') r.nextHop = none.text();
     r.sequence = key.has(kPi) ? key.value(kPi) : key.has(kPs) ? key.value(kPs) : std::string_view("-1");
-    put(out, r);
+    emit(out, r, w);
     return true;
 }
 
-bool convertWiredLine(std::string_view l, std::string& out, Blanks& sp) {
+bool convertWiredLine(std::string_view l, std::string& out, LineWork& w) {
+    const Blanks& sp = w.sp;
     auto [c1, c2] = addressSeparators(l, true);
     std::string_view from = sp.between(l, 2, 3);
     std::string_view to = sp.between(l, 3, 4);
@@ -276,22 +305,22 @@ bool convertWiredLine(std::string_view l, std::string& out, Blanks& sp) {
     r.source = src;
     r.destination = span(l, sp(9) + 1, c2 - 1);
     r.sequence = span(l, sp(10) + 1, sp(11) - 1);
-    put(out, r);
+    emit(out, r, w);
     return true;
 }
 
-bool convertLine(TraceKind kind, std::string_view l, std::string& out, Blanks& sp) {
+bool convertLine(TraceKind kind, std::string_view l, std::string& out, LineWork& w) {
     auto wiredCandidate = [&] {
         if (!lineStarts(l, "+r-d")) return false;
-        sp.of(l);
-        if (sp.count() != 11 && sp.count() != 15) return false;
-        return convertWiredLine(l, out, sp);
+        w.sp.of(l);
+        if (w.sp.count() != 11 && w.sp.count() != 15) return false;
+        return convertWiredLine(l, out, w);
     };
     switch (kind) {
-    case TraceKind::oldWireless: return convertOldLine(l, out, sp);
-    case TraceKind::newWireless: return convertNewLine(l, out);
-    case TraceKind::mixed12: return contains(l, "[") ? convertOldLine(l, out, sp) : wiredCandidate();
-    case TraceKind::mixed13: return convertNewLine(l, out) || wiredCandidate();
+    case TraceKind::oldWireless: return convertOldLine(l, out, w);
+    case TraceKind::newWireless: return convertNewLine(l, out, w);
+    case TraceKind::mixed12: return contains(l, "[") ? convertOldLine(l, out, w) : wiredCandidate();
+    case TraceKind::mixed13: return convertNewLine(l, out, w) || wiredCandidate();
     }
     return false;
 }
@@ -327,66 +356,115 @@ enum class Step { converted, passed, end };
 
 // One line of a conversion: passed over before the interval's start, the end of the
 // conversion after its end, else converted (or not) by the line handling of its kind.
-Step convertStep(TraceKind kind, TimeBounds bounds, std::string_view l, std::string& out, Blanks& sp) {
+Step convertStep(TraceKind kind, TimeBounds bounds, std::string_view l, std::string& out, LineWork& w) {
     if (bounds.any()) {
-        double t = lineTime(kind, l, sp);
+        double t = lineTime(kind, l, w.sp);
         if (bounds.end != -1 && t > bounds.end) return Step::end;
         if (std::isnan(t) || (bounds.start != -1 && !(t >= bounds.start))) return Step::passed;
     }
-    return convertLine(kind, l, out, sp) ? Step::converted : Step::passed;
+    return convertLine(kind, l, out, w) ? Step::converted : Step::passed;
 }
 
-} // namespace
+// The conversion of one chunk of the text.
+struct Chunk {
+    std::string out;
+    long lines = 0;       // lines walked
+    bool stopped = false; // the interval's end was met
+    bool failed = false;
+    size_t faultAt = 0;   // the offset of the line at fault
+    std::string fault;
+    LineWork work;
+};
 
-std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bounds, const std::string& source,
-                          long firstLine) {
-    const size_t n = chunkCount(text.size());
-    const std::vector<size_t> cut = cutAtLines(text, 0, text.size(), n);
-
-    struct Chunk {
-        std::string out;
-        long lines = 0;       // lines walked
-        bool stopped = false; // the interval's end was met
-        bool failed = false;
-        std::string fault;
-    };
-    std::vector<Chunk> chunks(n);
-    runParallel(n, [&](size_t i) {
+// Converts the chunks of the text between cut, each on its own thread.
+void convertChunks(const TextSource& text, TraceKind kind, TimeBounds bounds, const std::vector<size_t>& cut,
+                   std::vector<Chunk>& chunks, const FirstSeen* nodes, bool survey) {
+    runParallel(chunks.size(), [&](size_t i) {
         Chunk& c = chunks[i];
-        Blanks sp;
+        c.work.nodes = nodes;
+        c.work.survey = survey;
         // a record is shorter than its line, as a rule: room for the whole chunk costs only
         // address space, and the text never moves while it grows
         const size_t room = cut[i + 1] - cut[i] + 4096;
         c.out.reserve(room);
         adviseHugePages(c.out.data(), room);
-        text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t, size_t) {
+        text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t at, size_t) {
             std::string_view l(p, static_cast<size_t>(le - p));
             ++c.lines;
+            c.work.at = at;
             try {
-                if (convertStep(kind, bounds, l, c.out, sp) != Step::end) return true;
+                if (convertStep(kind, bounds, l, c.out, c.work) != Step::end) return true;
                 c.stopped = true;
                 return false;
             } catch (const Error& err) {
                 c.failed = true;
+                c.faultAt = at;
                 c.fault = err.what();
                 return false;
             }
         });
     });
+}
+
+// The number of chunks that give records: up to the one where the interval's end was met.
+// A line that failed is an error naming it, except a last line without a line feed, which
+// notes takes when given.
+size_t usedChunks(const TextSource& text, std::vector<Chunk>& chunks, const std::string& source, long firstLine,
+                  ConvertNotes* notes) {
+    long line = firstLine;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        Chunk& c = chunks[i];
+        if (c.failed) {
+            const long at = line + c.lines - 1;
+            if (!notes || !text.lastLineOpenAt(c.faultAt))
+                throw Error(source + ", line " + std::to_string(at) + ": " + c.fault);
+            notes->cutLast = CutLine{at, c.fault};
+            return i + 1;
+        }
+        line += c.lines;
+        if (c.stopped) return i + 1;
+    }
+    return chunks.size();
+}
+
+} // namespace
+
+std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bounds, const std::string& source,
+                          long firstLine, ConvertNotes* notes) {
+    const size_t n = chunkCount(text.size());
+    const std::vector<size_t> cut = cutAtLines(text, 0, text.size(), n);
+    std::vector<Chunk> chunks(n);
+    convertChunks(text, kind, bounds, cut, chunks, nullptr, true);
+    size_t used = usedChunks(text, chunks, source, firstLine, notes);
+
+    // The nodes of the trace and the MAC addresses met; an address that names no node was
+    // written as a node when it is a node number: the conversion is run again knowing them.
+    FirstSeen nodes, macs;
+    for (size_t i = 0; i < used; ++i) {
+        nodes.join(chunks[i].work.metNodes);
+        macs.join(chunks[i].work.metMacs);
+    }
+    std::optional<std::pair<size_t, int64_t>> firstForeign;
+    bool again = false;
+    macs.each([&](int64_t v, size_t at) {
+        if (nodes.holds(v)) return;
+        if (!firstForeign || at < firstForeign->first) firstForeign = {at, v};
+        again = again || (v > 0 && v <= 2147483647);
+    });
+    if (again) {
+        std::vector<Chunk> second(n);
+        convertChunks(text, kind, bounds, cut, second, &nodes, false);
+        chunks.swap(second);
+        used = usedChunks(text, chunks, source, firstLine, notes);
+    }
+    if (notes && firstForeign) {
+        notes->foreignMacLine = firstLine + static_cast<long>(text.lineFeedsBefore(firstForeign->first));
+        char hex[24];
+        notes->foreignMac.assign(hex, std::to_chars(hex, hex + sizeof hex, firstForeign->second, 16).ptr);
+    }
 
     size_t total = 0;
-    long line = firstLine;
-    size_t used = n;
-    for (size_t i = 0; i < n; ++i) {
-        Chunk& c = chunks[i];
-        if (c.failed) throw Error(source + ", line " + std::to_string(line + c.lines - 1) + ": " + c.fault);
-        total += c.out.size();
-        line += c.lines;
-        if (c.stopped) {
-            used = i + 1;
-            break;
-        }
-    }
+    for (size_t i = 0; i < used; ++i) total += chunks[i].out.size();
     std::string all;
     all.reserve(total);
     adviseHugePages(all.data(), total);
@@ -398,37 +476,37 @@ std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bou
 }
 
 std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds, const std::string& source,
-                        long firstLine) {
+                        long firstLine, ConvertNotes* notes) {
     TextSource src(text.data(), text.data() + text.size());
-    return convertSource(src, kind, bounds, source, firstLine);
+    return convertSource(src, kind, bounds, source, firstLine, notes);
 }
 
-std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds) {
+std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds, ConvertNotes* notes) {
     TextSource src(path);
-    return convertSource(src, kind, bounds, path, 1);
+    return convertSource(src, kind, bounds, path, 1, notes);
 }
 
 std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceKind kind, TimeBounds bounds, size_t k,
                                          long firstLine) {
     // the conversion again, one line after the other, counting records up to the k-th
     std::optional<RecordOrigin> found;
-    Blanks sp;
+    LineWork w;
     std::string out;
     size_t records = 0;
     long line = firstLine - 1;
-    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t, size_t) {
+    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t at, size_t) {
         std::string_view l(p, static_cast<size_t>(le - p));
         ++line;
         out.clear();
         Step step = Step::end;
         try {
-            step = convertStep(kind, bounds, l, out, sp);
+            step = convertStep(kind, bounds, l, out, w);
         } catch (const Error&) {
             return false;
         }
         if (step == Step::end) return false;
         if (step == Step::converted && records++ == k) {
-            found = RecordOrigin{line, std::string(withoutLineEnd(out))};
+            found = RecordOrigin{line, std::string(withoutLineEnd(out)), text.lastLineOpenAt(at)};
             return false;
         }
         return true;
@@ -439,6 +517,26 @@ std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceKind kind,
 std::optional<RecordOrigin> recordOriginInFile(const std::string& path, TraceKind kind, TimeBounds bounds, size_t k) {
     TextSource src(path);
     return recordOrigin(src, kind, bounds, k, 1);
+}
+
+void FirstSeen::add(int64_t v, size_t at) {
+    if (v >= 0 && v < kSmall) {
+        const auto i = static_cast<size_t>(v);
+        if (i >= small_.size()) small_.resize(i + 1, 0);
+        if (!small_[i] || at + 1 < small_[i]) small_[i] = at + 1;
+        return;
+    }
+    auto [it, fresh] = large_.try_emplace(v, at);
+    if (!fresh && at < it->second) it->second = at;
+}
+
+bool FirstSeen::holds(int64_t v) const {
+    if (v >= 0 && v < kSmall) return static_cast<size_t>(v) < small_.size() && small_[static_cast<size_t>(v)];
+    return large_.count(v) > 0;
+}
+
+void FirstSeen::join(const FirstSeen& next) {
+    next.each([&](int64_t v, size_t at) { add(v, at); });
 }
 
 } // namespace zk

@@ -5,10 +5,14 @@
 // characters, size, transmitting node, source, destination, next hop, sequence number.
 // A record is built in memory for every converted line, in the order of the trace's lines.
 #include "load/cutter.h"
+#include "load/reader.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace zk {
 
@@ -21,33 +25,85 @@ struct TimeBounds {
     bool any() const { return start != -1 || end != -1; }
 };
 
+// The next hop of a new-format line whose -Hd is negative (-1: broadcast, -2: none yet):
+// no node, and none of the marks -1, -2 and -3 that the derivation writes.
+inline constexpr int32_t kNoNextHop = -4;
+
+// Values met in a part of a trace, each with the offset of the first line that holds it.
+class FirstSeen {
+public:
+    void add(int64_t v, size_t at);
+    bool holds(int64_t v) const;
+    // Takes in the values of the part of the text that follows this one.
+    void join(const FirstSeen& next);
+    // f(v, at) for every value.
+    template <class F>
+    void each(F&& f) const {
+        for (size_t v = 0; v < small_.size(); ++v)
+            if (small_[v]) f(static_cast<int64_t>(v), small_[v] - 1);
+        for (const auto& [v, at] : large_) f(v, at);
+    }
+private:
+    static constexpr int64_t kSmall = 1 << 16;
+    std::vector<size_t> small_;                    // at + 1 by value (0: not met)
+    std::unordered_map<int64_t, size_t> large_;
+};
+
+// What the conversion of one part of a trace carries from line to line.
+//
+// A MAC address names a node only when that node appears in the node field of a converted
+// line; every other MAC address is no node (-1): the broadcast address, and the placeholders
+// and foreign header fields of MAC layers other than 802.11 (Mac/Simple writes [0 1000000 8
+// 0]). The 0 of the empty MAC header of agent and router lines stays 0. While the trace's
+// nodes are not known yet (nodes null), every node number counts as a node; a survey notes
+// the nodes and the MAC addresses met, so that the conversion can be run again with them.
+struct LineWork {
+    Blanks sp;
+    const FirstSeen* nodes = nullptr;   // the trace's nodes, once known
+    bool survey = false;
+    size_t at = 0;                      // the offset of the line at hand
+    FirstSeen metNodes, metMacs;        // what the survey met
+};
+
 // One line (with or without its line end) of each kind. Each appends the line's record, line feed
 // included, to out and returns true, or returns false and appends nothing when the line is
 // not converted. A line too short for the positions its rule reads, or without a tag it
-// cuts, raises zk::Error. MAC addresses are read as hexadecimal; the broadcast address and
-// any value above 2147483647 (a placeholder, no node) are written as -1.
-bool convertOldLine(std::string_view l, std::string& out, Blanks& sp);
-bool convertNewLine(std::string_view l, std::string& out);
-bool convertWiredLine(std::string_view l, std::string& out, Blanks& sp);
+// cuts, raises zk::Error. MAC addresses are read as hexadecimal and written as nodes as
+// LineWork says.
+bool convertOldLine(std::string_view l, std::string& out, LineWork& w);
+bool convertNewLine(std::string_view l, std::string& out, LineWork& w);
+bool convertWiredLine(std::string_view l, std::string& out, LineWork& w);
 // The line handling of a trace kind (the mixed kinds pick one of the above).
-bool convertLine(TraceKind kind, std::string_view l, std::string& out, Blanks& sp);
+bool convertLine(TraceKind kind, std::string_view l, std::string& out, LineWork& w);
 
 // The time of a line by the time-line rule of its kind: 0 for a line that is no time line,
 // NaN for a time that is not a number.
 double lineTime(TraceKind kind, std::string_view l, Blanks& sp);
 
+// What a conversion tells besides its records.
+struct ConvertNotes {
+    // The first line with a MAC address, other than the broadcast address, that names no
+    // node, and that address as written.
+    std::optional<long> foreignMacLine;
+    std::string foreignMac;
+    // A last line without a line feed that did not convert (passed over).
+    std::optional<CutLine> cutLast;
+};
+
 class TextSource;
 
 // Every record of a trace text, on every core. With bounds, lines before the start are
 // passed over and the first line after the end ends the conversion. Errors name source and
-// the line number (firstLine is the number of the text's first line).
+// the line number (firstLine is the number of the text's first line). With notes, a last
+// line without a line feed that does not convert is passed over and reported there, and so
+// is the first MAC address that names no node.
 std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds, const std::string& source,
-                        long firstLine = 1);
+                        long firstLine = 1, ConvertNotes* notes = nullptr);
 
 std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bounds, const std::string& source,
-                          long firstLine = 1);
+                          long firstLine = 1, ConvertNotes* notes = nullptr);
 // The same for a trace file.
-std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds);
+std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds, ConvertNotes* notes = nullptr);
 
 // Where record k (counted from 0) of a conversion's result came from: the number of the
 // trace line that gave it (firstLine is the number of the text's first line) and the
@@ -56,6 +112,7 @@ std::string convertFile(const std::string& path, TraceKind kind, TimeBounds boun
 struct RecordOrigin {
     long line;
     std::string record;
+    bool openLastLine = false;   // the line is the text's last and has no line feed
 };
 std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceKind kind, TimeBounds bounds, size_t k,
                                          long firstLine = 1);

@@ -4,35 +4,12 @@
 #include "load/open.h"
 #include "load/ownformat.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/text.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zk {
 
 namespace {
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// The process's file-creation mask (read by setting it and setting it back).
-mode_t currentUmask() {
-    const mode_t m = ::umask(022);
-    ::umask(m);
-    return m;
-}
 
 TraceKind kindOf(ConvertedFormat f) {
     switch (f) {
@@ -46,25 +23,14 @@ TraceKind kindOf(ConvertedFormat f) {
 
 // The converted file that the configuration keeps ("REMOVE TEMP FILE=OFF"): "temp" next to
 // the trace, after the format marker line when USUNPLIK is 0; never over the trace itself.
-// It is written under a new name and then renamed to "temp": an existing "temp" (a link to
-// the trace, say) is replaced as a name, never written through.
+// Like every file the program writes it replaces the name when complete: an existing "temp"
+// (a link to the trace, say) is replaced as a name, never written through.
 void keepConverted(const SharedState& s, const ConvertJob& job, const std::string& records) {
-    const std::string name = job.dir + "temp";
     if (job.name == "temp") return;
-    std::string tmp = name + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) throw Error("Cannot write " + name + ": " + std::strerror(errno));
-    std::string head = val(s.USUNPLIK, 1) == 0 ? std::string(kOwnFormatMarker) + '\n' : std::string();
-    bool ok = writeAll(fd, head) && writeAll(fd, records);
-    ok = ::close(fd) == 0 && ok;
-    if (ok) {
-        ::chmod(tmp.c_str(), 0644 & ~currentUmask());
-        ok = std::rename(tmp.c_str(), name.c_str()) == 0;
-    }
-    if (!ok) {
-        std::remove(tmp.c_str());
-        throw Error("Cannot write " + name);
-    }
+    NewFile out(job.dir + "temp");
+    if (val(s.USUNPLIK, 1) == 0) out.write(std::string(kOwnFormatMarker) + '\n');
+    out.write(records);
+    out.commit();
 }
 
 } // namespace
@@ -83,19 +49,39 @@ TraceColumns convertForLoad(SharedState& s, const ConvertJob& job) {
     }
     TimeBounds bounds;
     if (job.cut) bounds = {job.cut->start, job.cut->end};
-    const std::string records = convertFile(path, kind, bounds);
+    ConvertNotes notes;
+    std::string records = convertFile(path, kind, bounds, job.report ? &notes : nullptr);
     if (s.DELTEMP == 0) keepConverted(s, job, records);
     OwnReadOptions opt;
     opt.sourceName = path + " (converted)";
+    TraceColumns cols;
     try {
-        return parseOwnRecords(records.data(), records.data() + records.size(), opt);
+        cols = parseOwnRecords(records.data(), records.data() + records.size(), opt);
     } catch (const LineError& e) {
         // a record that does not fit is named by the trace line it was made of
         std::optional<RecordOrigin> from = recordOriginInFile(path, kind, bounds, static_cast<size_t>(e.line - 1));
         if (!from) throw;
-        throw Error(path + ", line " + std::to_string(from->line) + ": " + e.fault + " (converted record: " +
-                    from->record + ")");
+        if (!job.report || !from->openLastLine)
+            throw Error(path + ", line " + std::to_string(from->line) + ": " + e.fault + " (converted record: " +
+                        from->record + ")");
+        // the record of a last line cut off is the last record: it goes
+        notes.cutLast = CutLine{from->line, e.fault};
+        records.resize(records.rfind('\n', records.size() - 2) + 1);
+        if (s.DELTEMP == 0) keepConverted(s, job, records);
+        cols = parseOwnRecords(records.data(), records.data() + records.size(), opt);
     }
+    if (job.report) {
+        if (notes.foreignMacLine)
+            job.report->notes.push_back("NOTE: " + path + ", line " + std::to_string(*notes.foreignMacLine) +
+                                        ": the MAC address " + notes.foreignMac +
+                                        " names no node of the trace; such MAC addresses are read as no node (-1).");
+        if (notes.cutLast) job.report->notes.push_back(cutLineWarning(path, *notes.cutLast));
+        job.report->lineOfRow = [path, kind, bounds](size_t k) {
+            std::optional<RecordOrigin> from = recordOriginInFile(path, kind, bounds, k);
+            return from ? from->line : 0L;
+        };
+    }
+    return cols;
 }
 
 } // namespace zk

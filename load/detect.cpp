@@ -1,6 +1,7 @@
 #include "load/detect.h"
 
 #include "load/cutter.h"
+#include "load/trace.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -20,12 +21,34 @@ bool above(std::string_view t, double limit) {
     auto v = readNumber(t);
     return v && *v > limit;
 }
+// A destination too large for a node number, and no multicast group.
+bool ipDestination(std::string_view t) {
+    auto v = readNumber(t);
+    return v && *v > minip && !isGroupAddress(*v);
+}
 size_t blanksOf(std::string_view l) { return countOf(l, ' '); }
 
 // The flags of one detection.
-struct Scan {
+struct Flags {
     bool wired = false, bez = false, nowy = false, heks = false, ip = false, tg = false, koniec = false;
+};
+
+struct Scan : Flags {
     Blanks sp;
+
+    // A line that the rule of its kind cannot read (too few blanks or colons, a tag
+    // missing) tells nothing about the trace: what it set is undone, and the scan goes on.
+    // The reader of the trace names that line when it comes to it.
+    void look(SharedState& st, std::string_view l) {
+        const Flags before = *this;
+        const Opt hex = st.HEX;
+        try {
+            examine(st, l);
+        } catch (const Error&) {
+            static_cast<Flags&>(*this) = before;
+            st.HEX = hex;
+        }
+    }
 
     void foundHex(SharedState& st) {
         heks = true;
@@ -35,23 +58,28 @@ struct Scan {
     // The first rule whose guard the line meets.
     void examine(SharedState& st, std::string_view l) {
         if (!wired && lineStarts(l, "+-")) {
-            wired = true;
-            ip = ip || countOf(l, '.') > lkrop;
-            koniec = (bez || nowy) && heks;
+            wiredLine(l);
         } else if (lineStarts(l, "rsfD") && countOf(l, '[') > 1) {
             oldWireless(st, l);
         } else if (contains(l, "-t") && contains(l, "-Is") && l.size() >= 2 && l[1] == ' ') {
             if (std::string_view("rsfd").find(l[0]) != std::string_view::npos) newWireless(st, l);
         } else if (!wired && lineStarts(l, "dr")) {
             size_t n = blanksOf(l);
-            if ((n == 11 || n == 15) && countOf(l, '.') > 1) {
-                wired = true;
-                ip = ip || countOf(l, '.') > lkrop;
-                koniec = (bez || nowy) && heks;
-            }
+            if ((n == 11 || n == 15) && countOf(l, '.') > 1) wiredLine(l);
         } else if (countOf(l, '.') == 1 && !contains(l, "_")) {
             if (lineStarts(l, "rsfd")) tg = koniec = true;
         }
+    }
+
+    // A wired line carries IP addresses when its address fields (9 and 10) hold more points
+    // than a node and port do; the points of other fields (the time, the positions of a
+    // satellite trace's 16-field lines) do not count.
+    void wiredLine(std::string_view l) {
+        wired = true;
+        sp.of(l);
+        const size_t dots = sp.count() >= 10 ? countOf(sp.between(l, 8, 9), '.') + countOf(sp.between(l, 9, 10), '.') : 0;
+        ip = ip || dots > lkrop;
+        koniec = (bez || nowy) && heks;
     }
 
     void oldWireless(SharedState& st, std::string_view l) {
@@ -60,6 +88,8 @@ struct Scan {
         sp.of(l);
         if (sp(4) != sp(5) - 1) sp.shiftRight();
         if (!heks && hasHexLetter(sp.between(l, 11, 12))) foundHex(st);
+        // the fields of an energy block are read by no rule: such a line tells no addresses
+        if (contains(l, "[energy ")) return;
         if (!ip && (!contains(l, "/") || sp.count() > 15)) {
             size_t c1 = l.find(':');
             if (c1 != std::string_view::npos) {
@@ -69,7 +99,7 @@ struct Scan {
                 if (c2 == std::string_view::npos) throw Error("the IP part has one \":\" where two are needed");
                 std::string_view sn = span(l, sp(14) + 2, c1 - 1);
                 std::string_view rn = span(l, sp(15) + 1, c2 - 1);
-                ip = above(sn, minip) || above(rn, minip);
+                ip = above(sn, minip) || ipDestination(rn);
             } else {
                 ip = countOf(l, '.') > 3;
             }
@@ -86,7 +116,7 @@ struct Scan {
             } else {
                 std::string_view sn = wytnij(l, "-Is", 4, '.');
                 std::string_view rn = wytnij(l, "-Id", 4, '.');
-                ip = above(sn, minip) || above(rn, minip);
+                ip = above(sn, minip) || ipDestination(rn);
             }
         }
     }
@@ -96,7 +126,6 @@ struct Scan {
 
 std::string firstLine(const std::string& path) {
     LineReader rd(path);
-    if (!rd.ok()) throw Error("Cannot open " + path);
     return rd.next().value_or(std::string());
 }
 
@@ -107,13 +136,12 @@ std::string autoform(SharedState& st, const std::string& plik, const std::string
     const double maxLines = st.MAXLINIA;
     try {
         LineReader rd(path);
-        if (!rd.ok()) throw Error("Cannot open " + path);
         std::optional<std::string> last = rd.next();
         // the first line is not examined, except that it may mark the own format
         if (last && contains(*last, "zelkornfmt")) s.tg = s.koniec = true;
         while (!s.koniec && last && i < maxLines) {
             last = rd.next();
-            if (last) s.examine(st, *last);
+            if (last) s.look(st, *last);
             ++i;
         }
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "load/source.h"
 #include "platform/console.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -106,7 +106,6 @@ Scan chooseScan(const SharedState& st, const std::string& marker, const std::str
     if (st.AUTOFORMAT == 0) {
         line.clear();
         LineReader rd(path);
-        if (!rd.ok()) throw Error("Cannot open " + path);
         while (auto l = rd.next())
             if (!l->empty() && ((*l)[0] == 'r' || lineStarts(*l, "+-"))) {
                 line = *l;
@@ -145,12 +144,9 @@ void zapiszIp(SharedState& st, const std::string& path) {
         text += a;
         text += '\n';
     }
-    errno = 0;
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    if (!f) throw Error(withReason("Cannot write " + name, errno));
-    f.write(text.data(), static_cast<std::streamsize>(text.size()));
-    f.close();
-    if (!f) throw Error(withReason("Cannot write " + name, errno));
+    NewFile f(name);
+    f.write(text);
+    f.commit();
     say("IPs have been saved in " + name + ".");
 }
 
@@ -198,7 +194,7 @@ bool podajIp(SharedState& st, const std::string& path) {
         Blanks sp;
         long lineNo = 0;
         std::string fault;
-        text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t, size_t) {
+        text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t at, size_t) {
             std::string_view l(p, static_cast<size_t>(le - p));
             ++lineNo;
             if (cut) {
@@ -210,6 +206,8 @@ bool podajIp(SharedState& st, const std::string& path) {
             try {
                 a = addressesOf(scan, l, sp);
             } catch (const Error& e) {
+                // a last line cut off holds no addresses; the load skips it with a warning
+                if (text.lastLineOpenAt(at)) return false;
                 fault = path + ", line " + std::to_string(lineNo) + ": " + e.what();
                 return false;
             }
@@ -239,9 +237,8 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
     // the list: exactly two words per line, an address and its node number
     std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> nodeOf;
     {
-        LineReader rd(listName);
-        if (!rd.ok()) return {0, "Cannot open " + listName};
         try {
+            LineReader rd(listName);
             while (auto line = rd.next()) {
                 std::vector<std::string_view> words;
                 std::string_view rest = *line;
@@ -270,13 +267,18 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
     } catch (const std::exception& e) {
         return {0, e.what()};
     }
-    errno = 0;
-    std::ofstream out(copyName, std::ios::binary | std::ios::trunc);
-    if (!out) return {0, withReason("Cannot write " + copyName, errno)};
     std::string fault;
     try {
+        NewFile out(copyName);
         Blanks sp;
-        std::string buf;
+        std::string buf, pending;   // pending: lines not yet written, handed over in large blocks
+        auto put = [&](const std::string& line) {
+            pending += line;
+            if (pending.size() >= (size_t{1} << 18)) {
+                out.write(pending);
+                pending.clear();
+            }
+        };
         long lineNo = 0;
         text->walkLines(0, text->size(), [&](const char* p, const char* le, size_t at, size_t next) {
             std::string_view l(p, static_cast<size_t>(le - p));
@@ -289,7 +291,7 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
                 if (lineNo == 1 && contains(l, "ip")) {
                     buf = replaceAll(std::string(l), "ip", "");
                     buf += end;
-                    out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
+                    put(buf);
                 }
                 return true;
             }
@@ -297,8 +299,11 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
             try {
                 a = copyAddresses(l, sp);
             } catch (const Error& e) {
-                fault = path + ", line " + std::to_string(lineNo) + ": " + e.what();
-                return false;
+                // a last line cut off is copied as it stands: the load skips it with a warning
+                if (!text->lastLineOpenAt(at)) {
+                    fault = path + ", line " + std::to_string(lineNo) + ": " + e.what();
+                    return false;
+                }
             }
             size_t from = 0;
             if (a) {
@@ -317,15 +322,15 @@ IpCopy zamienIp(SharedState& st, const std::string& path) {
             }
             buf.append(l.substr(from));
             buf += end;
-            out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
+            put(buf);
             return true;
         });
+        if (!fault.empty()) return {0, fault};
+        out.write(pending);
+        out.commit();
     } catch (const std::exception& e) {
         return {0, e.what()};
     }
-    if (!fault.empty()) return {0, fault};
-    out.close();
-    if (!out) return {0, withReason("Cannot write " + copyName, errno)};
     return {1, {}};
 }
 

@@ -12,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "state/registry.h"
 
@@ -44,7 +45,6 @@ std::string workingDirectory() {
 // The first line of the file with its line end; empty for an empty file.
 std::string firstLine(const std::string& path) {
     LineReader r(path);
-    if (!r.ok()) throw Error("Cannot open " + path);
     return r.next().value_or("");
 }
 
@@ -61,7 +61,6 @@ bool isWiredMarker(const std::string& line) {
 std::string decidingLine(const std::string& path, const std::string& marker) {
     if (!marker.empty() && marker[0] == 'r') return marker;
     LineReader r(path);
-    if (!r.ok()) throw Error("Cannot open " + path);
     while (auto l = r.next()) {
         const std::string& s = *l;
         if (!s.empty() && (s[0] == 'r' || ((s[0] == '+' || s[0] == '-') && s.size() > 1 && s[1] == ' '))) return s;
@@ -93,32 +92,45 @@ struct Interval3 {
     std::optional<Interval> cut() const { return both() ? std::optional<Interval>(Interval{start, end}) : std::nullopt; }
 };
 
-// Reads the trace into a fresh LoadedTrace by the path its marker line chooses.
+// Reads the trace into a fresh LoadedTrace by the path its marker line chooses; report
+// takes what the path tells besides the columns.
 LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string& name, const std::string& marker,
-                      bool detected, const Interval3& iv) {
+                      bool detected, const Interval3& iv, ReadReport& report) {
     const std::string path = dir + name;
+    const std::optional<Interval> cut = iv.cut();
     LoadedTrace t;
+    std::optional<CutLine> cutLast;
     Choice choice = choosePath(s, path, marker, detected);
     switch (choice.path) {
     case Path::Own:
-        t.cols = readOwnFile(path, iv.cut());
+        t.cols = readOwnFile(path, cut, &cutLast);
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
+        report.lineOfRow = [path, cut](size_t k) { return ownLineOfRow(path, cut, k); };
         break;
     case Path::Wired:
-        if (iv.both() || iv.none()) t.cols = readWiredFile(path, iv.cut());
+        if (iv.both() || iv.none()) t.cols = readWiredFile(path, cut, &cutLast);
         t.TRACEFORMAT = 1;
         t.MAC = 0;
         t.FID = deriveWired(t.cols);
+        report.lineOfRow = [path, cut](size_t k) { return wiredLineOfRow(path, cut, k); };
         break;
     case Path::Convert:
         if (!converter()) throw Error("The format of " + path + " is not recognised");
-        t.cols = converter()(s, ConvertJob{choice.format, dir, name, marker, iv.cut()});
+        t.cols = converter()(s, ConvertJob{choice.format, dir, name, marker, cut, &report});
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
         break;
     }
+    if (cutLast) report.notes.push_back(cutLineWarning(path, *cutLast));
     return t;
+}
+
+// The note of a load whose destinations hold multicast groups, naming the first line.
+std::string groupNote(const std::string& path, const ReadReport& report, size_t row) {
+    const long line = report.lineOfRow ? report.lineOfRow(row) : 0;
+    return "NOTE: " + path + (line > 0 ? ", line " + std::to_string(line) : std::string()) +
+           ": the destination is a multicast group; group destinations are read as no node (-1).";
 }
 
 void restoreSavedState(SharedState& s, Handles& main, const std::string& dir, const std::string& name) {
@@ -152,14 +164,19 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
         name = *next;
     }
 
-    LoadedTrace t = readTrace(s, dir, name, marker, detected, iv);
+    ReadReport report;
+    LoadedTrace t = readTrace(s, dir, name, marker, detected, iv, report);
     if (t.cols.empty()) {
-        bledy(1);
+        // without an interval nothing was left out: the file holds no event the program reads
+        if (iv.none()) say("ERROR: The file " + dir + name + " holds no trace events!");
+        else bledy(1);
         return;
     }
     if (iv.both() && timeint) plikint = 1;
     else if (!timeint && fromDialog) plikint = 0;
     licz_stale(t);
+    if (t.firstGroupRow) report.notes.push_back(groupNote(dir + name, report, *t.firstGroupRow));
+    for (const std::string& note : report.notes) say(note);
 
     commitTrace(s, std::move(t));
     s.katalog = dir;
@@ -221,6 +238,8 @@ void zapisz_plik(SharedState& s, bool scriptMode) {
         size_t dot = s.plik.rfind('.');
         if (dot == std::string::npos) {
             bledy(8);
+            say("The name " + s.plik + " has no \".\" to put \".mat\" in place of its extension.");
+            countUnwrittenFile();
             return;
         }
         path = s.katalog + s.plik.substr(0, dot) + ".mat";
@@ -228,8 +247,9 @@ void zapisz_plik(SharedState& s, bool scriptMode) {
     try {
         if (s.cols.empty()) throw Error("No trace is loaded");
         writeSavedState(s, path);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         bledy(8);
+        say(e.what());
     }
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zk {
 
@@ -28,12 +29,19 @@ class Handles;
 // The formats read through a conversion to the own format.
 enum class ConvertedFormat { Mixed12, Mixed13, NewWireless, OldWireless };
 
+// What a reading path tells besides the columns, for a load that succeeds.
+struct ReadReport {
+    std::vector<std::string> notes;          // console lines, printed in order after the load
+    std::function<long(size_t)> lineOfRow;   // the line of the file that gave a row (0: not known)
+};
+
 struct ConvertJob {
     ConvertedFormat format;
     std::string dir;                // the trace's directory, ending in "/"
     std::string name;               // the trace's file name
     std::string marker;             // the format marker line (with its line end)
     std::optional<Interval> cut;    // set when TSTART and TEND are both set
+    ReadReport* report = nullptr;   // when set, the converter tells its notes there
 };
 
 // A converter returns the columns of the converted records as parseOwnRecords gives them

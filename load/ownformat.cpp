@@ -81,10 +81,16 @@ void parseOwnRecordLine(std::string_view line, TraceColumns& cols) {
     cols.C13.push_back(static_cast<uint8_t>(levels.index(one.level(0))));
 }
 
-TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut) {
+TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut,
+                         std::optional<CutLine>* cutLast) {
     TextSource text(path);
     const size_t first = text.nextLineStart(0);   // the marker line is skipped
-    return readLines<OwnLayout>(text, first, text.size(), ReadSource{path, 1}, cut);
+    return readLines<OwnLayout>(text, first, text.size(), ReadSource{path, 1, cutLast}, cut);
+}
+
+long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k) {
+    TextSource text(path);
+    return lineOfRow<OwnLayout>(text, text.nextLineStart(0), text.size(), ReadSource{path, 1}, cut, k);
 }
 
 } // namespace zk

@@ -43,7 +43,12 @@ TraceColumns parseOwnRecords(const char* begin, const char* end, const OwnReadOp
 // extends. Raises zk::Error naming the fault.
 void parseOwnRecordLine(std::string_view line, TraceColumns& cols);
 
-// Reads an own-format file: its first line (the marker line) is skipped.
-TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt);
+// Reads an own-format file: its first line (the marker line) is skipped. With cutLast, a
+// last line without a line feed that does not read is passed over and reported there.
+TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt,
+                         std::optional<CutLine>* cutLast = nullptr);
+
+// The line of the own-format file at path that gave row k of readOwnFile (0: none).
+long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k);
 
 } // namespace zk

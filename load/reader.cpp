@@ -59,6 +59,19 @@ void joinTables(TraceColumns& out, std::vector<RowSink>& sinks, const std::vecto
     if (levels) joinTable(out.levels, out.C13, sinks, firstRow, &RowSink::levels, kMaxLevels, "levels");
 }
 
+std::string cutLineWarning(const std::string& file, const CutLine& cut) {
+    return "WARNING: " + file + ", line " + std::to_string(cut.line) + ": the last line is cut off (" + cut.fault +
+           ") and has been skipped.";
+}
+
+void dropLastRow(TraceColumns& c) {
+    auto drop = [](auto& v) {
+        if (!v.empty()) v.pop_back();
+    };
+    drop(c.C1), drop(c.C2), drop(c.C3), drop(c.C4), drop(c.C5), drop(c.C6), drop(c.C7), drop(c.C8);
+    drop(c.C9), drop(c.C10), drop(c.C11), drop(c.C12), drop(c.C13);
+}
+
 void adviseHugePages(const void* p, size_t bytes) {
     constexpr uintptr_t page = 4096;
     if (bytes < (size_t{4} << 20)) return;

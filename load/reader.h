@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,10 +30,23 @@ struct Interval {
     double end = 0;
 };
 
+// A last line without a line feed that does not read: the end of a trace that a simulation
+// wrote when it was stopped. It is passed over, and the load says so.
+struct CutLine {
+    long line;
+    std::string fault;
+};
+
+// The console warning for such a line of the file named.
+std::string cutLineWarning(const std::string& file, const CutLine& cut);
+
 // Where the text comes from, for error texts.
 struct ReadSource {
     std::string name;          // the file named in error texts
     long baseLine = 1;         // the line number of the text's first line
+    // When set, a last line without a line feed that does not read is passed over and
+    // reported here; without it, that line fails the read like any other.
+    std::optional<CutLine>* cutLast = nullptr;
 };
 
 // A line of the text that does not fit: the error text names the source and the line; the
@@ -125,6 +140,9 @@ void sizeColumn(std::vector<T>& v, size_t n) {
 // Sizes the columns a layout fills, each on its own thread.
 void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13);
 
+// Drops the last row of every column that holds rows.
+void dropLastRow(TraceColumns& c);
+
 // Reads every event line of [from, to) of the text with Layout into fresh columns. Layout
 // gives:
 //   static bool isEvent(const char* p, const char* e)   the line is a trace event
@@ -151,6 +169,7 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
         Stop stop = Stop::None;
         size_t stopAt = 0;    // the offset where this chunk's part of the read ends
         size_t faultAt = 0;
+        bool faultHasRow = false;   // the line at fault had a row of its own
         std::string fault;
     };
     std::vector<Chunk> chunks(n);
@@ -222,6 +241,7 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
             } catch (const LineFault& lf) {
                 c.stop = Stop::Fault;
                 c.faultAt = at;
+                c.faultHasRow = true;
                 c.fault = lf.what;
                 return false;
             }
@@ -275,7 +295,13 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
     for (size_t i = 0; i < used; ++i)
         if (chunks[i].stop == Stop::Fault) {
             long line = src.baseLine + static_cast<long>(text.lineFeedsBefore(chunks[i].faultAt));
-            throw LineError(src, line, chunks[i].fault);
+            if (!src.cutLast || !text.lastLineOpenAt(chunks[i].faultAt)) throw LineError(src, line, chunks[i].fault);
+            // the last line, cut off: its row (the last one) goes, and nothing follows it
+            *src.cutLast = CutLine{line, chunks[i].fault};
+            if (chunks[i].faultHasRow) {
+                dropLastRow(out);
+                for (size_t& r : firstRow) r = std::min(r, out.rows());
+            }
         }
     try {
         joinTables(out, sinks, firstRow, Layout::withFlags, Layout::withC13);
@@ -283,6 +309,30 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
         throw Error(src.name + ": " + lf.what);
     }
     return out;
+}
+
+// The number of the line that gave row k of readLines<Layout> over the same text, range,
+// source and interval; 0 when there is no such row. Walks the text again, one line after
+// the other: meant for the notes of a load.
+template <class Layout>
+long lineOfRow(const TextSource& text, size_t from, size_t to, const ReadSource& src,
+               const std::optional<Interval>& cut, size_t k) {
+    long line = src.baseLine + static_cast<long>(text.lineFeedsBefore(from)) - 1;
+    size_t rows = 0;
+    long found = 0;
+    text.walkLines(from, to, [&](const char* p, const char* le, size_t, size_t) {
+        ++line;
+        if (!Layout::isEvent(p, le)) return true;
+        if (cut) {
+            double t = 0;
+            if (!timeOfLine(p, le, t) || t > cut->end) return false;
+            if (t < cut->start) return true;
+        }
+        if (rows++ != k) return true;
+        found = line;
+        return false;
+    });
+    return found;
 }
 
 } // namespace zk

@@ -1,6 +1,7 @@
 #include "load/savedstate.h"
 
 #include "platform/error.h"
+#include "platform/files.h"
 #include "load/fields.h"
 #include "load/reader.h"
 #include "platform/matfile.h"
@@ -12,6 +13,7 @@
 #include <map>
 #include <cstdlib>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,55 +47,46 @@ void writeSavedState(const SharedState& s, const std::string& path, bool compres
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
     const bool wired = val(s.TRACEFORMAT, 1) == 1;
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) throw Error(withReason("Cannot write " + path, errno));
-    // the temporary file is private (0600); the saved state gets the permissions of any new
-    // file under the user's umask
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const int modeErr = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-    ::close(fd);
-    if (modeErr) {
-        std::remove(tmp.c_str());
-        throw Error(withReason("Cannot write " + path, modeErr));
-    }
-    try {
-        MatWriter w(tmp, compress);
-        w.chars("C1", n, 1, c.C1.data());
-        w.numbers("C2", n, 1, c.C2.data());
-        w.numbers("C3", n, 1, asDoubles(c.C3).data());
-        w.numbers("C4", n, 1, asDoubles(c.C4).data());
-        w.chars("C5", n, 15, charMatrix(c.C5, c.types, 15).data());
-        w.numbers("C6", n, 1, asDoubles(c.C6).data());
-        if (wired) w.chars("C7", n, 7, charMatrix(c.C7, c.flags, 7).data());
-        else w.numbers("C7", n, 1, asDoubles(c.C7).data());
-        w.numbers("C8", c.C8.size(), c.C8.empty() ? 0 : 1, asDoubles(c.C8).data());
-        w.numbers("C9", n, 1, c.C9.data());
-        w.numbers("C10", n, 1, c.C10.data());
-        w.numbers("C11", n, 1, asDoubles(c.C11).data());
-        w.numbers("C12", n, 1, asDoubles(c.C12).data());
-        if (!c.C13.empty()) w.chars("C13", n, 3, charMatrix(c.C13, c.levels, 3).data());
-        else w.numbers("C13", 0, 0, nullptr);
-        w.scalar("LNOD", val(s.LNOD));
-        w.chars("PAKIETY", s.PAKIETY.size(), 15, charMatrix(s.PAKIETY, 15).data());
-        w.scalar("TRACEFORMAT", val(s.TRACEFORMAT, 1));
-        w.text("pole", s.pole);
-        w.scalar("MAC", val(s.MAC));
-        w.scalar("PLIKINT", val(s.PLIKINT));
-        w.numbers("FID", s.FID.size(), s.FID.empty() ? 0 : 1, s.FID.data());
-        w.numbers("PAKROZ", s.PAKROZ.size(), s.PAKROZ.empty() ? 0 : 1, s.PAKROZ.data());
-        w.text("rozpak", s.rozpak);
-        w.close();
-    } catch (...) {
-        std::remove(tmp.c_str());
-        throw;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        std::remove(tmp.c_str());
-        throw Error(withReason("Cannot write " + path, err));
-    }
+    NewFile out(path);
+    MatWriter w(out.tempPath(), compress);
+    w.chars("C1", n, 1, c.C1.data());
+    w.numbers("C2", n, 1, c.C2.data());
+    w.numbers("C3", n, 1, asDoubles(c.C3).data());
+    w.numbers("C4", n, 1, asDoubles(c.C4).data());
+    w.chars("C5", n, 15, charMatrix(c.C5, c.types, 15).data());
+    w.numbers("C6", n, 1, asDoubles(c.C6).data());
+    if (wired) w.chars("C7", n, 7, charMatrix(c.C7, c.flags, 7).data());
+    else w.numbers("C7", n, 1, asDoubles(c.C7).data());
+    w.numbers("C8", c.C8.size(), c.C8.empty() ? 0 : 1, asDoubles(c.C8).data());
+    w.numbers("C9", n, 1, c.C9.data());
+    w.numbers("C10", n, 1, c.C10.data());
+    w.numbers("C11", n, 1, asDoubles(c.C11).data());
+    w.numbers("C12", n, 1, asDoubles(c.C12).data());
+    if (!c.C13.empty()) w.chars("C13", n, 3, charMatrix(c.C13, c.levels, 3).data());
+    else w.numbers("C13", 0, 0, nullptr);
+    w.scalar("LNOD", val(s.LNOD));
+    w.chars("PAKIETY", s.PAKIETY.size(), 15, charMatrix(s.PAKIETY, 15).data());
+    w.scalar("TRACEFORMAT", val(s.TRACEFORMAT, 1));
+    w.text("pole", s.pole);
+    w.scalar("MAC", val(s.MAC));
+    w.scalar("PLIKINT", val(s.PLIKINT));
+    w.numbers("FID", s.FID.size(), s.FID.empty() ? 0 : 1, s.FID.data());
+    w.numbers("PAKROZ", s.PAKROZ.size(), s.PAKROZ.empty() ? 0 : 1, s.PAKROZ.data());
+    w.text("rozpak", s.rozpak);
+    w.close();
+    // matio reports no failed write: before the file replaces the name, it must have
+    // the size of what was written and pass the reader's structural check, its
+    // variables being those written
+    out.commit([&](const std::string& temp, uint64_t size) {
+        const std::optional<uint64_t> want = w.bytes();
+        if (want && *want != size) {
+            if (w.lastError()) throw Error(std::string(std::strerror(w.lastError())) + ".");
+            throw Error("the file holds " + std::to_string(size) + " of its " + std::to_string(*want) + " bytes.");
+        }
+        const std::set<std::string> names(w.names().begin(), w.names().end());
+        if (checkMatFile(temp, names) != w.names())
+            throw Error("the file does not hold the variables written.");
+    });
 }
 
 namespace {

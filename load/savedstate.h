@@ -11,9 +11,11 @@
 namespace zk {
 
 // Writes the 22 variables C1..C13, LNOD, PAKIETY, TRACEFORMAT, pole, MAC, PLIKINT, FID,
-// PAKROZ, rozpak in this order. The file is written under a temporary name next to path
-// and renamed over it only when complete, so a failed save leaves an earlier file intact.
-// Raises zk::Error on any failure.
+// PAKROZ, rozpak in this order. The file is written as a new file next to path
+// (platform/files.h) and replaces the name only when it has the size of what was written
+// and passes the reader's structural check with exactly these variables, so a failed save
+// (a full disk, say, which matio does not report) leaves an earlier file intact. Raises
+// zk::Error with the reason on any failure.
 void writeSavedState(const SharedState& s, const std::string& path, bool compress = false);
 
 // A saved state as read and checked: every variable the file holds of the accepted names.

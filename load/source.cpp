@@ -11,19 +11,22 @@
 
 namespace zk {
 
-void requireRegularFile(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throw Error("Cannot open " + path + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) throw Error("Cannot read " + path + ": not a regular file");
+namespace {
+ReadSeam& seam() {
+    static ReadSeam s;
+    return s;
 }
+} // namespace
+
+void setReadSeam(ReadSeam s) { seam() = std::move(s); }
 
 TextSource::TextSource(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw Error("Cannot open " + path + ": " + std::strerror(errno));
+    fd_ = openRegularFile(path);
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0) {
+        const int err = errno;
         ::close(fd_);
-        throw Error("Cannot read " + path + ": not a regular file");
+        throw Error(withReason("Cannot read " + path, err));
     }
     size_ = static_cast<size_t>(st.st_size);
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_WILLNEED);
@@ -34,6 +37,7 @@ TextSource::~TextSource() {
 }
 
 size_t TextSource::readAt(char* dst, size_t n, size_t off) const {
+    if (seam()) seam()(path_, off);
     size_t done = 0;
     while (done < n) {
         ssize_t got = ::pread(fd_, dst + done, n - done, static_cast<off_t>(off + done));
@@ -57,6 +61,14 @@ size_t TextSource::nextLineStart(size_t pos) const {
         pos += n;
     }
     return size_;
+}
+
+bool TextSource::lastLineOpenAt(size_t pos) const {
+    if (pos >= size_ || nextLineStart(pos) != size_) return false;
+    char last = 0;
+    if (mem_) last = mem_[size_ - 1];
+    else readAt(&last, 1, size_ - 1);
+    return last != '\n';
 }
 
 size_t TextSource::lineFeedsBefore(size_t pos) const {

@@ -3,16 +3,20 @@
 // (each thread with its own small buffer; the kernel copies from its file cache, which costs
 // less than touching a mapping of the whole file). Positions are byte offsets from the
 // start of the text.
+#include "platform/files.h"
+
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace zk {
 
-// Raises zk::Error unless path names a regular file (or a link to one): a FIFO or a device
-// would block a read or never end it, so it is checked before anything is opened.
-void requireRegularFile(const std::string& path);
+// Test seam: when set, called before every block read of a file with its path and the
+// offset read, on whichever thread reads; a test changes the file under the reader with it.
+using ReadSeam = std::function<void(const std::string& path, size_t offset)>;
+void setReadSeam(ReadSeam seam);
 
 class TextSource {
 public:
@@ -29,6 +33,9 @@ public:
     size_t nextLineStart(size_t pos) const;
     // The number of line feeds before pos.
     size_t lineFeedsBefore(size_t pos) const;
+    // True when the line that starts at pos is the text's last line and no line feed ends
+    // it: what a simulation that was stopped while it wrote leaves.
+    bool lastLineOpenAt(size_t pos) const;
 
     // Calls visit(p, le, at, next) for each line of [from, to), in order: p .. le is the line
     // without its line end (a carriage return before the line feed is cut off too), at and

@@ -1,6 +1,7 @@
 #include "load/trace.h"
 
 #include "load/reader.h"
+#include "platform/error.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -75,6 +76,7 @@ void licz_stale(LoadedTrace& t) {
     struct Part {
         double top = -HUGE_VAL;
         int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+        size_t firstGroup = SIZE_MAX;
     };
     std::vector<Part> parts(cut.parts);
     auto topOf = [&](auto& v, size_t p, bool whole, double m) {
@@ -91,7 +93,17 @@ void licz_stale(LoadedTrace& t) {
         q.top = topOf(c.C3, p, false, q.top);
         q.top = topOf(c.C4, p, false, q.top);
         q.top = topOf(c.C9, p, wired, q.top);
-        q.top = topOf(c.C10, p, wired, q.top);
+        // the destinations: a group (or broadcast) address is no node
+        const Cut dest{c.C10.size(), cut.parts};
+        for (size_t r = dest.begin(p); r < dest.end(p); ++r) {
+            double& v = c.C10[r];
+            if (wired) v = std::trunc(v);
+            if (isGroupAddress(v)) {
+                if (!isBroadcastAddress(v)) q.firstGroup = std::min(q.firstGroup, r);
+                v = -1;
+            }
+            q.top = std::max(q.top, v);
+        }
         const Cut own{c.C6.size(), cut.parts};
         for (size_t r = own.begin(p); r < own.end(p); ++r) {
             q.lo = std::min(q.lo, c.C6[r]);
@@ -103,8 +115,11 @@ void licz_stale(LoadedTrace& t) {
         all.top = std::max(all.top, q.top);
         all.lo = std::min(all.lo, q.lo);
         all.hi = std::max(all.hi, q.hi);
+        all.firstGroup = std::min(all.firstGroup, q.firstGroup);
     }
     t.LNOD = 1 + all.top;
+    t.firstGroupRow.reset();
+    if (all.firstGroup != SIZE_MAX) t.firstGroupRow = all.firstGroup;
 
     // packet types in the order of their first appearance
     t.PAKIETY.clear();
@@ -122,6 +137,25 @@ void licz_stale(LoadedTrace& t) {
     sizes.reserve(t.PAKROZ.size());
     for (double s : t.PAKROZ) sizes.push_back(num2str(s));
     t.rozpak = listText(sizes);
+}
+
+void licz_stale(SharedState& s) {
+    if (s.cols.rows() == 0) throw Error("No trace events are loaded.");
+    LoadedTrace t;
+    t.TRACEFORMAT = val(s.TRACEFORMAT);
+    t.cols = std::move(s.cols);
+    try {
+        licz_stale(t);
+    } catch (...) {
+        s.cols = std::move(t.cols);
+        throw;
+    }
+    s.cols = std::move(t.cols);
+    s.LNOD = t.LNOD;
+    s.PAKIETY = std::move(t.PAKIETY);
+    s.pole = std::move(t.pole);
+    s.PAKROZ = std::move(t.PAKROZ);
+    s.rozpak = std::move(t.rozpak);
 }
 
 void commitTrace(SharedState& s, LoadedTrace&& t) {

@@ -5,10 +5,20 @@
 #include "state/columns.h"
 #include "state/state.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace zk {
+
+// The first multicast group address of ns-2: a wired simulation gives its groups the
+// addresses from 2^30 on, and wireless multicast (PUMA) writes its group as 0xE000000. No
+// node number of a trace comes near it. A destination at or above it is no node: a group,
+// or one of the broadcast addresses 2147483647 (hierarchical addressing) and 4294967295.
+inline constexpr double kFirstGroup = 0xE000000;
+inline bool isGroupAddress(double address) { return address >= kFirstGroup; }
+inline bool isBroadcastAddress(double address) { return address == 2147483647.0 || address == 4294967295.0; }
 
 struct LoadedTrace {
     TraceColumns cols;
@@ -21,11 +31,16 @@ struct LoadedTrace {
     std::string pole;
     std::vector<double> PAKROZ;
     std::string rozpak;
+    std::optional<size_t> firstGroupRow;   // the first row whose destination was a group (no broadcast)
 };
 
-// licz_stale: cuts the wired addresses to their node number (toward zero), and sets LNOD,
-// PAKIETY/pole (first appearance) and PAKROZ/rozpak (ascending), every item unselected.
+// licz_stale: cuts the wired addresses to their node number (toward zero), makes every
+// group or broadcast destination no node (-1), and sets LNOD (from the nodes that remain), PAKIETY/pole
+// (first appearance) and PAKROZ/rozpak (ascending), every item unselected.
 void licz_stale(LoadedTrace& t);
+// The same on the trace of the state: its columns, LNOD and the lists; zk::Error when it
+// holds no event.
+void licz_stale(SharedState& s);
 
 // The packet-type list text of the types: "-" before each, joined by "|".
 std::string listText(const std::vector<std::string>& items);

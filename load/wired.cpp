@@ -339,9 +339,15 @@ TraceColumns readWired(const char* begin, const char* end, const ReadSource& src
     return readLines<WiredLayout>(text, 0, text.size(), src, cut);
 }
 
-TraceColumns readWiredFile(const std::string& path, const std::optional<Interval>& cut) {
+TraceColumns readWiredFile(const std::string& path, const std::optional<Interval>& cut,
+                           std::optional<CutLine>* cutLast) {
     TextSource text(path);
-    return readLines<WiredLayout>(text, 0, text.size(), ReadSource{path, 1}, cut);
+    return readLines<WiredLayout>(text, 0, text.size(), ReadSource{path, 1, cutLast}, cut);
+}
+
+long wiredLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k) {
+    TextSource text(path);
+    return lineOfRow<WiredLayout>(text, 0, text.size(), ReadSource{path, 1}, cut, k);
 }
 
 } // namespace zk

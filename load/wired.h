@@ -24,7 +24,12 @@ bool isWiredEvent(const char* p, const char* e);
 TraceColumns readWired(const char* begin, const char* end, const ReadSource& src,
                        const std::optional<Interval>& cut = std::nullopt);
 
-// Reads the wired trace file at path (read in blocks, parsed on every core).
-TraceColumns readWiredFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt);
+// Reads the wired trace file at path (read in blocks, parsed on every core). With cutLast, a
+// last line without a line feed that does not read is passed over and reported there.
+TraceColumns readWiredFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt,
+                           std::optional<CutLine>* cutLast = nullptr);
+
+// The line of the wired trace file at path that gave row k of readWiredFile (0: none).
+long wiredLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k);
 
 } // namespace zk

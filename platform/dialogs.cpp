@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/error.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,6 +33,12 @@ std::optional<ChosenFile> split(const QString& path) {
     return ChosenFile{fi.fileName().toStdString(), dir};
 }
 
+// A modal dialog on a platform without a display would wait for ever: it is an error.
+void requireDisplay(const std::string& title) {
+    if (!hasDisplay(QGuiApplication::platformName()))
+        throw Error("The dialog \"" + title + "\" cannot be shown: there is no display, so nobody could answer it.");
+}
+
 QString filterText(const FileFilter& f) {
     return QString::fromStdString(f.description + " (" + f.pattern + ")");
 }
@@ -41,6 +49,7 @@ std::optional<ChosenFile> openFileDialog(const std::string& title, const std::ve
     std::optional<ChosenFile> queued;
     if (takeQueued(queued)) return queued;
     if (!qApp) return std::nullopt;
+    requireDisplay(title);
     QStringList list;
     for (auto& f : filters) list << filterText(f);
     QString path = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString(), list.join(";;"));
@@ -51,8 +60,17 @@ std::optional<ChosenFile> saveFileDialog(const std::string& title, const FileFil
     std::optional<ChosenFile> queued;
     if (takeQueued(queued)) return queued;
     if (!qApp) return std::nullopt;
+    requireDisplay(title);
     QString path = QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString(), filterText(filter));
     return split(path);
+}
+
+bool hasDisplay(const QString& platformName) {
+    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+}
+
+bool dialogsCanBeAnswered() {
+    return !answers().empty() || (qApp && hasDisplay(QGuiApplication::platformName()));
 }
 
 void queueDialogAnswer(std::optional<ChosenFile> answer) { answers().push_back(std::move(answer)); }

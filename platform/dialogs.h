@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+class QString;
+
 namespace zk {
 
 struct FileFilter {
@@ -19,10 +21,17 @@ struct ChosenFile {
     std::string dir;
 };
 
-// Open dialog with a title and filters; nothing when cancelled.
+// Open dialog with a title and filters; nothing when cancelled (and without an application).
+// Without a display, where nobody could answer it, raises zk::Error instead.
 std::optional<ChosenFile> openFileDialog(const std::string& title, const std::vector<FileFilter>& filters);
-// Save dialog with a title and one filter; nothing when cancelled.
+// Save dialog with a title and one filter; the same rules.
 std::optional<ChosenFile> saveFileDialog(const std::string& title, const FileFilter& filter);
+
+// False on the platforms that show no window to anyone (offscreen, minimal).
+bool hasDisplay(const QString& platformName);
+// Whether the next dialog gets an answer: a queued one, or a user before a display of a
+// running application. Otherwise a modal dialog would wait for ever.
+bool dialogsCanBeAnswered();
 
 // Queues the answer of the next dialog (nothing = cancel). For tests.
 void queueDialogAnswer(std::optional<ChosenFile> answer);

@@ -230,7 +230,11 @@ void wireWindow(const LoadedWindow& w, Dispatcher dispatch) {
                 fire(c);
             });
         } else if (auto* e = qobject_cast<QLineEdit*>(o)) {
-            QObject::connect(e, &QLineEdit::editingFinished, e, [fire, c] { fire(c); });
+            // Return pressed or the focus gone: the callback runs only when the user changed
+            // the text since the program last set it or the callback last took it
+            QObject::connect(e, &QLineEdit::editingFinished, e, [fire, c, e] {
+                if (e->text().toStdString() != c->string()) fire(c);
+            });
         } else if (auto* b = qobject_cast<QCheckBox*>(o)) {
             QObject::connect(b, &QCheckBox::clicked, b, [fire, c] { fire(c); });
         } else if (auto* p = qobject_cast<QPushButton*>(o)) {

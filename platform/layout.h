@@ -58,7 +58,8 @@ using Dispatcher = std::function<void(const std::string& callback, Control& cont
 
 // Connects every control of the window that has a callback to the dispatcher: menu items
 // (their check mark is put back to the model's first: the callback decides it), edit boxes
-// (editing finished), check boxes and buttons (clicked), popups (an item chosen), list boxes
+// (editing finished with a text the user changed: a text the program set, left untouched,
+// runs nothing), check boxes and buttons (clicked), popups (an item chosen), list boxes
 // (an item clicked: Value becomes that item) and the window's close request (never closes
 // the window by itself; the callback "figure1_CloseRequestFcn" decides).
 void wireWindow(const LoadedWindow& w, Dispatcher dispatch);

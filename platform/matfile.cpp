@@ -18,14 +18,18 @@ namespace {
 
 mat_t* asMat(void* p) { return static_cast<mat_t*>(p); }
 
-void writeVar(mat_t* mat, const std::string& path, matvar_t* var, bool compress) {
+// Writes one variable; the system's error seen while writing, 0 for none.
+int writeVar(mat_t* mat, const std::string& path, matvar_t* var, bool compress) {
     if (!var) throw Error("Cannot write " + path + ": out of memory");
     errno = 0;
     int rc = Mat_VarWrite(mat, var, compress ? MAT_COMPRESSION_ZLIB : MAT_COMPRESSION_NONE);
     const int err = errno;
     Mat_VarFree(var);
     if (rc != 0) throw Error(withReason("Cannot write " + path, err));
+    return err;
 }
+
+uint64_t padded(uint64_t n) { return (n + 7) / 8 * 8; }
 
 // The data of v holds at least n elements of type T.
 template <class T>
@@ -120,6 +124,8 @@ class FrameCheck {
 public:
     FrameCheck(const std::string& path, const std::set<std::string>& wanted, uint64_t maxElements)
         : path_(path), wanted_(wanted), maxElements_(maxElements) {}
+
+    const std::vector<std::string>& names() const { return names_; }
 
     void run() {
         in_.open(path_, std::ios::binary);
@@ -265,6 +271,7 @@ private:
         if (name.data + name.bytes > b.size()) throw broken(k, "has a name too long");
         std::string text = b.substr(name.data, name.bytes);
         text = text.substr(0, text.find('\0'));   // matio reads the name as a C string
+        names_.push_back(text);
         const bool numeric = cls >= MAT_C_DOUBLE && cls <= MAT_C_UINT64;
         // matio lays out every cell, field or object of a variable even to pass it over, at
         // a size its dimensions give; a saved state holds none of them
@@ -295,6 +302,7 @@ private:
     std::ifstream in_;
     std::string inBuf_;
     bool swap_ = false;
+    std::vector<std::string> names_;
 };
 } // namespace
 
@@ -312,14 +320,29 @@ void MatWriter::numbers(const std::string& name, size_t rows, size_t cols, const
     size_t dims[2] = {rows, cols};
     matvar_t* v = Mat_VarCreate(name.c_str(), MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, const_cast<double*>(data),
                                 MAT_F_DONT_COPY_DATA);
-    writeVar(asMat(mat_), path_, v, compress_);
+    if (int err = writeVar(asMat(mat_), path_, v, compress_)) lastError_ = err;
+    written(name, rows * cols * sizeof(double));
 }
 
 void MatWriter::chars(const std::string& name, size_t rows, size_t cols, const char* data) {
     size_t dims[2] = {rows, cols};
     matvar_t* v = Mat_VarCreate(name.c_str(), MAT_C_CHAR, MAT_T_UINT8, 2, dims, const_cast<char*>(data),
                                 MAT_F_DONT_COPY_DATA);
-    writeVar(asMat(mat_), path_, v, compress_);
+    if (int err = writeVar(asMat(mat_), path_, v, compress_)) lastError_ = err;
+    written(name, rows * cols);
+}
+
+// An uncompressed variable of two dimensions takes its tag, its array flags, its
+// dimensions, its name (within its tag up to four characters) and its data, each element
+// padded to 8 bytes.
+void MatWriter::written(const std::string& name, size_t dataBytes) {
+    names_.push_back(name);
+    bytes_ += 8 + 16 + 16 + (name.size() <= 4 ? 8 : 8 + padded(name.size())) + 8 + padded(dataBytes);
+}
+
+std::optional<uint64_t> MatWriter::bytes() const {
+    if (compress_) return std::nullopt;
+    return bytes_;
 }
 
 void MatWriter::close() {
@@ -328,6 +351,14 @@ void MatWriter::close() {
     int rc = Mat_Close(asMat(mat_));
     mat_ = nullptr;
     if (rc != 0) throw Error(withReason("Cannot write " + path_, errno));
+    if (errno != 0) lastError_ = errno;
+}
+
+std::vector<std::string> checkMatFile(const std::string& path, const std::set<std::string>& wanted,
+                                      size_t maxElements) {
+    FrameCheck check(path, wanted, maxElements);
+    check.run();
+    return check.names();
 }
 
 std::vector<MatArray> readMatFile(const std::string& path, const std::set<std::string>& wanted, size_t maxElements) {

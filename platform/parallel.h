@@ -4,19 +4,40 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace zk {
 
-// Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread).
+// Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread). An error
+// raised on any of them (a file that got shorter while it was read, memory that ran out)
+// is raised again on the calling thread once every thread has ended; the first one raised
+// wins.
 template <class F>
 void runParallel(size_t n, F&& f) {
+    std::mutex lock;
+    std::exception_ptr first;
+    auto guarded = [&](size_t i) {
+        try {
+            f(i);
+        } catch (...) {
+            std::lock_guard<std::mutex> g(lock);
+            if (!first) first = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
     threads.reserve(n > 0 ? n - 1 : 0);
-    for (size_t i = 0; i + 1 < n; ++i) threads.emplace_back([&f, i] { f(i); });
-    if (n > 0) f(n - 1);
+    try {
+        for (size_t i = 0; i + 1 < n; ++i) threads.emplace_back(guarded, i);
+    } catch (...) {   // no thread could be started: those that run are waited for
+        for (auto& t : threads) t.join();
+        throw;
+    }
+    if (n > 0) guarded(n - 1);
     for (auto& t : threads) t.join();
+    if (first) std::rethrow_exception(first);
 }
 
 // The number of cores the threads may use.

@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include "platform/error.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace zk {
 
@@ -213,24 +215,41 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
-LineReader::LineReader(const std::string& path) { f_ = std::fopen(path.c_str(), "rb"); }
+LineReader::LineReader(const std::string& path)
+    : path_(path), fd_(openRegularFile(path)), buf_(new char[kBlock]) {}
 
 LineReader::~LineReader() {
-    if (f_) std::fclose(f_);
-    std::free(buf_);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+// Reads the next block; false at the end of the file.
+bool LineReader::fill() {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf_.get(), kBlock);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw Error(withReason("Cannot read " + path_, errno));
+        begin_ = 0;
+        end_ = static_cast<size_t>(n);
+        if (n == 0) atEnd_ = true;
+        return n > 0;
+    }
 }
 
 std::optional<std::string> LineReader::next() {
-    if (!f_) return std::nullopt;
-    // getline gives the length read, so NUL bytes stay part of the line
-    errno = 0;
-    ssize_t n = ::getline(&buf_, &cap_, f_);
-    if (n < 0) {
-        const int err = errno;
-        if (std::ferror(f_)) throw Error("Cannot read the file: " + std::string(std::strerror(err)));
-        return std::nullopt;
+    std::string line;
+    while (begin_ < end_ || (!atEnd_ && fill())) {
+        const char* p = buf_.get() + begin_;
+        const size_t n = end_ - begin_;
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
+        const size_t take = nl ? static_cast<size_t>(nl - p) + 1 : n;
+        if (line.size() + take > kMaxLineBytes)
+            throw Error(path_ + ", line " + std::to_string(line_ + 1) + ": the line is longer than " +
+                        std::to_string(kMaxLineBytes) + " bytes, the most a line may hold.");
+        line.append(p, take);
+        begin_ += take;
+        if (nl) break;
     }
-    std::string line(buf_, static_cast<size_t>(n));
+    if (line.empty()) return std::nullopt;
     ++line_;
     return line;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Number <-> text conversions and the small text helpers every subsystem uses.
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,23 +58,36 @@ std::string trimRight(std::string_view text);
 std::string trim(std::string_view text);
 
 // Reads a text file line by line; each line keeps every byte (NUL bytes included) and its
-// line end ("\n" or "\r\n"); the last line may have none.
+// line end ("\n" or "\r\n"); the last line may have none. Only a regular file is read (see
+// platform/files.h), and no line may be longer than kMaxLineBytes: a longer line is an error
+// naming the file and the line, never a string that grows while memory lasts. A read error
+// is an error too, never the end of the file. docs/script.md tells the limit to users.
 class LineReader {
 public:
+    // 16 MiB: a script line of a histogram with 300,000 edges written in full takes about
+    // 6 MB; no trace, configuration, address list or graph file line comes near it.
+    static constexpr size_t kMaxLineBytes = size_t{16} << 20;
+
+    // Opens the file; raises zk::Error with the reason when it is missing, cannot be opened
+    // or is no regular file.
     explicit LineReader(const std::string& path);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
-    bool ok() const { return f_ != nullptr; }
-    // Next line with its line end; nothing at end of file. Throws zk::Error on a read error.
+    // Next line with its line end; nothing at end of file. Raises zk::Error on a read error
+    // and on a line longer than kMaxLineBytes.
     std::optional<std::string> next();
     // Lines read so far.
     long lineNumber() const { return line_; }
 private:
-    std::FILE* f_ = nullptr;
+    bool fill();
+    std::string path_;
+    int fd_ = -1;
     long line_ = 0;
-    char* buf_ = nullptr;   // getline's buffer, kept from line to line
-    size_t cap_ = 0;
+    static constexpr size_t kBlock = size_t{1} << 16;
+    std::unique_ptr<char[]> buf_;  // kBlock bytes, filled only as far as the file goes
+    size_t begin_ = 0, end_ = 0;   // the bytes of buf_ not yet handed out
+    bool atEnd_ = false;
 };
 
 } // namespace zk

@@ -1,6 +1,9 @@
 #include "state/registry.h"
 
 #include "platform/error.h"
+#include "platform/text.h"
+
+#include <limits>
 
 namespace zk {
 
@@ -77,6 +80,25 @@ std::string argText(const Args& a, size_t i) {
 
 bool argEmpty(const Args& a, size_t i) {
     return i >= a.size() || std::holds_alternative<std::monostate>(a[i]);
+}
+
+double argNumber(const Args& a, size_t i) {
+    if (i < a.size()) {
+        if (auto d = std::get_if<double>(&a[i])) return *d;
+        if (auto v = std::get_if<std::vector<double>>(&a[i]); v && v->size() == 1) return v->front();
+        if (auto t = std::get_if<std::string>(&a[i]))
+            if (auto d = str2scalar(*t)) return *d;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+std::vector<double> argNumbers(const Args& a, size_t i) {
+    if (i < a.size()) {
+        if (auto v = std::get_if<std::vector<double>>(&a[i])) return *v;
+        if (auto d = std::get_if<double>(&a[i])) return {*d};
+        if (auto t = std::get_if<std::string>(&a[i])) return str2num(*t);
+    }
+    return {};
 }
 
 } // namespace zk

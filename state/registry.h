@@ -11,10 +11,18 @@
 #include <variant>
 #include <vector>
 
+class QCPAbstractPlottable;
+
 namespace zk {
 
 class Control;
 class Handles;
+
+// A graph drawn in the graph window's axes (nullptr: nothing drawn, or no widget).
+using PlotHandle = QCPAbstractPlottable*;
+
+// A list of texts (such as the two axis names of a 3-D graph).
+using Texts = std::vector<std::string>;
 
 // The event data of a graph command called again by the graph redraw: the label the graph
 // was shown under and, when several graphs are redrawn, its old slot (1..7); no slot when a
@@ -24,7 +32,11 @@ struct RedrawEvent {
     std::optional<int> slot;
 };
 
-using Value = std::variant<std::monostate, double, std::vector<double>, std::string, Control*, Handles*, RedrawEvent>;
+// The values a by-name call passes and returns. Numbers are doubles or lists of doubles; a
+// matrix travels as one list, column after column (the order the run time keeps); words
+// of the command line arrive as texts, and a number argument may be given as its text.
+using Value = std::variant<std::monostate, double, std::vector<double>, std::string, Control*, Handles*,
+                           RedrawEvent, PlotHandle, Texts>;
 using Args = std::vector<Value>;
 using Results = std::vector<Value>;
 using Entry = std::function<Results(const Args& args, int nout)>;
@@ -71,5 +83,9 @@ Control* argControl(const Args& a, size_t i);
 Handles* argHandles(const Args& a, size_t i);
 std::string argText(const Args& a, size_t i);
 bool argEmpty(const Args& a, size_t i);
+// A number: a double, a list of one, or a text that holds one; NaN otherwise.
+double argNumber(const Args& a, size_t i);
+// Numbers: a list, a double, or a text of numbers; none otherwise.
+std::vector<double> argNumbers(const Args& a, size_t i);
 
 } // namespace zk

@@ -3,6 +3,7 @@
 // an optional (or an empty vector/text); each keeps its value until it is overwritten.
 #include "state/columns.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,15 @@ struct SharedState {
     Opt LICZBAWYK, COL, IND;
     std::string KOLORY;
     Opt TMAX;
+    // The values of the graphs drawn from graph data files, by description: a redraw draws
+    // such a graph again from them, as they were stored (2-D: the points; 3-D: the node-pair
+    // matrix of `nodes` x `nodes` cells, row by row).
+    struct LoadedValues {
+        std::vector<double> x, y;
+        size_t nodes = 0;
+        std::vector<double> cells;
+    };
+    std::map<std::string, LoadedValues> loadedGraphs;
 
     // files, command line, script
     std::string katalog, plik;        // directory (ending in "/") and name of the current trace

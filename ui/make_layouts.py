@@ -129,8 +129,10 @@ def main_window():
         action('liczpakietraz', 'Count each packet once', 'liczpakietraz', checkable=True),
         action('turbo', 'Turbo mode', 'turbo_Callback', checkable=True),
     ]
-    menus = [menu('plik', 'File', ['otworz', 'zapisz']),
-             menu('opcje', 'Options', ['timeint', 'directcon', 'flowidoption', 'liczpakietraz', 'turbo'])]
+    # menu titles carry their mnemonics (Alt+F opens the File menu); item labels do not: a
+    # graph description begins with its item's label
+    menus = [menu('plik', '&File', ['otworz', 'zapisz']),
+             menu('opcje', '&Options', ['timeint', 'directcon', 'flowidoption', 'liczpakietraz', 'turbo'])]
     write('zelkorn.ui', window('zelkorn', (760, 420), W, menus, actions))
 
 
@@ -159,11 +161,12 @@ def graph_window():
                     ('logscalez', 'Logarithmic z axis')]
     actions = [action(t, l, t, checkable=c) for t, l, c in file_items]
     actions += [action(t, l, t, checkable=True) for t, l in option_items]
-    menus = [menu('gplik', 'Graph file', [t for t, _, _ in file_items]),
-             menu('gopcje', 'Graph options', [t for t, _ in option_items]),
-             menu('wykresy2d', '2-D graphs', []), menu('wykresy3d', '3-D graphs', []),
-             menu('histograms', 'Distributions', [])]
-    write('graphs.ui', window('Graphs', (800, 560), W, menus, actions))
+    menus = [menu('gplik', '&Graph file', [t for t, _, _ in file_items]),
+             menu('gopcje', 'Graph &options', [t for t, _ in option_items]),
+             menu('wykresy2d', '&2-D graphs', []), menu('wykresy3d', '&3-D graphs', []),
+             menu('histograms', '&Distributions', [])]
+    # as wide as a 1600-pixel screen leaves beside the main window
+    write('graphs.ui', window('Graphs', (840, 560), W, menus, actions))
 
 
 # ---------------------------------------------------------------- statistics window
@@ -218,29 +221,53 @@ PANELS = [
 ]
 
 
+PANEL_WIDTH, LABEL_WIDTH, LINE = 510, 310, 18
+MARGIN, GAP = 10, 10
+
+
+def panel_height(fields):
+    return 26 + LINE * len(fields) + 8
+
+
+def first_fit(heights, column_height):
+    """The number of columns when each panel goes into the first column with room for it
+    (the program arranges the panels on show the same way, app/panel_columns.cpp)."""
+    columns = []
+    for h in heights:
+        for k, used in enumerate(columns):
+            if used + GAP + h <= column_height:
+                columns[k] = used + GAP + h
+                break
+        else:
+            columns.append(h)
+    return len(columns)
+
+
 def stats_window():
-    W, actions = [], []
-    # the label column takes the longest label ("Mean number of intermediate forwarding
-    # nodes:") with room to spare for larger fonts; the values get the rest
-    colw, labelw, line = 560, 340, 18
-    tops = [10, 10]
-    for i, (frame, toggle, label, command, title_tag, title, fields) in enumerate(PANELS):
-        col = i % 2
-        x, y = 10 + col * (colw + 10), tops[col]
-        h = 26 + line * len(fields) + 8
-        W.append(widget('QFrame', frame, (x, y, colw, h), visible=False,
-                        extra=prop('frameShape', '<enum>QFrame::Box</enum>')))
-        W.append(widget('QLabel', title_tag, (x + 8, y + 4, colw - 16, line), title, visible=False))
+    # Each panel is a frame holding its title, labels and values; the program places the
+    # frames on show in columns (hidden ones take no room). The window asks for three
+    # columns, as low as all ten panels allow.
+    W, actions, heights = [], [], []
+    for frame, toggle, label, command, title_tag, title, fields in PANELS:
+        h = panel_height(fields)
+        heights.append(h)
+        inner = [widget('QLabel', title_tag, (8, 4, PANEL_WIDTH - 16, LINE), title, visible=False)]
         for k, (ltag, text, vtag) in enumerate(fields):
-            yy = y + 24 + k * line
-            W.append(widget('QLabel', ltag, (x + 8, yy, labelw, line), text, visible=False))
-            W.append(widget('QLabel', vtag, (x + 18 + labelw, yy, colw - 26 - labelw, line), '', visible=False))
-        tops[col] = y + h + 10
+            y = 24 + k * LINE
+            inner.append(widget('QLabel', ltag, (8, y, LABEL_WIDTH, LINE), text, visible=False))
+            inner.append(widget('QLabel', vtag, (18 + LABEL_WIDTH, y, PANEL_WIDTH - 26 - LABEL_WIDTH, LINE), '',
+                                visible=False))
+        W.append(widget('QFrame', frame, (MARGIN, MARGIN, PANEL_WIDTH, h), visible=False,
+                        extra=prop('frameShape', '<enum>QFrame::Box</enum>') + ''.join(inner)))
         actions.append(action(toggle, label, command, checkable=True))
+    column_height = max(heights)
+    while first_fit(heights, column_height) > 3:
+        column_height += 1
     actions.append(action('zapisuj_info', 'Save information files', 'zapisuj_info', checkable=True))
     actions.append(action('autozminf', 'Automatic information refresh', 'autozminf', checkable=True))
-    menus = [menu('info', 'Information panels', [a.split('name="')[1].split('"')[0] for a in actions])]
-    write('stats.ui', window('Network information', (2 * colw + 30, max(tops) + 40), W, menus, actions))
+    menus = [menu('info', '&Information panels', [a.split('name="')[1].split('"')[0] for a in actions])]
+    size = (2 * MARGIN + 3 * PANEL_WIDTH + 2 * GAP, 22 + 2 * MARGIN + column_height)
+    write('stats.ui', window('Network information', size, W, menus, actions))
 
 
 if __name__ == '__main__':

@@ -62,20 +62,22 @@ void readPass(Run& run, const OnLine& onLine) {
     run.s.savejpeg = 0;
     run.s.legenda = 0;
     LineReader in(run.s.PLIKSKRYPT);
-    if (!in.ok()) throw Error("Cannot open the script file " + run.s.PLIKSKRYPT + ".");
+    // the line being read is the line handled: a line that cannot be read is named
+    auto read = [&] {
+        run.pass.n = in.lineNumber() + 1;
+        return in.next();
+    };
     std::optional<std::string> line;
     for (int i = 0; i < kHeaderLines; ++i) {
-        line = in.next();
+        line = read();
         if (!line) return;
-        run.pass.n = in.lineNumber();
         actOnHeader(run, *line);
     }
     Section section;
     if (contains(*line, "GRAPHS")) section = Section::Graphs;
     else if (contains(*line, "NETWORK INFORMATION")) section = Section::Info;
     else return;
-    while ((line = in.next())) {
-        run.pass.n = in.lineNumber();
+    while ((line = read())) {
         if (section == Section::Graphs && contains(*line, "NETWORK INFORMATION")) {
             section = Section::Info;
             continue;

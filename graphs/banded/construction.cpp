@@ -135,6 +135,7 @@ void runBandedCommand(SharedState& st, GraphOps& g, CoreOps& core, const BandedM
     f.flags.delay = m.flags.delay;
     f.flags.dc = m.flags.dc;
     f.flags.dconly = m.flags.dconly;
+    f.flags.noDc = m.flags.noDc;
     f.flags.rttAfterImage = m.flags.rtt;
     f.emptyWhenSameNode = m.form == BandedForm::NodePair;
     f.histWhenNoValues = 2;

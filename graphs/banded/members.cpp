@@ -136,18 +136,19 @@ const std::vector<BandedMember>& bandedMembers() {
          .aggregate = A::Max, .zeros = Z::Keep,
          .xlabel = "throughput of sending bits [bits/TIL]",
          .ylabel = "maximal simulation jitter [sec]"},
-        // processing time against forwarding throughput
-        {.tag = "bandf_pt", .form = F::Node, .flags = {},
+        // processing time against forwarding throughput; the node members' rows do not
+        // follow the direct-connection menu and their descriptions never name it
+        {.tag = "bandf_pt", .form = F::Node, .flags = {.noDc = true},
          .rows = R::NodeForwards, .measure = S::NodeProc, .resultMode = 2, .reference = T::Forward, .transform = X::None,
          .aggregate = A::Mean, .zeros = Z::Keep,
          .xlabel = "throughput of forwarding bits at node {N} [bits/TIL]",
          .ylabel = "average processing time at node {N} [sec]"},
-        {.tag = "bandfmin_pt", .form = F::Node, .flags = {},
+        {.tag = "bandfmin_pt", .form = F::Node, .flags = {.noDc = true},
          .rows = R::NodeForwards, .measure = S::NodeProc, .resultMode = 2, .reference = T::Forward, .transform = X::None,
          .aggregate = A::Min, .zeros = Z::Keep,
          .xlabel = "throughput of forwarding bits at node {N} [bits/TIL]",
          .ylabel = "minimal processing time at node {N} [sec]"},
-        {.tag = "bandfmax_pt", .form = F::Node, .flags = {},
+        {.tag = "bandfmax_pt", .form = F::Node, .flags = {.noDc = true},
          .rows = R::NodeForwards, .measure = S::NodeProc, .resultMode = 2, .reference = T::Forward, .transform = X::None,
          .aggregate = A::Max, .zeros = Z::Keep,
          .xlabel = "throughput of forwarding bits at node {N} [bits/TIL]",

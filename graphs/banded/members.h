@@ -48,6 +48,7 @@ struct BandedFlags {
     bool dc = false;
     bool dconly = false;
     bool rtt = false;
+    bool noDc = false;   // the description never carries " DC" (graphs/frame.h)
 };
 
 struct BandedMember {

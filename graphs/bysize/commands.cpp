@@ -89,9 +89,11 @@ const std::vector<SizeCommand>& sizeCommands() {
          .ylabel = "average throughput of dropping bits [avg No. of bits/TIL]"},
         {.tag = "size_banddnpak", .scope = Net, .event = E::Dropped, .packets = true, .reduction = R::Mean,
          .ylabel = "average throughput of dropping packets [avg No. of Packets/TIL]"},
-        {.tag = "size_bandfbit", .scope = Node, .event = E::Forwarded, .reduction = R::Mean,
+        // the mean forwarded throughput at a node never names the direct connection
+        {.tag = "size_bandfbit", .scope = Node, .event = E::Forwarded, .reduction = R::Mean, .noDc = true,
          .ylabel = "average throughput of forwarding bits at node {N} [avg No. of bits/TIL]"},
         {.tag = "size_bandfpak", .scope = Node, .event = E::Forwarded, .packets = true, .reduction = R::Mean,
+         .noDc = true,
          .ylabel = "average throughput of forwarding packets at node {N} [avg No. of Packets/TIL]"},
         {.tag = "size_bandfnbit", .scope = Net, .event = E::Forwarded, .reduction = R::Mean,
          .ylabel = "average throughput of forwarding bits [avg No. of bits/TIL]"},
@@ -260,7 +262,7 @@ void runSizeCommand(SharedState& st, GraphOps& g, CoreOps& core, const SizeComma
     case SizeSource::Throughput:
         f.axis = Axis::perInterval("packet size", val(st.BANDI));
         f.flags = {.hist = 0, .net = netFlag(row.event, row.scope), .dc = dcFlag(row.event, row.scope),
-                   .idcount = row.packets && countsOnce(row.event)};
+                   .idcount = row.packets && countsOnce(row.event), .noDc = row.noDc};
         break;
     case SizeSource::Delay:
     case SizeSource::Rtt: {

@@ -30,6 +30,7 @@ struct SizeCommand {
     Event event = Event::Received;        // throughput: the rows' event kind
     bool packets = false;                 // throughput: packets instead of bits
     SizeReduction reduction = SizeReduction::Mean;
+    bool noDc = false;                    // the description never carries " DC" (graphs/frame.h)
     const char* xlabel = "packet size [bytes]";
     const char* ylabel = "";              // "{N}" the current node, "{S}" the start node
 };

@@ -125,15 +125,17 @@ const std::vector<CountCommand>& countCommands() {
     return rows;
 }
 
+// The sent, generated and forwarded matrices do not follow the direct-connection menu (their
+// cells and axis names are the same either way) and their descriptions never name it.
 const std::vector<PairCommand>& pairCommands() {
     using P = PairKind;
     static const std::vector<PairCommand> rows = {
         {.tag = "suma_pak_wys_3d", .kind = P::Sent, .bytes = false,
-         .frame = {.dc = false, .idcount = false, .xOff = "source node", .yOff = "destination node", .xOn = "source node", .yOn = "destination node"}},
+         .frame = {.dc = false, .idcount = false, .xOff = "source node", .yOff = "destination node", .xOn = "source node", .yOn = "destination node", .noDc = true}},
         {.tag = "suma_pak_gen_3d", .kind = P::Generated, .bytes = false,
-         .frame = {.dc = false, .idcount = false, .xOff = "source node", .yOff = "destination node", .xOn = "source node", .yOn = "destination node"}},
+         .frame = {.dc = false, .idcount = false, .xOff = "source node", .yOff = "destination node", .xOn = "source node", .yOn = "destination node", .noDc = true}},
         {.tag = "suma_pak_fwd_3d", .kind = P::Forwarded, .bytes = false,
-         .frame = {.dc = false, .idcount = true, .xOff = "forward node", .yOff = "receive node", .xOn = "forward node", .yOn = "receive node"}},
+         .frame = {.dc = false, .idcount = true, .xOff = "forward node", .yOff = "receive node", .xOn = "forward node", .yOn = "receive node", .noDc = true}},
         {.tag = "suma_pak_odb_3d", .kind = P::Received, .bytes = false,
          .frame = {.dc = true, .idcount = true, .xOff = "receive node", .yOff = "send node", .xOn = "receive node", .yOn = "forward node"}},
         {.tag = "suma_pak_odrz_3d", .kind = P::Dropped, .bytes = false,
@@ -141,11 +143,11 @@ const std::vector<PairCommand>& pairCommands() {
         {.tag = "suma_pak_lost_3d", .kind = P::Lost, .bytes = false,
          .frame = {.dc = true, .idcount = false, .xOff = "send node", .yOff = "receive node", .xOn = "forward node", .yOn = "receive node"}},
         {.tag = "suma_bajt_wys_3d", .kind = P::Sent, .bytes = true,
-         .frame = {.dc = false, .idcount = false, .xOff = "source node", .yOff = "destination node", .xOn = "source node", .yOn = "destination node"}},
+         .frame = {.dc = false, .idcount = false, .xOff = "source node", .yOff = "destination node", .xOn = "source node", .yOn = "destination node", .noDc = true}},
         {.tag = "suma_bajt_gen_3d", .kind = P::Generated, .bytes = true,
-         .frame = {.dc = false, .idcount = false, .xOff = "source node", .yOff = "destination node", .xOn = "source node", .yOn = "destination node"}},
+         .frame = {.dc = false, .idcount = false, .xOff = "source node", .yOff = "destination node", .xOn = "source node", .yOn = "destination node", .noDc = true}},
         {.tag = "suma_bajt_fwd_3d", .kind = P::Forwarded, .bytes = true,
-         .frame = {.dc = false, .idcount = false, .xOff = "forward node", .yOff = "receive node", .xOn = "forward node", .yOn = "receive node"}},
+         .frame = {.dc = false, .idcount = false, .xOff = "forward node", .yOff = "receive node", .xOn = "forward node", .yOn = "receive node", .noDc = true}},
         {.tag = "suma_bajt_odb_3d", .kind = P::Received, .bytes = true,
          .frame = {.dc = true, .idcount = false, .xOff = "receive node", .yOff = "send node", .xOn = "receive node", .yOn = "forward node"}},
         {.tag = "suma_bajt_odrz_3d", .kind = P::Dropped, .bytes = true,

@@ -62,7 +62,8 @@ Frame2D frameOf(const SharedState& st, const MeasureCommand& row, const CommandC
                .dconly = row.flags.dconly,
                .delay = row.flags.delay,
                .rtt = row.flags.rtt,
-               .nodePair = pair};
+               .nodePair = pair,
+               .noDc = row.flags.noDc};
     f.xlabel = row.xlabel;
     f.ylabel = row.ylabel;
     f.emptyWhenSameNode = pair;

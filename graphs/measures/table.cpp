@@ -13,7 +13,10 @@ constexpr MeasureScope Pair = MeasureScope::NodePair;
 constexpr MeasureFlags kNone{};
 constexpr MeasureFlags kDelay{.delay = true};
 constexpr MeasureFlags kPairDelay{.delay = true, .dc = true};
-constexpr MeasureFlags kRtt{.rtt = true};
+// hop counts and round-trip times never name the direct connection, which changes only
+// the packets a node-pair hop count starts from
+constexpr MeasureFlags kHopCount{.noDc = true};
+constexpr MeasureFlags kRtt{.rtt = true, .noDc = true};
 constexpr MeasureFlags kNodeProc{.dc = true, .dconly = true};
 
 constexpr const char* kPairDelayY = "delay between node {N} and node {S} [sec]";
@@ -95,37 +98,37 @@ const std::vector<MeasureCommand>& measureCommands() {
 
         // hop counts
         {.tag = "eventr_hop_net", .measure = M::NetHops, .mode = 1, .x = F::ReceiveTime, .y = F::HopsReceived,
-         .shape = S::Sorted, .scope = Net, .flags = kNone, .input = "receive event time",
+         .shape = S::Sorted, .scope = Net, .flags = kHopCount, .input = "receive event time",
          .xlabel = "packet receive time at destination node [sec]", .ylabel = kHopsReceived},
         {.tag = "eventr_hop", .measure = M::PairHops, .mode = 1, .x = F::ReceiveTime, .y = F::HopsReceived,
-         .shape = S::Sorted, .scope = Pair, .flags = kNone, .input = "receive event time",
+         .shape = S::Sorted, .scope = Pair, .flags = kHopCount, .input = "receive event time",
          .xlabel = "packet receive time at node {S} [sec]", .ylabel = kPairHopsReceived},
         {.tag = "events_hop_net", .measure = M::NetHops, .mode = 1, .x = F::SendTime, .y = F::HopsReceived,
-         .shape = S::AsReturned, .scope = Net, .flags = kNone, .input = "send event time",
+         .shape = S::AsReturned, .scope = Net, .flags = kHopCount, .input = "send event time",
          .xlabel = "packet send time at source node [sec]", .ylabel = kHopsReceived},
         {.tag = "events_hop", .measure = M::PairHops, .mode = 1, .x = F::SendTime, .y = F::HopsReceived,
-         .shape = S::AsReturned, .scope = Pair, .flags = kNone, .input = "send event time",
+         .shape = S::AsReturned, .scope = Pair, .flags = kHopCount, .input = "send event time",
          .xlabel = "packet send time at node {N} [sec]", .ylabel = kPairHopsReceived},
         {.tag = "id_hop_net", .measure = M::NetHops, .mode = 1, .x = F::Id, .y = F::HopsReceived, .shape = S::Sorted,
-         .scope = Net, .flags = kNone, .input = "packet id", .xlabel = "packet id", .ylabel = kHopsReceived},
+         .scope = Net, .flags = kHopCount, .input = "packet id", .xlabel = "packet id", .ylabel = kHopsReceived},
         {.tag = "id_hop", .measure = M::PairHops, .mode = 1, .x = F::Id, .y = F::HopsReceived, .shape = S::Sorted,
-         .scope = Pair, .flags = kNone, .input = "packet id", .xlabel = "packet id", .ylabel = kPairHopsReceived},
+         .scope = Pair, .flags = kHopCount, .input = "packet id", .xlabel = "packet id", .ylabel = kPairHopsReceived},
         {.tag = "feventr_hop_net", .measure = M::NetHops, .mode = 2, .x = F::ReceiveTime, .y = F::HopsForwarded,
-         .shape = S::Sorted, .scope = Net, .flags = kNone, .input = "receive event time",
+         .shape = S::Sorted, .scope = Net, .flags = kHopCount, .input = "receive event time",
          .xlabel = "packet receive time at destination node [sec]", .ylabel = kHopsForwarded},
         {.tag = "feventr_hop", .measure = M::PairHops, .mode = 2, .x = F::ReceiveTime, .y = F::HopsForwarded,
-         .shape = S::Sorted, .scope = Pair, .flags = kNone, .input = "receive event time",
+         .shape = S::Sorted, .scope = Pair, .flags = kHopCount, .input = "receive event time",
          .xlabel = "packet receive time at node {S} [sec]", .ylabel = kPairHopsForwarded},
         {.tag = "fevents_hop_net", .measure = M::NetHops, .mode = 2, .x = F::SendTime, .y = F::HopsForwarded,
-         .shape = S::AsReturned, .scope = Net, .flags = kNone, .input = "send event time",
+         .shape = S::AsReturned, .scope = Net, .flags = kHopCount, .input = "send event time",
          .xlabel = "packet send time at source node [sec]", .ylabel = kHopsForwarded},
         {.tag = "fevents_hop", .measure = M::PairHops, .mode = 2, .x = F::SendTime, .y = F::HopsForwarded,
-         .shape = S::AsReturned, .scope = Pair, .flags = kNone, .input = "send event time",
+         .shape = S::AsReturned, .scope = Pair, .flags = kHopCount, .input = "send event time",
          .xlabel = "packet send time at node {N} [sec]", .ylabel = kPairHopsForwarded},
         {.tag = "fid_hop_net", .measure = M::NetHops, .mode = 2, .x = F::Id, .y = F::HopsForwarded, .shape = S::Sorted,
-         .scope = Net, .flags = kNone, .input = "packet id", .xlabel = "packet id", .ylabel = kHopsForwarded},
+         .scope = Net, .flags = kHopCount, .input = "packet id", .xlabel = "packet id", .ylabel = kHopsForwarded},
         {.tag = "fid_hop", .measure = M::PairHops, .mode = 2, .x = F::Id, .y = F::HopsForwarded, .shape = S::Sorted,
-         .scope = Pair, .flags = kNone, .input = "packet id", .xlabel = "packet id", .ylabel = kPairHopsForwarded},
+         .scope = Pair, .flags = kHopCount, .input = "packet id", .xlabel = "packet id", .ylabel = kPairHopsForwarded},
 
         // processing times
         {.tag = "id_proc", .measure = M::NodeProc, .mode = 0, .x = F::Key, .y = F::ProcTime, .shape = S::Sorted,

@@ -35,6 +35,7 @@ struct MeasureFlags {
     bool rtt = false;      // RTT: round-trip times
     bool dc = false;       // DC: the description records the direct-connection menu
     bool dconly = false;   // DCONLY: processing times at the current node
+    bool noDc = false;     // the description never carries " DC" (graphs/frame.h)
 };
 
 struct MeasureCommand {

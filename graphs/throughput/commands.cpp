@@ -3,11 +3,9 @@
 #include "core/rows.h"
 #include "graphs/intervals.h"
 #include "graphs/table.h"
-#include "state/flags.h"
 #include "state/state.h"
 
 #include <cmath>
-#include <optional>
 
 namespace zk {
 
@@ -96,14 +94,12 @@ void runThroughputCommand(SharedState& st, GraphOps& g, CoreOps& core, const Thr
                           const CommandCall& call) {
     Frame2D f;
     f.axis = Axis::perInterval("time", intervalLength(st));
-    f.flags = {.hist = 0, .net = netFlag(row.event, row.scope), .dc = dcFlag(row.event, row.scope),
-               .idcount = row.packets && countsOnce(row.event)};
+    const bool dc = dcFlag(row.event, row.scope);
+    // a member whose rows do not follow the direct-connection menu never names it
+    f.flags = {.hist = 0, .net = netFlag(row.event, row.scope), .dc = dc,
+               .idcount = row.packets && countsOnce(row.event), .noDc = !dc};
     f.xlabel = "simulation time [sec]";
     f.ylabel = row.ylabel;
-    // a command whose rows do not follow the direct-connection menu never names it in its
-    // description, whatever mark a script's option left; the mark is back afterwards
-    std::optional<ScopedFlag> noDc;
-    if (!f.flags.dc) noDc.emplace(st.DC, 0, val(st.DC, 0));
     run2D(st, g, call, f, [&] { return throughputValues(st, core, row, call.handles); });
 }
 

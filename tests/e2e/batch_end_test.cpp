@@ -97,9 +97,9 @@ TEST(BatchEnd, ScriptThatCannotStartEndsTheRunWithAFailureStatus) {
         {.what = "a trace that cannot be read", .trace = "bad.tr", .script = script,
          .inputs = {{"bad.tr", "+ 1 0 1 cbr 1 ------- 1 0.0 1.0 0 0\nr 2 0 1 cbr 1 ------ 1 0.0 1.0 0 0\n"}},
          .copies = {}, .message = "ERROR: Cannot read the file!\n"},
-        {.what = "a trace whose format is not found", .trace = "w.tr", .script = script,
-         .inputs = {{"w.tr", "x\ns 1.0 _0_ AGT  --- [0 [0\n"}}, .copies = {},
-         .message = "ERROR: Cannot detect file format!\n"},
+        {.what = "a trace whose only event line cannot be read: the line is named", .trace = "w.tr",
+         .script = script, .inputs = {{"w.tr", "x\ns 1.0 _0_ AGT  --- [0 [0\n"}}, .copies = {},
+         .message = "ERROR: Cannot read the file!\n"},
         {.what = "a trace whose addresses need a list first", .trace = "mixed_old.tr", .script = script,
          .copies = {fixture("wireless/mixed_old.tr")}, .message = "IPs have been saved in "},
     };
@@ -126,4 +126,26 @@ TEST(BatchEnd, AScriptThatEndsWellWithoutTheCloseFlagEndsWithoutADisplay) {
     EXPECT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(anyFileHolds(r, "Throughput of received bits at node X_time TIL_0.5 CN_4")) << r.out;
+}
+
+// A script line that would open a dialog: without a display nobody could answer it, so the
+// line is an error, and the run fails instead of waiting for ever.
+TEST(BatchEnd, ScriptLinesThatOpenADialogAreErrorsWithoutADisplay) {
+    const std::string jpegSwitch = "\"SAVE GRAPHS TO JPEG: ON\"";
+    for (const char* label : {"Save graph as JPEG image", "Save graph as TIFF image", "Load graph from file",
+                              "Save parsed trace"}) {
+        RunResult r = batch("sample.tr", header("GRAPHS", kClose) +
+                                             "Cumulative count of received packets at node,CN: 5\n" + label + ",\n");
+        EXPECT_FALSE(r.timedOut) << label << "\n" << r.out;
+        EXPECT_EQ(r.exitCode, 1) << label << "\n" << r.out;
+        EXPECT_TRUE(r.out.ends_with("Error processing script file: line 9 !\n")) << label << "\n" << r.out;
+        if (std::string(label) != "Save parsed trace") {
+            EXPECT_NE(r.out.find("\"" + std::string(label) + "\" opens a dialog, which nobody can answer in a script "
+                                 "run without a display."),
+                      std::string::npos)
+                << r.out;
+            EXPECT_NE(r.out.find(jpegSwitch), std::string::npos) << label << "\n" << r.out;
+        }
+        EXPECT_TRUE(anyFileHolds(r, "Cumulative count of received packets at node X_time CN_5")) << label;
+    }
 }

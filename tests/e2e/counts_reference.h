@@ -222,7 +222,8 @@ inline bool wholeNumber(const std::string& text, double& v) {
     return used == text.size() && text.find('x') == std::string::npos;
 }
 
-// New format: every s/r/f/d line with an IP part (-Is).
+// New format: every s/r/f/d line with an IP part (-Is); receptions whose MAC header is all
+// zeros are not events, as in the old format.
 inline bool parseNew(const std::string& line, WRow& r) {
     if (line.empty() || std::string("srfd").find(line[0]) == std::string::npos || line.find("-Is") == std::string::npos)
         return false;
@@ -232,6 +233,8 @@ inline bool parseNew(const std::string& line, WRow& r) {
             if (tok[k] == name) return tok[k + 1];
         return {};
     };
+    if (line[0] == 'r' && tag("-Ma")[0] == '0' && tag("-Md")[0] == '0' && tag("-Ms")[0] == '0' && tag("-Mt")[0] == '0')
+        return false;
     auto before = [](const std::string& s, char c) { return s.substr(0, s.find(c)); };
     r.ev = line[0];
     r.t = std::stod(tag("-t"));
@@ -244,7 +247,7 @@ inline bool parseNew(const std::string& line, WRow& r) {
     r.src = std::stoi(before(tag("-Is"), '.'));
     r.dst = std::stoi(before(tag("-Id"), '.'));
     int hop = std::stoi(tag("-Hd"));
-    r.c7 = hop < 0 ? 0 : hop;
+    r.c7 = hop < 0 ? -4 : hop;   // none or broadcast: no node, and no mark
     std::string seq = tag("-Pi");
     if (seq.empty()) seq = tag("-Ps");
     r.seq = seq.empty() ? -1 : std::stod(seq);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,4 +82,100 @@ TEST(HostileInput, AFifoOrADeviceIsNoTrace) {
     RunResult r = runZelkorn({fifo}, o);
     EXPECT_FALSE(r.timedOut);
     EXPECT_NE(r.out.find(fifo + ": not a regular file"), std::string::npos) << r.out;
+}
+
+namespace {
+
+// A batch run of sample.tr whose script only closes the program (run.zks, unless a case
+// makes that name something else).
+RunOptions closingRun() {
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs["run.zks"] = "CLOSE PROGRAM WHEN FINISHED: ON\n";
+    o.config = "PRECISION=10\n";
+    o.timeout = std::chrono::seconds(30);
+    return o;
+}
+
+} // namespace
+
+TEST(HostileInput, FilesReadBesideTheTraceMustBeRegularFiles) {
+    struct Case {
+        const char* what;
+        std::string trace = "sample.tr";
+        std::vector<std::string> copies = {};
+        std::map<std::string, std::string> links = {};
+        std::vector<std::string> fifos = {};
+        std::string text;   // what the console says
+        int status;
+    };
+    const Case cases[] = {
+        {.what = "a FIFO as the configuration file", .fifos = {"zelkorn.cfg"},
+         .text = "ERROR: Cannot read configuration file!\nCannot read zelkorn.cfg: not a regular file\n", .status = 0},
+        {.what = "the configuration file a link to /dev/zero", .links = {{"zelkorn.cfg", "/dev/zero"}},
+         .text = "ERROR: Cannot read configuration file!\nCannot read zelkorn.cfg: not a regular file\n", .status = 0},
+        {.what = "the configuration file a link to /dev/urandom", .links = {{"zelkorn.cfg", "/dev/urandom"}},
+         .text = "ERROR: Cannot read configuration file!\nCannot read zelkorn.cfg: not a regular file\n", .status = 0},
+        {.what = "a FIFO as the script file", .fifos = {"run.zks"},
+         .text = "Cannot read run.zks: not a regular file\nError processing script file: line 0 !\n", .status = 1},
+        {.what = "the script file a link to /dev/zero", .links = {{"run.zks", "/dev/zero"}},
+         .text = "Cannot read run.zks: not a regular file\nError processing script file: line 0 !\n", .status = 1},
+        {.what = "a FIFO as the address list", .trace = "mixed_old.tr",
+         .copies = {fixture("wireless/mixed_old.tr")}, .fifos = {"mixed_old.tr.ip"},
+         .text = "ERROR: Cannot read the IP file!\nCannot read %DIR%/mixed_old.tr.ip: not a regular file\n",
+         .status = 1},
+    };
+    for (const Case& c : cases) {
+        RunOptions o = closingRun();
+        if (!c.copies.empty()) o.copies = c.copies;
+        for (auto& [name, target] : c.links) {
+            o.links[name] = target;
+            o.inputs.erase(name);
+            if (name == "zelkorn.cfg") o.config.reset();
+        }
+        for (auto& name : c.fifos) {
+            o.fifos.push_back(name);
+            o.inputs.erase(name);
+            if (name == "zelkorn.cfg") o.config.reset();
+        }
+        RunResult r = runZelkorn({c.trace, "-script", "run.zks"}, o);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitCode, c.status) << c.what << "\n" << r.out;
+        const std::string text = std::regex_replace(c.text, std::regex("%DIR%"), r.dir);
+        EXPECT_NE(r.out.find(text), std::string::npos) << c.what << "\n" << r.out;
+    }
+}
+
+TEST(HostileInput, ALineLongerThanTheLimitIsAnErrorNamingItsLine) {
+    const std::string tooLong = std::string(16u << 20, 'x') + "\n";
+    const std::string limit = ": the line is longer than 16777216 bytes, the most a line may hold.\n";
+    // the configuration: message 13 and the defaults; the run goes on
+    RunOptions cfg = closingRun();
+    cfg.config = "PRECISION=5\n" + tooLong;
+    RunResult c = runZelkorn({"sample.tr", "-script", "run.zks"}, cfg);
+    EXPECT_EQ(c.exitCode, 0) << c.out;
+    EXPECT_NE(c.out.find("ERROR: Cannot read configuration file!\nzelkorn.cfg, line 2" + limit), std::string::npos)
+        << c.out.substr(0, 2000);
+
+    // the script: an error of the line, and the run fails
+    RunOptions script = closingRun();
+    script.inputs["run.zks"] = "-\n-\n-\n-\n-\n-\nGRAPHS\n" + tooLong;
+    RunResult s = runZelkorn({"sample.tr", "-script", "run.zks"}, script);
+    EXPECT_EQ(s.exitCode, 1) << s.out.substr(0, 2000);
+    EXPECT_TRUE(s.out.ends_with("run.zks, line 8" + limit + "Error processing script file: line 8 !\n"))
+        << s.out.substr(0, 2000);
+
+    // a histogram of 300,000 edges given in full fits in a line
+    std::string edges;
+    for (int i = 0; i < 300000; ++i) edges += " " + std::to_string(i * 0.00001).substr(0, 7);
+    RunOptions wide = closingRun();
+    wide.inputs["run.zks"] = "CLOSE PROGRAM WHEN FINISHED: ON\n-\n-\n-\n-\n-\nGRAPHS\n"
+                             "End to end delay frequency distribution in network,HISTEDGES:" + edges + "\n";
+    RunResult w = runZelkorn({"sample.tr", "-script", "run.zks"}, wide);
+    EXPECT_EQ(w.exitCode, 0) << w.out.substr(0, 2000);
+    EXPECT_GT(edges.size(), 2'000'000u);
+    const std::vector<std::string> files = w.files();
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& f) {
+        return f.find("End to end delay frequency distribution in network") != std::string::npos;
+    })) << w.out.substr(0, 2000);
 }

@@ -32,3 +32,80 @@ TEST(Ns2Examples, PlaceholderMacSourcesLeaveTheNodeCount) {
         EXPECT_EQ(dump["zelkorn.nodran"].string, c.nodeRange) << c.what;
     }
 }
+
+TEST(Ns2Examples, TracesOfEveryStyleLoadWithTheirRealNodes) {
+    // Multicast groups, the MAC headers of Mac/Simple and the 16-field lines of satellite
+    // links name no node: the node count is that of the simulation's nodes, with one note
+    // naming the first line of a group or of a foreign MAC address.
+    struct Case {
+        const char* what;
+        const char* trace;
+        const char* nodes;
+        const char* console;   // the console after the configuration lines
+    };
+    const Case cases[] = {
+        {.what = "wired multicast (ex/mcast.tcl)", .trace = "mcast_groups.tr", .nodes = "4",
+         .console = "wired format detected\n"
+                    "NOTE: DIR/mcast_groups.tr, line 1: the destination is a multicast group; group destinations "
+                    "are read as no node (-1).\n"},
+        {.what = "wireless multicast, PUMA (ex/puma.tcl)", .trace = "puma_group.tr", .nodes = "3",
+         .console = "wireless format detected\n"
+                    "NOTE: DIR/puma_group.tr, line 1: the destination is a multicast group; group destinations "
+                    "are read as no node (-1).\n"},
+        {.what = "Mac/Simple (ex/wireless-simple-mac.tcl)", .trace = "simple_mac.tr", .nodes = "2",
+         .console = "wireless format detected\nHexadecimal nodes numbers detected\n"
+                    "NOTE: DIR/simple_mac.tr, line 6: the MAC address ffff0608 names no node of the trace; such MAC "
+                    "addresses are read as no node (-1).\n"},
+        {.what = "satellite links, 16 fields (ex/sat-repeater.tcl)", .trace = "sat_repeater.tr", .nodes = "3",
+         .console = "wired format detected\n"},
+        {.what = "satellite links with HDLC frames (ex/hdlc/arq.tcl)", .trace = "hdlc_arq.tr", .nodes = "7",
+         .console = "wired format detected\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", "controls.txt"}};
+        o.config = "PRECISION=10\n";
+        o.copies = {fixture(std::string("ns2examples/") + c.trace)};
+        o.timeout = std::chrono::seconds(30);
+        RunResult r = runZelkorn({c.trace}, o);
+        EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
+        std::string want = c.console;
+        for (size_t at = want.find("DIR"); at != std::string::npos; at = want.find("DIR")) want.replace(at, 3, r.dir);
+        EXPECT_TRUE(r.out.ends_with(want)) << c.what << "\n" << r.out;
+        auto dump = controlsDump(r, "controls.txt");
+        EXPECT_EQ(dump["stats.lnod"].string, c.nodes) << c.what;
+        EXPECT_EQ(dump["zelkorn.nodran"].string, "0-" + std::to_string(std::stoi(c.nodes) - 1)) << c.what;
+        // no address list was asked for
+        EXPECT_FALSE(r.hasFile(std::string(c.trace) + ".ip")) << c.what;
+    }
+}
+
+TEST(Ns2Examples, EnergyBlocksAreRefusedAndEnergyLinesAloneHoldNoEvents) {
+    struct Case {
+        const char* what;
+        const char* trace;
+        const char* console;
+    };
+    const Case cases[] = {
+        {.what = "old-format lines with an energy block: refused, naming the first",
+         .trace = "energy_block.tr",
+         .console = "ERROR: Cannot read the file!\nDIR/energy_block.tr, line 8: the line holds an energy block "
+                    "([energy ...]); lines with energy fields are not read\n"},
+        {.what = "energy lines only, no interval given: the file is named",
+         .trace = "energy_only.tr", .console = "ERROR: The file DIR/energy_only.tr holds no trace events!\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
+        o.config = "PRECISION=10\n";
+        o.copies = {fixture(std::string("ns2examples/") + c.trace)};
+        o.timeout = std::chrono::seconds(30);
+        RunResult r = runZelkorn({c.trace}, o);
+        std::string want = c.console;
+        want.replace(want.find("DIR"), 3, r.dir);
+        EXPECT_TRUE(r.out.ends_with(want)) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out.find("No data!"), std::string::npos) << c.what;
+        EXPECT_EQ(r.out.find("IP addresses detected"), std::string::npos) << c.what;
+        EXPECT_FALSE(r.hasFile(std::string(c.trace) + ".ip")) << c.what;
+    }
+}

@@ -124,14 +124,20 @@ TEST(ShellCommandLine, ConsoleModeReadsTheConfigurationAndOpensNoWindow) {
     }
 }
 
-TEST(ShellCommandLine, FourOrMoreWordsReachOnlyTheMainWindowsCallbacks) {
+TEST(ShellCommandLine, FourOrMoreWordsCallAFunctionByName) {
+    // the first word names a main-window callback or, failing that, a function of the
+    // registry; the other words are its text arguments
     struct Case { std::vector<std::string> words; std::string error; };
     const Case cases[] = {
-        {{"a", "b", "c", "d"}, "Unknown main-window callback 'a'."},
-        {{"otworz_plik", "x", "y", "z", "w"}, "Unknown main-window callback 'otworz_plik'."},
-        {{"zapisz_wykres", "x", "y", "z"}, "Unknown main-window callback 'zapisz_wykres'."},
+        {{"a", "b", "c", "d"}, "Undefined function 'a'."},
         // a main-window callback run without its window's record fails
         {{"timeint", "x", "y", "z"}, "The callback needs the window's handle record."},
+        // found in the registry, and held to its number of inputs
+        {{"podaj_ip", "sample.tr", "a", "b"}, "Too many input arguments."},
+        {{"zapisz_wykres", "x", "y", "z"}, "Graph data are the single value 0 or two columns of equal length."},
+        {{"otworz_plik", "x", "y", "z", "w"}, "The main window is not open"},
+        // a start with windows asked by name
+        {{"zelkorn", "sample.tr", "0", "5"}, "A call by name from the command line opens no window."},
     };
     for (auto& c : cases) {
         RunResult r = run(c.words);
@@ -141,4 +147,19 @@ TEST(ShellCommandLine, FourOrMoreWordsReachOnlyTheMainWindowsCallbacks) {
         EXPECT_EQ(r.out, "ERROR: Bad option!\n" + c.error + "\n");
         EXPECT_FALSE(windowsOpened(r));
     }
+}
+
+TEST(ShellCommandLine, AFunctionCalledByNameDoesItsWork) {
+    // zelkorn called by name with the words of the address-list form and a time interval
+    RunResult r = run({"zelkorn", "sample.tr", "-ip", "0", "5"});
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("IPs have been saved in sample.tr-ST_0 ET_5.ip.\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.hasFile("sample.tr-ST_0 ET_5.ip"));
+    EXPECT_FALSE(windowsOpened(r));
+    // the redraw with no graph listed: nothing to do, nothing printed
+    r = run({"odrysuj", "x", "y", "z"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "");
 }

@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +81,10 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
         std::string base = src.substr(src.find_last_of('/') + 1);
         writeFile(r.dir + "/" + base, readFile(src));
     }
+    for (auto& [name, target] : opts.links)
+        if (symlink(target.c_str(), (r.dir + "/" + name).c_str()) != 0) throw std::runtime_error("symlink failed");
+    for (auto& name : opts.fifos)
+        if (mkfifo((r.dir + "/" + name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
 
     int pipefd[2];
     if (pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
@@ -95,6 +101,11 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
         close(pipefd[1]);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         for (auto& [k, v] : opts.env) setenv(k.c_str(), v.c_str(), 1);
+        if (opts.fileSizeLimit) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{*opts.fileSizeLimit, *opts.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(127);
+        }
         std::vector<char*> argv;
         std::string bin = ZELKORN_BIN;
         argv.push_back(bin.data());

@@ -25,8 +25,14 @@ struct RunOptions {
     std::optional<std::string> config;            // zelkorn.cfg text, when there should be one
     std::map<std::string, std::string> inputs;    // files to write into the folder first
     std::vector<std::string> copies;              // fixture files (paths) to copy into the folder
+    std::map<std::string, std::string> links;     // symbolic links to make in the folder: name -> target
+    std::vector<std::string> fifos;               // FIFOs to make in the folder
     std::chrono::seconds timeout{60};
     std::map<std::string, std::string> env;       // extra environment variables
+    // The most bytes a file the program writes may grow to (RLIMIT_FSIZE, with SIGXFSZ
+    // ignored): a write past it fails with "File too large", as on a full disk, without a
+    // file system to fill. 0: no file can be written at all.
+    std::optional<unsigned long> fileSizeLimit;
 };
 
 // The state of one control as the program's start-up dump writes it

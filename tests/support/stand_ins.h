@@ -36,7 +36,7 @@ inline void addQuietStandIns(zk::Registry& r) {
     const struct {
         const char* name;
         int in, out;
-    } quiet[] = {{"check_info", 2, 0}, {"odrysuj", -3, 0}, {"zapisz_info", 1, 0}, {"otworz_plik", -4, -1},
+    } quiet[] = {{"check_info", 2, 0}, {"empty_info", 1, 0}, {"odrysuj", -3, 0}, {"zapisz_info", 1, 0}, {"otworz_plik", -4, -1},
                  {"zapisz_plik", -4, 0}};
     for (const auto& q : quiet)
         if (!r.has(q.name)) r.add(zk::Command{q.name, q.in, q.out, none});

@@ -304,7 +304,8 @@ TEST_F(Callbacks, BinCountRefusesMoreThanAMillionBins) {
          .console = "ERROR: The number of histogram bins 1000001 is more than 1000000.\n"},
         {.what = "beyond a machine integer", .text = "3e9", .bins = 10,
          .console = "ERROR: The number of histogram bins 3e9 is more than 1000000.\n"},
-        {.what = "infinite: not a count, refused plainly", .text = "inf", .bins = 10, .console = ""},
+        {.what = "infinite: not a count", .text = "inf", .bins = 10,
+         .console = "ERROR: Histogram bins \"inf\" refused: a number of bins from 1 to 1000000 is accepted.\n"},
         {.what = "exactly the limit", .text = "1000000", .bins = 1000000, .console = ""},
         {.what = "rounded down to the limit", .text = "1000000.5", .bins = 1000000, .console = ""},
     };
@@ -369,8 +370,84 @@ TEST_F(Callbacks, BinCountAndBinEdges) {
     for (const char* bad : {"2 1", "-1 3", "", "a b"}) {
         EXPECT_EQ(type("histintervals", "histintervals_Callback", bad), Log{}) << bad;
         EXPECT_EQ(s.HISTINTERVALS, (std::vector<double>{1, 2})) << bad;
-        EXPECT_EQ(main["histintervals"].string(), bad) << "the box keeps the typed text";
+        EXPECT_EQ(main["histintervals"].string(), "1 2") << "the box shows the edges in effect";
     }
+}
+
+TEST_F(Callbacks, EveryRefusalSaysWhatTheBoxAcceptsAndShowsTheValueInEffect) {
+    SharedState& s = shared();
+    s.LNOD = 6;
+    s.PREC = 10;
+    s.AKTWEZ = 2;
+    s.STARTWEZ = 0;
+    loadTimes({0.1, 2, 4.5});
+    s.TSTART = 0.1;
+    s.TEND = 4.5;
+    s.BANDI = 1;
+    s.NUMDELINT = 10;
+    s.FID = {1, 2, 1};
+    s.FLOWID = 1;
+    s.HISTINTERVALS = {0, 0.5};
+    struct Case {
+        const char* what;
+        const char* tag;
+        const char* callback;
+        const char* text;
+        const char* console;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {.what = "a current node that is no number", .tag = "aktwez", .callback = "edit4_Callback", .text = "abc",
+         .console = "ERROR: Current node \"abc\" refused: a node number from 0 to 5 is accepted.\n", .shown = "2"},
+        {.what = "a current node past the last", .tag = "aktwez", .callback = "edit4_Callback", .text = "99",
+         .console = "ERROR: Current node \"99\" refused: a node number from 0 to 5 is accepted.\n", .shown = "2"},
+        {.what = "a start node below 0", .tag = "startwez", .callback = "startwez_Callback", .text = "-3",
+         .console = "ERROR: Start node \"-3\" refused: a node number from 0 to 5 is accepted.\n", .shown = "0"},
+        {.what = "a start time below 0", .tag = "starttime", .callback = "starttime_Callback", .text = "-5",
+         .console = "ERROR: Start time \"-5\" refused: a time of at least 0 and below the end time 4.5 is "
+                    "accepted.\n",
+         .shown = "0.1"},
+        {.what = "an end time before the start", .tag = "endtime", .callback = "endtime_Callback", .text = "0",
+         .console = "ERROR: End time \"0\" refused: a time of at least 0 and above the start time 0.1 is "
+                    "accepted.\n",
+         .shown = "4.5"},
+        {.what = "no bins", .tag = "numdelint", .callback = "numdelint_Callback", .text = "0",
+         .console = "ERROR: Histogram bins \"0\" refused: a number of bins from 1 to 1000000 is accepted.\n",
+         .shown = "10"},
+        {.what = "bin edges out of order", .tag = "histintervals", .callback = "histintervals_Callback",
+         .text = "2 1",
+         .console = "ERROR: Histogram bin edges \"2 1\" refused: edges of at least 0 in ascending order are "
+                    "accepted.\n",
+         .shown = "0 0.5"},
+        {.what = "a flow id the trace does not have", .tag = "flowid", .callback = "flowid_Callback", .text = "7",
+         .console = "ERROR: Flow id \"7\" refused: a flow id from 1 to 2 is accepted.\n", .shown = "1"},
+        {.what = "a throughput interval of 0", .tag = "bandinterval", .callback = "bandinterval_Callback",
+         .text = "0",
+         .console = "ERROR: Throughput interval \"0\" refused: an interval above 0 and below the last event time "
+                    "4.5 is accepted.\n",
+         .shown = "1"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(type(c.tag, c.callback, c.text), Log{}) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console) << c.what;
+        EXPECT_EQ(main[c.tag].string(), c.shown) << c.what;
+    }
+    EXPECT_EQ(s.AKTWEZ, 2);
+    EXPECT_EQ(s.HISTINTERVALS, (std::vector<double>{0, 0.5}));
+
+    // the bin count in effect is a whole number: the box shows it rounded down
+    type("numdelint", "numdelint_Callback", "3.7");
+    EXPECT_EQ(main["numdelint"].string(), "3");
+    // a wireless trace has the one flow id -1; before any load nothing is accepted
+    s.FID = {-1};
+    testing::internal::CaptureStdout();
+    type("flowid", "flowid_Callback", "0");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Flow id \"0\" refused: only the flow id -1 is accepted.\n");
+    s.LNOD.reset();
+    testing::internal::CaptureStdout();
+    type("aktwez", "edit4_Callback", "1");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Current node \"1\" refused: no trace is loaded.\n");
 }
 
 TEST_F(Callbacks, FlowIdWithinTheTraceFlows) {

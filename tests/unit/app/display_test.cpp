@@ -1,6 +1,6 @@
 // Which platforms count as having a display: a batch run without one ends by itself when its
 // script cannot end well (tests/e2e/batch_end_test.cpp runs it).
-#include "app/program.h"
+#include "platform/dialogs.h"
 
 #include <QString>
 

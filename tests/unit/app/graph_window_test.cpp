@@ -4,6 +4,7 @@
 #include "app/zelkorn.h"
 #include "graph/bars3d.h"
 #include "graph/commands.h"
+#include "graph/draw.h"
 #include "graph/export.h"
 #include "graph/files.h"
 #include "graph/view.h"
@@ -189,6 +190,114 @@ TEST_F(GraphWindow, ALoadClearsTheDrawingAreaThroughCla) {
     shared().CHECK[2] = 0;
     registry().call("cla", Args{&g()}, 0);
     EXPECT_FALSE(view()->hold());
+}
+
+namespace {
+
+// The y values of the first graph drawn, as the 2-D view holds them.
+std::vector<double> drawnY(GraphView& v) {
+    std::vector<double> y;
+    auto* g = v.plot()->plottableCount() ? qobject_cast<QCPGraph*>(v.plot()->plottable(0)) : nullptr;
+    if (g)
+        for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) y.push_back(it->value);
+    return y;
+}
+
+} // namespace
+
+TEST_F(GraphWindow, ARedrawDrawsLoadedGraphsAgainFromTheirValuesWithoutAsking) {
+    write("trace.tr-a X_time.zkn", GraphData::points({0, 1, 2}, {1, 2, 3}));
+    write("trace.tr-b X_time.zkn", GraphData::points({0, 1, 2}, {7, 8, 9}));
+    write("trace.tr-other X_time.zkn", GraphData::points({0, 1}, {5, 5}));
+    trigger("autozmwyk");
+    triggerWith("laduj_wyk", "trace.tr-a X_time.zkn");
+    ASSERT_EQ(drawnY(*view()), (std::vector<double>{1, 2, 3}));
+
+    // an option change redraws: the loaded graph comes back from its values; the dialog's
+    // next answer (another file) stays unasked
+    queueDialogAnswer(ChosenFile{"trace.tr-other X_time.zkn", dir.string() + "/"});
+    trigger("usehistint");
+    EXPECT_EQ(drawnY(*view()), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(shared().WYKRESY, (std::vector<std::string>{"trace.tr-a X:time"}));
+    EXPECT_EQ(shared().WYKRESTAG, (std::vector<std::string>{"laduj_wyk"}));
+    auto next = openFileDialog("", {});
+    ASSERT_TRUE(next.has_value()) << "the redraw asked for a file";
+    EXPECT_EQ(next->name, "trace.tr-other X_time.zkn");
+
+    // several loaded graphs are redrawn each from its own values, in their slots
+    trigger("nwykresy");
+    triggerWith("laduj_wyk", "trace.tr-b X_time.zkn");
+    ASSERT_EQ(view()->graphCount(), 2);
+    trigger("usehistint");
+    EXPECT_EQ(view()->graphCount(), 2);
+    EXPECT_EQ(shared().WYKRESY, (std::vector<std::string>{"trace.tr-a X:time", "trace.tr-b X:time"}));
+    EXPECT_EQ(view()->legendEntries(), shared().WYKRESY);
+
+    // Cancel in the dialog of the menu item leaves what is on show
+    queueDialogAnswer(std::nullopt);
+    trigger("laduj_wyk");
+    EXPECT_EQ(view()->graphCount(), 2);
+    EXPECT_EQ(shared().WYKRESY, (std::vector<std::string>{"trace.tr-a X:time", "trace.tr-b X:time"}));
+}
+
+TEST_F(GraphWindow, LoadedValuesAreDrawnAsStoredWhateverTheLogarithmicAxes) {
+    // a file saved under a logarithmic y axis holds the logarithms: 13.8155 is ln(1000000)
+    write("trace.tr-count X_time LSY.zkn", GraphData::points({1, 2, 3}, {13.8155, 12.2061, 11.5129}));
+    trigger("logscaley");
+    triggerWith("laduj_wyk", "trace.tr-count X_time LSY.zkn");
+    EXPECT_EQ(drawnY(*view()), (std::vector<double>{13.8155, 12.2061, 11.5129}));
+    trigger("autozmwyk");
+    trigger("logscalex");   // a redraw under both axes
+    EXPECT_EQ(drawnY(*view()), (std::vector<double>{13.8155, 12.2061, 11.5129}));
+    EXPECT_EQ(shared().WYKRESY, (std::vector<std::string>{"trace.tr-count X:time LSY"}));
+
+    Matrix m = Matrix::zeros(3);
+    m(0, 1) = 4;
+    m(2, 0) = 0.5;
+    write("trace.tr-sent X_source node Y_destination node LSZ.zkn", GraphData::matrix(m), true);
+    trigger("logscalez");
+    triggerWith("laduj_wyk", "trace.tr-sent X_source node Y_destination node LSZ.zkn");
+    EXPECT_EQ(view()->bars3d()->matrix(), m.transposed());
+}
+
+TEST_F(GraphWindow, LabelAndTitleBoxesShowWhatTheGraphOnShowHas) {
+    Matrix m = Matrix::zeros(3);
+    m(0, 1) = 2;
+    write("trace.tr-sent X_source node Y_destination node.zkn", GraphData::matrix(m), true);
+    write("trace.tr-curve X_time.zkn", GraphData::points({0, 1, 2}, {0, 1, 4}));
+    triggerWith("laduj_wyk", "trace.tr-sent X_source node Y_destination node.zkn");
+    EXPECT_EQ(g()["tytul"].string(), "trace.tr-sent X:source node Y:destination node");
+    view()->setXLabel("source node");   // as a 3-D command labels its axes
+    view()->setZLabel("packets");
+    EXPECT_EQ(g()["xlabel"].string(), "source node");
+
+    // a 2-D graph after the 3-D graph: no title, and a graph from a file has no axis labels
+    triggerWith("laduj_wyk", "trace.tr-curve X_time.zkn");
+    EXPECT_EQ(view()->title(), "");
+    for (const char* tag : {"tytul", "xlabel", "ylabel", "zlabel"}) EXPECT_EQ(g()[tag].string(), "") << tag;
+
+    // labels of a computed graph, then a load of a trace clears the drawing area: the boxes too
+    xylabel("time [s]", "packets", g());
+    view()->setTitle("my title");
+    EXPECT_EQ(g()["tytul"].string(), "my title");
+    registry().call("cla", Args{&g()}, 0);
+    for (const char* tag : {"tytul", "xlabel", "ylabel", "zlabel"}) EXPECT_EQ(g()[tag].string(), "") << tag;
+}
+
+TEST_F(GraphWindow, AnImageNamedWithoutAnExtensionGetsTheFiltersOwn) {
+    write("trace.tr-curve X_time.zkn", GraphData::points({0, 1, 2}, {0, 1, 4}));
+    triggerWith("laduj_wyk", "trace.tr-curve X_time.zkn");
+    triggerWith("nagraj_jpeg", "myplot");
+    EXPECT_TRUE(std::filesystem::exists(dir / "myplot.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "myplot"));
+    triggerWith("nagraj_jpeg", "named.jpeg");   // a name with an extension is kept
+    EXPECT_TRUE(std::filesystem::exists(dir / "named.jpeg"));
+    if (QImageWriter::supportedImageFormats().contains("tiff")) {
+        triggerWith("nagraj_tiff", "myplot");
+        EXPECT_TRUE(std::filesystem::exists(dir / "myplot.tif"));
+        expectWindowPicture(picture("myplot.tif"));
+    }
+    expectWindowPicture(picture("myplot.jpg"));
 }
 
 // Pictures of the graph window for docs/: run with --gtest_also_run_disabled_tests and

@@ -86,6 +86,7 @@ TEST(Konfig, UnreadableFileGivesMessage13) {
     s.PREC = 3;
     testing::internal::CaptureStdout();
     konfig(dir, s);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Cannot read configuration file!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: Cannot read configuration file!\nCannot read " + dir + ": not a regular file\n");
     EXPECT_EQ(s.PREC, 10);
 }

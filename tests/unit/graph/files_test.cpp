@@ -6,11 +6,17 @@
 #include "graph/view.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "tests/support/run.h"
 
 #include <qcustomplot.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zk;
 using zktest::GraphFixture;
@@ -132,6 +138,10 @@ TEST_F(GraphFiles, AFullDiskIsAFailureNotASuccess) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     EXPECT_THROW(writeGraphData("/dev/full", GraphData::points({1, 2}, {3, 4}), 10), Error);
     EXPECT_THROW(writeGraphStats("/dev/full", GraphData::empty(), 10), Error);
+    // a device is never replaced by the file that could not be written to it
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(GraphFiles, NamesNeverLeaveTheTraceDirectory) {
@@ -274,4 +284,27 @@ TEST_F(LoadGraph, NonFinitePointsAreNotDrawnAndTheAxesFitTheOthers) {
         EXPECT_DOUBLE_EQ(y.lower, c.ylo) << c.what;
         EXPECT_DOUBLE_EQ(y.upper, c.yhi) << c.what;
     }
+}
+
+// A FIFO or a device chosen as a graph file is refused before it is opened: it would block
+// the read for ever or never end it. Run in a child with a time limit, so that a read that
+// waits fails the test instead of stopping the suite.
+TEST(GraphFileKinds, AFifoOrADeviceIsNoGraphFile) {
+    const std::filesystem::path dir = zktest::makeTempDir();
+    ASSERT_EQ(::mkfifo((dir / "fifo.zkn").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.zkn");
+    for (const char* name : {"fifo.zkn", "zero.zkn"})
+        EXPECT_EXIT(
+            {
+                ::alarm(10);
+                try {
+                    readGraphFile(dir.string() + "/", name);
+                } catch (const Error& e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    std::_Exit(0);
+                }
+                std::_Exit(1);
+            },
+            ::testing::ExitedWithCode(0), std::string(name) + ": not a regular file")
+            << name;
 }

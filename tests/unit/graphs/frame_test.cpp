@@ -103,6 +103,27 @@ TEST(Frame2D, FlagsAreResetWhenTheCommandFails) {
     EXPECT_EQ(val(t.st.IDCOUNT, -1), 0);
 }
 
+TEST(Frame2D, ACommandThatNeverNamesTheDirectConnectionHoldsTheMarkAtZero) {
+    // a script's "DC" option left the mark at 1: 0 while the command runs, 1 again after it,
+    // also when the command fails
+    Trace t(zktest::wiredRows(), 1, 4);
+    FakeGraph g(t.st);
+    Frame2D f = receivedFrame();
+    f.flags.dc = false;
+    f.flags.noDc = true;
+    t.st.DC = 1;
+    double dcInside = -1;
+    run2D(t.st, g, CommandCall{}, f, [&] {
+        dcInside = val(t.st.DC);
+        return Series{{1}, {1}};
+    });
+    EXPECT_EQ(dcInside, 0);
+    EXPECT_EQ(g.calls.back(), "jpg DC=0 IDCOUNT=-");
+    EXPECT_EQ(val(t.st.DC, -1), 1);
+    EXPECT_THROW(run2D(t.st, g, CommandCall{}, f, []() -> Series { throw Error("boom"); }), Error);
+    EXPECT_EQ(val(t.st.DC, -1), 1);
+}
+
 TEST(Frame2D, NodePairCommandsAskForTheStartNodeCode) {
     Trace t(zktest::wiredRows(), 1, 4);
     FakeGraph g(t.st);
@@ -129,6 +150,21 @@ Matrix asymmetric(size_t n) {
 }
 
 } // namespace
+
+TEST(Frame3D, AMatrixThatNeverNamesTheDirectConnectionHoldsTheMarkAtZero) {
+    Trace t(zktest::wiredRows(), 1, 3);
+    FakeGraph g(t.st);
+    Frame3D f;
+    f.noDc = true;
+    t.st.DC = 1;   // left by a script's "DC" option
+    double dcInside = -1;
+    run3D(t.st, g, CommandCall{}, f, [&](size_t n, bool) {
+        dcInside = val(t.st.DC);
+        return Matrix::zeros(n);
+    });
+    EXPECT_EQ(dcInside, 0);
+    EXPECT_EQ(val(t.st.DC, -1), 1);
+}
 
 TEST(Frame3D, Sequence) {
     Trace t(zktest::wiredRows(), 1, 3);

@@ -10,8 +10,8 @@ namespace {
 
 std::string one(TraceKind k, const std::string& line) {
     std::string out;
-    Blanks sp;
-    convertLine(k, line, out, sp);
+    LineWork w;
+    convertLine(k, line, out, w);
     return out;
 }
 
@@ -107,20 +107,95 @@ TEST(ConvertOld, LinesTooShortForTheirRuleFail) {
     EXPECT_THROW(one(TraceKind::oldWireless, "s 3.0 _1_ MAC  --- 9 ack 38 [0 2 zz 0]\n"), Error);
 }
 
+TEST(ConvertOld, EnergyBlocksAreRefused) {
+    // the energy model's block after the MAC header (ns2examples/energy_block.tr) holds
+    // fields no format read here has: the line is an error, in a mixed trace too
+    const std::string line = "s 1.000000000 _0_ AGT  --- 2 cbr 512 [0 0 0 0] [energy 999.999352 ei 0.000 es 0.000 "
+                             "et 0.000 er 0.000] ------- [0:0 2:0 32 0] [0] 0 0\n";
+    for (TraceKind k : {TraceKind::oldWireless, TraceKind::mixed12}) {
+        try {
+            one(k, line);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "the line holds an energy block ([energy ...]); lines with energy fields "
+                                             "are not read");
+        }
+    }
+}
+
+TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
+    // A MAC address names a node only when that node appears in the node field of a line:
+    // the header fields of Mac/Simple (ns2examples/simple_mac.tr) name none, whatever their
+    // value, and are -1; the first line that holds one is noted. 0, the empty header of
+    // agent and router lines, stays 0; the broadcast address is -1 without a note.
+    struct Case {
+        const char* what;
+        TraceKind kind;
+        std::string text;
+        std::string records;
+        std::optional<long> noteLine;
+        std::string noted;
+    };
+    const Case cases[] = {
+        {.what = "Mac/Simple, old format",
+         .kind = TraceKind::oldWireless,
+         .text = "M 0.00000 0 (15.00, 15.00, 0.00), (50.00, 50.00), 5.00\n"
+                 "s 0.5 _0_ AGT  --- 0 tcp 40 [0 0 0 0] ------- [0:0 1:0 32 0] [0 0] 0 0\n"
+                 "s 0.501355000 _0_ MAC  --- 0 ARP 28 [0 0 ffff0608 0] ------- [REQUEST 0/0 0/1]\n"
+                 "s 0.503272611 _1_ MAC  --- 0 ARP 28 [0 1000000 608 0] ------- [REPLY 1/1 0/0]\n"
+                 "r 0.503385223 _0_ MAC  --- 0 ARP 28 [0 1000000 608 0] ------- [REPLY 1/1 0/0]\n"
+                 "r 0.505300834 _1_ MAC  --- 0 tcp 40 [0 0 8 0] ------- [0:0 1:0 32 0] [0 0] 0 0\n",
+         .records = "s 0.5 0 AGT 0 tcp            40 0 0 1 0 0\n"
+                    "s 0.501355000 0 MAC 0 ARP            28 -1 0 0 0 -1\n"
+                    "s 0.503272611 1 MAC 0 ARP            28 -1 1 -1 0 -1\n"
+                    "r 0.503385223 0 MAC 0 ARP            28 -1 -1 0 0 -1\n"
+                    "r 0.505300834 1 MAC 0 tcp            40 -1 0 1 0 0\n",
+         .noteLine = 3,
+         .noted = "ffff0608"},
+        {.what = "new format: a MAC source 8 while node 8 logs nothing",
+         .kind = TraceKind::newWireless,
+         .text = "s -t 1.0 -Hs 0 -Hd 1 -Ni 0 -Nl MAC -Nw --- -Ma 0 -Md 1 -Ms 0 -Mt 800 -Is 0.0 -Id 1.0 -It cbr "
+                 "-Il 5 -If 0 -Ii 0 -Iv 32 -Pi 0 \n"
+                 "r -t 1.1 -Hs 1 -Hd 1 -Ni 1 -Nl MAC -Nw --- -Ma 0 -Md 1 -Ms 8 -Mt 800 -Is 0.0 -Id 1.0 -It cbr "
+                 "-Il 5 -If 0 -Ii 0 -Iv 32 -Pi 0 \n",
+         .records = "s 1.0 0 MAC 0 cbr            5 0 0 1 1 0\n"
+                    "r 1.1 1 MAC 0 cbr            5 -1 0 1 1 0\n",
+         .noteLine = 2,
+         .noted = "8"},
+        {.what = "802.11: every MAC address names a node, broadcast is -1",
+         .kind = TraceKind::oldWireless,
+         .text = "s 1.0 _10_ MAC  --- 0 ARP 86 [0 ffffffff a 806] ------- [REQUEST 10/10 0/11]\n"
+                 "r 1.1 _11_ MAC  --- 0 ARP 86 [0 ffffffff a 806] ------- [REQUEST 10/10 0/11]\n",
+         .records = "s 1.0 10 MAC 0 ARP            86 10 10 -1 0 -1\n"
+                    "r 1.1 11 MAC 0 ARP            86 10 10 11 0 -1\n",
+         .noteLine = std::nullopt,
+         .noted = ""},
+    };
+    for (const Case& c : cases) {
+        ConvertNotes notes;
+        EXPECT_EQ(convertText(c.text, c.kind, {}, "t", 1, &notes), c.records) << c.what;
+        EXPECT_EQ(notes.foreignMacLine, c.noteLine) << c.what;
+        EXPECT_EQ(notes.foreignMac, c.noted) << c.what;
+        // without notes, the same records
+        EXPECT_EQ(convertText(c.text, c.kind, {}, "t"), c.records) << c.what;
+    }
+}
+
 TEST(ConvertNew, RecordsOfRealLines) {
     expectRecords(TraceKind::newWireless, {
         {"s -t 1.000000000 -Hs 0 -Hd -2 -Ni 0 -Nx 10.00 -Ny 100.00 -Nz 0.00 -Ne -1.000000 -Nl AGT -Nw --- -Ma 0 "
          "-Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 11.0 -It cbr -Il 512 -If 0 -Ii 0 -Iv 32 -Pn cbr -Pi 0 -Pf 0 -Po 0 \n",
-         "s 1.000000000 0 AGT 0 cbr            512 0 0 11 0 0\n"},
-        // sequence number from -Ps; broadcast destination -1; next hop -2 written as 0
+         "s 1.000000000 0 AGT 0 cbr            512 0 0 11 -4 0\n"},
+        // sequence number from -Ps; broadcast destination -1; next hop -2 (none yet) names no
+        // node: -4, which is no node and none of the marks -1, -2, -3
         {"s -t 1.002264893 -Hs 1 -Hd -2 -Ni 1 -Nx 210.00 -Ny 100.00 -Nz 0.00 -Ne -1.000000 -Nl MAC -Nw --- -Ma 0 "
          "-Md ffffffff -Ms 1 -Mt 800 -Is 1.255 -Id -1.255 -It AODV -Il 106 -If 0 -Ii 0 -Iv 29 -P aodv -Pt 0x2 "
          "-Ph 2 -Pb 1 -Pd 11 -Pds 0 -Ps 0 -Pss 4 -Pc REQUEST \n",
-         "s 1.002264893 1 MAC 0 AODV           106 1 1 -1 0 0\n"},
-        // a next hop -1 (broadcast) is 0 too; no -Pi nor -Ps: -1
+         "s 1.002264893 1 MAC 0 AODV           106 1 1 -1 -4 0\n"},
+        // a next hop -1 (broadcast) is -4 too; no -Pi nor -Ps: -1
         {"r -t 0.037421043 -Hs 4 -Hd -1 -Ni 4 -Nx 110.00 -Ny 80.00 -Nz 0.00 -Ne -1.000000 -Nl RTR -Nw --- -Ma 0 "
          "-Md ffffffff -Ms 1 -Mt 800 -Is 4194305.255 -Id 2147483647.255 -It message -Il 32 -If 0 -Ii 0 -Iv 32 \n",
-         "r 0.037421043 4 RTR 0 message        32 1 4194305 2147483647 0 -1\n"},
+         "r 0.037421043 4 RTR 0 message        32 1 4194305 2147483647 -4 -1\n"},
         {"f -t 0.883955261 -Hs 2 -Hd 4194307 -Ni 2 -Nx 10.00 -Ny 10.00 -Nz 0.00 -Ne -1.000000 -Nl RTR -Nw --- "
          "-Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 2048.0 -Id 4194307.0 -It cbr -Il 256 -If 0 -Ii 3 -Iv 29 -Pn cbr -Pi 0 "
          "-Pf 0 -Po 0 \n",
@@ -128,7 +203,7 @@ TEST(ConvertNew, RecordsOfRealLines) {
         // the placeholder MAC source of Mac/Simple is no node (ns2examples/wireless_flooding.tr)
         {"r -t 0.205225533 -Hs 3 -Hd -2 -Ni 3 -Nx 200.00 -Ny 160.00 -Nz 0.00 -Ne -1.000000 -Nl MAC -Nw --- -Ma 0 "
          "-Md 1000000 -Ms ffff0008 -Mt 0 -Is 1.42 -Id -1.42 -It message -Il 200 -If 0 -Ii 0 -Iv 32 \n",
-         "r 0.205225533 3 MAC 0 message        200 -1 1 -1 0 -1\n"},
+         "r 0.205225533 3 MAC 0 message        200 -1 1 -1 -4 -1\n"},
         // hexadecimal MAC source
         {"r -t 1.2 -Hs 11 -Hd 11 -Ni 11 -Nl RTR -Nw --- -Ma 13a -Md b -Ms a -Mt 800 -Is 10.0 -Id 11.0 -It cbr "
          "-Il 532 -If 0 -Ii 7 -Iv 30 -Pn cbr -Pi 3 -Pf 1 -Po 0 \n",
@@ -136,6 +211,23 @@ TEST(ConvertNew, RecordsOfRealLines) {
         // no -Is: no record
         {"d -t 1.524262333 -Hs 1 -Hd -2 -Ni 1 -Nx 210.00 -Ny 100.00 -Nz 0.00 -Ne -1.000000 -Nl MAC -Nw COL "
          "-Ma 58e -Md 1 -Ms 0 -Mt 0 \n", ""},
+        // a reception whose four MAC header fields all begin with 0 (the source's own
+        // router-level reception, which the old format does not log): no record
+        {"r -t 1.000000000 -Hs 0 -Hd -2 -Ni 0 -Nx 10.00 -Ny 100.00 -Nz 0.00 -Ne -1.000000 -Nl RTR -Nw --- -Ma 0 "
+         "-Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 2.0 -It cbr -Il 512 -If 0 -Ii 0 -Iv 32 -Pn cbr -Pi 0 -Pf 0 -Po 0 \n", ""},
+        {"r -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl RTR -Nw --- -Ma 00 -Md 0 -Ms 0 -Mt 0a -Is 0.0 -Id 2.0 -It cbr -Il 512 "
+         "-If 0 -Ii 0 -Iv 32 -Pi 0 \n", ""},
+        // one field that does not: a record; a send is never left out
+        {"r -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl RTR -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 800 -Is 0.0 -Id 2.0 -It cbr -Il 512 "
+         "-If 0 -Ii 0 -Iv 32 -Pi 0 \n",
+         "r 1.0 0 RTR 0 cbr            512 0 0 2 -4 0\n"},
+        {"s -t 1.0 -Hs 0 -Hd 1 -Ni 0 -Nl RTR -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 2.0 -It cbr -Il 512 "
+         "-If 0 -Ii 0 -Iv 32 -Pi 0 \n",
+         "s 1.0 0 RTR 0 cbr            512 0 0 2 1 0\n"},
+        // a forward to the broadcast next hop: to no node (-4), not to node 0
+        {"f -t 1.2 -Hs 1 -Hd -1 -Ni 1 -Nl RTR -Nw --- -Ma 0 -Md ffffffff -Ms 0 -Mt 800 -Is 0.255 -Id -1.255 "
+         "-It AODV -Il 256 -If 0 -Ii 1 -Iv 29 \n",
+         "f 1.2 1 RTR 1 AODV           256 0 0 -1 -4 -1\n"},
         {"M 1.00000 11 (2210.00, 100.00, 0.00), (1200.00, 150.00), 40.00\n", ""},
     });
 }
@@ -172,7 +264,7 @@ TEST(ConvertMixed, WiredLinesByTheEventMapping) {
         {"+ 1 0 1 cbr 210 ------- 0 0:0 3:1 5 7\n", "s 1 0 AGT 7 cbr            210 0 0 3 0 5\n"},
         {"s -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 11.0 -It cbr -Il 512 "
          "-If 0 -Ii 0 -Iv 32 -Pn cbr -Pi 0 -Pf 0 -Po 0 \n",
-         "s 1.0 0 AGT 0 cbr            512 0 0 11 0 0\n"},
+         "s 1.0 0 AGT 0 cbr            512 0 0 11 -4 0\n"},
     });
     // a wired line whose addresses have neither ":" nor two "."
     EXPECT_THROW(one(TraceKind::mixed12, "+ 1 0 1 cbr 210 ------- 0 0 3 5 7\n"), Error);
@@ -202,11 +294,12 @@ TEST(ConvertText, NewFormatInterval) {
         "s -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Ms 0 -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ii 0 -Pi 0 \n"
         "s -t 2.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Ms 0 -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ii 1 -Pi 1 \n"
         "s -t 9.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Ms 0 -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ii 2 -Pi 2 \n";
-    EXPECT_EQ(convertText(text, TraceKind::newWireless, {1.5, 3}, "t"), "s 2.0 0 AGT 1 cbr            5 0 0 1 0 1\n");
+    EXPECT_EQ(convertText(text, TraceKind::newWireless, {1.5, 3}, "t"), "s 2.0 0 AGT 1 cbr            5 0 0 1 -4 1\n");
 }
 
 TEST(ConvertText, ChunksJoinInOrderAndFaultsNameTheirLine) {
-    // a text of several megabytes is converted on several threads
+    // a text of several megabytes is converted on several threads; the MAC destination b
+    // (11) of the ARP reply names no node of the text, so it is no node (-1) in every chunk
     const std::string unit =
         "s 1.000000000 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n"
         "r 1.000000000 _0_ RTR  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n"
@@ -217,7 +310,7 @@ TEST(ConvertText, ChunksJoinInOrderAndFaultsNameTheirLine) {
         std::string l = "s 1.5 _1_ AGT  --- " + id + " tcp 40 [0 0 0 0] ------- [1:0 0:1 32 0] [" + id + " 0] 0 0\n";
         text += unit + l;
         expected += "s 1.000000000 0 AGT 0 cbr            512 0 0 11 0 0\n"
-                    "s 1.050025246 10 MAC 0 ARP            86 10 10 11 0 -1\n"
+                    "s 1.050025246 10 MAC 0 ARP            86 10 10 -1 0 -1\n"
                     "s 1.5 1 AGT " + id + " tcp            40 0 1 0 0 " + id + "\n";
     }
     ASSERT_GT(text.size(), 8u << 20);

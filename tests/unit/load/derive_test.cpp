@@ -1,6 +1,7 @@
 #include "load/derive.h"
 #include "load/trace.h"
 #include "load/wired.h"
+#include "platform/text.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +95,41 @@ TEST(NodeCountAndLists, LiczStale) {
     licz_stale(one);
     EXPECT_EQ(one.pole, "-cbr            ");
     EXPECT_EQ(one.rozpak, "-1000");
+}
+
+TEST(NodeCountAndLists, GroupDestinationsAreNoNodes) {
+    // ns-2 writes a wired multicast group as 2^30 + g; the wireless multicast of PUMA writes
+    // 0xE000000. A destination from 0xE000000 on is no node: -1, and the node count comes
+    // from the other nodes; the first row of a group is kept for the load's note. The
+    // broadcast addresses in that range (2147483647, 4294967295) are -1 too, without a note.
+    struct Case {
+        const char* what;
+        std::vector<double> destinations;
+        std::vector<double> read;
+        double lnod;
+        std::optional<size_t> firstGroup;
+    };
+    const Case cases[] = {
+        {.what = "two wired groups", .destinations = {3, 1073741824, 1073741825, 2},
+         .read = {3, -1, -1, 2}, .lnod = 4, .firstGroup = 1},
+        {.what = "the PUMA group, and the largest number that is no group yet",
+         .destinations = {234881023, 234881024}, .read = {234881023, -1}, .lnod = 234881024, .firstGroup = 1},
+        {.what = "broadcast addresses: no node, no group", .destinations = {2147483647, 4294967295, 1},
+         .read = {-1, -1, 1}, .lnod = 2, .firstGroup = std::nullopt},
+        {.what = "no group", .destinations = {0, 1}, .read = {0, 1}, .lnod = 2, .firstGroup = std::nullopt},
+    };
+    for (const Case& c : cases) {
+        for (bool wiredLayout : {true, false}) {
+            LoadedTrace t;
+            std::string text;
+            for (double d : c.destinations)
+                text += "r 1 0 1 cbr 1000 ------- 1 0.0 " + num2str(d) + ".0 0 1\n";
+            t.cols = wired(text);
+            t.TRACEFORMAT = wiredLayout ? 1 : 2;
+            licz_stale(t);
+            EXPECT_EQ(t.cols.C10, c.read) << c.what;
+            EXPECT_EQ(t.LNOD, c.lnod) << c.what;
+            EXPECT_EQ(t.firstGroupRow, c.firstGroup) << c.what;
+        }
+    }
 }

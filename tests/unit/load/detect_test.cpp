@@ -67,6 +67,15 @@ TEST(Autoform, RealTraces) {
         {"ns2examples/mixed_smac.tr", "mixed12 ip",
          "wired-wireless format detected\nIP addresses detected. Conversion to nodes numbers needed (see help).\n",
          false},
+        // multicast groups are no IP addresses (wired groups from 2^30 on, PUMA's 0xE000000);
+        // nor are the positions of satellite lines; an energy block tells no addresses
+        {"ns2examples/mcast_groups.tr", "           ", "wired format detected\n", false},
+        {"ns2examples/puma_group.tr", "wireless ", "wireless format detected\n", false},
+        {"ns2examples/sat_repeater.tr", "           ", "wired format detected\n", false},
+        {"ns2examples/hdlc_arq.tr", "           ", "wired format detected\n", false},
+        {"ns2examples/energy_block.tr", "wireless ", "wireless format detected\n", false},
+        {"ns2examples/simple_mac.tr", "wireless hex", "wireless format detected\nHexadecimal nodes numbers detected\n",
+         true},
     };
     for (const Case& c : cases) {
         Detected d = detect(zktest::fixture(c.file));
@@ -89,9 +98,25 @@ TEST(Autoform, HandMadeLines) {
         {"header\nhello world\n\n", "", ""},
         // a wired receive with 11 blanks and two points
         {"x\nr 0.5 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n", std::string(11, ' '), "wired format detected\n"},
-        // hierarchical addresses with ports: seven points
+        // hierarchical addresses with ports: six points in the address fields
         {"x\n+ 0.6 1 2 cbr 256 ------- 0 0.1.0.0 1.0.3.0 0 3\n", std::string(11, ' ') + "ip",
          "wired format detected\n" + ipLine},
+        {"x\nr 0.6 1 2 cbr 256 ------- 0 0.1.0.0 1.0.3.0 0 3\n", std::string(11, ' ') + "ip",
+         "wired format detected\n" + ipLine},
+        // the points of the other fields do not count: a satellite line of 16 fields
+        {"x\n+ 1.0000 1 2 cbr 210 ------- 0 1.0 2.0 0 0 40.90 -73.90 37.80 -122.40\n", std::string(11, ' '),
+         "wired format detected\n"},
+        {"x\nr 1.0000 1 2 cbr 210 ------- 0 1.0 2.0 0 0 40.90 -73.90 37.80 -122.40\n", std::string(11, ' '),
+         "wired format detected\n"},
+        // a multicast group as the IP destination of a wireless line: no IP address
+        {"x\ns 0.3 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 234881024:100 32 0] [0] 0 0\n", "wireless ",
+         "wireless format detected\n"},
+        {"x\ns -t 1.0 -Ni 0 -Ms 0 -Is 0.0 -Id 234881024.100 \n", "-t ", "new trace format detected\n"},
+        {"x\ns -t 1.0 -Ni 0 -Ms 0 -Is 0.0 -Id 234881023.100 \n", "-t ip", "new trace format detected\n" + ipLine},
+        // an energy block: the fields after it are no addresses
+        {"x\ns 1.0 _0_ AGT  --- 2 cbr 512 [0 0 0 0] [energy 1000.000 ei 0.000 es 0.000 et 0.000 er 0.000] ------- "
+         "[0:0 2:0 32 0] [0] 0 0\n",
+         "wireless ", "wireless format detected\n"},
         // own-format records; a whole-number time is not recognised
         {"x\ns 1.5 0 AGT 0 cbr            512 0 0 1 0 0\n", "zelkornfmt ", "Zelkorn format detected\n"},
         {"x\ns 1 0 AGT 0 cbr            512 0 0 1 0 0\n", "", ""},
@@ -145,19 +170,41 @@ TEST(Autoform, LineLimit) {
 }
 
 TEST(Autoform, FailuresGiveMessage16AndNoFormat) {
-    // an old-format line with too few blanks for the MAC source
-    Detected d = detectText("x\ns 1.0 _0_ AGT  --- [0 [0\n");
-    EXPECT_EQ(d.marker, "");
-    EXPECT_NE(d.console.find("ERROR: Cannot detect file format!\n"), std::string::npos) << d.console;
-    EXPECT_LT(d.console.find("blank"), d.console.find("ERROR"));
-    // a new-format line without -Ms
-    Detected noMs = detectText("x\ns -t 1.0 -Is 0.0 -Id 1.0 \n");
-    EXPECT_EQ(noMs.marker, "");
-    EXPECT_TRUE(noMs.console.ends_with("-Ms field\nERROR: Cannot detect file format!\n")) << noMs.console;
     // a file that does not exist
     Detected none = detect("/nonexistent/t.tr");
     EXPECT_EQ(none.marker, "");
     EXPECT_NE(none.console.find("ERROR: Cannot detect file format!"), std::string::npos);
+}
+
+TEST(Autoform, LinesItsRuleCannotReadTellNothing) {
+    // A line that the rule of its kind cannot read says nothing about the trace: the scan
+    // passes over it and the other lines decide, so the reader of the trace, not the
+    // detection, names that line (a bad line, or the last line of a trace cut off).
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* marker;
+        bool hex;
+    };
+    const std::string noMs = "s -t 1.0 -Is 0.0 -Id 1.0 \n";
+    const std::string shortOld = "s 1.0 _0_ AGT  --- [0 [0\n";
+    const std::string shortHexOld = "s 1.1 _10_ MAC  --- 0 cbr 512 [0 ffffffff a 800] ------- [10:0\n";
+    const Case cases[] = {
+        {.what = "an old-format line too short for its MAC source, alone", .text = "x\n" + shortOld, .marker = ""},
+        {.what = "a new-format line without -Ms, alone", .text = "x\n" + noMs, .marker = ""},
+        {.what = "a new-format line without -Ms among good ones", .text = "x\n" + newLine + noMs + newLine,
+         .marker = "-t "},
+        {.what = "a short old-format line before good ones", .text = "x\n" + shortOld + oldLine, .marker = "wireless "},
+        {.what = "what the bad line found before it failed is undone (hexadecimal address)",
+         .text = "x\n" + shortHexOld + oldLine, .marker = "wireless ", .hex = false},
+        {.what = "a last line cut off", .text = "x\n" + newLine + newLine.substr(0, 30), .marker = "-t "},
+    };
+    for (const Case& c : cases) {
+        Detected d = detectText(c.text);
+        EXPECT_EQ(d.marker, c.marker) << c.what;
+        EXPECT_EQ(d.console.find("ERROR"), std::string::npos) << c.what << "\n" << d.console;
+        EXPECT_EQ(d.hex, c.hex) << c.what;
+    }
 }
 
 TEST(Autoform, ANulByteDoesNotJoinALineToTheNext) {

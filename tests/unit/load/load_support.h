@@ -19,6 +19,7 @@ namespace zktest {
 // without a record.
 struct FakeWindows : Windows, StandIns {
     StandIns graphFramework;
+    StandIns panelValues;   // the information panels' values emptied by a load
 
     explicit FakeWindows(zk::SharedState& s) {
         using zk::Kind;
@@ -37,6 +38,7 @@ struct FakeWindows : Windows, StandIns {
         attach(s);
         add(zk::registry(), {"check_info", "skrypt"});
         graphFramework.add(zk::registry(), {"cla"});
+        panelValues.add(zk::registry(), {"empty_info"});
     }
 };
 

@@ -62,27 +62,33 @@ size_t countOf(const std::vector<T>& column, T v) {
 
 TEST_F(ExampleTraces, PlaceholderMacSourcesAreNoNodes) {
     // Mac/Simple writes ffff0008 as the MAC source of every frame: as a node it would be
-    // 4294901768. It is read as -1, so the node count is that of the real nodes and the
-    // transmitting neighbour of every receive row is unknown (-1).
+    // 4294901768. It names no node, so it is read as -1 with a note naming the first line
+    // that holds it: the node count is that of the real nodes and the transmitting
+    // neighbour of every receive row is unknown (-1).
     struct Case {
         const char* what;
         const char* file;
         const char* detected;
+        int noteLine;
         size_t rows, receives;
         double lnod;
     };
     const Case cases[] = {
         {.what = "old format, three nodes (edu/chan-interference)", .file = "ns2examples/chan_interference.tr",
-         .detected = "wireless format detected\nHexadecimal nodes numbers detected\n", .rows = 30, .receives = 7,
-         .lnod = 3},
+         .detected = "wireless format detected\nHexadecimal nodes numbers detected\n", .noteLine = 5, .rows = 30,
+         .receives = 7, .lnod = 3},
         {.what = "new format, 24 nodes (ex/wireless-flooding)", .file = "ns2examples/wireless_flooding.tr",
-         .detected = "new trace format detected\nHexadecimal nodes numbers detected\n", .rows = 572, .receives = 130,
-         .lnod = 24},
+         .detected = "new trace format detected\nHexadecimal nodes numbers detected\n", .noteLine = 3, .rows = 572,
+         .receives = 130, .lnod = 24},
     };
     for (const Case& c : cases) {
         copy(c.file);
-        std::string out = open(std::filesystem::path(c.file).filename());
-        EXPECT_EQ(out, c.detected) << c.what;
+        const std::string name = std::filesystem::path(c.file).filename();
+        std::string out = open(name);
+        EXPECT_EQ(out, c.detected + std::string("NOTE: ") + dir + name + ", line " + std::to_string(c.noteLine) +
+                           ": the MAC address ffff0008 names no node of the trace; such MAC addresses are read as "
+                           "no node (-1).\n")
+            << c.what;
         EXPECT_EQ(s.TRACEFORMAT, 2) << c.what;
         ASSERT_EQ(s.cols.rows(), c.rows) << c.what;
         EXPECT_EQ(s.LNOD, c.lnod) << c.what;
@@ -167,5 +173,53 @@ TEST_F(ExampleTraces, SmacHeadersLeaveTheDetectionGoing) {
         std::string out = open(std::filesystem::path(c.file).filename());
         EXPECT_TRUE(out.starts_with(c.detected)) << c.what << "\n" << out;
         EXPECT_EQ(out.find("Cannot detect file format!"), std::string::npos) << c.what << "\n" << out;
+    }
+}
+
+TEST_F(ExampleTraces, GroupsAndForeignMacAddressesAreNoNodes) {
+    // Multicast group destinations (ex/mcast.tcl: 2^30 + g in a wired trace; ex/puma.tcl:
+    // 0xE000000 in a wireless one) and the MAC header fields of Mac/Simple
+    // (ex/wireless-simple-mac.tcl) name no node: -1, the node count from the real nodes, and
+    // one note naming the first line of each kind.
+    struct Case {
+        const char* what;
+        const char* file;
+        double lnod;
+        std::string note;            // after "NOTE: " and the file's path
+        size_t groupRows;            // event lines whose destination is a group
+        size_t noMacRows;            // receptions whose MAC source is 8, 608 or ffff0608
+    };
+    const Case cases[] = {
+        {.what = "wired multicast", .file = "ns2examples/mcast_groups.tr", .lnod = 4,
+         .note = ", line 1: the destination is a multicast group; group destinations are read as no node (-1).",
+         .groupRows = 81, .noMacRows = 0},
+        {.what = "PUMA multicast, old wireless format", .file = "ns2examples/puma_group.tr", .lnod = 3,
+         .note = ", line 1: the destination is a multicast group; group destinations are read as no node (-1).",
+         .groupRows = 379, .noMacRows = 0},
+        {.what = "Mac/Simple, two nodes", .file = "ns2examples/simple_mac.tr", .lnod = 2,
+         .note = ", line 6: the MAC address ffff0608 names no node of the trace; such MAC addresses are read as no "
+                 "node (-1).",
+         .groupRows = 0, .noMacRows = 12},
+    };
+    for (const Case& c : cases) {
+        copy(c.file);
+        const std::string name = std::filesystem::path(c.file).filename();
+        const std::string text = zktest::readFile(dir + name);
+        std::string out = open(name);
+        EXPECT_NE(out.find("NOTE: " + dir + name + c.note + "\n"), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("IP addresses"), std::string::npos) << c.what << "\n" << out;
+        ASSERT_GT(s.cols.rows(), 0u) << c.what;
+        EXPECT_EQ(s.LNOD, c.lnod) << c.what;
+        for (const auto* col : {&s.cols.C9, &s.cols.C10})
+            EXPECT_LT(*std::max_element(col->begin(), col->end()), c.lnod) << c.what;
+        for (const auto* col : {&s.cols.C3, &s.cols.C4})
+            EXPECT_LT(*std::max_element(col->begin(), col->end()), c.lnod) << c.what;
+        size_t groups = 0, noMac = 0;
+        for (size_t r = 0; r < s.cols.rows(); ++r) {
+            groups += s.cols.C10[r] == -1;
+            noMac += s.cols.C1[r] == 'r' && s.cols.C3[r] == -1;
+        }
+        if (c.groupRows) EXPECT_EQ(groups, c.groupRows) << c.what;
+        EXPECT_EQ(noMac, c.noMacRows) << c.what;
     }
 }

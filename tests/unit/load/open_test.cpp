@@ -1,4 +1,6 @@
+#include "load/convert_load.h"
 #include "load/open.h"
+#include "load/source.h"
 #include "load/ownformat.h"
 #include "load_support.h"
 #include "platform/dialogs.h"
@@ -6,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <unistd.h>
 
 using namespace zk;
 using zktest::FakeWindows;
@@ -191,7 +196,54 @@ TEST_F(Loader, OwnFormatAndConvertedTraces) {
         EXPECT_EQ(asked.back(), k.format) << k.first;
         EXPECT_EQ(s.plik, "conv.tr");
     }
-    // a converter that finds no data: message 1
+    // a converter that finds no data, without an interval: the file holds no trace events
     setTraceConverter([](SharedState&, const ConvertJob&) { return TraceColumns{}; });
-    EXPECT_EQ(open(dir + "conv.tr"), "ERROR: No data! Choose another time interval.\n");
+    EXPECT_EQ(open(dir + "conv.tr"), "ERROR: The file " + dir + "conv.tr holds no trace events!\n");
+}
+
+// A trace of several megabytes is read in chunks on several threads. When it gets shorter
+// while they read it, the error of a reading thread ends the load like any other: message 7
+// and its text, and the trace loaded before stays.
+TEST_F(Loader, ATraceThatShrinksWhileItIsReadFailsTheLoadAndKeepsTheTraceBefore) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: the trace is read on one thread";
+    open(dir + "wired_drops.tr");
+    const TraceColumns before = s.cols;
+    auto grow = [](const std::string& head, const std::string& body) {
+        std::string text = head;
+        while (text.size() < (size_t{4} << 20)) text += body;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string name, text;
+        bool converted;
+    };
+    const Case cases[] = {
+        {.what = "a wired trace", .name = "wired.tr",
+         .text = grow("", zktest::readFile(zktest::fixture("wired_drops.tr"))), .converted = false},
+        {.what = "an own-format file", .name = "own.tr",
+         .text = grow("zelkornfmt\n", "s 1.5 0 AGT 1 cbr            512 0 0 2 0 1\n"), .converted = false},
+        {.what = "an old-format wireless trace", .name = "wireless.tr",
+         .text = grow("", zktest::readFile(zktest::fixture("wireless/dsr_old.tr"))), .converted = true},
+    };
+    const std::thread::id self = std::this_thread::get_id();
+    for (const Case& c : cases) {
+        const std::string path = dir + c.name;
+        zktest::writeFile(path, c.text);
+        setTraceConverter(c.converted ? TraceConverter(convertForLoad) : TraceConverter(nullptr));
+        // the first read of a reading thread past the middle cuts the file to a quarter
+        std::atomic<bool> cut{false};
+        setReadSeam([&](const std::string& p, size_t offset) {
+            if (p != path || std::this_thread::get_id() == self || offset < c.text.size() / 2) return;
+            if (!cut.exchange(true)) (void)::truncate(path.c_str(), static_cast<off_t>(c.text.size() / 4));
+        });
+        const std::string out = open(path);
+        setReadSeam(nullptr);
+        EXPECT_TRUE(cut) << c.what;
+        EXPECT_EQ(std::filesystem::file_size(path), c.text.size() / 4) << c.what;
+        EXPECT_TRUE(out.starts_with("ERROR: Cannot read the file!\nCannot read " + path + ": the file got shorter"))
+            << c.what << "\n" << out;
+        EXPECT_EQ(s.cols.C2, before.C2) << c.what;
+        EXPECT_EQ(s.plik, "wired_drops.tr") << c.what;
+    }
 }

@@ -180,10 +180,13 @@ TEST_F(SavedStateTest, RoundTripThroughTheOpenCommand) {
     EXPECT_EQ(run([&] { zapisz_plik(s, true); }), "");
     EXPECT_FALSE(std::filesystem::exists(dir + "wired_drops.mat"));
     s.plik = "noextension";
-    EXPECT_EQ(run([&] { zapisz_plik(s, true); }), "ERROR: Cannot save the file!\n");
-    // a directory that cannot be written
+    EXPECT_EQ(run([&] { zapisz_plik(s, true); }),
+              "ERROR: Cannot save the file!\nThe name noextension has no \".\" to put \".mat\" in place of its "
+              "extension.\n");
+    // a directory that cannot be written: message 8 and why
     queueDialogAnswer(ChosenFile{"x.mat", dir + "nosuchdir/"});
-    EXPECT_EQ(run([&] { zapisz_plik(s, false); }), "ERROR: Cannot save the file!\n");
+    EXPECT_EQ(run([&] { zapisz_plik(s, false); }),
+              "ERROR: Cannot save the file!\nCannot write " + dir + "nosuchdir/x.mat: No such file or directory.\n");
 }
 
 TEST_F(SavedStateTest, CompressedFilesOtherVariablesAndBadFiles) {

@@ -67,11 +67,13 @@ TEST_F(WirelessLoad, EveryAdHocFixture) {
          "-28|-38|-40|-44|-48|-86|-98|-102|-106|-512|-532|-590|-1040|-1098", {"AGT", "RTR", "MAC"}, 1},
         {"aodv_old.tr", 161, 5, padded({"cbr", "AODV", "tcp", "ack"}), "-40|-44|-48|-512|-532|-1040",
          {"AGT", "RTR"}, 0},
-        {"aodv_new_mac.tr", 432, 12, padded({"cbr", "AODV", "tcp", "ack"}),
+        // the new-format traces without the source's own router-level receptions (all MAC
+        // header fields 0), as the old format logs none
+        {"aodv_new_mac.tr", 406, 12, padded({"cbr", "AODV", "tcp", "ack"}),
          "-40|-44|-48|-98|-102|-106|-512|-532|-590|-1040|-1098", {"AGT", "RTR", "MAC"}, 1},
         {"dsdv_old_mac.tr", 274, 4, padded({"message", "cbr", "tcp", "ARP", "RTS", "CTS", "ACK", "ack"}),
          "-28|-32|-38|-40|-44|-60|-86|-90|-118|-512|-532|-1040|-1060|-1118", {"AGT", "RTR", "MAC"}, 1},
-        {"dsdv_new.tr", 117, 4, padded({"message", "cbr", "tcp", "ack"}), "-32|-40|-60|-512|-532|-1040|-1060",
+        {"dsdv_new.tr", 87, 4, padded({"message", "cbr", "tcp", "ack"}), "-32|-40|-60|-512|-532|-1040|-1060",
          {"AGT", "RTR"}, 0},
     };
     for (const Case& c : cases) {
@@ -120,7 +122,7 @@ TEST_F(WirelessLoad, MixedTracesThroughTheAddressList) {
         EXPECT_EQ(s.PAKIETY, padded({"message", "tcp", "cbr", "ack"})) << name;
         EXPECT_EQ(s.rozpak, "-32|-40|-44|-60|-256|-1040|-1060") << name;
         EXPECT_EQ(s.MAC, 1) << name;  // the wired link receives are MAC-level rows
-        EXPECT_EQ(s.cols.rows(), name == "mixed_old" ? 278u : 318u);
+        EXPECT_EQ(s.cols.rows(), 278u);   // the same rows in both formats
         EXPECT_EQ(w.graph["figure1"].string(), "Graphs  " + dir + name + "_no_ip.tr");
     }
 }
@@ -159,12 +161,12 @@ TEST_F(WirelessLoad, DetectionOffFollowsTheFirstLine) {
     EXPECT_EQ(open("h.tr"), "");
     EXPECT_EQ(s.HEX, 1);
     EXPECT_EQ(s.USUNPLIK, 0);
-    EXPECT_EQ(s.cols.rows(), 432u);
+    EXPECT_EQ(s.cols.rows(), 406u);
     EXPECT_TRUE(zktest::readFile(dir + "temp").starts_with("zelkornfmt\ns 1.000000000 0 AGT 0 cbr "));
     // a first line holding the own-format word: an own-format file whatever the setting
     s.AUTOFORMAT = 1;
     EXPECT_EQ(open("temp"), "Zelkorn format detected\n");
-    EXPECT_EQ(s.cols.rows(), 432u);
+    EXPECT_EQ(s.cols.rows(), 406u);
     EXPECT_EQ(s.plik, "temp");
 }
 

@@ -1,6 +1,8 @@
 #include "platform/text.h"
 #include "tests/support/hard_numbers.h"
 
+#include "platform/error.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,13 +138,12 @@ TEST(LineReader, KeepsLineEndsAndLastLineWithoutOne) {
         std::fclose(f);
     }
     LineReader in(path);
-    ASSERT_TRUE(in.ok());
     EXPECT_EQ(in.next(), "one\r\n");
     EXPECT_EQ(in.next(), "two\n");
     EXPECT_EQ(in.next(), "three");
     EXPECT_FALSE(in.next());
     EXPECT_EQ(in.lineNumber(), 3);
-    EXPECT_FALSE(LineReader(path + ".missing").ok());
+    EXPECT_THROW(LineReader(path + ".missing"), Error);
 }
 
 TEST(LineReader, KeepsNulBytesInsideALine) {

@@ -1,0 +1,75 @@
+#pragma once
+// The program's files on disk.
+//
+// Reading: only regular files are opened. A FIFO would block the read for ever and a
+// device such as /dev/zero would never end it, so the kind of a file is checked before it
+// is opened.
+//
+// Writing: every file the program writes goes through NewFile. It is written under a new
+// temporary name in the target folder and renamed over its name only when it is complete,
+// so a symbolic link of that name is replaced and never written through, an earlier file of
+// that name stays as it was when the write fails, and a failed write leaves neither a
+// partial nor an empty file behind. A name that holds a device (such as /dev/null), a FIFO
+// or a folder is refused, never replaced. Every failure names the file and the system's
+// reason.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zk {
+
+// Raises zk::Error unless path names a regular file (or a link to one).
+void requireRegularFile(const std::string& path);
+
+// Opens a regular file for reading and returns its descriptor (the caller closes it).
+// Raises zk::Error with the system's reason when the file is missing, cannot be opened or
+// is no regular file; nothing else is opened in a way that could block.
+int openRegularFile(const std::string& path);
+
+class NewFile {
+public:
+    // Creates the temporary file in path's folder; raises zk::Error ("Cannot write PATH:
+    // reason.", or "Cannot write KIND PATH: reason." when the kind of file is named) when it
+    // cannot be created.
+    explicit NewFile(std::string path, std::string kind = {});
+    // A file that was not committed is removed.
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Appends bytes; all of them are written or zk::Error is raised.
+    void write(std::string_view bytes);
+    // Bytes given to write() so far.
+    uint64_t written() const { return written_; }
+
+    // For a library that writes the file by its name: the temporary file's name. The
+    // library writes it and closes it before commit(); its content is then checked by the
+    // check given to commit instead of by the count of write().
+    const std::string& tempPath();
+
+    // Makes the file: its data is flushed to the disk, its size is compared with what was
+    // written (or, for a file written by its name, check(tempPath, size) is run and may
+    // raise zk::Error), it is closed and renamed over the name. Any failure raises zk::Error
+    // and removes the temporary file; the file of that name stays as it was.
+    void commit(const std::function<void(const std::string& temp, uint64_t size)>& check = {});
+
+private:
+    [[noreturn]] void fail(const std::string& why, int err);
+    std::string name() const;
+    std::string path_, kind_, temp_;
+    int fd_ = -1;
+    uint64_t written_ = 0;
+    bool byName_ = false;
+    bool done_ = false;
+};
+
+// The number of files the program set out to write and could not, since it started. A batch
+// run that could not write what its script asked for ends with a non-zero status by it.
+unsigned long unwrittenFiles();
+// Counts a file that could not be written without a NewFile being begun (such as a name
+// that cannot be formed).
+void countUnwrittenFile();
+
+} // namespace zk

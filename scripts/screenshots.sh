@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Takes the pictures of docs/ on a 1600 x 1000 screen (Xvfb, no window manager), the program
+# driven from the keyboard with xdotool as a user would drive it:
+#   windows-1600x1000.png   the three windows as they open with the sample trace
+#   graph-log-axis.png      a graph with a logarithmic x axis, information panels on show
+#   graph-loaded.png        that graph's data file loaded back from the Graph file menu
+# and the graph window's own pictures (graph-2d.png, graph-histogram.png, graph-3d.png) of
+# the test GraphWindow.DISABLED_Screenshots. Usage: scripts/screenshots.sh [FOLDER] (docs/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out=$(realpath -m "${1:-docs}")
+mkdir -p "$out"
+bash scripts/deps.sh screenshots
+bash scripts/build.sh
+
+# a fixed folder, so that the pictures show the same path on every run
+work=/tmp/zelkorn-pictures
+rm -rf "$work"
+mkdir -p "$work"
+# a display number of our own: the first free one from 57 on
+n=57
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+export DISPLAY=":$n"
+Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=""
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+export QT_QPA_PLATFORM=xcb
+
+# The keys that open the graph window's menu item TAG: Alt and the top menu's letter, the
+# submenu's place, the item's place (menus.tsv gives both orders).
+menu_keys() {
+    local tag=$1 path top sub keys=()
+    path=$(awk -F'\t' -v t="$tag" '$1 == t {print $4}' ui/menus.tsv)
+    top=${path%%/*}
+    sub=${path#*/}
+    case $top in
+        wykresy2d) keys+=(alt+2) ;;
+        wykresy3d) keys+=(alt+3) ;;
+        histograms) keys+=(alt+d) ;;
+    esac
+    local s i
+    s=$(awk -F'\t' -v top="$top" 'index($4, top "/") == 1 {sub(/^[^\/]*\//, "", $4); print $4}' ui/menus.tsv |
+        awk '!seen[$0]++' | grep -nxF "$sub" | cut -d: -f1)
+    for _ in $(seq 2 "$s"); do keys+=(Down); done
+    keys+=(Right)
+    i=$(awk -F'\t' -v p="$path" '$4 == p {print $1}' ui/menus.tsv | grep -nxF "$tag" | cut -d: -f1)
+    for _ in $(seq 2 "$i"); do keys+=(Down); done
+    keys+=(Return)
+    echo "${keys[@]}"
+}
+
+# Presses keys in a window (the keyboard focus goes to it first).
+keys_in() {
+    local win=$1
+    shift
+    xdotool windowfocus --sync "$win"
+    sleep 0.3
+    for k in "$@"; do
+        xdotool key "$k"
+        sleep 0.15
+    done
+    sleep 0.8
+}
+
+# The n-th item (counted from 1) of a window's menu opened with Alt+letter.
+item_in() {
+    local win=$1 letter=$2 n=$3
+    local keys=("alt+$letter")
+    for _ in $(seq 2 "$n"); do keys+=(Down); done
+    keys+=(Return)
+    keys_in "$win" "${keys[@]}"
+}
+
+# The whole screen, each of the three windows outlined (there is no window manager to frame
+# them).
+shot() {
+    sleep 1
+    local draw=() w x y width height
+    for w in "$main" "$graphs" "$stats"; do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        x=$X y=$Y width=$WIDTH height=$HEIGHT
+        draw+=(-draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))")
+    done
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -fill none -stroke '#7a7a7a' "${draw[@]}" \
+        -define png:exclude-chunks=date,time "$out/$1"
+    echo "wrote $out/$1"
+}
+
+cp examples/sample.tr "$work/"
+cd "$work"
+"$root/build/zelkorn" sample.tr >"$work/console.txt" 2>&1 &
+app=$!
+stats=$(xdotool search --sync --name '^Network information  ')
+graphs=$(xdotool search --sync --name '^Graphs  ')
+main=$(xdotool search --sync --name '^zelkorn$')
+sleep 1
+shot windows-1600x1000.png
+
+# information panels: simulation, node, network delays, network hop counts, network
+# processing times, network round trip times
+for n in 1 2 3 5 7 9; do item_in "$stats" i "$n"; done
+# save graph data files (the 4th item the keys reach: Copy graph to clipboard is disabled);
+# logarithmic x axis; the mean throughput of sent bits by packet size in the network
+item_in "$graphs" g 4
+item_in "$graphs" o 9
+read -r -a keys <<<"$(cd "$root" && menu_keys size_bandsnbit)"
+keys_in "$graphs" "${keys[@]}"
+shot graph-log-axis.png
+
+# the logarithmic axis off again, the graph drawn from its data file: drawn as it was saved
+item_in "$graphs" o 9
+saved=$(ls "$work"/sample.tr-Mean\ throughput\ of\ sent\ bits*LSX*.zkn)
+item_in "$graphs" g 1
+dialog=$(xdotool search --sync --name '^Choose a graph to open$')
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool type --delay 20 "$saved"
+xdotool key Return
+sleep 1.5
+shot graph-loaded.png
+cd "$root"
+# (no zelkorn.cfg in the folder: the defaults, which the program announces)
+if grep "ERROR" "$work/console.txt" | grep -qv "Configuration file does not exist"; then
+    echo "the program reported:" >&2
+    cat "$work/console.txt" >&2
+    exit 1
+fi
+
+# the graph window's own pictures
+ZK_SCREENSHOTS="$out" build/tests/zk_test_app --gtest_also_run_disabled_tests \
+    --gtest_filter=GraphWindow.DISABLED_Screenshots >/dev/null
+echo "wrote $out/graph-2d.png, graph-histogram.png, graph-3d.png"

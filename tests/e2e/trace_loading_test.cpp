@@ -1,0 +1,100 @@
+// How the loader reads the less usual lines of ns-2 traces, through the real program in
+// batch mode (docs/traces.md): a next hop of none or broadcast names no node; the source's
+// own router-level reception of the new format is left out as the old format does not log
+// it; a trace cut off in its last line loads without that line.
+#include "counts_e2e.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace counts_e2e;
+
+namespace {
+
+zktest::RunResult batch(const std::string& trace, const std::vector<std::string>& lines,
+                        const std::map<std::string, std::string>& inputs, const std::vector<std::string>& copies = {}) {
+    zktest::RunOptions o;
+    o.config = "PRECISION=10\n";
+    o.inputs = inputs;
+    o.inputs["run.zks"] = scriptOf(lines, false);
+    o.copies = copies;
+    o.timeout = std::chrono::seconds(60);
+    return zktest::runZelkorn({trace, "-script", "run.zks"}, o);
+}
+
+} // namespace
+
+TEST(TraceLoading, NextHopOfNoneOrBroadcastNamesNoNode) {
+    // An AODV broadcast in the new format: a router-level send at node 0 with -Hd -1, its
+    // reception at node 1 and a forward at node 1 with -Hd -1 again. The send counts as a
+    // send (it is no drop at the source) and the forward goes to no node, node 0 included.
+    const std::string trace =
+        "s -t 1.0 -Hs 0 -Hd -1 -Ni 0 -Nl RTR -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 0.255 -Id -1.255 -It AODV "
+        "-Il 256 -If 0 -Ii 1 -Iv 30 \n"
+        "r -t 1.1 -Hs 1 -Hd -1 -Ni 1 -Nl RTR -Nw --- -Ma 0 -Md ffffffff -Ms 0 -Mt 800 -Is 0.255 -Id -1.255 -It AODV "
+        "-Il 256 -If 0 -Ii 1 -Iv 30 \n"
+        "f -t 1.2 -Hs 1 -Hd -1 -Ni 1 -Nl RTR -Nw --- -Ma 0 -Md ffffffff -Ms 0 -Mt 800 -Is 0.255 -Id -1.255 -It AODV "
+        "-Il 256 -If 0 -Ii 1 -Iv 29 \n";
+    const auto label = labels();
+    const auto r = batch("bc.tr",
+                         {label.at("bandwidths_net") + ",TIL: 1", label.at("bandwidthf_pak") + ",CN: 1,ON: 0,TIL: 1"},
+                         {{"bc.tr", trace}});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    Points sent;   // 256 bytes in the interval ending at 1 s
+    sent.x = {1};
+    sent.y = {2048};
+    expectPoints(r, "bc.tr", label.at("bandwidths_net") + " X_time TIL_1", sent);
+    expectPoints(r, "bc.tr", label.at("bandwidthf_pak") + " X_time TIL_1 CN_1 ON_0", {});
+}
+
+TEST(TraceLoading, BothWirelessFormatsGiveTheSameMeasures) {
+    // One network (three nodes in a row, AODV, CBR from node 0 to node 2 over node 1) traced
+    // without MAC rows in both formats: every graph and panel comes out the same, the new
+    // format's receptions at the source itself (all MAC header fields 0) being left out as
+    // the old format does not log them.
+    const auto label = labels();
+    const std::vector<std::string> graphs = {
+        label.at("id_hop_net") + ",", label.at("events_hop_net") + ",", label.at("fid_hop_net") + ",",
+        label.at("id_delay_net") + ",", label.at("bandwidthr_net") + ",TIL: 0.25",
+        label.at("bandwidthf_pak") + ",CN: 1,TIL: 0.25",
+    };
+    std::vector<std::string> lines = graphs;
+    lines.push_back("NETWORK INFORMATION");
+    for (const char* panel : {"Simulation information,", "Network delays,", "Network hop counts,",
+                              "Network processing times,", "Node information,CN: 1,"})
+        lines.push_back(panel);
+    std::map<std::string, std::map<std::string, std::string>> files;   // format -> file (without the trace's name) -> text
+    for (const char* format : {"old", "new"}) {
+        const std::string name = std::string("aodv3_") + format + ".tr";
+        const auto r = batch(name, lines, {}, {zktest::fixture("wireless/" + name)});
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        for (const std::string& f : r.files())
+            if (f.starts_with(name + "-")) files[format][f.substr(name.size())] = r.file(f);
+    }
+    EXPECT_EQ(files["old"].size(), graphs.size() * 2 + 5);
+    for (const auto& [f, text] : files["old"]) {
+        ASSERT_TRUE(files["new"].count(f)) << f;
+        EXPECT_EQ(files["new"][f], text) << f;
+    }
+    // CBR packets cross one intermediate node; AODV and TCP packets none
+    EXPECT_NE(files["new"]["-Average number of intermediate nodes for the whole network .zkn"].find(
+                  "Mean number of intermediate receiving nodes: 0.3928571429\n"),
+              std::string::npos);
+}
+
+TEST(TraceLoading, ATraceCutOffInItsLastLineLoadsWithAWarning) {
+    // what a simulation stopped while it wrote leaves: the last line without its end
+    std::string trace = zktest::readFile(zktest::fixture("wired_drops.tr"));
+    const size_t lines = static_cast<size_t>(std::count(trace.begin(), trace.end(), '\n'));
+    trace += "r 9.5 2 3 tcp 10";
+    const auto label = labels();
+    const auto r = batch("cut.tr", {label.at("suma_pak_odb_net") + ","}, {{"cut.tr", trace}});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("WARNING: " + r.dir + "/cut.tr, line " + std::to_string(lines + 1) +
+                         ": the last line is cut off (the flags field is missing) and has been skipped.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.hasFile("cut.tr-" + label.at("suma_pak_odb_net") + " X_time.zkn")) << r.out;
+}

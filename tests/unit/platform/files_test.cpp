@@ -1,0 +1,133 @@
+// The program's files: a new file replaces its name only when complete (a link is replaced,
+// never written through; a failure leaves the old file and nothing else), and the line
+// reader reads only regular files, with a cap on the length of a line.
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zk;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(NewFile, ReplacesALinkInsteadOfWritingThroughIt) {
+    const std::string dir = zktest::makeTempDir() + "/";
+    zktest::writeFile(dir + "trace.tr", "precious\n");
+    ASSERT_EQ(::symlink("trace.tr", (dir + "out.zkn").c_str()), 0);
+    NewFile f(dir + "out.zkn");
+    f.write("new ");
+    f.write("text\n");
+    f.commit();
+    EXPECT_EQ(zktest::readFile(dir + "trace.tr"), "precious\n");
+    EXPECT_FALSE(fs::is_symlink(dir + "out.zkn"));
+    EXPECT_EQ(zktest::readFile(dir + "out.zkn"), "new text\n");
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"out.zkn", "trace.tr"}));
+    // the permissions of any new file under the umask, not the temporary file's 0600
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "out.zkn").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST(NewFile, AFailureLeavesTheOldFileAndNothingElse) {
+    const std::string dir = zktest::makeTempDir() + "/";
+    zktest::writeFile(dir + "old.zkn", "old\n");
+    const unsigned long before = unwrittenFiles();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::string error;
+    };
+    fs::create_directory(dir + "a folder");
+    const Case cases[] = {
+        {.what = "a folder that does not exist",
+         .run = [&] { NewFile f(dir + "gone/x.zkn"); },
+         .error = "Cannot write " + dir + "gone/x.zkn: No such file or directory."},
+        {.what = "a folder in the way of the name",
+         .run = [&] { NewFile f(dir + "a folder", "the graph file"); f.write("x"); f.commit(); },
+         .error = "Cannot write the graph file " + dir + "a folder: Is a directory."},
+        {.what = "the writer stops half-way (its own error)",
+         .run = [&] { NewFile f(dir + "old.zkn"); f.write("half"); throw Error("stopped"); },
+         .error = "stopped"},
+        {.what = "a library's file that fails its check",
+         .run = [&] {
+             NewFile f(dir + "old.zkn");
+             zktest::writeFile(f.tempPath(), "short");
+             f.commit([](const std::string&, uint64_t size) {
+                 if (size != 10) throw Error("the file holds " + std::to_string(size) + " of its 10 bytes.");
+             });
+         },
+         .error = "Cannot write " + dir + "old.zkn: the file holds 5 of its 10 bytes."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorOf(c.run), c.error) << c.what;
+        EXPECT_EQ(zktest::readFile(dir + "old.zkn"), "old\n") << c.what;
+        EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"a folder", "old.zkn"})) << c.what;
+    }
+    EXPECT_EQ(unwrittenFiles(), before + 4);
+}
+
+TEST(NewFile, ANameHoldingAFifoOrADeviceIsNotReplaced) {
+    const std::string dir = zktest::makeTempDir() + "/";
+    ASSERT_EQ(::mkfifo((dir + "fifo.zkn").c_str(), 0600), 0);
+    EXPECT_EQ(errorOf([&] { NewFile f(dir + "fifo.zkn"); f.write("x"); f.commit(); }),
+              "Cannot write " + dir + "fifo.zkn: not a regular file.");
+    EXPECT_TRUE(fs::is_fifo(dir + "fifo.zkn"));
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"fifo.zkn"}));
+}
+
+TEST(LineReader, OnlyRegularFilesAreRead) {
+    const std::string dir = zktest::makeTempDir() + "/";
+    ASSERT_EQ(::mkfifo((dir + "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir + "zero").c_str()), 0);
+    fs::create_directory(dir + "folder");
+    // none of them is opened in a way that could wait: a FIFO without a writer would block
+    for (const char* name : {"fifo", "zero", "folder"})
+        EXPECT_EQ(errorOf([&] { LineReader r(dir + name); }), "Cannot read " + dir + name + ": not a regular file")
+            << name;
+    EXPECT_EQ(errorOf([&] { LineReader r(dir + "none"); }), "Cannot open " + dir + "none: No such file or directory.");
+}
+
+TEST(LineReader, ALineLongerThanTheCapIsAnErrorNamingItsLine) {
+    const std::string dir = zktest::makeTempDir() + "/";
+    const size_t cap = LineReader::kMaxLineBytes;
+    {
+        std::ofstream out(dir + "long.txt", std::ios::binary);
+        out << "first\n" << std::string(cap - 1, 'x') << "\n" << std::string(cap, 'y') << "z\n";
+    }
+    LineReader r(dir + "long.txt");
+    EXPECT_EQ(r.next(), "first\n");
+    std::optional<std::string> atCap = r.next();   // exactly the cap, its line feed included
+    ASSERT_TRUE(atCap);
+    EXPECT_EQ(atCap->size(), cap);
+    EXPECT_EQ(errorOf([&] { r.next(); }), dir + "long.txt, line 3: the line is longer than " + std::to_string(cap) +
+                                              " bytes, the most a line may hold.");
+}
