@@ -5,6 +5,7 @@
 #include "core/hops.h"
 #include "core/proc.h"
 #include "core/rtt.h"
+#include "core/services.h"
 #include "core/typstart.h"
 #include "platform/error.h"
 #include "state/registry.h"
@@ -24,18 +25,33 @@ Mode modeArg(const Args& a, size_t i) {
     return *m;
 }
 
-int parArg(const Args& a, size_t i) {
-    if (i >= a.size() || std::holds_alternative<std::monostate>(a[i])) return 0;
-    if (auto d = std::get_if<double>(&a[i])) return static_cast<int>(*d);
-    throw Error("The result mode must be a number.");
+// The result mode a script passes (0 when it passes none) as the measure's mode type; a
+// number past the measure's last mode raises zk::Error with the message given.
+template <class Out>
+Out resultMode(const Args& a, size_t i, Out last, const char* bad) {
+    double number = 0;
+    if (i < a.size() && !std::holds_alternative<std::monostate>(a[i])) {
+        const double* d = std::get_if<double>(&a[i]);
+        if (!d) throw Error("The result mode must be a number.");
+        number = *d;
+    }
+    // a fraction counts as its whole part
+    if (!(number > -1 && number < static_cast<int>(last) + 1)) throw Error(bad);
+    return static_cast<Out>(static_cast<int>(number));
 }
 
 std::vector<double> column(const Mask& m) { return std::vector<double>(m.begin(), m.end()); }
 
-template <class Fn>
-Command measure(const std::string& name, int inputs, int outputs, Fn fn) {
-    return Command{name, inputs, outputs, [fn](const Args& a, int) -> Results { return fn(parArg(a, 1)); }};
+// A measure's command: (handles, result mode) -> its results.
+template <class Out, class Fn>
+Command measure(const std::string& name, int outputs, Out last, const char* bad, Fn fn) {
+    return Command{name, 2, outputs, [=](const Args& a, int) -> Results { return fn(resultMode(a, 1, last, bad)); }};
 }
+
+constexpr const char* kBadDelayMode = "Bad result mode of the delays.";
+constexpr const char* kBadHopMode = "Bad result mode of the hop counts.";
+constexpr const char* kBadRttMode = "Bad result mode of the round-trip times.";
+constexpr const char* kBadProcMode = "Bad result mode of the processing times.";
 
 } // namespace
 
@@ -57,37 +73,37 @@ void registerCoreCommands(Registry& r) {
                }
                return {columns};
            }});
-    r.add(measure("netdel", 2, 5, [](int par) -> Results {
-        auto d = netdel(shared(), par);
-        return {d.opoz, d.id, d.stime, d.rtime, d.roz};
+    r.add(measure("netdel", 5, DelayOut::Sizes, kBadDelayMode, [](DelayOut out) -> Results {
+        auto d = netdel(shared(), out);
+        return {d.values, d.id, d.sendTime, d.receiveTime, d.sizes};
     }));
-    r.add(measure("wezdel", 2, 5, [](int par) -> Results {
-        auto d = wezdel(shared(), par);
-        return {d.opoz, d.id, d.stime, d.rtime, d.roz};
+    r.add(measure("wezdel", 5, DelayOut::Sizes, kBadDelayMode, [](DelayOut out) -> Results {
+        auto d = wezdel(shared(), out);
+        return {d.values, d.id, d.sendTime, d.receiveTime, d.sizes};
     }));
-    r.add(measure("nethop", 2, 5, [](int par) -> Results {
-        auto h = nethop(shared(), par);
-        return {h.hopr, h.hopf, h.id, h.stime, h.rtime};
+    r.add(measure("nethop", 5, HopOut::Forwarded, kBadHopMode, [](HopOut out) -> Results {
+        auto h = nethop(shared(), out);
+        return {h.hopsReceived, h.hopsForwarded, h.id, h.sendTime, h.receiveTime};
     }));
-    r.add(measure("wezhop", 2, 5, [](int par) -> Results {
-        auto h = wezhop(shared(), par);
-        return {h.hopr, h.hopf, h.id, h.stime, h.rtime};
+    r.add(measure("wezhop", 5, HopOut::Forwarded, kBadHopMode, [](HopOut out) -> Results {
+        auto h = wezhop(shared(), out);
+        return {h.hopsReceived, h.hopsForwarded, h.id, h.sendTime, h.receiveTime};
     }));
-    r.add(measure("procwsp", 2, 3, [](int par) -> Results {
-        auto p = procwsp(shared(), par);
+    r.add(measure("procwsp", 3, ProcOut::Sizes, kBadProcMode, [](ProcOut out) -> Results {
+        auto p = procwsp(shared(), static_cast<int>(out));
         return {p.pt, p.nid, p.rpak};
     }));
-    r.add(measure("procnetwsp", 2, 4, [](int par) -> Results {
-        auto p = procnetwsp(shared(), par);
+    r.add(measure("procnetwsp", 4, ProcOut::Sizes, kBadProcMode, [](ProcOut out) -> Results {
+        auto p = procnetwsp(shared(), static_cast<int>(out));
         return {p.pt, p.wnr, p.nid, p.rpak};
     }));
-    r.add(measure("netrtt", 2, 7, [](int par) -> Results {
-        auto t = netrtt(shared(), par);
-        return {t.rtt, t.ids, t.idr, t.seqs, t.stime, t.rtime, t.rozs};
+    r.add(measure("netrtt", 7, RttOut::Sizes, kBadRttMode, [](RttOut out) -> Results {
+        auto t = netrtt(shared(), out);
+        return {t.values, t.id, t.ackId, t.seq, t.sendTime, t.receiveTime, t.sizes};
     }));
-    r.add(measure("wezrtt", 2, 7, [](int par) -> Results {
-        auto t = wezrtt(shared(), par);
-        return {t.rtt, t.ids, t.idr, t.seqs, t.stime, t.rtime, t.rozs};
+    r.add(measure("wezrtt", 7, RttOut::Sizes, kBadRttMode, [](RttOut out) -> Results {
+        auto t = wezrtt(shared(), out);
+        return {t.values, t.id, t.ackId, t.seq, t.sendTime, t.receiveTime, t.sizes};
     }));
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/rows.h"
 #include "platform/console.h"
-#include "platform/error.h"
 
 #include <algorithm>
 #include <numeric>
@@ -11,56 +10,61 @@ namespace zk {
 
 namespace {
 
-struct SendList {
-    std::vector<size_t> rows;   // send rows in trace order
-    std::vector<size_t> recv;   // qualifying receptions in trace order
+// The rows one delay measure pairs: send rows and qualifying receptions, each in trace order.
+struct SendsAndReceptions {
+    std::vector<size_t> sends;
+    std::vector<size_t> receptions;
 };
 
-void reserve(DelayResult& out, size_t n, int par) {
-    out.opoz.reserve(n);
+void reserve(DelayResult& out, size_t n, DelayOut mode) {
+    out.values.reserve(n);
     out.id.reserve(n);
-    out.stime.reserve(n);
-    if (par == 1) out.rtime.reserve(n);
-    if (par == 2) out.roz.reserve(n);
+    out.sendTime.reserve(n);
+    if (mode == DelayOut::Times) out.receiveTime.reserve(n);
+    if (mode == DelayOut::Sizes) out.sizes.reserve(n);
+}
+
+// One delay from a send row to the reception time it is paired with.
+void addDelay(const TraceColumns& c, DelayResult& out, DelayOut mode, size_t sendRow, double receiveTime) {
+    out.values.push_back(receiveTime - c.C2[sendRow]);
+    out.id.push_back(c.C12[sendRow]);
+    out.sendTime.push_back(c.C2[sendRow]);
+    if (mode == DelayOut::Times) out.receiveTime.push_back(receiveTime);
+    if (mode == DelayOut::Sizes) out.sizes.push_back(c.C6[sendRow]);
 }
 
 // Normal mode: each send row takes the first reception of its packet id in trace order,
 // chunk by chunk; a reception at time 0 leaves the slot open, so the rest of its chunk is
 // passed over and the next chunk that holds the id fills it.
-DelayResult pairInChunks(const SharedState& s, const SendList& l, int par) {
+DelayResult pairInChunks(const SharedState& s, const SendsAndReceptions& rows, DelayOut mode) {
     const TraceColumns& c = s.cols;
     DelayResult out;
-    const size_t R = l.recv.size();
-    if (R == 0) return out;
-    const Chunks chunks(R, s.PODZIAL);
-    const std::vector<int32_t> rid = pick(c.C12, l.recv);
-    IdSlots ids(rid);
+    const size_t received = rows.receptions.size();
+    if (received == 0) return out;
+    const Chunks chunks(received, s.PODZIAL);
+    const std::vector<int32_t> receivedIds = pick(c.C12, rows.receptions);
+    IdSlots ids(receivedIds);
     std::vector<double> slotTime;
     std::vector<size_t> lastChunk;
-    slotTime.reserve(R);
-    lastChunk.reserve(R);
-    for (size_t k = 0; k < R; ++k) {
-        const size_t id = ids.slot(rid[k]);
-        if (id == slotTime.size()) {
+    slotTime.reserve(received);
+    lastChunk.reserve(received);
+    for (size_t k = 0; k < received; ++k) {
+        const size_t slot = ids.slot(receivedIds[k]);
+        if (slot == slotTime.size()) {
             slotTime.push_back(0);
             lastChunk.push_back(IdSlots::npos);
         }
         const size_t chunk = chunks.of(k);
-        if (slotTime[id] != 0 || lastChunk[id] == chunk) continue;
-        lastChunk[id] = chunk;
-        slotTime[id] = c.C2[l.recv[k]];
+        if (slotTime[slot] != 0 || lastChunk[slot] == chunk) continue;
+        lastChunk[slot] = chunk;
+        slotTime[slot] = c.C2[rows.receptions[k]];
     }
-    reserve(out, l.rows.size(), par);
-    for (size_t row : l.rows) {
-        const size_t id = ids.find(c.C12[row]);
-        const double t = id == IdSlots::npos ? 0 : slotTime[id];
-        const double delay = t - c.C2[row];
-        if (!(delay > 0)) continue;
-        out.opoz.push_back(delay);
-        out.id.push_back(c.C12[row]);
-        out.stime.push_back(c.C2[row]);
-        if (par == 1) out.rtime.push_back(t);
-        if (par == 2) out.roz.push_back(c.C6[row]);
+    reserve(out, rows.sends.size(), mode);
+    for (size_t row : rows.sends) {
+        const size_t slot = ids.find(c.C12[row]);
+        const double receiveTime = slot == IdSlots::npos ? 0 : slotTime[slot];
+        if (!(receiveTime - c.C2[row] > 0)) continue;
+        addDelay(c, out, mode, row, receiveTime);
     }
     return out;
 }
@@ -68,52 +72,47 @@ DelayResult pairInChunks(const SharedState& s, const SendList& l, int par) {
 // Turbo mode: receptions sorted by packet id and paired with the send list by id offset,
 // or by position when the offsets run past the list. Nothing is searched; every pair is
 // kept. Returns false when the pairing cannot be made.
-bool pairByOffset(const SharedState& s, const SendList& l, int par, DelayResult& out) {
+bool pairByOffset(const SharedState& s, const SendsAndReceptions& rows, DelayOut mode, DelayResult& out) {
     const TraceColumns& c = s.cols;
-    const size_t R = l.recv.size(), L = l.rows.size();
-    if (R == 0) return false;
-    std::vector<size_t> order(R);
+    const std::vector<size_t>& sends = rows.sends;
+    const std::vector<size_t>& receptions = rows.receptions;
+    if (receptions.empty()) return false;
+    std::vector<size_t> order(receptions.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return c.C12[l.recv[a]] < c.C12[l.recv[b]]; });
-    const int64_t first = c.C12[l.rows.front()];
+                     [&](size_t a, size_t b) { return c.C12[receptions[a]] < c.C12[receptions[b]]; });
+    const int64_t first = c.C12[sends.front()];
     const int64_t base = first > 0 ? first : 0;
     int64_t lowest = INT64_MAX, highest = INT64_MIN;
     for (size_t k : order) {
-        const int64_t off = c.C12[l.recv[k]] - base;
-        lowest = std::min(lowest, off);
-        highest = std::max(highest, off);
+        const int64_t offset = c.C12[receptions[k]] - base;
+        lowest = std::min(lowest, offset);
+        highest = std::max(highest, offset);
     }
-    const bool byOffset = highest + 1 <= static_cast<int64_t>(L);
-    if (byOffset && lowest < 0) return false;    // a reception below the first sent id
-    if (!byOffset && R > L) return false;        // more receptions than sends
-    reserve(out, R, par);
-    for (size_t k = 0; k < R; ++k) {
-        const size_t recvRow = l.recv[order[k]];
-        const size_t entry = byOffset ? static_cast<size_t>(c.C12[recvRow] - base) : k;
-        const size_t sendRow = l.rows[entry];
-        out.opoz.push_back(c.C2[recvRow] - c.C2[sendRow]);
-        out.id.push_back(c.C12[sendRow]);
-        out.stime.push_back(c.C2[sendRow]);
-        if (par == 1) out.rtime.push_back(c.C2[recvRow]);
-        if (par == 2) out.roz.push_back(c.C6[sendRow]);
+    const bool byOffset = highest + 1 <= static_cast<int64_t>(sends.size());
+    if (byOffset && lowest < 0) return false;                        // a reception below the first sent id
+    if (!byOffset && receptions.size() > sends.size()) return false;  // more receptions than sends
+    reserve(out, receptions.size(), mode);
+    for (size_t k = 0; k < receptions.size(); ++k) {
+        const size_t receptionRow = receptions[order[k]];
+        const size_t entry = byOffset ? static_cast<size_t>(c.C12[receptionRow] - base) : k;
+        addDelay(c, out, mode, sends[entry], c.C2[receptionRow]);
     }
     return true;
 }
 
 template <class Received>
-DelayResult delays(SharedState& s, const SelectOptions& o, int par, Mode sendMode, Scope scope,
+DelayResult delays(SharedState& s, const SelectOptions& o, DelayOut mode, Mode sendMode, Scope scope,
                    Received received) {
-    if (par < 0 || par > 2) throw Error("Bad result mode of the delays.");
-    const Mask G = typstart(s, o, Mode::M0, scope);
-    SendList l;
-    l.rows = positions(typstart(s, o, sendMode, scope));
-    if (l.rows.empty()) return {};
+    const Mask general = typstart(s, o, Mode::M0, scope);
+    SendsAndReceptions rows;
+    rows.sends = positions(typstart(s, o, sendMode, scope));
+    if (rows.sends.empty()) return {};
     const TraceColumns& c = s.cols;
-    l.recv = rowsWhere(G, [&](size_t k) { return c.C1[k] == 'r' && received(k); });
-    if (s.check(8) != 1) return pairInChunks(s, l, par);
+    rows.receptions = rowsWhere(general, [&](size_t k) { return c.C1[k] == 'r' && received(k); });
+    if (s.check(8) != 1) return pairInChunks(s, rows, mode);
     DelayResult out;
-    if (!pairByOffset(s, l, par, out)) {
+    if (!pairByOffset(s, rows, mode, out)) {
         bledy(11);
         return {};
     }
@@ -122,30 +121,30 @@ DelayResult delays(SharedState& s, const SelectOptions& o, int par, Mode sendMod
 
 } // namespace
 
-DelayResult netdel(SharedState& s, const SelectOptions& o, int par) {
+DelayResult netdel(SharedState& s, const SelectOptions& o, DelayOut out) {
     s.DELAY = 1;
     const TraceColumns& c = s.cols;
-    return delays(s, o, par, Mode::M3, Scope::Network, [&](size_t k) { return c.C4[k] == c.C10[k]; });
+    return delays(s, o, out, Mode::M3, Scope::Network, [&](size_t k) { return c.C4[k] == c.C10[k]; });
 }
 
-DelayResult wezdel(SharedState& s, const SelectOptions& o, int par) {
+DelayResult wezdel(SharedState& s, const SelectOptions& o, DelayOut out) {
     s.DELAY = 1;
     if (!pairOn(s)) return {};
     const TraceColumns& c = s.cols;
-    const double akt = *s.AKTWEZ, st = *s.STARTWEZ;
+    const double node = *s.AKTWEZ, startNode = *s.STARTWEZ;
     if (o.directcon)
-        return delays(s, o, par, Mode::M4, Scope::Node,
-                      [&](size_t k) { return c.C4[k] == st && c.C3[k] == akt; });
-    return delays(s, o, par, Mode::M4, Scope::Node,
-                  [&](size_t k) { return c.C4[k] == st && c.C9[k] == akt && c.C10[k] == st; });
+        return delays(s, o, out, Mode::M4, Scope::Node,
+                      [&](size_t k) { return c.C4[k] == startNode && c.C3[k] == node; });
+    return delays(s, o, out, Mode::M4, Scope::Node,
+                  [&](size_t k) { return c.C4[k] == startNode && c.C9[k] == node && c.C10[k] == startNode; });
 }
 
-DelayResult netdel(SharedState& s, int par) { return netdel(s, selectOptions(s), par); }
+DelayResult netdel(SharedState& s, DelayOut out) { return netdel(s, selectOptions(s), out); }
 
-DelayResult wezdel(SharedState& s, int par) {
+DelayResult wezdel(SharedState& s, DelayOut out) {
     s.DELAY = 1;
     if (!pairOn(s)) return {};
-    return wezdel(s, selectOptions(s), par);
+    return wezdel(s, selectOptions(s), out);
 }
 
 } // namespace zk

@@ -1,7 +1,6 @@
 #include "core/rtt.h"
 
 #include "core/rows.h"
-#include "platform/error.h"
 
 #include <cstring>
 
@@ -69,8 +68,7 @@ private:
     size_t mask_ = 0;
 };
 
-RttResult roundTrips(SharedState& s, const SelectOptions& o, int par, Scope scope, bool byFlow) {
-    if (par < 0 || par > 2) throw Error("Bad result mode of the round-trip times.");
+RttResult roundTrips(SharedState& s, const SelectOptions& o, RttOut mode, Scope scope, bool byFlow) {
     const TraceColumns& c = s.cols;
     auto numbered = [&](size_t k) { return c.C11[k] >= 0; };
     // the node pair's data rows leave out, as the network's do, a wired transmission lost
@@ -81,7 +79,7 @@ RttResult roundTrips(SharedState& s, const SelectOptions& o, int par, Scope scop
     });
     const std::vector<size_t> acks = rowsWhere(typstart(s, o, Mode::Ack, scope), numbered);
     RttResult out;
-    out.idr = pickd(c.C12, acks);
+    out.ackId = pickd(c.C12, acks);
     if (data.empty()) return out;
 
     // The first acknowledgement of each flow's sequence number, in trace order: an
@@ -97,7 +95,8 @@ RttResult roundTrips(SharedState& s, const SelectOptions& o, int par, Scope scop
         }
     }
     // The first data row of each flow's sequence number takes it; later ones stay unmatched.
-    for (auto* v : {&out.rtt, &out.ids, &out.seqs, &out.stime}) v->reserve(data.size());
+    for (auto* v : {&out.values, &out.id, &out.seq, &out.sendTime}) v->reserve(data.size());
+    const bool times = mode == RttOut::Times;
     for (size_t k : data) {
         FlowSeq key{c.C11[k], 0, 0};
         if (byFlow) key = {c.C11[k], c.C9[k], c.C10[k]};
@@ -107,42 +106,42 @@ RttResult roundTrips(SharedState& s, const SelectOptions& o, int par, Scope scop
             ackTime = slot->ackTime;
         }
         const double rtt = ackTime - c.C2[k];
-        if (par != 1) out.stime.push_back(c.C2[k]);
+        if (!times) out.sendTime.push_back(c.C2[k]);
         if (!(rtt > 0)) continue;
-        out.rtt.push_back(rtt);
-        out.ids.push_back(c.C12[k]);
-        out.seqs.push_back(c.C11[k]);
-        if (par == 1) {
-            out.stime.push_back(c.C2[k]);
-            out.rtime.push_back(ackTime);
+        out.values.push_back(rtt);
+        out.id.push_back(c.C12[k]);
+        out.seq.push_back(c.C11[k]);
+        if (times) {
+            out.sendTime.push_back(c.C2[k]);
+            out.receiveTime.push_back(ackTime);
         }
-        if (par == 2) out.rozs.push_back(c.C6[k]);
+        if (mode == RttOut::Sizes) out.sizes.push_back(c.C6[k]);
     }
     return out;
 }
 
 } // namespace
 
-RttResult netrtt(SharedState& s, const SelectOptions& o, int par) {
+RttResult netrtt(SharedState& s, const SelectOptions& o, RttOut out) {
     s.RTT = 1;
-    return roundTrips(s, o, par, Scope::Network, true);
+    return roundTrips(s, o, out, Scope::Network, true);
 }
 
-RttResult wezrtt(SharedState& s, const SelectOptions& o, int par) {
+RttResult wezrtt(SharedState& s, const SelectOptions& o, RttOut out) {
     s.RTT = 1;
     if (!pairOn(s)) return {};
-    return roundTrips(s, o, par, Scope::Node, false);
+    return roundTrips(s, o, out, Scope::Node, false);
 }
 
-RttResult netrtt(SharedState& s, int par) {
+RttResult netrtt(SharedState& s, RttOut out) {
     s.RTT = 1;
-    return netrtt(s, selectOptions(s), par);
+    return netrtt(s, selectOptions(s), out);
 }
 
-RttResult wezrtt(SharedState& s, int par) {
+RttResult wezrtt(SharedState& s, RttOut out) {
     s.RTT = 1;
     if (!pairOn(s)) return {};
-    return wezrtt(s, selectOptions(s), par);
+    return wezrtt(s, selectOptions(s), out);
 }
 
 } // namespace zk

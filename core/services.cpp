@@ -8,10 +8,10 @@ Mask CoreOnState::typstart(Handles*, Mode mode) { return zk::typstart(st_, mode)
 Mask CoreOnState::typstartNet(Handles*, Mode mode) { return zk::typstart(st_, mode, Scope::Network); }
 Mask CoreOnState::sendMac0() { return send_mac_0(st_); }
 
-DelayResult CoreOnState::netdel(Handles*, DelayOut out) { return zk::netdel(st_, static_cast<int>(out)); }
-DelayResult CoreOnState::wezdel(Handles*, DelayOut out) { return zk::wezdel(st_, static_cast<int>(out)); }
-HopResult CoreOnState::nethop(Handles*, HopOut out) { return zk::nethop(st_, static_cast<int>(out)); }
-HopResult CoreOnState::wezhop(Handles*, HopOut out) { return zk::wezhop(st_, static_cast<int>(out)); }
+DelayResult CoreOnState::netdel(Handles*, DelayOut out) { return zk::netdel(st_, out); }
+DelayResult CoreOnState::wezdel(Handles*, DelayOut out) { return zk::wezdel(st_, out); }
+HopResult CoreOnState::nethop(Handles*, HopOut out) { return zk::nethop(st_, out); }
+HopResult CoreOnState::wezhop(Handles*, HopOut out) { return zk::wezhop(st_, out); }
 
 NetProcResult CoreOnState::procnetwsp(Handles*, ProcOut out) {
     return zk::procnetwsp(st_, static_cast<int>(out));
@@ -36,8 +36,8 @@ void CoreOnState::procnetVisit(Handles*, ProcOut out, const NetProcVisitor& visi
 }
 ProcResult CoreOnState::procwsp(Handles*, ProcOut out) { return zk::procwsp(st_, static_cast<int>(out)); }
 
-RttResult CoreOnState::netrtt(Handles*, RttOut out) { return zk::netrtt(st_, static_cast<int>(out)); }
-RttResult CoreOnState::wezrtt(Handles*, RttOut out) { return zk::wezrtt(st_, static_cast<int>(out)); }
+RttResult CoreOnState::netrtt(Handles*, RttOut out) { return zk::netrtt(st_, out); }
+RttResult CoreOnState::wezrtt(Handles*, RttOut out) { return zk::wezrtt(st_, out); }
 
 std::vector<double> CoreOnState::usunpowt(const std::vector<double>& x) { return zk::usunpowt(x); }
 std::vector<std::array<double, 2>> CoreOnState::dystemp(const std::vector<double>& x) { return zk::dystemp(x); }

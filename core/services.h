@@ -18,33 +18,12 @@ namespace zk {
 struct SharedState;
 class Handles;
 
-// Result modes of netdel and wezdel (core/delay.h).
-enum class DelayOut {
-    Delays = 0,     // opoz, id; stime holds every send time, unaligned
-    Times = 1,      // also stime and rtime aligned
-    Sizes = 2,      // also the aligned sizes (roz)
-};
-
-// Result modes of nethop and wezhop (core/hops.h).
-enum class HopOut {
-    Both = 0,       // hopr, hopf, id
-    Received = 1,   // hopr, id, stime, rtime
-    Forwarded = 2,  // hopf, id, stime, rtime
-};
-
 // Result modes of procwsp and procnetwsp (core/proc.h).
 enum class ProcOut {
     Ids = 0,        // procwsp: nid the packet id; procnetwsp: wnr the node, nid the packet id
     Reception = 1,  // nid the reception time, sorted by it
     Forward = 2,    // nid the forward time, sorted by it
     Sizes = 3,      // rpak the size of the forward row
-};
-
-// Result modes of netrtt and wezrtt (core/rtt.h).
-enum class RttOut {
-    Ids = 0,        // rtt, ids, seqs; stime every send time, unaligned
-    Times = 1,      // also stime and rtime aligned
-    Sizes = 2,      // also rozs aligned
 };
 
 class AnalysisCore {
@@ -99,12 +78,22 @@ private:
     SharedState& st_;
 };
 
-// The core the program's commands and panels use: the core on the program's state unless a
-// test has bound another one.
+// The core the program's commands use: the core on the program's state unless a test has
+// bound another one.
 AnalysisCore& analysisCore();
 // Binds another core (nullptr binds the core on the program's state again).
 void bindAnalysisCore(AnalysisCore* core);
 // The core a test has bound, or nullptr.
 AnalysisCore* boundAnalysisCore();
+
+// The core of a caller that is handed its state (the information panels): the core a test has
+// bound, else the core on that state.
+class CoreFor {
+public:
+    explicit CoreFor(SharedState& s) : own_(s) {}
+    AnalysisCore& get() { return boundAnalysisCore() ? *boundAnalysisCore() : own_; }
+private:
+    CoreOnState own_;
+};
 
 } // namespace zk

@@ -11,22 +11,22 @@ MeasureLists measureLists(CoreOps& core, Measure m, int mode, Handles* h) {
     case Measure::PairDelay: {
         const auto out = static_cast<DelayOut>(mode);
         DelayResult d = m == Measure::NetDelay ? core.netdel(h, out) : core.wezdel(h, out);
-        l.values = std::move(d.opoz);
+        l.values = std::move(d.values);
         l.id = std::move(d.id);
-        l.sendTime = std::move(d.stime);
-        l.receiveTime = std::move(d.rtime);
-        l.sizes = std::move(d.roz);
+        l.sendTime = std::move(d.sendTime);
+        l.receiveTime = std::move(d.receiveTime);
+        l.sizes = std::move(d.sizes);
         break;
     }
     case Measure::NetHops:
     case Measure::PairHops: {
         const auto out = static_cast<HopOut>(mode);
         HopResult r = m == Measure::NetHops ? core.nethop(h, out) : core.wezhop(h, out);
-        l.hopsReceived = std::move(r.hopr);
-        l.hopsForwarded = std::move(r.hopf);
+        l.hopsReceived = std::move(r.hopsReceived);
+        l.hopsForwarded = std::move(r.hopsForwarded);
         l.id = std::move(r.id);
-        l.sendTime = std::move(r.stime);
-        l.receiveTime = std::move(r.rtime);
+        l.sendTime = std::move(r.sendTime);
+        l.receiveTime = std::move(r.receiveTime);
         break;
     }
     case Measure::NodeProc: {
@@ -47,11 +47,11 @@ MeasureLists measureLists(CoreOps& core, Measure m, int mode, Handles* h) {
     case Measure::PairRtt: {
         const auto out = static_cast<RttOut>(mode);
         RttResult r = m == Measure::NetRtt ? core.netrtt(h, out) : core.wezrtt(h, out);
-        l.values = std::move(r.rtt);
-        l.id = std::move(r.ids);
-        l.sendTime = std::move(r.stime);
-        l.receiveTime = std::move(r.rtime);
-        l.sizes = std::move(r.rozs);
+        l.values = std::move(r.values);
+        l.id = std::move(r.id);
+        l.sendTime = std::move(r.sendTime);
+        l.receiveTime = std::move(r.receiveTime);
+        l.sizes = std::move(r.sizes);
         break;
     }
     }

@@ -2,8 +2,8 @@
 // from the analysis core and shows the minimum and maximum (with what they belong to) and
 // the mean, or "N/A" when there is no sample.
 #include "info/panels.h"
-#include "info/sources.h"
 
+#include "core/services.h"
 #include "platform/controls.h"
 #include "platform/numeric.h"
 #include "platform/text.h"
@@ -77,36 +77,37 @@ std::string meanText(const SharedState& s, const std::vector<double>& v) {
 
 void sym_delay(SharedState& s, Handles& h) {
     ScopedFlag delay(s.DELAY, 1);
-    IdSamples d = panelSources().netdel(s);
+    const DelayResult d = CoreFor(s).get().netdel(&h, DelayOut::Ids);
     showExtremes(s, h, {"mindinfo", "maxdinfo", "avgdinfo"}, d.values,
-                 [&](size_t i) { return withEnds(s, d.ids[i]); });
+                 [&](size_t i) { return withEnds(s, d.id[i]); });
     zapisz_info(s, &h);
 }
 
 void wez_delay(SharedState& s, Handles& h) {
     ScopedFlag delay(s.DELAY, 1);
-    IdSamples d = panelSources().wezdel(s);
+    const DelayResult d = CoreFor(s).get().wezdel(&h, DelayOut::Ids);
     showExtremes(s, h, {"aktmindinfo", "aktmaxdinfo", "aktavgdinfo"}, d.values,
-                 [&](size_t i) { return withId(d.ids[i]); });
+                 [&](size_t i) { return withId(d.id[i]); });
     zapisz_info(s, &h);
 }
 
 void hopnet_nr(SharedState& s, Handles& h) {
-    HopCounts c = panelSources().nethop(s);
-    h["avgnethopr"].setString(meanText(s, c.hopr));
-    h["avgnethopf"].setString(meanText(s, c.hopf));
+    const HopResult hops = CoreFor(s).get().nethop(&h, HopOut::Both);
+    h["avgnethopr"].setString(meanText(s, hops.hopsReceived));
+    h["avgnethopf"].setString(meanText(s, hops.hopsForwarded));
     zapisz_info(s, &h);
 }
 
 void hop_nr(SharedState& s, Handles& h) {
-    HopCounts c = panelSources().wezhop(s);
-    h["avghopr"].setString(meanText(s, c.hopr));
-    h["avghopf"].setString(meanText(s, c.hopf));
+    const HopResult hops = CoreFor(s).get().wezhop(&h, HopOut::Both);
+    h["avghopr"].setString(meanText(s, hops.hopsReceived));
+    h["avghopf"].setString(meanText(s, hops.hopsForwarded));
     zapisz_info(s, &h);
 }
 
 void procnet(SharedState& s, Handles& h) {
-    const NetProcSummary p = panelSources().procnetwsp(s);
+    // the panel keeps only count, sum and extremes of the samples
+    const NetProcSummary p = CoreFor(s).get().procnetSummary(&h);
     const Texts tags = {"minprocnet", "maxprocnet", "avgprocnet"};
     if (p.count == 0) {
         for (const char* t : tags) h[t].setString(kNA);
@@ -122,27 +123,27 @@ void procnet(SharedState& s, Handles& h) {
 void proc(SharedState& s, Handles& h) {
     // The measure marks node processing while it computes; the mark ends with the panel.
     ScopedFlag dconly(s.DCONLY, val(s.DCONLY));
-    ProcSamples p = panelSources().procwsp(s);
-    showExtremes(s, h, {"minproc", "maxproc", "avgproc"}, p.values,
-                 [&](size_t i) { return withId(p.ids[i]); });
+    const ProcResult p = CoreFor(s).get().procwsp(&h, ProcOut::Ids);
+    showExtremes(s, h, {"minproc", "maxproc", "avgproc"}, p.pt,
+                 [&](size_t i) { return withId(p.nid[i]); });
     zapisz_info(s, &h);
 }
 
 void net_rtt(SharedState& s, Handles& h) {
     ScopedFlag rtt(s.RTT, 1);
     ScopedFlag net(s.NET, 1);
-    IdSamples r = panelSources().netrtt(s);
+    const RttResult r = CoreFor(s).get().netrtt(&h, RttOut::Ids);
     showExtremes(s, h, {"minrtt", "maxrtt", "avgrtt"}, r.values,
-                 [&](size_t i) { return withEnds(s, r.ids[i]); });
+                 [&](size_t i) { return withEnds(s, r.id[i]); });
     zapisz_info(s, &h);
 }
 
 void wez_rtt(SharedState& s, Handles& h) {
     ScopedFlag rtt(s.RTT, 1);
     ScopedFlag net(s.NET, 0);
-    IdSamples r = panelSources().wezrtt(s);
+    const RttResult r = CoreFor(s).get().wezrtt(&h, RttOut::Ids);
     showExtremes(s, h, {"aktminrtt", "aktmaxrtt", "aktavgrtt"}, r.values,
-                 [&](size_t i) { return withId(r.ids[i]); });
+                 [&](size_t i) { return withId(r.id[i]); });
     zapisz_info(s, &h);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // An analysis core whose answers a test sets: each measure returns the result stored for it
 // and records its call with the result mode; the row selection selects every row (or what
-// the test stores). Bind it with zk::bindAnalysisCore for the program's commands and panels,
-// or hand it to a family's runner directly.
+// the test stores or computes). Bind it with zk::bindAnalysisCore for the program's commands
+// and panels, or hand it to a family's runner directly.
 #include "core/services.h"
 #include "state/state.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,20 @@ public:
     std::vector<std::string> calls;   // "netdel 0", "typstart", ...
     zk::Mask rows;                    // typstart's answer; empty: every row
     zk::Mask sends;                   // sendMac0's answer; empty: every row
+    // When set, typstart's answer by row-selection mode, in place of rows.
+    std::function<zk::Mask(zk::Mode)> select;
+    // When set, runs as each measure is asked, with its call ("netdel 0"), before it answers:
+    // it may look at the state the measure sees, change it, or throw.
+    std::function<void(const std::string& call)> asked;
     zk::DelayResult delays;
     zk::HopResult hops;
     zk::NetProcResult netProc;
     zk::ProcResult nodeProc;
     zk::RttResult rtts;
 
-    zk::Mask typstart(zk::Handles*, zk::Mode) override {
+    zk::Mask typstart(zk::Handles*, zk::Mode mode) override {
         calls.push_back("typstart");
+        if (select) return select(mode);
         return rows.empty() ? zk::Mask(st_.cols.rows(), 1) : rows;
     }
     zk::Mask sendMac0() override {
@@ -46,10 +53,21 @@ public:
 private:
     template <class Out, class R>
     R log(const char* name, Out o, const R& r) {
-        calls.push_back(std::string(name) + " " + std::to_string(static_cast<int>(o)));
+        const std::string call = std::string(name) + " " + std::to_string(static_cast<int>(o));
+        calls.push_back(call);
+        if (asked) asked(call);
         return r;
     }
     const zk::SharedState& st_;
+};
+
+// Binds a core for the length of a scope (the core on the program's state again afterwards).
+class BoundCore {
+public:
+    explicit BoundCore(zk::AnalysisCore& core) { zk::bindAnalysisCore(&core); }
+    ~BoundCore() { zk::bindAnalysisCore(nullptr); }
+    BoundCore(const BoundCore&) = delete;
+    BoundCore& operator=(const BoundCore&) = delete;
 };
 
 } // namespace zktest

@@ -80,11 +80,11 @@ DelayResult delaySteps(SharedState& s, const SelectOptions& o, int par, Mode sen
         Idx keep;
         for (size_t i = 0; i < l; ++i)
             if (delay[i] > 0) keep.push_back(i);
-        r.opoz = cut(delay, keep);
+        r.values = cut(delay, keep);
         r.id = cut(id, keep);
-        r.stime = cut(stime, keep);
-        if (par == 1) r.rtime = cut(slot, keep);
-        if (par == 2) r.roz = cut(roz, keep);
+        r.sendTime = cut(stime, keep);
+        if (par == 1) r.receiveTime = cut(slot, keep);
+        if (par == 2) r.sizes = cut(roz, keep);
         return r;
     }
     // turbo
@@ -108,12 +108,12 @@ DelayResult delaySteps(SharedState& s, const SelectOptions& o, int par, Mode sen
         for (size_t k = 0; k < R; ++k) entry[k] = k;
     }
     for (size_t k = 0; k < R; ++k) {
-        r.stime.push_back(stime[entry[k]]);
+        r.sendTime.push_back(stime[entry[k]]);
         r.id.push_back(id[entry[k]]);
-        if (par == 2) r.roz.push_back(roz[entry[k]]);
-        r.opoz.push_back(srt[k] - stime[entry[k]]);
+        if (par == 2) r.sizes.push_back(roz[entry[k]]);
+        r.values.push_back(srt[k] - stime[entry[k]]);
     }
-    if (par == 1) r.rtime = srt;
+    if (par == 1) r.receiveTime = srt;
     return r;
 }
 
@@ -144,13 +144,13 @@ HopResult hopSteps(SharedState& s, int par, const Idx& sends, const Idx& ends, c
         if (hopf[i] >= 0) Kf.push_back(i);
     }
     HopResult r;
-    r.hopr = cut(hopr, Kr);
-    r.hopf = cut(hopf, Kf);
+    r.hopsReceived = cut(hopr, Kr);
+    r.hopsForwarded = cut(hopf, Kf);
     const Idx& K = par == 2 ? Kf : Kr;
     r.id = cut(id, K);
     if (par != 0) {
-        r.rtime = cut(rtime, K);
-        r.stime = cut(stime, K);
+        r.receiveTime = cut(rtime, K);
+        r.sendTime = cut(stime, K);
     }
     return r;
 }
@@ -180,7 +180,7 @@ RttResult rttSteps(SharedState& s, const SelectOptions& o, int par, Scope sc, bo
     Col dsrc = take(c.C9, D), ddst = take(c.C10, D);
     Col rozs = par == 2 ? take(c.C6, D) : Col{};
     Col at = take(c.C2, A), aseq = take(c.C11, A), asrc = take(c.C9, A), adst = take(c.C10, A);
-    r.idr = take(c.C12, A);
+    r.ackId = take(c.C12, A);
     const size_t l = D.size();
     if (l == 0) return r;
     Col matched(l, -1), acktime(l, 0);
@@ -203,15 +203,15 @@ RttResult rttSteps(SharedState& s, const SelectOptions& o, int par, Scope sc, bo
         if (acktime[i] - stime[i] > 0) keep.push_back(i);
     Col rtt(l);
     for (size_t i = 0; i < l; ++i) rtt[i] = acktime[i] - stime[i];
-    r.rtt = cut(rtt, keep);
-    r.ids = cut(ids, keep);
-    r.seqs = cut(seqs, keep);
-    r.stime = stime;
+    r.values = cut(rtt, keep);
+    r.id = cut(ids, keep);
+    r.seq = cut(seqs, keep);
+    r.sendTime = stime;
     if (par == 1) {
-        r.stime = cut(stime, keep);
-        r.rtime = cut(acktime, keep);
+        r.sendTime = cut(stime, keep);
+        r.receiveTime = cut(acktime, keep);
     }
-    if (par == 2) r.rozs = cut(rozs, keep);
+    if (par == 2) r.sizes = cut(rozs, keep);
     return r;
 }
 

@@ -57,15 +57,15 @@ TEST(Ns2Trace, MeasuresMatchTheOracleForEveryChunkSize) {
             SCOPED_TRACE("PODZIAL " + std::to_string(split) + " par " + std::to_string(par));
             SharedState a = base, b = base;
             a.PODZIAL = b.PODZIAL = split;
-            const DelayResult d = netdel(a, o, par), e = oracle::netdel(b, o, par);
-            EXPECT_FALSE(d.opoz.empty());
-            EXPECT_EQ(d.opoz, e.opoz);
+            const DelayResult d = netdel(a, o, static_cast<DelayOut>(par)), e = oracle::netdel(b, o, par);
+            EXPECT_FALSE(d.values.empty());
+            EXPECT_EQ(d.values, e.values);
             EXPECT_EQ(d.id, e.id);
-            EXPECT_EQ(d.rtime, e.rtime);
-            const HopResult h = nethop(a, o, par), i = oracle::nethop(b, o, par);
-            EXPECT_EQ(h.hopr, i.hopr);
-            EXPECT_EQ(h.hopf, i.hopf);
-            EXPECT_EQ(h.rtime, i.rtime);
+            EXPECT_EQ(d.receiveTime, e.receiveTime);
+            const HopResult h = nethop(a, o, static_cast<HopOut>(par)), i = oracle::nethop(b, o, par);
+            EXPECT_EQ(h.hopsReceived, i.hopsReceived);
+            EXPECT_EQ(h.hopsForwarded, i.hopsForwarded);
+            EXPECT_EQ(h.receiveTime, i.receiveTime);
             const NetProcResult p = procnetwsp(a, o, par), q = oracle::procnetwsp(b, o, par);
             EXPECT_FALSE(p.pt.empty());
             EXPECT_EQ(p.pt, q.pt);
@@ -74,25 +74,25 @@ TEST(Ns2Trace, MeasuresMatchTheOracleForEveryChunkSize) {
             EXPECT_FALSE(w.pt.empty());
             EXPECT_EQ(w.pt, x.pt);
             EXPECT_EQ(w.nid, x.nid);
-            const RttResult r = netrtt(a, o, par), t = oracle::netrtt(b, o, par);
-            EXPECT_FALSE(r.rtt.empty());
-            EXPECT_EQ(r.rtt, t.rtt);
-            EXPECT_EQ(r.ids, t.ids);
-            EXPECT_EQ(r.stime, t.stime);
+            const RttResult r = netrtt(a, o, static_cast<RttOut>(par)), t = oracle::netrtt(b, o, par);
+            EXPECT_FALSE(r.values.empty());
+            EXPECT_EQ(r.values, t.values);
+            EXPECT_EQ(r.id, t.id);
+            EXPECT_EQ(r.sendTime, t.sendTime);
         }
 }
 
 TEST(Ns2Trace, EveryPacketCrossesOneIntermediateNode) {
     SharedState s = ns2Trace();
-    const HopResult h = nethop(s, {}, 0);
-    ASSERT_FALSE(h.hopr.empty());
+    const HopResult h = nethop(s, {}, HopOut::Both);
+    ASSERT_FALSE(h.hopsReceived.empty());
     // packets of the two flows go 0 -> 2 -> 3 or 1 -> 2 -> 3, acknowledgements 3 -> 2 -> 0
-    for (size_t k = 0; k < h.hopr.size(); ++k) {
-        EXPECT_EQ(h.hopr[k], 1) << "packet " << h.id[k];
-        EXPECT_EQ(h.hopf[k], 1) << "packet " << h.id[k];
+    for (size_t k = 0; k < h.hopsReceived.size(); ++k) {
+        EXPECT_EQ(h.hopsReceived[k], 1) << "packet " << h.id[k];
+        EXPECT_EQ(h.hopsForwarded[k], 1) << "packet " << h.id[k];
     }
     // every delay is at least the propagation of the two links (5 ms + 10 ms)
-    for (double d : netdel(s, {}, 0).opoz) EXPECT_GT(d, 0.015);
+    for (double d : netdel(s, {}, DelayOut::Ids).values) EXPECT_GT(d, 0.015);
 }
 
 // Processing times on an AODV trace in the new format made by ns-2 (fixtures/wireless/

@@ -57,46 +57,49 @@ TEST_P(Differential, MeasuresMatchTheirLiteralSteps) {
             SCOPED_TRACE(name(run) + " PODZIAL " + std::to_string(split));
             for (int par = 0; par <= 2; ++par) {
                 SCOPED_TRACE("par " + std::to_string(par));
+                const auto delayOut = static_cast<DelayOut>(par);
+                const auto hopOut = static_cast<HopOut>(par);
+                const auto rttOut = static_cast<RttOut>(par);
                 auto sameDelay = [&](const DelayResult& x, const DelayResult& y) {
-                    EXPECT_EQ(x.opoz, y.opoz);
+                    EXPECT_EQ(x.values, y.values);
                     EXPECT_EQ(x.id, y.id);
-                    EXPECT_EQ(x.stime, y.stime);
-                    EXPECT_EQ(x.rtime, y.rtime);
-                    EXPECT_EQ(x.roz, y.roz);
-                    delays += x.opoz.size();
+                    EXPECT_EQ(x.sendTime, y.sendTime);
+                    EXPECT_EQ(x.receiveTime, y.receiveTime);
+                    EXPECT_EQ(x.sizes, y.sizes);
+                    delays += x.values.size();
                 };
-                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return netdel(t, p, par); },
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return netdel(t, p, delayOut); },
                         [&](SharedState& t, const SelectOptions& p) { return oracle::netdel(t, p, par); }, sameDelay);
-                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezdel(t, p, par); },
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezdel(t, p, delayOut); },
                         [&](SharedState& t, const SelectOptions& p) { return oracle::wezdel(t, p, par); }, sameDelay);
                 auto sameHop = [&](const HopResult& x, const HopResult& y) {
-                    EXPECT_EQ(x.hopr, y.hopr);
-                    EXPECT_EQ(x.hopf, y.hopf);
+                    EXPECT_EQ(x.hopsReceived, y.hopsReceived);
+                    EXPECT_EQ(x.hopsForwarded, y.hopsForwarded);
                     EXPECT_EQ(x.id, y.id);
-                    EXPECT_EQ(x.stime, y.stime);
-                    EXPECT_EQ(x.rtime, y.rtime);
+                    EXPECT_EQ(x.sendTime, y.sendTime);
+                    EXPECT_EQ(x.receiveTime, y.receiveTime);
                     hops += x.id.size();
                 };
-                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return nethop(t, p, par); },
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return nethop(t, p, hopOut); },
                         [&](SharedState& t, const SelectOptions& p) { return oracle::nethop(t, p, par); }, sameHop);
-                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezhop(t, p, par); },
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezhop(t, p, hopOut); },
                         [&](SharedState& t, const SelectOptions& p) { return oracle::wezhop(t, p, par); }, sameHop);
                 auto sameRtt = [&](const RttResult& x, const RttResult& y) {
-                    EXPECT_EQ(x.rtt, y.rtt);
-                    EXPECT_EQ(x.ids, y.ids);
-                    EXPECT_EQ(x.idr, y.idr);
-                    EXPECT_EQ(x.seqs, y.seqs);
-                    EXPECT_EQ(x.stime, y.stime);
-                    EXPECT_EQ(x.rtime, y.rtime);
-                    EXPECT_EQ(x.rozs, y.rozs);
-                    rtts += x.rtt.size();
+                    EXPECT_EQ(x.values, y.values);
+                    EXPECT_EQ(x.id, y.id);
+                    EXPECT_EQ(x.ackId, y.ackId);
+                    EXPECT_EQ(x.seq, y.seq);
+                    EXPECT_EQ(x.sendTime, y.sendTime);
+                    EXPECT_EQ(x.receiveTime, y.receiveTime);
+                    EXPECT_EQ(x.sizes, y.sizes);
+                    rtts += x.values.size();
                 };
                 for (double net : {0.0, 1.0}) {
                     SharedState t = s;
                     t.NET = net;
-                    compare(t, o, [&](SharedState& u, const SelectOptions& p) { return netrtt(u, p, par); },
+                    compare(t, o, [&](SharedState& u, const SelectOptions& p) { return netrtt(u, p, rttOut); },
                             [&](SharedState& u, const SelectOptions& p) { return oracle::netrtt(u, p, par); }, sameRtt);
-                    compare(t, o, [&](SharedState& u, const SelectOptions& p) { return wezrtt(u, p, par); },
+                    compare(t, o, [&](SharedState& u, const SelectOptions& p) { return wezrtt(u, p, rttOut); },
                             [&](SharedState& u, const SelectOptions& p) { return oracle::wezrtt(u, p, par); }, sameRtt);
                 }
             }

@@ -44,23 +44,23 @@ TEST(Delays, FirstReceptionInTraceOrderAndOnlyPositiveDelays) {
         deq(3.0, 0, 1, 0, 1, 3), deq(3.2, 0, 1, 0, 1, 3), rcv(3.6, 0, 1, 0, 1, 3),   // two sends, one reception
         deq(4.0, 0, 1, 0, 1, 4),                                                     // never received
     });
-    const DelayResult d = netdel(s, {}, 1);
+    const DelayResult d = netdel(s, {}, DelayOut::Times);
     EXPECT_EQ(d.id, (D{1, 3, 3}));
-    ASSERT_EQ(d.opoz.size(), 3u);
-    EXPECT_DOUBLE_EQ(d.opoz[0], 0.5);
-    EXPECT_DOUBLE_EQ(d.opoz[1], 0.6);
-    EXPECT_DOUBLE_EQ(d.opoz[2], 0.4);
-    EXPECT_EQ(d.rtime, (D{1.5, 3.6, 3.6}));
-    EXPECT_EQ(d.stime, (D{1.0, 3.0, 3.2}));
-    for (size_t k = 0; k < d.opoz.size(); ++k) EXPECT_EQ(d.opoz[k], d.rtime[k] - d.stime[k]);
-    EXPECT_TRUE(d.roz.empty());
+    ASSERT_EQ(d.values.size(), 3u);
+    EXPECT_DOUBLE_EQ(d.values[0], 0.5);
+    EXPECT_DOUBLE_EQ(d.values[1], 0.6);
+    EXPECT_DOUBLE_EQ(d.values[2], 0.4);
+    EXPECT_EQ(d.receiveTime, (D{1.5, 3.6, 3.6}));
+    EXPECT_EQ(d.sendTime, (D{1.0, 3.0, 3.2}));
+    for (size_t k = 0; k < d.values.size(); ++k) EXPECT_EQ(d.values[k], d.receiveTime[k] - d.sendTime[k]);
+    EXPECT_TRUE(d.sizes.empty());
     EXPECT_EQ(s.DELAY, 1.0);
-    const DelayResult d0 = netdel(s, {}, 0);
-    EXPECT_TRUE(d0.rtime.empty());
-    EXPECT_TRUE(d0.roz.empty());
-    const DelayResult d2 = netdel(s, {}, 2);
-    EXPECT_EQ(d2.roz, (D{100, 100, 100}));
-    EXPECT_TRUE(d2.rtime.empty());
+    const DelayResult d0 = netdel(s, {}, DelayOut::Ids);
+    EXPECT_TRUE(d0.receiveTime.empty());
+    EXPECT_TRUE(d0.sizes.empty());
+    const DelayResult d2 = netdel(s, {}, DelayOut::Sizes);
+    EXPECT_EQ(d2.sizes, (D{100, 100, 100}));
+    EXPECT_TRUE(d2.receiveTime.empty());
 }
 
 TEST(Delays, ReceptionAtTimeZeroAndTheChunkLayout) {
@@ -71,21 +71,21 @@ TEST(Delays, ReceptionAtTimeZeroAndTheChunkLayout) {
     rows.push_back(rcv(0.9, 0, 1, 0, 1, 9));
     SharedState s = wired(rows);
     s.PODZIAL = 2500;   // one chunk: the reception at 0 is taken and leaves the slot open
-    EXPECT_TRUE(netdel(s, {}, 0).opoz.empty());
+    EXPECT_TRUE(netdel(s, {}, DelayOut::Ids).values.empty());
     s.PODZIAL = 2;      // 5 receptions in chunks {1} {2} {3,4,5}: the last chunk fills the slot
-    EXPECT_EQ(netdel(s, {}, 0).opoz, (D{0.8}));
+    EXPECT_EQ(netdel(s, {}, DelayOut::Ids).values, (D{0.8}));
 }
 
 TEST(Delays, NoSendOrNoReception) {
     SharedState s = wired({rcv(1, 0, 1, 0, 1, 1)});
     for (double turbo : {0.0, 1.0}) {
         s.CHECK[7] = turbo;
-        EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(s, {}, 1).opoz.empty()); }), "");
+        EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(s, {}, DelayOut::Times).values.empty()); }), "");
     }
     SharedState t = wired({deq(1, 0, 1, 0, 1, 1), rcv(1, 0, 2, 0, 1, 1)});
-    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(t, {}, 0).opoz.empty()); }), "");
+    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(t, {}, DelayOut::Ids).values.empty()); }), "");
     t.CHECK[7] = 1;
-    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(t, {}, 0).opoz.empty()); }), "Cannot calculate in turbo mode!\n");
+    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(t, {}, DelayOut::Ids).values.empty()); }), "Cannot calculate in turbo mode!\n");
 }
 
 TEST(Delays, TurboPairsByIdOffsetOrPosition) {
@@ -95,22 +95,22 @@ TEST(Delays, TurboPairsByIdOffsetOrPosition) {
         rcv(1.5, 0, 1, 0, 1, 12), rcv(1.3, 0, 1, 0, 1, 10), rcv(1.6, 0, 1, 0, 1, 10), rcv(1.1, 0, 1, 0, 1, 11),
     });
     s.CHECK[7] = 1;
-    const DelayResult d = netdel(s, {}, 1);
+    const DelayResult d = netdel(s, {}, DelayOut::Times);
     EXPECT_EQ(d.id, (D{10, 10, 11, 12}));            // ascending id, equal ids in trace order
-    EXPECT_EQ(d.rtime, (D{1.3, 1.6, 1.1, 1.5}));
-    EXPECT_EQ(d.stime, (D{1.0, 1.0, 1.1, 1.2}));
-    EXPECT_EQ(d.opoz[2], 0.0);                        // every pair is kept
+    EXPECT_EQ(d.receiveTime, (D{1.3, 1.6, 1.1, 1.5}));
+    EXPECT_EQ(d.sendTime, (D{1.0, 1.0, 1.1, 1.2}));
+    EXPECT_EQ(d.values[2], 0.0);                        // every pair is kept
     // the largest offset equals the number of sends: pairs by position
     SharedState p = wired({deq(1.0, 0, 1, 0, 1, 10), deq(1.1, 0, 1, 0, 1, 11), rcv(1.5, 0, 1, 0, 1, 12)});
     p.CHECK[7] = 1;
-    EXPECT_EQ(netdel(p, {}, 0).id, (D{10}));
+    EXPECT_EQ(netdel(p, {}, DelayOut::Ids).id, (D{10}));
     // more receptions than sends in the positional pairing, and an id below the first send
     SharedState q = wired({deq(1.0, 0, 1, 0, 1, 10), rcv(1.5, 0, 1, 0, 1, 12), rcv(1.6, 0, 1, 0, 1, 13)});
     q.CHECK[7] = 1;
-    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(q, {}, 0).opoz.empty()); }), "Cannot calculate in turbo mode!\n");
+    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(q, {}, DelayOut::Ids).values.empty()); }), "Cannot calculate in turbo mode!\n");
     SharedState b = wired({deq(1.0, 0, 1, 0, 1, 10), deq(1.1, 0, 1, 0, 1, 11), rcv(1.5, 0, 1, 0, 1, 9)});
     b.CHECK[7] = 1;
-    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(b, {}, 0).opoz.empty()); }), "Cannot calculate in turbo mode!\n");
+    EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(b, {}, DelayOut::Ids).values.empty()); }), "Cannot calculate in turbo mode!\n");
 }
 
 TEST(Delays, NodePair) {
@@ -122,17 +122,17 @@ TEST(Delays, NodePair) {
     s.AKTWEZ = 0;
     s.STARTWEZ = 2;
     s.DELAY = 0;
-    EXPECT_TRUE(wezdel(s, {}, 0).opoz.empty());   // start-node filter off
+    EXPECT_TRUE(wezdel(s, {}, DelayOut::Ids).values.empty());   // start-node filter off
     EXPECT_EQ(s.DELAY, 1.0);
     s.CHECK[1] = 1;
-    const DelayResult e2e = wezdel(s, {}, 0);
+    const DelayResult e2e = wezdel(s, {}, DelayOut::Ids);
     EXPECT_EQ(e2e.id, (D{1}));
     SelectOptions direct;
     direct.directcon = true;
-    const DelayResult d = wezdel(s, direct, 0);
+    const DelayResult d = wezdel(s, direct, DelayOut::Ids);
     EXPECT_EQ(d.id, (D{2}));                       // relayed packet 1 has no direct reception
     s.STARTWEZ = 0;
-    EXPECT_TRUE(wezdel(s, {}, 0).opoz.empty());
+    EXPECT_TRUE(wezdel(s, {}, DelayOut::Ids).values.empty());
 }
 
 // ---- hop counts
@@ -148,31 +148,31 @@ TEST(Hops, CountsOverTheWholeTrace) {
         deq(4.6, 1, 2, 0, 2, 4), rcv(4.7, 1, 2, 0, 2, 4),
     });
     s.cols.C8[4] = 0;
-    const HopResult h = nethop(s, {}, 0);
-    EXPECT_EQ(h.hopr, (D{0, 1, 3}));
-    EXPECT_EQ(h.hopf, (D{0, 1, 3}));
-    EXPECT_TRUE(h.stime.empty());
-    EXPECT_TRUE(h.rtime.empty());
-    const HopResult h1 = nethop(s, {}, 1);
-    EXPECT_TRUE(h1.hopf.empty());
+    const HopResult h = nethop(s, {}, HopOut::Both);
+    EXPECT_EQ(h.hopsReceived, (D{0, 1, 3}));
+    EXPECT_EQ(h.hopsForwarded, (D{0, 1, 3}));
+    EXPECT_TRUE(h.sendTime.empty());
+    EXPECT_TRUE(h.receiveTime.empty());
+    const HopResult h1 = nethop(s, {}, HopOut::Received);
+    EXPECT_TRUE(h1.hopsForwarded.empty());
     EXPECT_EQ(h1.id, (D{1, 2, 4}));
-    EXPECT_EQ(h1.rtime, (D{1.1, 2.3, 4.7}));
-    const HopResult h2 = nethop(s, {}, 2);
-    EXPECT_TRUE(h2.hopr.empty());
-    EXPECT_EQ(h2.hopf, (D{0, 1, 3}));
+    EXPECT_EQ(h1.receiveTime, (D{1.1, 2.3, 4.7}));
+    const HopResult h2 = nethop(s, {}, HopOut::Forwarded);
+    EXPECT_TRUE(h2.hopsReceived.empty());
+    EXPECT_EQ(h2.hopsForwarded, (D{0, 1, 3}));
     // a dequeue bearing the dropped-dequeue mark is no forward
     s.cols.C8[4] = -2;
-    EXPECT_EQ(nethop(s, {}, 0).hopf, (D{0, 0, 3}));
+    EXPECT_EQ(nethop(s, {}, HopOut::Both).hopsForwarded, (D{0, 0, 3}));
 }
 
 TEST(Hops, NoForwardRowAnywhere) {
     SharedState s = wired({deq(1.0, 0, 1, 0, 1, 1), rcv(1.1, 0, 1, 0, 1, 1)});
-    EXPECT_TRUE(nethop(s, {}, 0).hopr.empty());
+    EXPECT_TRUE(nethop(s, {}, HopOut::Both).hopsReceived.empty());
     s.AKTWEZ = 0;
     s.STARTWEZ = 1;
-    const HopResult w = wezhop(s, {}, 0);
-    EXPECT_EQ(w.hopr, (D{0}));
-    EXPECT_EQ(w.hopf, (D{0}));
+    const HopResult w = wezhop(s, {}, HopOut::Both);
+    EXPECT_EQ(w.hopsReceived, (D{0}));
+    EXPECT_EQ(w.hopsForwarded, (D{0}));
 }
 
 TEST(Hops, NetworkCountsIgnoreALeftOverNodePair) {
@@ -189,9 +189,9 @@ TEST(Hops, NetworkCountsIgnoreALeftOverNodePair) {
     s.AKTWEZ = 1;
     s.STARTWEZ = 1;
     s.NET = 0;
-    const HopResult h = nethop(s, {}, 0);
-    EXPECT_EQ(h.hopr, (D{1}));
-    EXPECT_EQ(h.hopf, (D{1}));
+    const HopResult h = nethop(s, {}, HopOut::Both);
+    EXPECT_EQ(h.hopsReceived, (D{1}));
+    EXPECT_EQ(h.hopsForwarded, (D{1}));
     const NetProcResult p = procnetwsp(s, {}, 0);
     ASSERT_EQ(p.pt.size(), 1u);
     EXPECT_NEAR(p.pt[0], 0.1, 1e-12);
@@ -405,33 +405,33 @@ TEST(RoundTrips, FirstDataRowAndFirstAcknowledgement) {
         deq(5.00, 0, 1, 0, 1, 9, 7, "tcp"), rcv(5.05, 1, 0, 1, 0, 10, 7, "ack"),
         rcv(5.02, 1, 0, 1, 0, 11, 7, "ack"),                                       // duplicate ack
     });
-    const RttResult r = netrtt(s, rttOptions(), 1);
+    const RttResult r = netrtt(s, rttOptions(), RttOut::Times);
     EXPECT_EQ(s.RTT, 1.0);
-    EXPECT_EQ(r.ids, (D{1, 9}));
-    EXPECT_EQ(r.seqs, (D{5, 7}));
-    ASSERT_EQ(r.rtt.size(), 2u);
-    EXPECT_NEAR(r.rtt[0], 0.08, 1e-12);
-    EXPECT_NEAR(r.rtt[1], 0.05, 1e-12);
-    EXPECT_EQ(r.stime, (D{1.00, 5.00}));
-    EXPECT_EQ(r.rtime, (D{1.08, 5.05}));
-    EXPECT_EQ(r.idr, (D{2, 4, 6, 10, 11}));
-    const RttResult r0 = netrtt(s, rttOptions(), 0);
-    EXPECT_EQ(r0.stime, (D{1, 2, 3, 5}));            // every data row that takes part
-    EXPECT_TRUE(r0.rtime.empty());
-    EXPECT_TRUE(r0.rozs.empty());
-    EXPECT_EQ(netrtt(s, rttOptions(), 2).rozs, (D{100, 100}));
+    EXPECT_EQ(r.id, (D{1, 9}));
+    EXPECT_EQ(r.seq, (D{5, 7}));
+    ASSERT_EQ(r.values.size(), 2u);
+    EXPECT_NEAR(r.values[0], 0.08, 1e-12);
+    EXPECT_NEAR(r.values[1], 0.05, 1e-12);
+    EXPECT_EQ(r.sendTime, (D{1.00, 5.00}));
+    EXPECT_EQ(r.receiveTime, (D{1.08, 5.05}));
+    EXPECT_EQ(r.ackId, (D{2, 4, 6, 10, 11}));
+    const RttResult r0 = netrtt(s, rttOptions(), RttOut::Ids);
+    EXPECT_EQ(r0.sendTime, (D{1, 2, 3, 5}));            // every data row that takes part
+    EXPECT_TRUE(r0.receiveTime.empty());
+    EXPECT_TRUE(r0.sizes.empty());
+    EXPECT_EQ(netrtt(s, rttOptions(), RttOut::Sizes).sizes, (D{100, 100}));
 }
 
 TEST(RoundTrips, NoDataOrNoAcknowledgement) {
     SharedState acksOnly = rttTrace({deq(1, 6, 7, 5, 6, 1, 0, "tcp"), rcv(1.1, 1, 0, 1, 0, 2, 0, "ack")});
-    const RttResult a = netrtt(acksOnly, rttOptions(), 1);
-    EXPECT_TRUE(a.rtt.empty());
-    EXPECT_EQ(a.idr, (D{2}));
+    const RttResult a = netrtt(acksOnly, rttOptions(), RttOut::Times);
+    EXPECT_TRUE(a.values.empty());
+    EXPECT_EQ(a.ackId, (D{2}));
     SharedState dataOnly = rttTrace({deq(1, 0, 1, 0, 1, 1, 0, "tcp"), rcv(1.1, 0, 1, 0, 1, 2, 0, "ack")});
-    const RttResult d = netrtt(dataOnly, rttOptions(), 1);
-    EXPECT_TRUE(d.rtt.empty());
-    EXPECT_TRUE(d.stime.empty());
-    EXPECT_TRUE(d.rtime.empty());
+    const RttResult d = netrtt(dataOnly, rttOptions(), RttOut::Times);
+    EXPECT_TRUE(d.values.empty());
+    EXPECT_TRUE(d.sendTime.empty());
+    EXPECT_TRUE(d.receiveTime.empty());
 }
 
 TEST(RoundTrips, EachFlowKeepsItsOwnSequenceNumbers) {
@@ -444,9 +444,9 @@ TEST(RoundTrips, EachFlowKeepsItsOwnSequenceNumbers) {
     for (double split : {100.0, 137.5, 2500.0, 100000.0}) {
         SharedState s = rttTrace(rows);
         s.PODZIAL = split;
-        const RttResult r = netrtt(s, rttOptions(), 1);
-        EXPECT_EQ(r.ids, (D{1, 2}));
-        EXPECT_EQ(r.rtime, (D{1.3, 1.2}));
+        const RttResult r = netrtt(s, rttOptions(), RttOut::Times);
+        EXPECT_EQ(r.id, (D{1, 2}));
+        EXPECT_EQ(r.receiveTime, (D{1.3, 1.2}));
     }
 }
 
@@ -459,14 +459,14 @@ TEST(RoundTrips, NodePair) {
     s.AKTWEZ = 0;
     s.STARTWEZ = 1;
     s.RTT = 0;
-    EXPECT_TRUE(wezrtt(s, rttOptions(), 0).rtt.empty());   // start-node filter off
+    EXPECT_TRUE(wezrtt(s, rttOptions(), RttOut::Ids).values.empty());   // start-node filter off
     EXPECT_EQ(s.RTT, 1.0);
     s.CHECK[1] = 1;
-    const RttResult r = wezrtt(s, rttOptions(), 0);
-    EXPECT_EQ(r.ids, (D{1}));
-    EXPECT_EQ(r.idr, (D{2}));
+    const RttResult r = wezrtt(s, rttOptions(), RttOut::Ids);
+    EXPECT_EQ(r.id, (D{1}));
+    EXPECT_EQ(r.ackId, (D{2}));
     s.NET = 1;
-    EXPECT_EQ(netrtt(s, rttOptions(), 0).ids, (D{1, 3}));
+    EXPECT_EQ(netrtt(s, rttOptions(), RttOut::Ids).id, (D{1, 3}));
 }
 
 TEST(RoundTrips, NodePairSkipsTransmissionsLostOnTheirFirstHop) {
@@ -475,17 +475,17 @@ TEST(RoundTrips, NodePairSkipsTransmissionsLostOnTheirFirstHop) {
     Ev lost = deq(1.0, 0, 1, 0, 1, 1, 3, "tcp");
     lost.c8 = -2;
     SharedState s = rttTrace({lost, deq(2.0, 0, 1, 0, 1, 2, 3, "tcp"), rcv(2.2, 1, 0, 1, 0, 3, 3, "ack")});
-    const RttResult net = netrtt(s, rttOptions(), 1);
+    const RttResult net = netrtt(s, rttOptions(), RttOut::Times);
     s.NET = 0;
     s.AKTWEZ = 0;
     s.STARTWEZ = 1;
     s.CHECK[1] = 1;
-    const RttResult pair = wezrtt(s, rttOptions(), 1);
+    const RttResult pair = wezrtt(s, rttOptions(), RttOut::Times);
     for (const RttResult* r : {&net, &pair}) {
-        EXPECT_EQ(r->ids, (D{2}));
-        EXPECT_EQ(r->stime, (D{2.0}));
-        ASSERT_EQ(r->rtt.size(), 1u);
-        EXPECT_NEAR(r->rtt[0], 0.2, 1e-12);
+        EXPECT_EQ(r->id, (D{2}));
+        EXPECT_EQ(r->sendTime, (D{2.0}));
+        ASSERT_EQ(r->values.size(), 1u);
+        EXPECT_NEAR(r->values[0], 0.2, 1e-12);
     }
 }
 

@@ -207,9 +207,9 @@ TEST(BandedCommands, DrawsTheMeasureAgainstItsThroughput) {
     Mask pair(t.st.cols.rows(), 0);
     pair[1] = pair[9] = 1;
     core.rows = pair;
-    core.delays.opoz = {0.2, 0.4};
-    core.delays.stime = {1.0, 1.3};
-    core.delays.rtime = {1.2, 1.7};
+    core.delays.values = {0.2, 0.4};
+    core.delays.sendTime = {1.0, 1.3};
+    core.delays.receiveTime = {1.2, 1.7};
     FakeGraph g(t.st);
     runBandedCommand(t.st, g, core, member("bandsmax_delay"), CommandCall{});
     EXPECT_EQ(g.saved.x, (std::vector<double>{8000}));

@@ -189,11 +189,11 @@ TEST(BySizeCommands, FramesOfEachKind) {
         t.st.CHECK[5] = c.countOnce ? 1 : 0;
         t.st.BANDI = 0.25;
         FakeCore core(t.st);
-        core.delays = {.opoz = {0.5, 0.7}, .id = {1, 2}, .stime = {}, .rtime = {}, .roz = {40, 1000}};
+        core.delays = {.values = {0.5, 0.7}, .id = {1, 2}, .sendTime = {}, .receiveTime = {}, .sizes = {40, 1000}};
         core.nodeProc = {.pt = {0.1}, .nid = {}, .rpak = {1000}};
         core.netProc = {.pt = {0.1, 0.3}, .wnr = {}, .nid = {}, .rpak = {1000, 1000}};
-        core.rtts.rtt = {0.2};
-        core.rtts.rozs = {1000};
+        core.rtts.values = {0.2};
+        core.rtts.sizes = {1000};
         FakeGraph g(t.st);
         const SizeCommand& row = command(c.tag);
         runSizeCommand(t.st, g, core, row, CommandCall{});

@@ -39,11 +39,11 @@ struct World {
         t.st.CHECK[1] = 1;   // start-node filter
         t.st.AKTWEZ = 1;
         t.st.STARTWEZ = 3;
-        core.delays = {.opoz = {0.5, 0.1, 0.2}, .id = {7, 5, 6}, .stime = {1.0, 1.1, 1.2}, .rtime = {1.5, 1.2, 1.4}};
-        core.hops = {.hopr = {2, 1, 2}, .hopf = {1, 1, 2}, .id = {7, 5, 6}, .stime = {1.0, 1.1, 1.2}, .rtime = {1.5, 1.2, 1.4}};
+        core.delays = {.values = {0.5, 0.1, 0.2}, .id = {7, 5, 6}, .sendTime = {1.0, 1.1, 1.2}, .receiveTime = {1.5, 1.2, 1.4}};
+        core.hops = {.hopsReceived = {2, 1, 2}, .hopsForwarded = {1, 1, 2}, .id = {7, 5, 6}, .sendTime = {1.0, 1.1, 1.2}, .receiveTime = {1.5, 1.2, 1.4}};
         core.nodeProc = {.pt = {0.3, 0.1, 0.2}, .nid = {7, 5, 6}};
         core.netProc = {.pt = {0.3, 0.1, 0.2}, .wnr = {1, 1, 2}, .nid = {7, 5, 6}};
-        core.rtts = {.rtt = {0.5, 0.1, 0.2}, .ids = {7, 5, 6}, .stime = {1.0, 1.1, 1.2}, .rtime = {1.5, 1.2, 1.4}};
+        core.rtts = {.values = {0.5, 0.1, 0.2}, .id = {7, 5, 6}, .sendTime = {1.0, 1.1, 1.2}, .receiveTime = {1.5, 1.2, 1.4}};
     }
     void run(const std::string& tag) {
         CommandCall call;
@@ -156,10 +156,10 @@ TEST(MeasureCommands, EmptyGraphs) {
     for (const Case& c : cases) {
         World w;
         if (c.sameNode) w.t.st.STARTWEZ = 1;
-        w.core.delays.opoz.resize(c.delays);
+        w.core.delays.values.resize(c.delays);
         w.core.delays.id.resize(c.delays);
-        w.core.delays.stime.resize(c.delays);
-        w.core.delays.rtime.resize(c.delays);
+        w.core.delays.sendTime.resize(c.delays);
+        w.core.delays.receiveTime.resize(c.delays);
         w.run(c.tag);
         SCOPED_TRACE(c.what);
         EXPECT_EQ(!w.measureCalls().empty(), c.asked);

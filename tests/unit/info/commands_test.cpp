@@ -56,7 +56,8 @@ TEST(InfoCommands, TogglesAndRefreshByName) {
     ProgramWorld pw;
     Registry r;
     registerInfoCommands(r);
-    panelSources().nethop = [](SharedState&) { return HopCounts{{2}, {3}}; };
+    pw.w.useFakeCore();
+    pw.w.core.hops = {.hopsReceived = {2}, .hopsForwarded = {3}};
     pw.w.main["directcon"].setChecked(true);
     r.call("hopnet_nr_txt", Args{&pw.w.stats["hopnetnr"], std::monostate{}, &pw.w.stats});
     EXPECT_TRUE(pw.w.stats["hopnetnr"].checked());
@@ -64,7 +65,7 @@ TEST(InfoCommands, TogglesAndRefreshByName) {
     EXPECT_EQ(pw.w.text("avgnethopr"), "2");
 
     // a refresh from a main-window callback passes the main window's record and a scope
-    panelSources().nethop = [](SharedState&) { return HopCounts{{4}, {5}}; };
+    pw.w.core.hops = {.hopsReceived = {4}, .hopsForwarded = {5}};
     shared().CHECK[4] = 1;
     r.call("check_info", Args{&pw.w.main, 0.0});
     EXPECT_EQ(pw.w.text("avgnethopr"), "2");
@@ -72,7 +73,7 @@ TEST(InfoCommands, TogglesAndRefreshByName) {
     EXPECT_EQ(pw.w.text("avgnethopr"), "4");
 
     // errors reach the caller
-    panelSources().nethop = [](SharedState&) -> HopCounts { throw Error("no hops"); };
+    pw.w.core.asked = [](const std::string&) { throw Error("no hops"); };
     EXPECT_THROW(r.call("hopnet_nr", Args{&pw.w.stats}), Error);
 }
 

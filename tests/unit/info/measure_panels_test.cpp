@@ -1,5 +1,6 @@
 // The delay, hop, processing-time and round-trip-time panels on samples given by a stand-in
-// analysis core: value texts, "N/A", first positions of ties, mode flags on every exit path.
+// analysis core: the result modes asked, value texts, "N/A", first positions of ties, mode
+// flags on every exit path.
 #include "world.h"
 
 #include "platform/error.h"
@@ -25,19 +26,24 @@ struct MeasurePanels : ::testing::Test {
     }
 };
 
+TEST_F(MeasurePanels, AskTheCoreInTheResultModesOfTheirValues) {
+    for (const Panel& p : panels())
+        if (p.item != "syminfo" && p.item != "wezinfo") p.run(w.s, w.stats);
+    EXPECT_EQ(w.core.calls, (std::vector<std::string>{"netdel 0", "wezdel 0", "nethop 0", "wezhop 0", "procnetwsp 0",
+                                                      "procwsp 0", "netrtt 0", "wezrtt 0"}));
+}
+
 TEST_F(MeasurePanels, DelayTextsNameTheFirstExtremes) {
     w.s.PREC = 4;
-    panelSources().netdel = [](SharedState& s) {
-        EXPECT_EQ(val(s.DELAY), 1);
-        return IdSamples{{0.0123456, 0.5, 0.0123456, 0.5}, {17, 1203, 18, 250}};
-    };
+    w.core.delays = {.values = {0.0123456, 0.5, 0.0123456, 0.5}, .id = {17, 1203, 18, 250}};
+    w.core.asked = [&](const std::string&) { EXPECT_EQ(val(w.s.DELAY), 1); };
     sym_delay(w.s, w.stats);
     EXPECT_EQ(w.text("mindinfo"), "0.01235 (0,3,17)");
     EXPECT_EQ(w.text("maxdinfo"), "0.5 (0,5,1203)");
     EXPECT_EQ(w.text("avgdinfo"), "0.2562");
     EXPECT_EQ(val(w.s.DELAY), 0);
 
-    panelSources().wezdel = [](SharedState&) { return IdSamples{{0.0123456}, {17}}; };
+    w.core.delays = {.values = {0.0123456}, .id = {17}};
     wez_delay(w.s, w.stats);
     EXPECT_EQ(w.text("aktmindinfo"), "0.01235 (17)");
     EXPECT_EQ(w.text("aktmaxdinfo"), "0.01235 (17)");
@@ -45,28 +51,23 @@ TEST_F(MeasurePanels, DelayTextsNameTheFirstExtremes) {
 }
 
 TEST_F(MeasurePanels, NoSampleShowsNA) {
-    panelSources().netdel = [](SharedState&) { return IdSamples{}; };
-    panelSources().wezdel = [](SharedState&) { return IdSamples{}; };
-    panelSources().nethop = [](SharedState&) { return HopCounts{}; };
-    panelSources().wezhop = [](SharedState&) { return HopCounts{{0, 0}, {0, 0}}; };
-    panelSources().procnetwsp = [](SharedState&) { return NetProcSummary{}; };
-    panelSources().procwsp = [](SharedState&) { return ProcSamples{}; };
-    panelSources().netrtt = [](SharedState&) { return IdSamples{}; };
-    panelSources().wezrtt = [](SharedState&) { return IdSamples{}; };
     for (const Panel& p : panels())
         if (p.item != "syminfo" && p.item != "wezinfo") p.run(w.s, w.stats);
     for (const char* t : {"mindinfo", "maxdinfo", "avgdinfo", "aktmindinfo", "aktmaxdinfo", "aktavgdinfo",
-                          "avgnethopr", "avgnethopf", "minprocnet", "maxprocnet", "avgprocnet", "minproc",
-                          "maxproc", "avgproc", "minrtt", "maxrtt", "avgrtt", "aktminrtt", "aktmaxrtt", "aktavgrtt"})
+                          "avgnethopr", "avgnethopf", "avghopr", "avghopf", "minprocnet", "maxprocnet", "avgprocnet",
+                          "minproc", "maxproc", "avgproc", "minrtt", "maxrtt", "avgrtt", "aktminrtt", "aktmaxrtt",
+                          "aktavgrtt"})
         EXPECT_EQ(w.text(t), "N/A") << t;
     // packets delivered directly: 0 intermediate nodes, not "N/A"
+    w.core.hops = {.hopsReceived = {0, 0}, .hopsForwarded = {0, 0}};
+    hop_nr(w.s, w.stats);
     EXPECT_EQ(w.text("avghopr"), "0");
     EXPECT_EQ(w.text("avghopf"), "0");
 }
 
 TEST_F(MeasurePanels, HopAverages) {
     w.s.PREC = 4;
-    panelSources().nethop = [](SharedState&) { return HopCounts{{1, 2, 2}, {2, 2, 2}}; };
+    w.core.hops = {.hopsReceived = {1, 2, 2}, .hopsForwarded = {2, 2, 2}};
     hopnet_nr(w.s, w.stats);
     EXPECT_EQ(w.text("avgnethopr"), "1.667");
     EXPECT_EQ(w.text("avgnethopf"), "2");
@@ -77,24 +78,17 @@ TEST_F(MeasurePanels, HopAverages) {
 
 TEST_F(MeasurePanels, ProcessingTimeTexts) {
     w.s.PREC = 3;
-    panelSources().procnetwsp = [](SharedState&) {
-        NetProcSummary p;
-        p.add(0.002, 5, 251);
-        p.add(0.001234, 4, 250);
-        p.add(0.001234, 7, 252);   // an equal minimum later: the first one is named
-        p.add(0.0341, 2, 9);
-        return p;
-    };
+    // an equal minimum later (0.001234 at node 7): the first one is named
+    w.core.netProc = {.pt = {0.002, 0.001234, 0.001234, 0.0341}, .wnr = {5, 4, 7, 2}, .nid = {251, 250, 252, 9}};
     procnet(w.s, w.stats);
     EXPECT_EQ(w.text("minprocnet"), "0.00123 (4,250)");
     EXPECT_EQ(w.text("maxprocnet"), "0.0341 (2,9)");
     EXPECT_EQ(w.text("avgprocnet"), "0.00964");
 
     w.s.DCONLY = 0;
-    panelSources().procwsp = [](SharedState& s) {
-        s.DCONLY = 1;   // the measure marks node processing and may leave it so
-        return ProcSamples{{0.0123456}, {}, {250}};
-    };
+    w.core.nodeProc = {.pt = {0.0123456}, .nid = {250}};
+    // the measure marks node processing and may leave it so
+    w.core.asked = [&](const std::string&) { w.s.DCONLY = 1; };
     proc(w.s, w.stats);
     EXPECT_EQ(w.text("minproc"), "0.0123 (250)");
     EXPECT_EQ(w.text("avgproc"), "0.0123");
@@ -104,10 +98,10 @@ TEST_F(MeasurePanels, ProcessingTimeTexts) {
 TEST_F(MeasurePanels, RttTextsAndModes) {
     w.s.PREC = 4;
     w.s.NET = 0;
-    panelSources().netrtt = [](SharedState& s) {
-        EXPECT_EQ(val(s.RTT), 1);
-        EXPECT_EQ(val(s.NET), 1);
-        return IdSamples{{0.2468, 0.1, 0.1}, {1203, 17, 18}};
+    w.core.rtts = {.values = {0.2468, 0.1, 0.1}, .id = {1203, 17, 18}};
+    w.core.asked = [&](const std::string&) {
+        EXPECT_EQ(val(w.s.RTT), 1);
+        EXPECT_EQ(val(w.s.NET), 1);
     };
     net_rtt(w.s, w.stats);
     EXPECT_EQ(w.text("maxrtt"), "0.2468 (0,5,1203)");
@@ -116,10 +110,8 @@ TEST_F(MeasurePanels, RttTextsAndModes) {
     EXPECT_EQ(val(w.s.NET), 0);
 
     w.s.NET = 1;   // a network graph drawn before: the pair panel still computes in node mode
-    panelSources().wezrtt = [](SharedState& s) {
-        EXPECT_EQ(val(s.NET), 0);
-        return IdSamples{{0.10449}, {1203}};
-    };
+    w.core.rtts = {.values = {0.10449}, .id = {1203}};
+    w.core.asked = [&](const std::string&) { EXPECT_EQ(val(w.s.NET), 0); };
     w.s.PREC = 2;
     wez_rtt(w.s, w.stats);
     EXPECT_EQ(w.text("aktmaxrtt"), "0.1 (1203)");
@@ -129,11 +121,8 @@ TEST_F(MeasurePanels, RttTextsAndModes) {
 }
 
 TEST_F(MeasurePanels, ModeFlagsAreRestoredWhenAMeasureFails) {
-    auto fail = [](SharedState&) -> IdSamples { throw Error("measure failed"); };
-    panelSources().netdel = fail;
-    panelSources().netrtt = fail;
-    panelSources().procwsp = [](SharedState& s) -> ProcSamples {
-        s.DCONLY = 1;
+    w.core.asked = [&](const std::string& call) {
+        if (call.rfind("procwsp", 0) == 0) w.s.DCONLY = 1;
         throw Error("measure failed");
     };
     EXPECT_THROW(sym_delay(w.s, w.stats), Error);

@@ -316,10 +316,10 @@ TEST(NodePanel, NodesAreExchangedBackWhenTheSelectionFails) {
     w.s.CHECK[1] = 1;
     w.s.AKTWEZ = 0;
     w.s.STARTWEZ = 2;
-    auto real = panelSources().typstart;
-    panelSources().typstart = [real](SharedState& s, const std::string& mode) {
-        if (val(s.AKTWEZ) == 2) throw Error("selection failed");
-        return real(s, mode);
+    w.useFakeCore();
+    w.core.select = [&w](Mode mode) {
+        if (val(w.s.AKTWEZ) == 2) throw Error("selection failed");
+        return typstart(w.s, mode);
     };
     EXPECT_THROW(wez_info1(w.s, w.stats), Error);
     EXPECT_EQ(val(w.s.AKTWEZ), 0);

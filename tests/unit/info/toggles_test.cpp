@@ -82,16 +82,14 @@ TEST_F(Toggles, CheckMarkIsSetBeforeTheComputationWritesFiles) {
     w.s.katalog = ::testing::TempDir();
     w.s.plik = "toggle.tr";
     bool seenOn = false;
-    panelSources().netdel = [&](SharedState&) {
-        seenOn = w.stats["simdelays"].checked();
-        return IdSamples{};
-    };
+    w.core.delays = {};
+    w.core.asked = [&](const std::string&) { seenOn = w.stats["simdelays"].checked(); };
     togglePanel(w.s, panelByItem("simdelays"), w.stats);
     EXPECT_TRUE(seenOn);
 }
 
 TEST_F(Toggles, FailedSwitchOnLeavesTheMarkOnAndTheControlsHidden) {
-    panelSources().netdel = [](SharedState&) -> IdSamples { throw Error("no delays"); };
+    w.core.asked = [](const std::string&) { throw Error("no delays"); };
     EXPECT_THROW(togglePanel(w.s, panelByItem("simdelays"), w.stats), Error);
     EXPECT_TRUE(w.stats["simdelays"].checked());
     EXPECT_FALSE(w.stats["frame3"].visible());
@@ -155,7 +153,9 @@ TEST_F(Toggles, CheckInfoStopsAtAFailingPanel) {
     check("wezinfo");
     check("simdelays");
     check("netproc");
-    panelSources().netdel = [](SharedState&) -> IdSamples { throw Error("no delays"); };
+    w.core.asked = [](const std::string& call) {
+        if (call == "netdel 0") throw Error("no delays");
+    };
     markAll();
     EXPECT_THROW(check_info(w.s, nullptr, 2), Error);
     EXPECT_TRUE(recomputed("wezinfo"));
@@ -169,13 +169,13 @@ TEST_F(Toggles, SimulationPanelComesBeforeTheOthersInARefresh) {
     check("syminfo");
     check("simdelays");
     std::vector<double> seen;
-    panelSources().typstart = [&](SharedState& st, const std::string& mode) {
-        if (mode == "pakr") seen.push_back(val(st.TSTART));
-        return RowMask(st.cols.rows(), 1);
+    w.core.select = [&](Mode mode) {
+        if (mode == Mode::Pakr) seen.push_back(val(w.s.TSTART));
+        return Mask(w.s.cols.rows(), 1);
     };
-    panelSources().netdel = [&](SharedState& st) {
-        seen.push_back(val(st.TSTART));
-        return IdSamples{};
+    w.core.delays = {};
+    w.core.asked = [&](const std::string& call) {
+        if (call == "netdel 0") seen.push_back(val(w.s.TSTART));
     };
     w.s.TSTART = -1;
     check_info(w.s, nullptr, 2);

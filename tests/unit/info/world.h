@@ -1,22 +1,24 @@
 #pragma once
 // The shared test world with the information panels' controls in the statistics window and
-// the main window's selection options, for the information panel tests; the panels' sources
-// can be replaced and are put back afterwards.
+// the main window's selection options, for the information panel tests. The panels ask the
+// analysis core on the world's state unless a test puts the world's fake core in its place.
 #include "info/panels.h"
 #include "info/sources.h"
 #include "platform/controls.h"
 #include "state/state.h"
+#include "tests/support/fake_core.h"
 #include "tests/support/world.h"
 
+#include <optional>
 #include <string>
 
 namespace zk::test {
 
 struct World : zktest::World {
-    PanelSources saved;
+    zktest::FakeCore core{s};
+    std::optional<zktest::BoundCore> bound;
 
     World() {
-        saved = panelSources();
         s.CHECK.assign(8, 0);
         s.PREC = 10;
         s.DELAY = 0;
@@ -37,33 +39,23 @@ struct World : zktest::World {
         zktest::addControls(main, Kind::Edit, {"starttime", "endtime"});
         zktest::selectFirstEntries(main);
     }
-    ~World() { panelSources() = saved; }
-
-    // Every selection keeps every row; the send-row mask is every "s" row.
-    void selectAll() {
-        panelSources().typstart = panelSources().typstartNet = [](SharedState& st, const std::string&) {
-            return RowMask(st.cols.rows(), 1);
-        };
-        panelSources().sendMac0 = [](SharedState& st) {
-            RowMask m(st.cols.rows(), 0);
-            for (size_t r = 0; r < m.size(); ++r) m[r] = st.cols.C1[r] == 's';
-            return m;
-        };
+    // The panels ask core, for the life of the world.
+    void useFakeCore() {
+        if (!bound) bound.emplace(core);
     }
+
+    // Every selection keeps every row, and so does the send-row mask.
+    void selectAll() { useFakeCore(); }
 
     // Every measure gives one sample: delay and round-trip time 0.5 s of packet 1, one
     // intermediate node, processing time 0.5 s at node 1.
     void oneSampleMeasures() {
-        auto one = [](SharedState&) { return IdSamples{{0.5}, {1}}; };
-        PanelSources& p = panelSources();
-        p.netdel = p.wezdel = p.netrtt = p.wezrtt = one;
-        p.nethop = p.wezhop = [](SharedState&) { return HopCounts{{1}, {1}}; };
-        p.procwsp = [](SharedState&) { return ProcSamples{{0.5}, {1}, {1}}; };
-        p.procnetwsp = [](SharedState&) {
-            NetProcSummary n;
-            n.add(0.5, 1, 1);
-            return n;
-        };
+        useFakeCore();
+        core.delays = {.values = {0.5}, .id = {1}};
+        core.rtts = core.delays;
+        core.hops = {.hopsReceived = {1}, .hopsForwarded = {1}};
+        core.nodeProc = {.pt = {0.5}, .nid = {1}};
+        core.netProc = {.pt = {0.5}, .wnr = {1}, .nid = {1}};
     }
 
     std::string text(const std::string& tag) const { return stats[tag].string(); }
