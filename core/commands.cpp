@@ -65,11 +65,11 @@ void registerCoreCommands(Registry& r) {
     // dystemp(x) -> the distinct values and their cumulative relative frequencies, as two
     // columns
     r.add({"dystemp", 1, 1, [](const Args& a, int) -> Results {
-               const std::vector<std::array<double, 2>> fe = dystemp(argNumbers(a, 0));
-               std::vector<double> columns(2 * fe.size());
-               for (size_t k = 0; k < fe.size(); ++k) {
-                   columns[k] = fe[k][0];
-                   columns[fe.size() + k] = fe[k][1];
+               const std::vector<std::array<double, 2>> table = dystemp(argNumbers(a, 0));
+               std::vector<double> columns(2 * table.size());
+               for (size_t k = 0; k < table.size(); ++k) {
+                   columns[k] = table[k][0];
+                   columns[table.size() + k] = table[k][1];
                }
                return {columns};
            }});

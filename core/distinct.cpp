@@ -104,8 +104,8 @@ std::vector<double> usunpowt(const std::vector<double>& x) {
 }
 
 std::vector<std::array<double, 2>> dystemp(const std::vector<double>& x) {
-    std::vector<std::array<double, 2>> fe;
-    if (x.empty()) return fe;
+    std::vector<std::array<double, 2>> table;
+    if (x.empty()) return table;
     std::vector<double> v = x;
     std::sort(v.begin(), v.end(), [](double a, double b) {   // NaNs last, as one value
         if (std::isnan(a)) return false;
@@ -117,10 +117,10 @@ std::vector<std::array<double, 2>> dystemp(const std::vector<double>& x) {
         size_t j = i + 1;
         while (j < v.size() && sameValue(v[j], v[i])) ++j;
         sum += static_cast<double>(j - i) / n;
-        fe.push_back({v[i], sum});
+        table.push_back({v[i], sum});
         i = j;
     }
-    return fe;
+    return table;
 }
 
 } // namespace zk
