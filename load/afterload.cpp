@@ -37,7 +37,7 @@ std::vector<std::string> levelsPresent(const TraceColumns& c) {
 
 } // namespace
 
-void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
+void afterload(SharedState& s, Handles& main, const std::string& path) {
     Handles& graph = window(s.ghandles, "graph");
     Handles& stats = window(s.shandles, "statistics");
     const TraceColumns& c = s.cols;
@@ -88,10 +88,10 @@ void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
     main["psize"].setValue(1);
     main["psize"].setString(s.rozpak);
     stats["lnod"].setString(num2str(val(s.LNOD)));
-    main["nazwa_pliku"].setString(sciezka);
+    main["nazwa_pliku"].setString(path);
     main["nazwa_pliku"].setVisible(true);
-    graph["figure1"].setString("Graphs  " + sciezka);
-    stats["figure1"].setString("Network information  " + sciezka);
+    graph["figure1"].setString("Graphs  " + path);
+    stats["figure1"].setString("Network information  " + path);
     main["zamien"].setEnabled(true);
     main["aktwez"].setEnabled(true);
     main["aktwez"].setString(num2str(val(s.AKTWEZ)));

@@ -22,7 +22,7 @@ namespace {
 
 // The trace converted, read and derived as the loader does, in the shared test world.
 struct Loaded : zktest::World {
-    explicit Loaded(const std::string& path, TraceKind kind) {
+    explicit Loaded(const std::string& path, TraceFormat kind) {
         zktest::addSelectionOptions(main);
         zktest::selectFirstEntries(main);
         const std::string records = convertFile(path, kind, {});
@@ -67,7 +67,7 @@ counts_ref::Pair pairOf(PairKind k) {
 
 struct Fixture {
     const char* file;
-    TraceKind kind;
+    TraceFormat kind;
 };
 
 class CountsWirelessTrace : public ::testing::TestWithParam<Fixture> {};
@@ -78,7 +78,7 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
     const std::string path = zktest::fixture(GetParam().file);
     Loaded t(path, GetParam().kind);
     bool mac = false;
-    const auto rows = counts_ref::readWireless(path, GetParam().kind == TraceKind::newWireless, mac);
+    const auto rows = counts_ref::readWireless(path, GetParam().kind == TraceFormat::newWireless, mac);
     ASSERT_EQ(rows.size(), t.s.cols.rows());
     ASSERT_EQ(mac, val(t.s.MAC) == 1);
     CoreOnState core(t.s);
@@ -125,9 +125,9 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, CountsWirelessTrace,
-                         ::testing::Values(Fixture{"wireless/aodv_old.tr", TraceKind::oldWireless},
-                                           Fixture{"wireless/dsdv_new.tr", TraceKind::newWireless},
-                                           Fixture{"wireless/aodv_new_mac.tr", TraceKind::newWireless}),
+                         ::testing::Values(Fixture{"wireless/aodv_old.tr", TraceFormat::oldWireless},
+                                           Fixture{"wireless/dsdv_new.tr", TraceFormat::newWireless},
+                                           Fixture{"wireless/aodv_new_mac.tr", TraceFormat::newWireless}),
                          [](const auto& info) {
                              std::string n = info.param.file;
                              n = n.substr(n.find('/') + 1);

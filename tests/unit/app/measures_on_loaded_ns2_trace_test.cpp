@@ -101,7 +101,7 @@ TEST(Ns2Trace, EveryPacketCrossesOneIntermediateNode) {
 // the receptions at their own node, as the literal oracle does it; the network panel's
 // reduction gives the same count, sum and extremes.
 TEST(Ns2Trace, ProcessingTimesOfSharedIdsMatchTheOracle) {
-    const std::string records = convertFile(std::string(ZK_FIXTURES) + "/wireless/aodv_new_mac.tr", TraceKind::newWireless, {});
+    const std::string records = convertFile(std::string(ZK_FIXTURES) + "/wireless/aodv_new_mac.tr", TraceFormat::newWireless, {});
     LoadedTrace t;
     t.cols = parseOwnRecords(records.data(), records.data() + records.size());
     t.MAC = deriveWireless(t.cols);
