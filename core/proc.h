@@ -2,6 +2,7 @@
 // Processing times: from a packet's reception at a node to its forwarding by that node.
 #include "core/typstart.h"
 
+#include <functional>
 #include <vector>
 
 namespace zk {
@@ -9,7 +10,8 @@ namespace zk {
 // Results of procwsp. Every filled list is aligned with pt; samples are >= 0.
 //   par 0: nid = packet ids                              order of computation
 //   par 1: nid = the reception time each time runs from  order of computation
-//   par 2: nid = forward times                           ascending forward time (stable)
+//   par 2: nid = forward times                           ascending forward time; equal times
+//                                                        in the order of the forward rows
 //   par 3: nid = packet ids, rpak = sizes of the forward rows, order of computation
 // rpak is empty in modes 0 to 2.
 struct ProcResult {
@@ -46,16 +48,30 @@ struct NetProcSummary {
 // Processing times at AKTWEZ. Empty, with DCONLY left alone, when the start-node filter is
 // on and AKTWEZ equals STARTWEZ; otherwise DCONLY is 1 while it computes and 0 afterwards,
 // on every exit path. Each packet is handled once, at its first forward row at the node:
-// each of its forwards yields at most one sample.
+// each of its forwards yields at most one sample. By forward time (par 2) the samples are in
+// the order of the forward rows before they are sorted.
 ProcResult procwsp(SharedState& s, const SelectOptions& o, int par = 0);
-// Processing times at every intermediate node of the network; receptions and forwards of a
-// packet pair one to one when their node sequences agree, else every same-node pair. Each
-// packet id is handled once, at its first source row.
+// Processing times at every intermediate node of the network. Each packet id is handled once,
+// at its first source row; each of its forward rows yields at most one sample: its time minus
+// the latest reception of the packet at the forwarding node that is not later than the
+// forward (no such reception, no sample). A packet that passes a node twice (a routing loop,
+// or an id shared by several packets) is measured at each pass from its own reception.
 NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par = 0);
 // The samples of procnetwsp(s, o, 0) reduced as they come, without keeping them.
 NetProcSummary procnetSummary(SharedState& s, const SelectOptions& o);
+// Who takes the samples of procnetwsp one by one: first the most samples there can be (to
+// reserve room), then each sample: the processing time, the key of the result mode (nid) and,
+// in mode 3, the size of the forward row (rpak; 0 in the other modes).
+struct NetProcVisitor {
+    std::function<void(size_t most)> reserve = [](size_t) {};
+    std::function<void(double pt, double key, double size)> sample;
+};
+// The samples of procnetwsp(s, o, par) one by one in its order, without its lists (by forward
+// time on a trace in time order, without keeping the samples at all).
+void procnetVisit(SharedState& s, const SelectOptions& o, int par, const NetProcVisitor& visit);
 ProcResult procwsp(SharedState& s, int par = 0);
 NetProcResult procnetwsp(SharedState& s, int par = 0);
 NetProcSummary procnetSummary(SharedState& s);
+void procnetVisit(SharedState& s, int par, const NetProcVisitor& visit);
 
 } // namespace zk

@@ -1,6 +1,7 @@
 #include "core/rows.h"
 
 #include "platform/error.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 
@@ -22,8 +23,9 @@ TraceView::TraceView(const SharedState& s) : cols_(s.cols) {
                         c.C12.size() == n;
     const bool ok = common && (!wired || c.C8.size() == n) && (!wireless || c.C13.size() == n);
     if (!ok) throw Error("The trace columns are not all of the same length.");
-    for (uint16_t t : c.C5)
-        if (t >= c.types.size()) throw Error("A packet type of the trace is missing from its table.");
+    // the largest index found in one pass that the compiler can run over many rows at once
+    if (n > 0 && *std::max_element(c.C5.begin(), c.C5.end()) >= c.types.size())
+        throw Error("A packet type of the trace is missing from its table.");
 
     hasLevels_ = c.C13.size() == n && n > 0;
     if (hasLevels_) {
@@ -63,13 +65,18 @@ Chunks::Chunks(size_t m, double split) {
 IdSlots::IdSlots(const std::vector<int32_t>& keys) {
     if (keys.empty()) return;
     auto [mn, mx] = std::minmax_element(keys.begin(), keys.end());
-    const int64_t range = int64_t{*mx} - int64_t{*mn} + 1;
-    if (range <= 4 * static_cast<int64_t>(keys.size()) + 4096) {
+    *this = IdSlots(*mn, *mx, keys.size());
+}
+
+IdSlots::IdSlots(int32_t lo, int32_t hi, size_t keys) {
+    if (keys == 0 || hi < lo) return;
+    const int64_t range = int64_t{hi} - int64_t{lo} + 1;
+    if (range <= 4 * static_cast<int64_t>(keys) + 4096) {
         useDense_ = true;
-        lo_ = *mn;
-        dense_.assign(static_cast<size_t>(range), npos);
+        lo_ = lo;
+        fillInParts(dense_, static_cast<size_t>(range), kFree);
     } else {
-        hash_.reserve(keys.size());
+        hash_.reserve(keys);
     }
 }
 
@@ -77,8 +84,8 @@ size_t IdSlots::slot(int32_t key) {
     if (useDense_) {
         const int64_t i = int64_t{key} - lo_;
         if (i >= 0 && i < static_cast<int64_t>(dense_.size())) {
-            size_t& s = dense_[static_cast<size_t>(i)];
-            if (s == npos) s = count_++;
+            uint32_t& s = dense_[static_cast<size_t>(i)];
+            if (s == kFree) s = static_cast<uint32_t>(count_++);
             return s;
         }
     }
@@ -90,7 +97,10 @@ size_t IdSlots::slot(int32_t key) {
 size_t IdSlots::find(int32_t key) const {
     if (useDense_) {
         const int64_t i = int64_t{key} - lo_;
-        if (i >= 0 && i < static_cast<int64_t>(dense_.size())) return dense_[static_cast<size_t>(i)];
+        if (i >= 0 && i < static_cast<int64_t>(dense_.size())) {
+            const uint32_t s = dense_[static_cast<size_t>(i)];
+            return s == kFree ? npos : s;
+        }
     }
     auto it = hash_.find(key);
     return it == hash_.end() ? npos : it->second;
@@ -110,13 +120,18 @@ Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G) {
     const TraceView r(s);
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
-    Mask f(n, 0);
-    if (r.wired)
-        for (size_t k = 0; k < n; ++k) f[k] = G[k] && c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2;
     if (r.wireless) {
-        f = typstart(s, o, Mode::M5, Scope::Network);
+        Mask f = typstart(s, o, Mode::M5, Scope::Network);
         for (size_t k = 0; k < n; ++k) f[k] = f[k] && c.C1[k] == 'f' && c.C7[k] != -2;
+        return f;
     }
+    if (!r.wired) return Mask(n, 0);
+    Mask f(n);   // every entry is written below, in parts side by side
+    const ClaimedParts parts(n);
+    runClaimed(parts.parts, [&](size_t p) {
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k)
+            f[k] = G[k] && c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2;
+    });
     return f;
 }
 

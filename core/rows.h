@@ -3,6 +3,7 @@
 // values of one call, the level letter of a row, the chunk layout of long row lists, and
 // the positions of the rows of one packet id.
 #include "core/typstart.h"
+#include "platform/parallel.h"
 #include "state/state.h"
 
 #include <cmath>
@@ -35,6 +36,22 @@ private:
     std::vector<int> letters_;
 };
 
+// A list whose new entries are left uninitialised until they are written.
+template <class T>
+using RawList = std::vector<T, NoInitAllocator<T>>;
+
+// v sized to n with every entry `value`, written in parts side by side: the pages of a long
+// new list are then taken on several cores (a fresh page costs a fault when first written).
+template <class T>
+void fillInParts(RawList<T>& v, size_t n, T value) {
+    v.clear();
+    v.resize(n);
+    const ClaimedParts parts(n);
+    runClaimed(parts.parts, [&](size_t p) {
+        std::fill(v.begin() + static_cast<std::ptrdiff_t>(parts.begin(p)), v.begin() + static_cast<std::ptrdiff_t>(parts.end(p)), value);
+    });
+}
+
 // Positions (0-based, trace order) of the flagged rows.
 std::vector<size_t> positions(const Mask& m);
 
@@ -54,6 +71,8 @@ class IdSlots {
 public:
     // Prepares for keys drawn from these values.
     explicit IdSlots(const std::vector<int32_t>& keys);
+    // Prepares for `keys` keys (repeats counted) from lo to hi.
+    IdSlots(int32_t lo, int32_t hi, size_t keys);
     // Slot of a key, adding it when new.
     size_t slot(int32_t key);
     // Slot of a key, or npos when it was never added.
@@ -62,7 +81,8 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 private:
     int64_t lo_ = 0;
-    std::vector<size_t> dense_;
+    RawList<uint32_t> dense_;   // the slot of each key of the range; kFree: none yet
+    static constexpr uint32_t kFree = static_cast<uint32_t>(-1);
     std::unordered_map<int32_t, size_t> hash_;
     bool useDense_ = false;
     size_t count_ = 0;
@@ -141,6 +161,16 @@ std::vector<T> pick(const std::vector<T>& v, const std::vector<size_t>& at) {
     std::vector<T> out;
     out.reserve(at.size());
     for (size_t k : at) out.push_back(v[k]);
+    return out;
+}
+
+// The entries of v at the rows a mask flags, as doubles (no list of the rows is kept).
+template <class T>
+std::vector<double> pickWhere(const std::vector<T>& v, const Mask& m) {
+    std::vector<double> out;
+    out.reserve(countOnes(m));
+    for (size_t k = 0; k < m.size(); ++k)
+        if (m[k]) out.push_back(static_cast<double>(v[k]));
     return out;
 }
 

@@ -24,6 +24,16 @@ NetProcSummary AnalysisCore::procnetSummary(Handles* handles) {
     return sum;
 }
 NetProcSummary CoreOnState::procnetSummary(Handles*) { return zk::procnetSummary(st_); }
+void AnalysisCore::procnetVisit(Handles* handles, ProcOut out, const NetProcVisitor& visit) {
+    const NetProcResult r = procnetwsp(handles, out);
+    // a list the mode does not fill gives 0
+    auto at = [](const std::vector<double>& v, size_t k) { return k < v.size() ? v[k] : 0.0; };
+    visit.reserve(r.pt.size());
+    for (size_t k = 0; k < r.pt.size(); ++k) visit.sample(r.pt[k], at(r.nid, k), at(r.rpak, k));
+}
+void CoreOnState::procnetVisit(Handles*, ProcOut out, const NetProcVisitor& visit) {
+    zk::procnetVisit(st_, static_cast<int>(out), visit);
+}
 ProcResult CoreOnState::procwsp(Handles*, ProcOut out) { return zk::procwsp(st_, static_cast<int>(out)); }
 
 RttResult CoreOnState::netrtt(Handles*, RttOut out) { return zk::netrtt(st_, static_cast<int>(out)); }

@@ -65,6 +65,9 @@ public:
     // Count, sum and extremes of the samples of procnetwsp(handles, ProcOut::Ids), without
     // keeping the samples; unless a core has a faster way, reduced from those samples.
     virtual NetProcSummary procnetSummary(Handles* handles);
+    // The samples of procnetwsp(handles, out) one by one in its order (processing time, nid,
+    // rpak in the sizes mode); unless a core has a faster way, walked from those lists.
+    virtual void procnetVisit(Handles* handles, ProcOut out, const NetProcVisitor& visit);
     virtual ProcResult procwsp(Handles* handles, ProcOut out) = 0;
     virtual RttResult netrtt(Handles* handles, RttOut out) = 0;
     virtual RttResult wezrtt(Handles* handles, RttOut out) = 0;
@@ -86,6 +89,7 @@ public:
     HopResult wezhop(Handles* handles, HopOut out) override;
     NetProcResult procnetwsp(Handles* handles, ProcOut out) override;
     NetProcSummary procnetSummary(Handles* handles) override;
+    void procnetVisit(Handles* handles, ProcOut out, const NetProcVisitor& visit) override;
     ProcResult procwsp(Handles* handles, ProcOut out) override;
     RttResult netrtt(Handles* handles, RttOut out) override;
     RttResult wezrtt(Handles* handles, RttOut out) override;

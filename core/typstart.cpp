@@ -3,6 +3,7 @@
 #include "core/rows.h"
 #include "platform/controls.h"
 #include "platform/error.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 #include "state/state.h"
 
@@ -190,8 +191,12 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
         if (dstOn && r.level(k) != dst) return false;
         return true;
     };
+    // the rule over every row, in parts side by side (each part writes its own rows)
     auto run = [&](auto rule) {
-        for (size_t k = 0; k < n; ++k) w[k] = rule(k) ? 1 : 0;
+        const ClaimedParts parts(n);
+        runClaimed(parts.parts, [&](size_t p) {
+            for (size_t k = parts.begin(p); k < parts.end(p); ++k) w[k] = rule(k) ? 1 : 0;
+        });
     };
 
     const double akt = r.akt, st = r.st;

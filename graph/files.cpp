@@ -3,6 +3,7 @@
 #include "graph/description.h"
 #include "graph/draw.h"
 #include "graph/export.h"
+#include "graph/lines.h"
 #include "graph/view.h"
 #include "platform/console.h"
 #include "graph/marks.h"
@@ -43,15 +44,15 @@ public:
         *p++ = '\n';
         used_ = static_cast<size_t>(p - buf_.data());
     }
-    // One line of numbers in the fixed form, separated by single blanks.
-    void numbers(std::initializer_list<double> values, int prec) {
-        char* p = room(values.size() * (numberRoom(prec) + 1));
-        for (double v : values) {
-            p = writeFixed(p, v, prec);
-            *p++ = ' ';
+    // Text as it stands, line feeds included.
+    void text(std::string_view t) {
+        if (used_ + t.size() <= buf_.size()) {
+            std::copy(t.begin(), t.end(), buf_.data() + used_);
+            used_ += t.size();
+            return;
         }
-        p[-1] = '\n';
-        used_ = static_cast<size_t>(p - buf_.data());
+        flush();
+        file_.write(t);
     }
     void close() {
         flush();
@@ -123,14 +124,11 @@ void writeGraphData(const std::string& path, const GraphData& dane, int prec) {
         break;
     case GraphData::Shape::Points:
         if (dane.x.size() != dane.y.size()) throw Error("The x and y values of a graph differ in length.");
-        for (size_t i = 0; i < dane.x.size(); ++i) out.numbers({dane.x[i], dane.y[i]}, prec);
+        pointLines(dane.x, dane.y, prec, [&](std::string_view t) { out.text(t); });
         break;
-    case GraphData::Shape::Cells: {
-        const Matrix& m = dane.cells;
-        for (size_t i = 0; i < m.n; ++i)
-            for (size_t j = 0; j < m.n; ++j) out.numbers({static_cast<double>(i), static_cast<double>(j), m(i, j)}, prec);
+    case GraphData::Shape::Cells:
+        cellLines(dane.cells, prec, [&](std::string_view t) { out.text(t); });
         break;
-    }
     }
     out.close();
 }

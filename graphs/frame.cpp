@@ -81,7 +81,7 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
                 g.zapiszWykres(data, opis, call.handles);
                 if (hist) st.HIST = *hist;
             } else {
-                Drawn d = g.rysuj(s.x, s.y, call.handles);
+                Drawn d = g.rysuj(std::move(s.x), std::move(s.y), call.handles);
                 h = d.plot;
                 // a logarithmic axis holds natural logarithms, and its label says so
                 if (d.lnX) xl = lnLabel(xl);

@@ -19,8 +19,8 @@ public:
         Description d = zk::czyopis(s_, x, call.h, call.event);
         return {d.czy, d.opis};
     }
-    Drawn rysuj(const std::vector<double>& x, const std::vector<double>& y, Handles* h) override {
-        return zk::rysuj(s_, x, y, window(h));
+    Drawn rysuj(std::vector<double> x, std::vector<double> y, Handles* h) override {
+        return zk::rysuj(s_, std::move(x), std::move(y), window(h));
     }
     Matrix rysuj3d(const Matrix& m, Handles* h) override { return zk::rysuj3d(s_, m, window(h)); }
     PlotHandle wykrespusty(Handles* h) override { return zk::wykrespusty(s_, window(h)); }

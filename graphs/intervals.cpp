@@ -14,7 +14,10 @@ namespace zk {
 IntervalGrid IntervalGrid::over(const std::vector<double>& times, double bandi) {
     if (times.empty()) throw Error("ERROR: There are no times to make intervals of!");
     const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
-    const double tmin = *lo, tmax = *hi;
+    return over(*lo, *hi, bandi);
+}
+
+IntervalGrid IntervalGrid::over(double tmin, double tmax, double bandi) {
     auto tooMany = [&] {
         return Error("ERROR: The interval length " + num2str(bandi) + " gives more than " +
                      std::to_string(kMaxIntervals) + " intervals!");
@@ -48,12 +51,33 @@ std::vector<size_t> intervalsOf(const IntervalGrid& g, const std::vector<double>
     return in;
 }
 
+namespace {
+
+// Bits per interval of n rows: row k lies in interval of(k) (npos: left out) with bytes[k].
+template <class Of>
+std::vector<double> bitsPer(size_t intervals, size_t n, Of of, const std::vector<double>& bytes) {
+    IntervalBits bits(intervals);
+    for (size_t k = 0; k < n; ++k) bits.add(of(k), bytes[k]);
+    return std::move(bits).perInterval();
+}
+
+// The statistic per interval of n values: value k lies in interval of(k) (npos: left out).
+template <class Of>
+std::vector<double> statPer(size_t intervals, size_t n, Of of, const std::vector<double>& values, Stat stat) {
+    IntervalStat acc(intervals, stat);
+    for (size_t k = 0; k < n; ++k) acc.add(of(k), values[k]);
+    return std::move(acc).perInterval();
+}
+
+} // namespace
+
 std::vector<double> bitsPerInterval(size_t intervals, const std::vector<size_t>& in, const std::vector<double>& bytes) {
-    std::vector<double> v(intervals, 0.0);
-    for (size_t k = 0; k < in.size(); ++k)
-        if (in[k] != IntervalGrid::npos) v[in[k]] += bytes[k];
-    for (double& x : v) x *= 8;
-    return v;
+    return bitsPer(intervals, in.size(), [&](size_t k) { return in[k]; }, bytes);
+}
+
+std::vector<double> bitsPerInterval(const IntervalGrid& g, const std::vector<double>& times,
+                                    const std::vector<double>& bytes) {
+    return bitsPer(g.size(), times.size(), [&](size_t k) { return g.at(times[k]); }, bytes);
 }
 
 std::vector<double> rowsPerInterval(size_t intervals, const std::vector<size_t>& in) {
@@ -63,23 +87,21 @@ std::vector<double> rowsPerInterval(size_t intervals, const std::vector<size_t>&
     return v;
 }
 
+std::vector<double> IntervalStat::perInterval() && {
+    if (stat_ == Stat::Mean)
+        for (size_t i = 0; i < v_.size(); ++i)
+            if (count_[i]) v_[i] /= static_cast<double>(count_[i]);
+    return std::move(v_);
+}
+
 std::vector<double> statPerInterval(size_t intervals, const std::vector<size_t>& in,
                                     const std::vector<double>& values, Stat stat) {
-    std::vector<double> v(intervals, 0.0);
-    std::vector<size_t> n(intervals, 0);
-    for (size_t k = 0; k < in.size(); ++k) {
-        const size_t i = in[k];
-        if (i == IntervalGrid::npos) continue;
-        const double x = values[k];
-        if (n[i]++ == 0) v[i] = x;
-        else if (stat == Stat::Mean) v[i] += x;
-        else if (stat == Stat::Min) v[i] = std::min(v[i], x);
-        else v[i] = std::max(v[i], x);
-    }
-    if (stat == Stat::Mean)
-        for (size_t i = 0; i < intervals; ++i)
-            if (n[i]) v[i] /= static_cast<double>(n[i]);
-    return v;
+    return statPer(intervals, in.size(), [&](size_t k) { return in[k]; }, values, stat);
+}
+
+std::vector<double> statPerInterval(const IntervalGrid& g, const std::vector<double>& times,
+                                    const std::vector<double>& values, Stat stat, double firstAbove) {
+    return statPer(g.size(), times.size(), [&](size_t k) { return g.at(times[k], firstAbove); }, values, stat);
 }
 
 namespace {

@@ -25,6 +25,8 @@ public:
     // Raises zk::Error when bandi is not above 0 (or not a number), when the grid would
     // have more than kMaxIntervals points, and when there are no times.
     static IntervalGrid over(const std::vector<double>& times, double bandi);
+    // The same from the earliest and the latest time.
+    static IntervalGrid over(double tmin, double tmax, double bandi);
 
     size_t size() const { return points_.size(); }
     const std::vector<double>& points() const { return points_; }
@@ -47,6 +49,9 @@ std::vector<size_t> intervalsOf(const IntervalGrid& g, const std::vector<double>
 // Bits: 8 times the summed sizes in bytes.
 std::vector<double> bitsPerInterval(size_t intervals, const std::vector<size_t>& in,
                                     const std::vector<double>& bytes);
+// The same for rows placed on the grid by their times (no list of intervals is kept).
+std::vector<double> bitsPerInterval(const IntervalGrid& g, const std::vector<double>& times,
+                                    const std::vector<double>& bytes);
 // Rows.
 std::vector<double> rowsPerInterval(size_t intervals, const std::vector<size_t>& in);
 // Distinct packet ids: an id twice in one interval counts once there, in two intervals once
@@ -60,6 +65,48 @@ std::vector<double> idsPerInterval(size_t intervals, const std::vector<size_t>& 
 enum class Stat { Mean, Min, Max };
 std::vector<double> statPerInterval(size_t intervals, const std::vector<size_t>& in,
                                     const std::vector<double>& values, Stat stat);
+// Bits per interval (8 times the summed sizes in bytes) of rows that come one by one.
+class IntervalBits {
+public:
+    explicit IntervalBits(size_t intervals) : v_(intervals, 0.0) {}
+    // The next row of an interval (npos: left out).
+    void add(size_t interval, double bytes) {
+        if (interval != IntervalGrid::npos) v_[interval] += bytes;
+    }
+    std::vector<double> perInterval() && {
+        for (double& x : v_) x *= 8;
+        return std::move(v_);
+    }
+
+private:
+    std::vector<double> v_;
+};
+
+// The statistic per interval of values that come one by one.
+class IntervalStat {
+public:
+    IntervalStat(size_t intervals, Stat stat) : v_(intervals, 0.0), count_(intervals, 0), stat_(stat) {}
+    // The next value of an interval (npos: left out).
+    void add(size_t interval, double x) {
+        if (interval == IntervalGrid::npos) return;
+        double& v = v_[interval];
+        if (count_[interval]++ == 0) v = x;
+        else if (stat_ == Stat::Mean) v += x;
+        else if (stat_ == Stat::Min) v = x < v ? x : v;
+        else v = v < x ? x : v;
+    }
+    // The statistic of each interval, 0 for an interval without values.
+    std::vector<double> perInterval() &&;
+
+private:
+    std::vector<double> v_;
+    std::vector<size_t> count_;
+    Stat stat_;
+};
+// The same for values placed on the grid by their times, as IntervalGrid::at places them.
+std::vector<double> statPerInterval(const IntervalGrid& g, const std::vector<double>& times,
+                                    const std::vector<double>& values, Stat stat,
+                                    double firstAbove = -std::numeric_limits<double>::infinity());
 
 // Reductions over the intervals of one grid; all 0 for no interval.
 struct OverIntervals {

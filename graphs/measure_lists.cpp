@@ -58,4 +58,16 @@ MeasureLists measureLists(CoreOps& core, Measure m, int mode, Handles* h) {
     return l;
 }
 
+void visitSamples(CoreOps& core, Measure m, int mode, Handles* h, const SampleVisit& visit) {
+    if (m == Measure::NetProc) {
+        core.procnetVisit(h, static_cast<ProcOut>(mode), visit);
+        return;
+    }
+    const MeasureLists l = measureLists(core, m, mode, h);
+    // a list the measure or its mode does not fill gives 0
+    auto at = [](const std::vector<double>& v, size_t k) { return k < v.size() ? v[k] : 0.0; };
+    visit.reserve(l.values.size());
+    for (size_t k = 0; k < l.values.size(); ++k) visit.sample(l.values[k], at(l.key, k), at(l.sizes, k));
+}
+
 } // namespace zk

@@ -3,6 +3,7 @@
 // measure, in which result mode, and its result lists under one set of names.
 #include "graphs/services.h"
 
+#include <functional>
 #include <vector>
 
 namespace zk {
@@ -37,5 +38,13 @@ struct MeasureLists {
 
 // Calls the measure in the result mode (a DelayOut, HopOut, ProcOut or RttOut value).
 MeasureLists measureLists(CoreOps& core, Measure m, int mode, Handles* h);
+
+// A measure's samples one by one in the measure's order: first the most samples there can be
+// (to reserve room), then each sample's value (delay, processing time, round-trip time), key
+// (processing times: MeasureLists::key, else 0) and size (the sizes modes, else 0). The network
+// processing times come from the core one by one, without their lists; the other measures'
+// lists are walked.
+using SampleVisit = NetProcVisitor;
+void visitSamples(CoreOps& core, Measure m, int mode, Handles* h, const SampleVisit& visit);
 
 } // namespace zk

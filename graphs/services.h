@@ -28,7 +28,7 @@ public:
     virtual void czyscosie() = 0;
     // Returns (czy, opis).
     virtual std::pair<bool, std::string> czyopis(const Axis& x, const CommandCall& call) = 0;
-    virtual Drawn rysuj(const std::vector<double>& x, const std::vector<double>& y, Handles* handles) = 0;
+    virtual Drawn rysuj(std::vector<double> x, std::vector<double> y, Handles* handles) = 0;
     // Draws the matrix as 3-D bars and returns the values drawn.
     virtual Matrix rysuj3d(const Matrix& m, Handles* handles) = 0;
     virtual PlotHandle wykrespusty(Handles* handles) = 0;

@@ -98,15 +98,6 @@ void markRowsOfKeys(size_t n, const DropKeys& keys, Select select, KeyOf keyOf, 
     });
 }
 
-// Rows 0..n-1 in parts of at most a sixteenth of a core's share, which the threads take in
-// turn.
-struct ClaimedParts {
-    explicit ClaimedParts(size_t n) : rows(n), parts(n < (size_t{1} << 18) ? 1 : chunkCount(n * 16) * 4) {}
-    size_t begin(size_t i) const { return rows * i / parts; }
-    size_t end(size_t i) const { return rows * (i + 1) / parts; }
-    size_t rows, parts;
-};
-
 // One set of drop keys looked for in the rows: the rows select picks, keyed by keyOf.
 template <class Select, class KeyOf>
 struct KeySearch {

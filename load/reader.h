@@ -9,6 +9,7 @@
 #include "load/fields.h"
 #include "load/source.h"
 #include "platform/error.h"
+#include "platform/parallel.h"
 #include "state/columns.h"
 
 #include <algorithm>
@@ -56,52 +57,6 @@ struct LineError : Error {
     long line;
     std::string fault;
 };
-
-// Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread). An error
-// raised on any of them (a file that got shorter while it was read, memory that ran out)
-// is raised again on the calling thread once every thread has ended; the first one raised
-// wins.
-template <class F>
-void runParallel(size_t n, F&& f) {
-    std::mutex lock;
-    std::exception_ptr first;
-    auto guarded = [&](size_t i) {
-        try {
-            f(i);
-        } catch (...) {
-            std::lock_guard<std::mutex> g(lock);
-            if (!first) first = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(n > 0 ? n - 1 : 0);
-    try {
-        for (size_t i = 0; i + 1 < n; ++i) threads.emplace_back(guarded, i);
-    } catch (...) {   // no thread could be started: those that run are waited for
-        for (auto& t : threads) t.join();
-        throw;
-    }
-    if (n > 0) guarded(n - 1);
-    for (auto& t : threads) t.join();
-    if (first) std::rethrow_exception(first);
-}
-
-// Number of chunks for a text of this size.
-size_t chunkCount(size_t bytes);
-
-// The number of cores the threads may use.
-size_t coreCount();
-
-// Runs f(0) .. f(n-1) on one thread per core at most (the calling thread among them), each
-// thread taking the next index in turn until none is left.
-template <class F>
-void runClaimed(size_t n, F&& f) {
-    std::atomic<size_t> next{0};
-    runParallel(std::min(n, coreCount()), [&](size_t) {
-        for (size_t i = next.fetch_add(1, std::memory_order_relaxed); i < n; i = next.fetch_add(1, std::memory_order_relaxed))
-            f(i);
-    });
-}
 
 // Number of chunks the line reader cuts a text of this size into: several per core, so that
 // the threads share the work evenly however busy the machine is.

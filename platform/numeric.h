@@ -1,6 +1,10 @@
 #pragma once
 // The numeric helpers of the analysis: colon grid, stable sorts, simple statistics.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace zk {
@@ -12,6 +16,35 @@ std::vector<double> colon(double a, double d, double b);
 
 // Indices that sort v ascending (or descending), equal keys keeping their order.
 std::vector<size_t> stableOrder(const std::vector<double>& v, bool descending = false);
+
+// Sorts the aligned lists by key, ascending, equal keys keeping their order, in place: the
+// order comes from (key, place) pairs, which are unique, and the lists are permuted cycle by
+// cycle, so that the lists are not copied. Lists already in key order are left as they are.
+template <class... Lists>
+void sortAlong(std::vector<double>& key, Lists&... lists) {
+    if (std::is_sorted(key.begin(), key.end())) return;
+    const size_t n = key.size();
+    std::vector<std::pair<double, uint32_t>> order(n);
+    for (size_t k = 0; k < n; ++k) order[k] = {key[k], static_cast<uint32_t>(k)};
+    std::sort(order.begin(), order.end());
+    // entry k of the result is entry order[k].second of the lists
+    std::vector<bool> placed(n, false);
+    for (size_t k = 0; k < n; ++k) {
+        if (placed[k]) continue;
+        const double first = key[k];
+        const auto rest = std::make_tuple(lists[k]...);
+        size_t at = k;
+        for (size_t from = order[at].second; from != k; from = order[at].second) {
+            placed[at] = true;
+            key[at] = key[from];
+            ((lists[at] = lists[from]), ...);
+            at = from;
+        }
+        placed[at] = true;
+        key[at] = first;
+        std::apply([&](const auto&... v) { ((lists[at] = v), ...); }, rest);
+    }
+}
 
 double mean(const std::vector<double>& v);     // NaN for an empty vector
 double median(const std::vector<double>& v);   // mean of the middle two for an even count

@@ -35,7 +35,7 @@ public:
     size_t points = 0;
     void czyscosie() override {}
     std::pair<bool, std::string> czyopis(const Axis&, const CommandCall&) override { return {false, "bench"}; }
-    Drawn rysuj(const std::vector<double>& x, const std::vector<double>& y, Handles*) override {
+    Drawn rysuj(std::vector<double> x, std::vector<double> y, Handles*) override {
         points += x.size();
         Drawn d;
         d.x = x;

@@ -22,15 +22,24 @@ Placed jitterOf(const Placed& p) {
     return out;
 }
 
-Series bandedPoints(const std::vector<double>& times, const std::vector<double>& bytes, double bandi,
-                    const std::function<Placed()>& measure, const BandedRule& rule) {
-    if (times.empty()) return {};
-    const IntervalGrid grid = IntervalGrid::over(times, bandi);
-    const std::vector<double> band = bitsPerInterval(grid.size(), intervalsOf(grid, times), bytes);
+Series bandedPoints(const RowsVisit& rows, double bandi, const std::function<void(const PlacedVisit&)>& measure,
+                    const BandedRule& rule) {
+    size_t count = 0;
+    double tmin = 0, tmax = 0;   // the first smallest and the last largest time, as minmax_element
+    rows([&](double t, double) {
+        if (count++ == 0) tmin = tmax = t;
+        if (t < tmin) tmin = t;
+        if (!(t < tmax)) tmax = t;
+    });
+    if (count == 0) return {};
+    const IntervalGrid grid = IntervalGrid::over(tmin, tmax, bandi);
+    IntervalBits bits(grid.size());
+    rows([&](double t, double bytes) { bits.add(grid.at(t), bytes); });
+    const std::vector<double> band = std::move(bits).perInterval();
     // interval 1 takes the values after time 0 up to its end
-    const Placed p = measure();
-    const std::vector<double> op =
-        statPerInterval(grid.size(), intervalsOf(grid, p.times, 0.0), p.values, rule.aggregate);
+    IntervalStat perInterval(grid.size(), rule.aggregate);
+    measure([&](double value, double time) { perInterval.add(grid.at(time, 0.0), value); });
+    const std::vector<double> op = std::move(perInterval).perInterval();
 
     // the empty graph when every interval statistic is 0 (a sum could cancel to 0 while
     // values of both signs exist)
@@ -54,6 +63,20 @@ Series bandedPoints(const std::vector<double>& times, const std::vector<double>&
     for (size_t k = 0; k < sortedBand.size(); ++k) group[k] = point.at(sortedBand[k]);
     s.y = statPerInterval(s.x.size(), group, sortedOp, rule.aggregate);
     return s;
+}
+
+Series bandedPoints(const std::vector<double>& times, const std::vector<double>& bytes, double bandi,
+                    const std::function<Placed()>& measure, const BandedRule& rule) {
+    return bandedPoints(
+        [&](const auto& row) {
+            for (size_t k = 0; k < times.size(); ++k) row(times[k], bytes[k]);
+        },
+        bandi,
+        [&](const PlacedVisit& visit) {
+            const Placed p = measure();
+            for (size_t k = 0; k < p.values.size(); ++k) visit(p.values[k], p.times[k]);
+        },
+        rule);
 }
 
 namespace {
@@ -85,15 +108,20 @@ Mask throughputRows(SharedState& st, CoreOps& core, Handles* h, ThroughputRows r
     return {};
 }
 
-// The member's measure values with their reference times.
-Placed measured(CoreOps& core, Handles* h, const BandedMember& m) {
+// The member's measure values with their reference times, handed to visit in the measure's
+// order. Processing times are placed by their key and come one by one.
+void measured(CoreOps& core, Handles* h, const BandedMember& m, const PlacedVisit& visit) {
+    if (isProcessing(m.measure) && m.transform == Transform::None) {
+        visitSamples(core, m.measure, m.resultMode, h, {.sample = [&](double v, double key, double) { visit(v, key); }});
+        return;
+    }
     Placed p;
     MeasureLists l = measureLists(core, m.measure, m.resultMode, h);
     p.values = std::move(l.values);
     if (isProcessing(m.measure)) p.times = std::move(l.key);
     else p.times = std::move(m.reference == ReferenceTime::Send ? l.sendTime : l.receiveTime);
     if (m.transform == Transform::Jitter) p = jitterOf(p);
-    return p;
+    for (size_t k = 0; k < p.values.size(); ++k) visit(p.values[k], p.times[k]);
 }
 
 } // namespace
@@ -114,10 +142,15 @@ void runBandedCommand(SharedState& st, GraphOps& g, CoreOps& core, const BandedM
     f.xlabel = m.xlabel;
     f.ylabel = m.ylabel;
     run2D(st, g, call, f, [&] {
-        const std::vector<size_t> at = positions(throughputRows(st, core, call.handles, m.rows));
-        const std::vector<double> times = pickd(st.cols.C2, at), bytes = pickd(st.cols.C6, at);
+        const TraceColumns& c = st.cols;
+        const Mask rows = throughputRows(st, core, call.handles, m.rows);
         BandedRule rule{m.aggregate, m.zeros, [&core](const std::vector<double>& x) { return core.usunpowt(x); }};
-        return bandedPoints(times, bytes, val(st.BANDI), [&] { return measured(core, call.handles, m); }, rule);
+        return bandedPoints(
+            [&](const auto& row) {
+                for (size_t k = 0; k < rows.size(); ++k)
+                    if (rows[k]) row(c.C2[k], c.C6[k]);
+            },
+            val(st.BANDI), [&](const PlacedVisit& visit) { measured(core, call.handles, m, visit); }, rule);
     });
 }
 

@@ -30,10 +30,20 @@ struct BandedRule {
     std::function<std::vector<double>(const std::vector<double>&)> distinct;
 };
 
-// The points of a banded graph from the times and sizes (bytes) of the throughput rows and
-// the measure, which is asked only when there are rows. No points (the empty graph) when
-// there is no row or every interval statistic is 0. Raises zk::Error when the interval grid
-// cannot be built (bandi not above 0, too many intervals).
+// Takes measure values one by one with the time that places each.
+using PlacedVisit = std::function<void(double value, double time)>;
+
+// The throughput rows one by one, in trace order: the time and the size in bytes of each.
+using RowsVisit = std::function<void(const std::function<void(double time, double bytes)>&)>;
+
+// The points of a banded graph from the throughput rows (walked twice: their span, then their
+// bits) and the measure, which is asked only when there are rows and hands its values to the
+// visit it gets, in its order. No points (the empty graph) when there is no row or every
+// interval statistic is 0. Raises zk::Error when the interval grid cannot be built (bandi not
+// above 0, too many intervals).
+Series bandedPoints(const RowsVisit& rows, double bandi, const std::function<void(const PlacedVisit&)>& measure,
+                    const BandedRule& rule);
+// The same with the rows' times and sizes and the measure values in lists.
 Series bandedPoints(const std::vector<double>& times, const std::vector<double>& bytes, double bandi,
                     const std::function<Placed()>& measure, const BandedRule& rule);
 

@@ -201,20 +201,34 @@ struct SizedValues {
 
 SizedValues measure(CoreOps& core, const SizeCommand& row, Handles* h) {
     const bool node = row.scope == Scope::Node;
-    MeasureLists l;
+    Measure m = Measure::NetDelay;
+    int mode = 0;
     switch (row.source) {
     case SizeSource::Delay:
-        l = measureLists(core, node ? Measure::PairDelay : Measure::NetDelay, static_cast<int>(DelayOut::Sizes), h);
+        m = node ? Measure::PairDelay : Measure::NetDelay;
+        mode = static_cast<int>(DelayOut::Sizes);
         break;
     case SizeSource::Processing:
-        l = measureLists(core, node ? Measure::NodeProc : Measure::NetProc, static_cast<int>(ProcOut::Sizes), h);
+        m = node ? Measure::NodeProc : Measure::NetProc;
+        mode = static_cast<int>(ProcOut::Sizes);
         break;
     case SizeSource::Rtt:
-        l = measureLists(core, node ? Measure::PairRtt : Measure::NetRtt, static_cast<int>(RttOut::Sizes), h);
+        m = node ? Measure::PairRtt : Measure::NetRtt;
+        mode = static_cast<int>(RttOut::Sizes);
         break;
     case SizeSource::Throughput: return {};
     }
-    return {std::move(l.values), std::move(l.sizes)};
+    SizedValues out;
+    visitSamples(core, m, mode, h,
+                 {.reserve = [&](size_t most) {
+                      out.values.reserve(most);
+                      out.sizes.reserve(most);
+                  },
+                  .sample = [&](double v, double, double size) {
+                      out.values.push_back(v);
+                      out.sizes.push_back(size);
+                  }});
+    return out;
 }
 
 Series throughputValues(SharedState& st, CoreOps& core, const SizeCommand& row, Handles* h) {

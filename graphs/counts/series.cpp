@@ -4,33 +4,28 @@
 
 namespace zk {
 
-namespace {
-
-Series jitter(const TraceColumns& c, const std::vector<size_t>& rows) {
-    Series s;
-    if (rows.size() < 2) return s;
-    s.x.reserve(rows.size() - 1);
-    s.y.reserve(rows.size() - 1);
-    for (size_t k = 1; k < rows.size(); ++k) {
-        const size_t a = rows[k - 1], b = rows[k];
-        double step = static_cast<double>(c.C11[b]) - c.C11[a];
-        if (step == 0) step = 1;
-        s.x.push_back(c.C11[b]);
-        s.y.push_back((c.C2[b] - c.C2[a]) / step);
-    }
-    return s;
-}
-
-} // namespace
-
 Series eventSeries(const TraceColumns& c, const Mask& m, Value2D v) {
-    const std::vector<size_t> rows = positions(m);
-    if (v == Value2D::Jitter) return jitter(c, rows);
+    // the flagged rows in trace order, read straight from the mask
+    const size_t n = countOnes(m);
     Series s;
-    s.x.reserve(rows.size());
-    s.y.reserve(rows.size());
+    if (v == Value2D::Jitter && n < 2) return s;
+    const size_t points = v == Value2D::Jitter ? n - 1 : n;
+    s.x.reserve(points);
+    s.y.reserve(points);
     double sum = 0;
-    for (size_t k : rows) {
+    size_t prev = m.size();   // jitter: the flagged row before
+    for (size_t k = 0; k < m.size(); ++k) {
+        if (!m[k]) continue;
+        if (v == Value2D::Jitter) {
+            if (prev != m.size()) {
+                double step = static_cast<double>(c.C11[k]) - c.C11[prev];
+                if (step == 0) step = 1;
+                s.x.push_back(c.C11[k]);
+                s.y.push_back((c.C2[k] - c.C2[prev]) / step);
+            }
+            prev = k;
+            continue;
+        }
         s.x.push_back(c.C2[k]);
         switch (v) {
         case Value2D::Count: sum += 1; s.y.push_back(sum); break;

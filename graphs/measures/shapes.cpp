@@ -9,22 +9,18 @@ namespace zk {
 
 namespace {
 
-Series inOrder(const std::vector<size_t>& order, const std::vector<double>& x, const std::vector<double>& y) {
-    Series s;
-    s.x.reserve(order.size());
-    s.y.reserve(order.size());
-    for (size_t k : order) {
-        s.x.push_back(x[k]);
-        s.y.push_back(y[k]);
-    }
-    return s;
+// (x, y) ordered by x, ascending and stable; a series already in order is taken as it is.
+Series sortedByX(std::vector<double> x, std::vector<double> y) {
+    sortAlong(x, y);
+    return Series{std::move(x), std::move(y)};
 }
 
 // The jitter of neighbours in the order given, drawn at the earlier one's x.
-Series jitterSeries(const std::vector<double>& x, const std::vector<double>& d) {
+Series jitterSeries(std::vector<double> x, const std::vector<double>& d) {
     Series s;
     s.y = jitterOf(d);
-    s.x.assign(x.begin(), x.begin() + static_cast<long>(s.y.size()));
+    x.resize(s.y.size());
+    s.x = std::move(x);
     return s;
 }
 
@@ -40,23 +36,23 @@ std::vector<double> jitterOf(const std::vector<double>& d) {
     return j;
 }
 
-Series shapeSeries(Shape shape, const std::vector<double>& x, const std::vector<double>& y) {
+Series shapeSeries(Shape shape, std::vector<double> x, std::vector<double> y) {
     switch (shape) {
-    case Shape::Sorted: return inOrder(stableOrder(x), x, y);
-    case Shape::AsReturned: return Series{x, y};
+    case Shape::Sorted: return sortedByX(std::move(x), std::move(y));
+    case Shape::AsReturned: return Series{std::move(x), std::move(y)};
     case Shape::JitterSorted: {
-        const Series sorted = inOrder(stableOrder(x), x, y);
-        return jitterSeries(sorted.x, sorted.y);
+        Series sorted = sortedByX(std::move(x), std::move(y));
+        return jitterSeries(std::move(sorted.x), sorted.y);
     }
-    case Shape::JitterAsReturned: return jitterSeries(x, y);
+    case Shape::JitterAsReturned: return jitterSeries(std::move(x), y);
     case Shape::JitterThenSorted: {
-        const Series j = jitterSeries(x, y);
-        return inOrder(stableOrder(j.x), j.x, j.y);
+        Series j = jitterSeries(std::move(x), y);
+        return sortedByX(std::move(j.x), std::move(j.y));
     }
     case Shape::Histogram:
     case Shape::Distribution: break;
     }
-    return Series{x, y};
+    return Series{std::move(x), std::move(y)};
 }
 
 Series histogram(const std::vector<double>& v, const Binning& b) {

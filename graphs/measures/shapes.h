@@ -23,9 +23,10 @@ bool isSeries(Shape s);
 // |d(k+1) - d(k)| for k = 1 .. n-1; none for fewer than two values.
 std::vector<double> jitterOf(const std::vector<double>& d);
 
-// A series shape of the aligned lists x and y. Every order is ascending and stable: equal
-// keys keep the measure's order. A jitter shape of n values has n-1 points.
-Series shapeSeries(Shape s, const std::vector<double>& x, const std::vector<double>& y);
+// A series shape of the aligned lists x and y (taken over: the points are made of them).
+// Every order is ascending and stable: equal keys keep the measure's order. A jitter shape of
+// n values has n-1 points.
+Series shapeSeries(Shape s, std::vector<double> x, std::vector<double> y);
 
 // The bins of a histogram: the user's edges, or a number of equal-width bins.
 struct Binning {

@@ -78,16 +78,15 @@ const std::vector<ThroughputCommand>& throughputCommands() {
 
 Series throughputValues(SharedState& st, CoreOps& core, const ThroughputCommand& row, Handles* handles) {
     const TraceColumns& c = st.cols;
-    const std::vector<size_t> at = positions(eventRows(c, EventOptions::from(st), core, handles, row.event, row.scope));
-    if (at.empty()) return {};
-    const std::vector<double> times = pickd(c.C2, at);
+    const Mask rows = eventRows(c, EventOptions::from(st), core, handles, row.event, row.scope);
+    const std::vector<double> times = pickWhere(c.C2, rows);
+    if (times.empty()) return {};
     const IntervalGrid grid = IntervalGrid::over(times, intervalLength(st));
-    const std::vector<size_t> in = intervalsOf(grid, times);
     Series s;
     s.x = grid.points();
-    if (!row.packets) s.y = bitsPerInterval(grid.size(), in, pickd(c.C6, at));
-    else if (countOnce(st, row)) s.y = idsPerInterval(grid.size(), in, pick(c.C12, at));
-    else s.y = rowsPerInterval(grid.size(), in);
+    if (!row.packets) s.y = bitsPerInterval(grid, times, pickWhere(c.C6, rows));
+    else if (countOnce(st, row)) s.y = idsPerInterval(grid.size(), intervalsOf(grid, times), pick(c.C12, positions(rows)));
+    else s.y = rowsPerInterval(grid.size(), intervalsOf(grid, times));
     return s;
 }
 

@@ -185,6 +185,7 @@ inline Hops pairHops(const Trace& tr, int a, int s, const Options& o = {}) {
 struct Samples {
     std::vector<double> pt, id, rt, ft;   // in the order the measure forms them
     std::vector<double> size;             // the forward rows' sizes in bytes
+    std::vector<size_t> row;              // the forward rows' places in the trace
 };
 
 // At node n: each packet once, at its first forward row at the node, with a sample for each
@@ -218,14 +219,15 @@ inline Samples nodeProcessing(const Trace& tr, int n, int startNode = -1, const 
             out.rt.push_back(latest[id]);
             out.ft.push_back(f->t);
             out.size.push_back(f->size);
+            out.row.push_back(static_cast<size_t>(f - tr.rows.data()));
         }
     }
     return out;
 }
 
-// At every intermediate node: each packet id once, at its first source row; its forwards and
-// its receptions at other nodes than its destination paired one to one when their node
-// sequences agree position by position, else every forward with every reception at its node.
+// At every intermediate node: each packet id once, at its first source row; each of its
+// forwards measured from the latest reception of the packet at the forwarding node that is
+// not later than the forward (none: no sample).
 inline Samples networkProcessing(const Trace& tr, const Options& o = {}) {
     std::vector<size_t> fwd, recv;
     std::vector<double> order;
@@ -237,34 +239,23 @@ inline Samples networkProcessing(const Trace& tr, const Options& o = {}) {
         if (general(tr, r, o, false) && r.ev == 'r' && r.c4 != r.dst) recv.push_back(k);
     }
     Samples out;
-    if (fwd.empty()) return out;
-    for (double id : order) {
-        std::vector<const Row*> F, R;
-        for (size_t k : fwd)
-            if (tr.rows[k].id == id) F.push_back(&tr.rows[k]);
-        for (size_t k : recv)
-            if (tr.rows[k].id == id) R.push_back(&tr.rows[k]);
-        if (F.empty() || R.empty()) continue;
-        bool same = F.size() == R.size();
-        for (size_t k = 0; same && k < F.size(); ++k) same = F[k]->c3 == R[k]->c4;
-        auto add = [&](const Row* f, const Row* r) {
-            const double v = f->t - r->t;
-            if (v < 0) return;
-            out.pt.push_back(v);
-            out.id.push_back(id);
-            out.rt.push_back(r->t);
-            out.ft.push_back(f->t);
-            out.size.push_back(f->size);
-        };
-        for (size_t k = 0; k < F.size(); ++k) {
-            if (same) {
-                add(F[k], R[k]);
-                continue;
+    for (double id : order)
+        for (size_t k : fwd) {
+            const Row& f = tr.rows[k];
+            if (f.id != id) continue;
+            const Row* from = nullptr;
+            for (size_t q : recv) {
+                const Row& r = tr.rows[q];
+                if (r.id == id && r.c4 == f.c3 && r.t <= f.t && (!from || r.t > from->t)) from = &r;
             }
-            for (const Row* r : R)
-                if (F[k]->c3 == r->c4) add(F[k], r);
+            if (!from) continue;
+            out.pt.push_back(f.t - from->t);
+            out.id.push_back(id);
+            out.rt.push_back(from->t);
+            out.ft.push_back(f.t);
+            out.size.push_back(f.size);
+            out.row.push_back(k);
         }
-    }
     return out;
 }
 
@@ -357,6 +348,20 @@ inline Points sortedBy(const std::vector<double>& x, const std::vector<double>& 
 }
 
 inline Points asGiven(const std::vector<double>& x, const std::vector<double>& y) { return Points{x, y}; }
+
+// Node processing times by forward time: ascending, equal times in the order of the forward
+// rows (the samples are formed packet by packet).
+inline Points byForwardTime(const Samples& p) {
+    std::vector<size_t> k(p.pt.size());
+    std::iota(k.begin(), k.end(), 0);
+    std::sort(k.begin(), k.end(), [&](size_t a, size_t b) { return std::pair{p.ft[a], p.row[a]} < std::pair{p.ft[b], p.row[b]}; });
+    Points out;
+    for (size_t i : k) {
+        out.x.push_back(p.ft[i]);
+        out.y.push_back(p.pt[i]);
+    }
+    return out;
+}
 
 // |d(k+1) - d(k)| for neighbours in the given order.
 inline std::vector<double> jitterOf(const std::vector<double>& d) {

@@ -79,7 +79,7 @@ void addProcessingCases(std::vector<Case>& cases, const Samples& p, bool node, c
     };
     const std::vector<Row> rows = {
         {idTag, "packet id", sortedBy(p.id, p.pt)},
-        {"eventf_proc" + sfx, "forward event time", sortedBy(p.ft, p.pt)},
+        {"eventf_proc" + sfx, "forward event time", node ? byForwardTime(p) : sortedBy(p.ft, p.pt)},
         {"eventr_proc" + sfx, "receive event time", sortedBy(p.rt, p.pt)},
         {node ? "proc_hist" : "procnet_hist", "processing time", histogram(p.pt, 10)},
         {node ? "proc_cdf" : "procnet_cdf", "processing time", distribution(p.pt)},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace zk;
 using Col = std::vector<double>;
@@ -281,27 +282,42 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
     const Idx R = find(AND(zk::typstart(s, o, Mode::M0), where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == a; })));
     const Col ft = take(c.C2, F), fid = take(c.C12, F), fsz = take(c.C6, F);
     const Col rt = take(c.C2, R), rid = take(c.C12, R);
-    Col pt, nid, rpak;
-    Col visited;   // each packet once, at its first forward row
-    for (size_t v = 0; v < F.size(); ++v) {
-        const double p = fid[v];
-        if (std::find(visited.begin(), visited.end(), p) != visited.end()) continue;
-        visited.push_back(p);
-        Idx Fp, Rp;
-        for (size_t k = 0; k < F.size(); ++k)
-            if (fid[k] == p) Fp.push_back(k);
-        for (size_t k = 0; k < R.size(); ++k)
-            if (rid[k] == p) Rp.push_back(k);
+    // one sample per forward row, computed in the order of the forward rows
+    Col val(F.size()), rec(F.size());
+    std::vector<bool> has(F.size(), false);
+    for (size_t g = 0; g < F.size(); ++g) {
+        Col d;
+        Idx Rp;
+        for (size_t q = 0; q < R.size(); ++q)
+            if (rid[q] == fid[g]) {
+                Rp.push_back(q);
+                d.push_back(ft[g] - rt[q]);
+            }
         if (Rp.empty()) continue;
-        for (size_t g : Fp) {
-            Col d;
-            for (size_t q : Rp) d.push_back(ft[g] - rt[q]);
-            const size_t at = static_cast<size_t>(std::min_element(d.begin(), d.end()) - d.begin());
-            pt.push_back(d[at]);
-            if (par == 0 || par == 3) nid.push_back(p);
-            if (par == 1) nid.push_back(rt[Rp[at]]);
-            if (par == 2) nid.push_back(ft[g]);
-            if (par == 3) rpak.push_back(fsz[g]);
+        const size_t at = static_cast<size_t>(std::min_element(d.begin(), d.end()) - d.begin());
+        has[g] = true;
+        val[g] = d[at];
+        rec[g] = rt[Rp[at]];
+    }
+    Col pt, nid, rpak;
+    auto add = [&](size_t g) {
+        if (!has[g]) return;
+        pt.push_back(val[g]);
+        if (par == 0 || par == 3) nid.push_back(fid[g]);
+        if (par == 1) nid.push_back(rec[g]);
+        if (par == 2) nid.push_back(ft[g]);
+        if (par == 3) rpak.push_back(fsz[g]);
+    };
+    if (par == 2) {
+        for (size_t g = 0; g < F.size(); ++g) add(g);   // forward-row order
+    } else {
+        Col visited;   // each packet once, at its first forward row
+        for (size_t v = 0; v < F.size(); ++v) {
+            const double p = fid[v];
+            if (std::find(visited.begin(), visited.end(), p) != visited.end()) continue;
+            visited.push_back(p);
+            for (size_t g = 0; g < F.size(); ++g)
+                if (fid[g] == p) add(g);
         }
     }
     Idx keep;
@@ -338,15 +354,14 @@ NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
         for (size_t k : R)
             if (c.C12[k] == p) Rp.push_back(k);
         if (Fp.empty() || Rp.empty()) continue;
+        // each forward from the latest reception at its node not later than the forward
         std::vector<std::pair<size_t, size_t>> pairs;
-        bool same = Fp.size() == Rp.size();
-        for (size_t k = 0; same && k < Fp.size(); ++k) same = c.C3[Fp[k]] == c.C4[Rp[k]];
-        if (same)
-            for (size_t k = 0; k < Fp.size(); ++k) pairs.push_back({Fp[k], Rp[k]});
-        else
-            for (size_t f : Fp)
-                for (size_t q : Rp)
-                    if (c.C3[f] == c.C4[q]) pairs.push_back({f, q});
+        for (size_t f : Fp) {
+            std::optional<size_t> latest;
+            for (size_t q : Rp)
+                if (c.C4[q] == c.C3[f] && c.C2[q] <= c.C2[f] && (!latest || c.C2[q] > c.C2[*latest])) latest = q;
+            if (latest) pairs.push_back({f, *latest});
+        }
         for (auto [f, q] : pairs) {
             pt.push_back(c.C2[f] - c.C2[q]);
             if (par == 0) { wnr.push_back(c.C3[f]); nid.push_back(p); }

@@ -163,6 +163,17 @@ TEST_P(Differential, ProcessingTimesWithHeavilySharedIds) {
             EXPECT_EQ(n.nid, m.nid);
             EXPECT_EQ(n.rpak, m.rpak);
             netprocs += n.pt.size();
+            // the samples one by one, without the lists: the same in the same order
+            std::vector<double> pt, key, size;
+            procnetVisit(a, o, par, {.reserve = [&](size_t most) { pt.reserve(most); },
+                                     .sample = [&](double v, double k, double z) {
+                                         pt.push_back(v);
+                                         key.push_back(k);
+                                         size.push_back(z);
+                                     }});
+            EXPECT_EQ(pt, m.pt);
+            EXPECT_EQ(key, m.nid);
+            EXPECT_EQ(size, par == 3 ? m.rpak : std::vector<double>(m.pt.size(), 0.0));
         }
         // the panel's reduction: the same count, sum in order, and first extremes
         SharedState a = s, b = s;

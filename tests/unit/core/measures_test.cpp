@@ -228,10 +228,10 @@ TEST(ProcessingTimes, RepeatedReceptionsAndLoops) {
     ASSERT_EQ(p.pt.size(), 1u);
     EXPECT_NEAR(p.pt[0], 0.3, 1e-12);
     EXPECT_EQ(p.nid, (D{1.2}));
-    const NetProcResult n = procnetwsp(twice, {}, 0);
-    ASSERT_EQ(n.pt.size(), 2u);
-    EXPECT_NEAR(n.pt[0], 0.5, 1e-12);
-    EXPECT_NEAR(n.pt[1], 0.3, 1e-12);
+    const NetProcResult n = procnetwsp(twice, {}, 1);   // the network takes the later one too
+    ASSERT_EQ(n.pt.size(), 1u);
+    EXPECT_NEAR(n.pt[0], 0.3, 1e-12);
+    EXPECT_EQ(n.nid, (D{1.2}));
     // received 1.0, forwarded 1.1, received again 2.0, forwarded again 2.2
     SharedState loop = wired({
         deq(0.9, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), deq(1.1, 1, 3, 0, 2, 1), rcv(1.5, 1, 3, 0, 2, 1),
@@ -272,19 +272,82 @@ TEST(ProcessingTimes, EachPacketOnce) {
     EXPECT_EQ(p.nid, (D{5.05}));
     ASSERT_EQ(p.pt.size(), 1u);
     EXPECT_NEAR(p.pt[0], 0.05, 1e-12);
-    // two source rows of id 1: its same-node pairs once, forward by forward
+    // two source rows of id 1: the id once, each forward from the latest reception at its node
     const NetProcResult n = procnetwsp(s, {}, 0);
-    EXPECT_EQ(n.wnr, (D{1, 2, 1, 1, 1}));
-    EXPECT_EQ(n.nid, (D{1, 1, 1, 1, 1}));
-    const D expected = {0.3, 0.2, 4.1, 0.1, 0.05};
+    EXPECT_EQ(n.wnr, (D{1, 2, 1}));
+    EXPECT_EQ(n.nid, (D{1, 1, 1}));
+    const D expected = {0.3, 0.2, 0.05};
     ASSERT_EQ(n.pt.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(n.pt[k], expected[k], 1e-12) << k;
     const NetProcSummary sum = procnetSummary(s, {});
-    EXPECT_EQ(sum.count, 5u);
-    EXPECT_NEAR(sum.sum, 4.75, 1e-12);
-    EXPECT_EQ(sum.min, n.pt[4]);
-    EXPECT_EQ(sum.max, n.pt[2]);
+    EXPECT_EQ(sum.count, 3u);
+    EXPECT_NEAR(sum.sum, 0.55, 1e-12);
+    EXPECT_EQ(sum.min, n.pt[2]);
+    EXPECT_EQ(sum.max, n.pt[0]);
     EXPECT_EQ(sum.maxNode, 1.0);
+}
+
+// In the network each forward row yields at most one sample, measured from the latest
+// reception of its packet at the forwarding node that is not later than the forward. Where a
+// packet passes a node twice and its forwards and receptions do not line up one to one, a
+// later forward must not be measured from the first pass's reception.
+TEST(ProcessingTimes, NetworkForwardsFromTheirLatestReception) {
+    struct Case {
+        const char* what;
+        std::vector<Ev> rows;
+        D pt, node, received, forwarded;   // in the order of the forward rows
+    };
+    const std::vector<Case> cases = {
+        {.what = "a routing loop 1 -> 3 -> 1 -> 3 until the packet is dropped at 3",
+         .rows = {deq(0.9, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), deq(1.1, 1, 3, 0, 2, 1), rcv(1.5, 1, 3, 0, 2, 1),
+                  deq(1.9, 3, 1, 0, 2, 1), rcv(2.0, 3, 1, 0, 2, 1), deq(2.2, 1, 3, 0, 2, 1), rcv(2.5, 1, 3, 0, 2, 1),
+                  {'d', 2.6, 3, 1, "cbr", 100, 0, 0, 0, 2, -1, 1}},
+         .pt = {0.1, 0.4, 0.2}, .node = {1, 3, 1}, .received = {1.0, 1.5, 2.0}, .forwarded = {1.1, 1.9, 2.2}},
+        {.what = "one id for two packets at node 1: the first dropped there, the second forwarded",
+         .rows = {deq(0.9, 0, 1, 0, 2, 7), rcv(1.0, 0, 1, 0, 2, 7), {'d', 1.0, 1, 2, "cbr", 100, 0, 0, 0, 2, -1, 7},
+                  deq(4.9, 4, 1, 4, 2, 7), rcv(5.0, 4, 1, 4, 2, 7), deq(5.1, 1, 2, 4, 2, 7), rcv(5.2, 1, 2, 4, 2, 7)},
+         .pt = {0.1}, .node = {1}, .received = {5.0}, .forwarded = {5.1}},
+        {.what = "a forward before any reception at its node gives nothing",
+         .rows = {deq(0.9, 0, 1, 0, 2, 3), deq(1.0, 1, 2, 0, 2, 3), rcv(1.2, 0, 1, 0, 2, 3), rcv(1.4, 1, 2, 0, 2, 3)},
+         .pt = {}, .node = {}, .received = {}, .forwarded = {}},
+    };
+    auto near = [](const D& got, const D& want) {
+        if (got.size() != want.size()) return false;
+        for (size_t k = 0; k < got.size(); ++k)
+            if (std::fabs(got[k] - want[k]) > 1e-12) return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedState s = wired(c.rows);
+        const NetProcResult ids = procnetwsp(s, {}, 0);
+        EXPECT_TRUE(near(ids.pt, c.pt)) << ::testing::PrintToString(ids.pt);
+        EXPECT_EQ(ids.wnr, c.node);
+        EXPECT_EQ(procnetwsp(s, {}, 1).nid, c.received);
+        EXPECT_EQ(procnetwsp(s, {}, 2).nid, c.forwarded);
+        EXPECT_EQ(procnetwsp(s, {}, 3).rpak, D(c.pt.size(), 100));
+        EXPECT_EQ(procnetSummary(s, {}).count, c.pt.size());
+    }
+}
+
+// By forward time the node's samples keep the order of their forward rows where times are
+// equal, also when the samples are formed packet by packet.
+TEST(ProcessingTimes, NodeByForwardTimeEqualTimesInForwardRowOrder) {
+    // packet 1 received at 0.6, forwarded at 0.7 and again at 2.0; packet 2 received at 0.9,
+    // forwarded at 2.0 in the row before packet 1's second forward
+    SharedState s = wired({
+        rcv(0.6, 0, 1, 0, 2, 1), deq(0.7, 1, 2, 0, 2, 1), rcv(0.9, 0, 1, 0, 2, 2),
+        deq(2.0, 1, 2, 0, 2, 2), deq(2.0, 1, 3, 0, 2, 1),
+    });
+    s.AKTWEZ = 1;
+    const ProcResult p = procwsp(s, {}, 2);
+    EXPECT_EQ(p.nid, (D{0.7, 2.0, 2.0}));
+    ASSERT_EQ(p.pt.size(), 3u);
+    EXPECT_NEAR(p.pt[0], 0.1, 1e-12);
+    EXPECT_NEAR(p.pt[1], 1.1, 1e-12);
+    EXPECT_NEAR(p.pt[2], 1.4, 1e-12);
+    // by packet id the samples stay grouped by packet
+    EXPECT_EQ(procwsp(s, {}, 0).nid, (D{1, 1, 2}));
 }
 
 TEST(ProcessingTimes, StartNodeRuleAndTheDcOnlyFlag) {

@@ -35,7 +35,7 @@ public:
         opisGiven = opis;
         return {sameGraph, opis};
     }
-    zk::Drawn rysuj(const std::vector<double>& x, const std::vector<double>& y, zk::Handles*) override {
+    zk::Drawn rysuj(std::vector<double> x, std::vector<double> y, zk::Handles*) override {
         calls.push_back("rysuj");
         zk::Drawn d;
         d.plot = handle(7);

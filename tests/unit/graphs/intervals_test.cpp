@@ -109,6 +109,7 @@ TEST(IntervalAmounts, PerInterval) {
     const std::vector<size_t> in = intervalsOf(g, t);
     EXPECT_EQ(in, (std::vector<size_t>{0, 1, 1, 3, 1}));
     EXPECT_EQ(bitsPerInterval(g.size(), in, bytes), (std::vector<double>{800, 2800, 0, 800}));
+    EXPECT_EQ(bitsPerInterval(g, t, bytes), (std::vector<double>{800, 2800, 0, 800})) << "placed by their times";
     EXPECT_EQ(rowsPerInterval(g.size(), in), (std::vector<double>{1, 3, 0, 1}));
     EXPECT_EQ(idsPerInterval(g.size(), in, ids), (std::vector<double>{1, 2, 0, 1})) << "id 3 twice in interval 2";
 }
@@ -155,7 +156,10 @@ TEST(IntervalAmounts, StatisticOfTheValuesOfEachInterval) {
         {.what = "minimum", .stat = Stat::Min, .want = {0.2, 0.1, 0}},
         {.what = "maximum", .stat = Stat::Max, .want = {0.2, 0.4, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(statPerInterval(g.size(), in, values, c.stat), c.want) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(statPerInterval(g.size(), in, values, c.stat), c.want) << c.what;
+        EXPECT_EQ(statPerInterval(g, when, values, c.stat, 0), c.want) << c.what << ", placed by their times";
+    }
 }
 
 TEST(OverIntervals, Reductions) {

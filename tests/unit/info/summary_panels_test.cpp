@@ -3,6 +3,7 @@
 #include "world.h"
 
 #include "platform/error.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,52 @@ void wirelessTrace(World& w) {
     w.s.TRACEFORMAT = 2;
     w.s.MAC = 0;
     w.s.TRACELEVEL = {"AGT", "RTR"};
+}
+
+// Wireless with MAC rows: packet 1 from 0 over 1 to 2, agent, router and MAC rows.
+void wirelessMacTrace(World& w) {
+    Trace(w.s.cols)
+        .wireless('s', 1.0, 0, 0, 0, "AGT", "cbr", 512, 0, 2, 1)
+        .wireless('s', 1.0, 0, 0, -3, "RTR", "cbr", 532, 0, 2, 1)
+        .wireless('s', 1.0, 0, 0, 1, "MAC", "cbr", 584, 0, 2, 1)
+        .wireless('r', 1.01, 0, 1, 1, "MAC", "cbr", 584, 0, 2, 1)
+        .wireless('r', 1.01, 0, 1, 1, "RTR", "cbr", 532, 0, 2, 1)
+        .wireless('f', 1.01, 1, 2, 2, "RTR", "cbr", 532, 0, 2, 1)
+        .wireless('s', 1.011, 1, 1, 2, "MAC", "cbr", 584, 0, 2, 1)
+        .wireless('r', 1.02, 1, 2, 2, "MAC", "cbr", 584, 0, 2, 1)
+        .wireless('r', 1.02, 1, 2, 2, "RTR", "cbr", 532, 0, 2, 1)
+        .wireless('r', 1.02, 1, 2, 2, "AGT", "cbr", 512, 0, 2, 1);
+    w.s.TRACEFORMAT = 2;
+    w.s.MAC = 1;
+    w.s.TRACELEVEL = {"AGT", "RTR", "MAC"};
+}
+
+// k copies of the trace one after another, each with packet ids of its own and 10 s later.
+void repeat(World& w, size_t k) {
+    TraceColumns& c = w.s.cols;
+    const TraceColumns one = c;
+    const size_t n = one.rows();
+    auto copies = [&](auto& col, const auto& from, auto shift) {
+        if (from.empty()) return;
+        col.clear();
+        for (size_t copy = 0; copy < k; ++copy)
+            for (size_t r = 0; r < n; ++r) col.push_back(shift(from[r], copy));
+    };
+    auto same = [](auto v, size_t) { return v; };
+    copies(c.C1, one.C1, same);
+    copies(c.C2, one.C2, [](double t, size_t copy) { return t + 10.0 * static_cast<double>(copy); });
+    copies(c.C3, one.C3, same);
+    copies(c.C4, one.C4, same);
+    copies(c.C5, one.C5, same);
+    copies(c.C6, one.C6, same);
+    copies(c.C7, one.C7, same);
+    copies(c.C8, one.C8, same);
+    copies(c.C9, one.C9, same);
+    copies(c.C10, one.C10, same);
+    copies(c.C11, one.C11, same);
+    copies(c.C12, one.C12, [](int32_t id, size_t copy) { return id + 1000 * static_cast<int32_t>(copy); });
+    copies(c.C13, one.C13, same);
+    if (!w.s.FID.empty()) w.s.FID.assign(c.rows(), 1);
 }
 
 std::map<std::string, std::string> values(const World& w, const std::string& item) {
@@ -184,20 +231,7 @@ TEST(SimulationPanel, WirelessAgentReceptionCountsWhenNotARepeat) {
 
 TEST(SimulationPanel, WirelessTraceWithMacRows) {
     World w;
-    Trace(w.s.cols)
-        .wireless('s', 1.0, 0, 0, 0, "AGT", "cbr", 512, 0, 2, 1)
-        .wireless('s', 1.0, 0, 0, -3, "RTR", "cbr", 532, 0, 2, 1)
-        .wireless('s', 1.0, 0, 0, 1, "MAC", "cbr", 584, 0, 2, 1)
-        .wireless('r', 1.01, 0, 1, 1, "MAC", "cbr", 584, 0, 2, 1)
-        .wireless('r', 1.01, 0, 1, 1, "RTR", "cbr", 532, 0, 2, 1)
-        .wireless('f', 1.01, 1, 2, 2, "RTR", "cbr", 532, 0, 2, 1)
-        .wireless('s', 1.011, 1, 1, 2, "MAC", "cbr", 584, 0, 2, 1)
-        .wireless('r', 1.02, 1, 2, 2, "MAC", "cbr", 584, 0, 2, 1)
-        .wireless('r', 1.02, 1, 2, 2, "RTR", "cbr", 532, 0, 2, 1)
-        .wireless('r', 1.02, 1, 2, 2, "AGT", "cbr", 512, 0, 2, 1);
-    w.s.TRACEFORMAT = 2;
-    w.s.MAC = 1;
-    w.s.TRACELEVEL = {"AGT", "RTR", "MAC"};
+    wirelessMacTrace(w);
     // the network values do not depend on the node pair: with the start-node filter on and
     // the current node equal to the start node (a node graph's NET of 0 left over), the
     // panel shows the same values as without the filter
@@ -218,6 +252,34 @@ TEST(SimulationPanel, WirelessTraceWithMacRows) {
         EXPECT_EQ(w.text("minpak"), "584") << c.what;
         EXPECT_EQ(w.text("tmax"), "0.02") << c.what;
     }
+}
+
+// The panel counts its rows in parts side by side on a long trace: k copies of a trace give k
+// times its counts and byte sums, and the same sizes, nodes and drop nodes.
+TEST(SimulationPanel, ALongTraceCountedInPartsGivesTheSumsOfItsCopies) {
+    struct Case {
+        const char* what;
+        void (*trace)(World&);
+    };
+    const Case cases[] = {{"wired", wiredTrace}, {"wireless without MAC rows", wirelessTrace},
+                          {"wireless with MAC rows", wirelessMacTrace}};
+    const size_t k = 30000;   // more than 2^18 rows: several parts
+    const char* summed[] = {"lpakg", "lpak", "lpakf", "lpakd", "lpakl", "bajts", "bajtf", "bajtd"};
+    const char* kept[] = {"lnad", "lodb", "minpak", "maxpak", "srpak", "wezlyd"};
+    for (const Case& c : cases)
+        for (double once : {0.0, 1.0}) {
+            SCOPED_TRACE(std::string(c.what) + (once ? ", each packet once" : ""));
+            World w;
+            c.trace(w);
+            w.s.CHECK[5] = once;
+            sym_info1(w.s, w.stats);
+            const Values one = values(w, "syminfo");
+            repeat(w, k);
+            ASSERT_GT(w.s.cols.rows(), size_t{1} << 18);
+            sym_info1(w.s, w.stats);
+            for (const char* t : summed) EXPECT_EQ(w.text(t), num2str(static_cast<double>(k) * std::stod(one.at(t)))) << t;
+            for (const char* t : kept) EXPECT_EQ(w.text(t), one.at(t)) << t;
+        }
 }
 
 TEST(NodePanel, WiredNodeWithoutStartNodeFilter) {

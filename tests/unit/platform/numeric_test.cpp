@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace zk;
 
@@ -29,6 +30,33 @@ TEST(Statistics, MeanMedianStd) {
     EXPECT_DOUBLE_EQ(stddev({2, 4, 4, 4, 5, 5, 7, 9}), std::sqrt(32.0 / 7));
     EXPECT_EQ(stddev({5}), 0);
     EXPECT_TRUE(std::isnan(mean({})));
+}
+
+// Sorting aligned lists in place gives what picking them in the stable order gives, on long
+// lists with many equal keys (cycles of every length), and leaves lists in order alone.
+TEST(Sorting, AlongAKeyInPlaceAsTheStableOrder) {
+    std::mt19937 rng(11);
+    for (size_t n : {size_t{0}, size_t{1}, size_t{2}, size_t{17}, size_t{5000}}) {
+        std::vector<double> key(n), a(n), b(n);
+        for (size_t k = 0; k < n; ++k) {
+            key[k] = static_cast<double>(rng() % 40) / 4;
+            a[k] = static_cast<double>(k);
+            b[k] = -static_cast<double>(rng() % 1000);
+        }
+        const std::vector<size_t> order = stableOrder(key);
+        std::vector<double> wantKey, wantA, wantB;
+        for (size_t k : order) {
+            wantKey.push_back(key[k]);
+            wantA.push_back(a[k]);
+            wantB.push_back(b[k]);
+        }
+        sortAlong(key, a, b);
+        EXPECT_EQ(key, wantKey) << n;
+        EXPECT_EQ(a, wantA) << n;
+        EXPECT_EQ(b, wantB) << n;
+        sortAlong(key, a);   // already in order
+        EXPECT_EQ(a, wantA) << n;
+    }
 }
 
 TEST(Sorting, StableOrderKeepsEqualKeys) {

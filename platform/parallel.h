@@ -1,0 +1,79 @@
+#pragma once
+// Work spread over the processor cores: long columns cut into parts that threads take in
+// turn, so that a thread slowed by other work on the machine takes fewer.
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zk {
+
+// Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread). An error
+// raised on any of them (a file that got shorter while it was read, memory that ran out)
+// is raised again on the calling thread once every thread has ended; the first one raised
+// wins.
+template <class F>
+void runParallel(size_t n, F&& f) {
+    std::mutex lock;
+    std::exception_ptr first;
+    auto guarded = [&](size_t i) {
+        try {
+            f(i);
+        } catch (...) {
+            std::lock_guard<std::mutex> g(lock);
+            if (!first) first = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(n > 0 ? n - 1 : 0);
+    try {
+        for (size_t i = 0; i + 1 < n; ++i) threads.emplace_back(guarded, i);
+    } catch (...) {   // no thread could be started: those that run are waited for
+        for (auto& t : threads) t.join();
+        throw;
+    }
+    if (n > 0) guarded(n - 1);
+    for (auto& t : threads) t.join();
+    if (first) std::rethrow_exception(first);
+}
+
+// The number of cores the threads may use.
+size_t coreCount();
+
+// Number of chunks for a text of this size: one per core at most, none below a megabyte.
+size_t chunkCount(size_t bytes);
+
+// Runs f(0) .. f(n-1) on one thread per core at most (the calling thread among them), each
+// thread taking the next index in turn until none is left.
+template <class F>
+void runClaimed(size_t n, F&& f) {
+    std::atomic<size_t> next{0};
+    runParallel(std::min(n, coreCount()), [&](size_t) {
+        for (size_t i = next.fetch_add(1, std::memory_order_relaxed); i < n; i = next.fetch_add(1, std::memory_order_relaxed))
+            f(i);
+    });
+}
+
+// The rows 0 .. n-1 cut into parts for runClaimed: one part below 2^18 rows, else four per
+// core (as many as the rows' 16 bytes each make megabytes, at most).
+struct ClaimedParts {
+    explicit ClaimedParts(size_t n) : rows(n), parts(n < (size_t{1} << 18) ? 1 : chunkCount(n * 16) * 4) {}
+    size_t begin(size_t i) const { return rows * i / parts; }
+    size_t end(size_t i) const { return rows * (i + 1) / parts; }
+    size_t rows, parts;
+};
+
+// f(result, begin, end) for each part of the rows 0 .. n-1, side by side; the parts' results
+// in the order of the rows.
+template <class R, class F>
+std::vector<R> perPart(size_t n, F f) {
+    const ClaimedParts parts(n);
+    std::vector<R> out(parts.parts);
+    runClaimed(parts.parts, [&](size_t p) { f(out[p], parts.begin(p), parts.end(p)); });
+    return out;
+}
+
+} // namespace zk
