@@ -271,7 +271,7 @@ TEST(SimulationPanel, ALongTraceCountedInPartsGivesTheSumsOfItsCopies) {
             SCOPED_TRACE(std::string(c.what) + (once ? ", each packet once" : ""));
             World w;
             c.trace(w);
-            w.s.CHECK[5] = once;
+            w.s.CHECK.set(Switch::CountOnce, once);
             sym_info1(w.s, w.stats);
             const Values one = values(w, "syminfo");
             repeat(w, k);
