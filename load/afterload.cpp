@@ -62,16 +62,14 @@ void afterload(SharedState& s, Handles& main, const std::string& path) {
     s.SELSIZE = 0;
     s.AKTWEZ = 0;
     s.STARTWEZ = s.AKTWEZ;
-    s.WYKRESY = {""};
-    s.WYKRESTAG = {""};
-    s.WYKRESLAB = {""};
+    resetGraphList(s);
     s.COL = 1;
     s.LICZBAWYK = 0;
     s.CZY3D = 0;
 
     // the graph window's drawing area is cleared and reset by the graph framework's `cla`
     // (given the graph window's record; it keeps the content for the next graph when
-    // several-graphs mode, CHECK(3), is on)
+    // several-graphs mode, Switch::SeveralGraphs, is on)
     registry().call("cla", Args{&graph}, 0);
     // no panel on show keeps a value of the trace loaded before (check_info below computes
     // again those it refreshes)

@@ -64,7 +64,7 @@ DelayResult delaySteps(SharedState& s, const SelectOptions& o, int par, Mode sen
     if (l == 0) return {};
     const Idx recv = find(AND(G, recvCond));
     const Col rt = take(c.C2, recv), rid = take(c.C12, recv);
-    if (s.check(8) == 0) {
+    if (s.CHECK[Switch::Turbo] == 0) {
         Col slot(l, 0);
         const size_t R = recv.size();
         if (R == 0) return {};
@@ -226,7 +226,7 @@ DelayResult netdel(SharedState& s, const SelectOptions& o, int par) {
 
 DelayResult wezdel(SharedState& s, const SelectOptions& o, int par) {
     s.DELAY = 1;
-    if (!(s.check(2) == 1 && aktOf(s) != stOf(s))) return {};
+    if (!(s.CHECK.on(Switch::StartNodeFilter) && aktOf(s) != stOf(s))) return {};
     const TraceColumns& c = s.cols;
     const double a = aktOf(s), b = stOf(s);
     auto cond = where(c.rows(), [&](size_t k) {
@@ -270,7 +270,7 @@ HopResult wezhop(SharedState& s, const SelectOptions& o, int par) {
 }
 
 ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
-    if (s.check(2) == 1 && aktOf(s) == stOf(s)) return {};
+    if (s.CHECK.on(Switch::StartNodeFilter) && aktOf(s) == stOf(s)) return {};
     s.DCONLY = 1;
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
@@ -389,7 +389,7 @@ RttResult netrtt(SharedState& s, const SelectOptions& o, int par) {
 
 RttResult wezrtt(SharedState& s, const SelectOptions& o, int par) {
     s.RTT = 1;
-    if (!(s.check(2) == 1 && aktOf(s) != stOf(s))) return {};
+    if (!(s.CHECK.on(Switch::StartNodeFilter) && aktOf(s) != stOf(s))) return {};
     return rttSteps(s, o, par, Scope::Node, false);
 }
 

@@ -32,8 +32,6 @@ struct Loaded : zktest::World {
         t.TRACEFORMAT = 2;
         licz_stale(t);
         commitTrace(s, std::move(t));
-        s.CHECK.assign(8, 0);
-        s.CZY3D = 0;
         s.AKTWEZ = 0;
         s.STARTWEZ = 0;
     }

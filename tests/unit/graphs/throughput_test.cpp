@@ -42,7 +42,7 @@ const ThroughputCommand& command(const std::string& tag) {
 } // namespace
 
 TEST(ThroughputCommands, FlagsAndLabelsOfEachCommand) {
-    // a script's "DC" option left DC at 1; CHECK(6) (count once) is on
+    // a script's "DC" option left DC at 1; the count-once switch is on
     struct Case {
         const char* tag;
         double net;
@@ -79,7 +79,7 @@ TEST(ThroughputCommands, FlagsAndLabelsOfEachCommand) {
         t.st.AKTWEZ = 1;
         t.st.BANDI = 0.25;
         t.st.DC = 1;
-        t.st.CHECK[5] = 1;
+        t.st.CHECK.set(Switch::CountOnce, 1);
         DescribingGraph g(t.st);
         CoreOnState core(t.st);
         runThroughputCommand(t.st, g, core, command(c.tag), CommandCall{});
@@ -114,7 +114,7 @@ TEST(ThroughputCommands, RefusesAnIntervalThatIsNotAboveZeroOrMakesTooManyInterv
         SCOPED_TRACE(c.what);
         Trace t(zktest::wiredRows(), 1, 3);
         t.st.BANDI = c.bandi;
-        t.st.CHECK[5] = 1;
+        t.st.CHECK.set(Switch::CountOnce, 1);
         FakeGraph g(t.st);
         CoreOnState core(t.st);
         if (c.error.empty()) {
@@ -147,7 +147,7 @@ TEST(ThroughputCommands, NothingSelectedDrawsTheEmptyGraphWhateverTheInterval) {
 TEST(ThroughputCommands, SameGraphOnShowComputesNothingAndStillResetsTheFlags) {
     Trace t(zktest::wiredRows(), 1, 3);
     t.st.BANDI = 1;
-    t.st.CHECK[5] = 1;
+    t.st.CHECK.set(Switch::CountOnce, 1);
     FakeGraph g(t.st);
     g.sameGraph = true;
     CoreOnState core(t.st);
@@ -160,7 +160,7 @@ TEST(ThroughputCommands, WirelessDropsAtTheirSourceWhenTheStartNodeIsTheCurrentN
     Trace t(zktest::wirelessRows(), 2, 3);
     t.st.AKTWEZ = 0;
     t.st.STARTWEZ = 0;
-    t.st.CHECK[1] = 1;
+    t.st.CHECK.set(Switch::StartNodeFilter, 1);
     t.st.BANDI = 1;
     FakeGraph g(t.st);
     CoreOnState core(t.st);
