@@ -8,7 +8,7 @@
 #include "load/trace.h"
 #include "platform/controls.h"
 
-#include "tests/e2e/counts_reference.h"
+#include "tests/support/reference/counts.h"
 #include "tests/support/run.h"
 #include "tests/support/world.h"
 #include "tests/unit/graphs/fake_graph.h"
@@ -37,30 +37,30 @@ struct Loaded : zktest::World {
     }
 };
 
-counts_ref::Kind kindOf(Event e) {
+reference::Kind kindOf(Event e) {
     switch (e) {
-    case Event::Received: return counts_ref::Kind::Received;
-    case Event::Sent: return counts_ref::Kind::Sent;
-    case Event::Forwarded: return counts_ref::Kind::Forwarded;
-    case Event::Generated: return counts_ref::Kind::Generated;
-    case Event::Dropped: return counts_ref::Kind::Dropped;
+    case Event::Received: return reference::Kind::Received;
+    case Event::Sent: return reference::Kind::Sent;
+    case Event::Forwarded: return reference::Kind::Forwarded;
+    case Event::Generated: return reference::Kind::Generated;
+    case Event::Dropped: return reference::Kind::Dropped;
     }
-    return counts_ref::Kind::Received;
+    return reference::Kind::Received;
 }
 
-counts_ref::Value valueOf(Value2D v) {
+reference::Value valueOf(Value2D v) {
     switch (v) {
-    case Value2D::Count: return counts_ref::Value::Count;
-    case Value2D::Bytes: return counts_ref::Value::Bytes;
-    case Value2D::Seq: return counts_ref::Value::Seq;
-    case Value2D::Id: return counts_ref::Value::Id;
-    case Value2D::Jitter: return counts_ref::Value::Jitter;
+    case Value2D::Count: return reference::Value::Count;
+    case Value2D::Bytes: return reference::Value::Bytes;
+    case Value2D::Seq: return reference::Value::Seq;
+    case Value2D::Id: return reference::Value::Id;
+    case Value2D::Jitter: return reference::Value::Jitter;
     }
-    return counts_ref::Value::Count;
+    return reference::Value::Count;
 }
 
-counts_ref::Pair pairOf(PairKind k) {
-    return static_cast<counts_ref::Pair>(static_cast<int>(k));
+reference::Pair pairOf(PairKind k) {
+    return static_cast<reference::Pair>(static_cast<int>(k));
 }
 
 struct Fixture {
@@ -76,7 +76,7 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
     const std::string path = zktest::fixture(GetParam().file);
     Loaded t(path, GetParam().kind);
     bool mac = false;
-    const auto rows = counts_ref::readWireless(path, GetParam().kind == TraceFormat::newWireless, mac);
+    const auto rows = reference::readWireless(path, GetParam().kind == TraceFormat::newWireless, mac);
     ASSERT_EQ(rows.size(), t.s.cols.rows());
     ASSERT_EQ(mac, val(t.s.MAC) == 1);
     CoreOnState core(t.s);
@@ -90,7 +90,7 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
             t.s.AKTWEZ = n;
             FakeGraph g(t.s);
             runCountCommand(t.s, g, core, c, CommandCall{});
-            const auto want = counts_ref::wirelessSeries(rows, mac, kindOf(c.event), c.scope == Scope::Node ? n : -1,
+            const auto want = reference::wirelessSeries(rows, mac, kindOf(c.event), c.scope == Scope::Node ? n : -1,
                                                          valueOf(c.value));
             ++graphs;
             if (want.x.empty()) {
@@ -111,7 +111,7 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
         SCOPED_TRACE(c.tag);
         FakeGraph g(t.s);
         runPairCommand(t.s, g, core, c, CommandCall{});
-        const auto want = counts_ref::wirelessPairs(rows, mac, pairOf(c.kind), c.bytes);
+        const auto want = reference::wirelessPairs(rows, mac, pairOf(c.kind), c.bytes);
         const Matrix& m = g.saved.cells;
         ASSERT_EQ(m.n, static_cast<size_t>(lnod));
         for (size_t r = 0; r < m.n; ++r)
