@@ -2,6 +2,7 @@
 
 #include "graphs/measure_lists.h"
 #include "graphs/table.h"
+#include "platform/parallel.h"
 #include "state/registry.h"
 #include "state/state.h"
 
@@ -221,8 +222,8 @@ SizedValues measure(CoreOps& core, const SizeCommand& row, Handles* h) {
     SizedValues out;
     visitSamples(core, m, mode, h,
                  {.reserve = [&](size_t most) {
-                      out.values.reserve(most);
-                      out.sizes.reserve(most);
+                      reserveLarge(out.values, most);
+                      reserveLarge(out.sizes, most);
                   },
                   .sample = [&](double v, double, double size) {
                       out.values.push_back(v);
@@ -235,12 +236,12 @@ Series throughputValues(SharedState& st, CoreOps& core, const SizeCommand& row, 
     const TraceColumns& c = st.cols;
     const EventOptions o = EventOptions::from(st);
     const Event e = rowsEvent(row, o);
-    const std::vector<size_t> at = positions(eventRows(c, o, core, h, e, row.scope));
-    if (at.empty()) return {};
+    const Mask at = eventRows(c, o, core, h, e, row.scope);
+    SizedRows rows{pickWhere(c.C2, at), pickWhere(c.C6, at), {}};
+    if (rows.t.empty()) return {};
     Amount amount = Amount::Bits;
     if (row.packets) amount = countsOnce(row.event) && st.CHECK.on(Switch::CountOnce) ? Amount::DistinctIds : Amount::Rows;
-    SizedRows rows{pickd(c.C2, at), pickd(c.C6, at), {}};
-    if (amount == Amount::DistinctIds) rows.ids = pick(c.C12, at);
+    if (amount == Amount::DistinctIds) rows.ids = pickWhere<int32_t>(c.C12, at);
     return {st.PAKROZ, throughputBySize(st.PAKROZ, rows, val(st.BANDI), amount, row.reduction)};
 }
 

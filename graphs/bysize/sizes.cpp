@@ -1,14 +1,17 @@
 #include "graphs/bysize/sizes.h"
 
+#include "platform/parallel.h"
+
 #include <algorithm>
 
 namespace zk {
 
 std::vector<size_t> sizeGroups(const std::vector<double>& sizes, const std::vector<double>& of) {
-    std::vector<size_t> group(of.size(), IntervalGrid::npos);
-    for (size_t k = 0; k < of.size(); ++k) {
-        const auto it = std::lower_bound(sizes.begin(), sizes.end(), of[k]);
-        if (it != sizes.end() && *it == of[k]) group[k] = static_cast<size_t>(it - sizes.begin());
+    std::vector<size_t> group;
+    reserveLarge(group, of.size());
+    for (double size : of) {
+        const auto it = std::lower_bound(sizes.begin(), sizes.end(), size);
+        group.push_back(it != sizes.end() && *it == size ? static_cast<size_t>(it - sizes.begin()) : IntervalGrid::npos);
     }
     return group;
 }

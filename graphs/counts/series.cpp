@@ -1,6 +1,7 @@
 #include "graphs/counts/series.h"
 
 #include "graphs/events.h"
+#include "platform/parallel.h"
 
 namespace zk {
 
@@ -10,8 +11,8 @@ Series eventSeries(const TraceColumns& c, const Mask& m, Value2D v) {
     Series s;
     if (v == Value2D::Jitter && n < 2) return s;
     const size_t points = v == Value2D::Jitter ? n - 1 : n;
-    s.x.reserve(points);
-    s.y.reserve(points);
+    reserveLarge(s.x, points);
+    reserveLarge(s.y, points);
     double sum = 0;
     size_t prev = m.size();   // jitter: the flagged row before
     for (size_t k = 0; k < m.size(); ++k) {

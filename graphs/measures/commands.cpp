@@ -2,6 +2,7 @@
 
 #include "graph/marks.h"
 #include "graphs/table.h"
+#include "platform/parallel.h"
 #include "state/state.h"
 
 namespace zk {
@@ -43,7 +44,7 @@ Series spreadValues(SharedState& st, CoreOps& core, const MeasureCommand& row, c
     if (field(none, row.measure, row.y) != &none.values) return {};
     std::vector<double> values;
     visitSamples(core, row.measure, row.mode, call.handles,
-                 {.reserve = [&](size_t most) { values.reserve(most); },
+                 {.reserve = [&](size_t most) { reserveLarge(values, most); },
                   .sample = [&](double v, double, double) { values.push_back(v); }});
     if (row.y == Field::Jitter) values = jitterOf(values);
     if (values.empty()) return {};
@@ -86,8 +87,8 @@ Series measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, 
         visitSamples(core, row.measure, row.mode, call.handles,
                      {.reserve =
                           [&](size_t most) {
-                              keys.reserve(most);
-                              times.reserve(most);
+                              reserveLarge(keys, most);
+                              reserveLarge(times, most);
                           },
                       .sample =
                           [&](double v, double key, double) {

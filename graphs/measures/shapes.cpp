@@ -1,6 +1,7 @@
 #include "graphs/measures/shapes.h"
 
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ Series histogram(const std::vector<double>& v, const Binning& b) {
     } else {
         const int n = std::max(1, b.bins);
         const double step = (*hi - *lo) / n;
-        s.x.reserve(static_cast<size_t>(n));
+        reserveLarge(s.x, static_cast<size_t>(n));
         double edge = *lo;
         for (int k = 0; k < n; ++k, edge += step) s.x.push_back(edge);
     }
@@ -87,8 +88,8 @@ Series histogram(const std::vector<double>& v, const Binning& b) {
 
 Series distributionSeries(const std::vector<std::array<double, 2>>& table) {
     Series s;
-    s.x.reserve(table.size());
-    s.y.reserve(table.size());
+    reserveLarge(s.x, table.size());
+    reserveLarge(s.y, table.size());
     for (const auto& row : table) {
         s.x.push_back(row[0]);
         s.y.push_back(row[1]);
