@@ -110,7 +110,7 @@ DelayResult delays(SharedState& s, const SelectOptions& o, DelayOut mode, Mode s
     if (rows.sends.empty()) return {};
     const TraceColumns& c = s.cols;
     rows.receptions = rowsWhere(general, [&](size_t k) { return c.C1[k] == 'r' && received(k); });
-    if (s.check(8) != 1) return pairInChunks(s, rows, mode);
+    if (!s.CHECK.on(Switch::Turbo)) return pairInChunks(s, rows, mode);
     DelayResult out;
     if (!pairByOffset(s, rows, mode, out)) {
         bledy(11);

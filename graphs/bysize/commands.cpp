@@ -240,7 +240,7 @@ Series throughputValues(SharedState& st, CoreOps& core, const SizeCommand& row, 
     SizedRows rows{pickWhere(c.C2, at), pickWhere(c.C6, at), {}};
     if (rows.t.empty()) return {};
     Amount amount = Amount::Bits;
-    if (row.packets) amount = countsOnce(row.event) && st.check(6) == 1 ? Amount::DistinctIds : Amount::Rows;
+    if (row.packets) amount = countsOnce(row.event) && st.CHECK.on(Switch::CountOnce) ? Amount::DistinctIds : Amount::Rows;
     if (amount == Amount::DistinctIds) rows.ids = pickWhere<int32_t>(c.C12, at);
     return {st.PAKROZ, throughputBySize(st.PAKROZ, rows, val(st.BANDI), amount, row.reduction)};
 }

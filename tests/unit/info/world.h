@@ -19,7 +19,7 @@ struct World : zktest::World {
     std::optional<zktest::BoundCore> bound;
 
     World() {
-        s.CHECK.assign(8, 0);
+        s.CHECK.setAllOff();
         s.PREC = 10;
         s.DELAY = 0;
         s.RTT = 0;
