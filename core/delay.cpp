@@ -104,7 +104,7 @@ bool pairByOffset(const SharedState& s, const SendsAndReceptions& rows, DelayOut
 template <class Received>
 DelayResult delays(SharedState& s, const SelectOptions& o, DelayOut mode, Mode sendMode, Scope scope,
                    Received received) {
-    const Mask general = typstart(s, o, Mode::M0, scope);
+    const Mask general = typstart(s, o, Mode::General, scope);
     SendsAndReceptions rows;
     rows.sends = positions(typstart(s, o, sendMode, scope));
     if (rows.sends.empty()) return {};
@@ -124,7 +124,7 @@ DelayResult delays(SharedState& s, const SelectOptions& o, DelayOut mode, Mode s
 DelayResult netdel(SharedState& s, const SelectOptions& o, DelayOut out) {
     s.DELAY = 1;
     const TraceColumns& c = s.cols;
-    return delays(s, o, out, Mode::M3, Scope::Network, [&](size_t k) { return c.C4[k] == c.C10[k]; });
+    return delays(s, o, out, Mode::SourceSends, Scope::Network, [&](size_t k) { return c.C4[k] == c.C10[k]; });
 }
 
 DelayResult wezdel(SharedState& s, const SelectOptions& o, DelayOut out) {
@@ -133,9 +133,9 @@ DelayResult wezdel(SharedState& s, const SelectOptions& o, DelayOut out) {
     const TraceColumns& c = s.cols;
     const double node = *s.AKTWEZ, startNode = *s.STARTWEZ;
     if (o.directcon)
-        return delays(s, o, out, Mode::M4, Scope::Node,
+        return delays(s, o, out, Mode::PairSends, Scope::Node,
                       [&](size_t k) { return c.C4[k] == startNode && c.C3[k] == node; });
-    return delays(s, o, out, Mode::M4, Scope::Node,
+    return delays(s, o, out, Mode::PairSends, Scope::Node,
                   [&](size_t k) { return c.C4[k] == startNode && c.C9[k] == node && c.C10[k] == startNode; });
 }
 

@@ -77,8 +77,8 @@ HopResult result(const SharedState& s, const std::vector<size_t>& sends, const P
 HopResult nethop(SharedState& s, const SelectOptions& o, HopOut out) {
     const TraceColumns& c = s.cols;
     const Scope net = Scope::Network;
-    const std::vector<size_t> sends = positions(typstart(s, o, Mode::M3, net));
-    const Mask general = typstart(s, o, Mode::M0, net);
+    const std::vector<size_t> sends = positions(typstart(s, o, Mode::SourceSends, net));
+    const Mask general = typstart(s, o, Mode::General, net);
     const Mask forwards = networkForwards(s, o, general);
     auto atEnd = [&](size_t k) { return c.C4[k] == c.C10[k] ? 1 : 0; };
     const PerPacket p = countRows(s, general, atEnd, [&](size_t k) { return forwards[k] != 0; });
@@ -91,9 +91,9 @@ HopResult wezhop(SharedState& s, const SelectOptions& o, HopOut out) {
     const TraceColumns& c = s.cols;
     const double node = r.akt, startNode = r.st;
     auto pair = [&](size_t k) { return c.C9[k] == node && c.C10[k] == startNode; };
-    const std::vector<size_t> sends = positions(typstart(s, o, Mode::M4));
-    const Mask general = typstart(s, o, Mode::M0);
-    const Mask forwards = r.wireless ? typstart(s, o, Mode::M5) : Mask{};
+    const std::vector<size_t> sends = positions(typstart(s, o, Mode::PairSends));
+    const Mask general = typstart(s, o, Mode::General);
+    const Mask forwards = r.wireless ? typstart(s, o, Mode::Forwards) : Mask{};
     auto atEnd = [&](size_t k) { return !pair(k) ? -1 : c.C4[k] == startNode ? 1 : 0; };
     const PerPacket p = countRows(s, general, atEnd, [&](size_t k) {
         if (r.wired) return general[k] && c.C1[k] == '-' && c.C3[k] != node && pair(k) && c.C8[k] != -2;

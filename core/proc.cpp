@@ -179,8 +179,8 @@ struct NetworkRows {
     Mask sources, general, forwards;
     ByPacket packets;
     NetworkRows(SharedState& s, const SelectOptions& o)
-        : sources(typstart(s, o, Mode::M3, Scope::Network)),
-          general(typstart(s, o, Mode::M0, Scope::Network)),
+        : sources(typstart(s, o, Mode::SourceSends, Scope::Network)),
+          general(typstart(s, o, Mode::General, Scope::Network)),
           forwards(networkForwards(s, o, general)),
           packets(s.cols, [this](size_t r) { return forwards[r] != 0; },
                   [this, &c = s.cols](size_t r) { return general[r] && c.C1[r] == 'r' && c.C4[r] != c.C10[r]; }) {
@@ -292,8 +292,8 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
     const TraceView r(s);
     const TraceColumns& c = s.cols;
     const double node = r.akt;
-    const Mask pakf = typstart(s, o, Mode::Pakf);
-    const Mask general = typstart(s, o, Mode::M0);
+    const Mask pakf = typstart(s, o, Mode::NodeForwards);
+    const Mask general = typstart(s, o, Mode::General);
     auto isForward = [&](size_t k) {
         if (!pakf[k] || c.C3[k] != node) return false;
         if (r.wired) return c.C1[k] == '-' && c.C9[k] != node && c.C8[k] != -2;

@@ -121,7 +121,7 @@ Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G) {
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
     if (r.wireless) {
-        Mask f = typstart(s, o, Mode::M5, Scope::Network);
+        Mask f = typstart(s, o, Mode::Forwards, Scope::Network);
         for (size_t k = 0; k < n; ++k) f[k] = f[k] && c.C1[k] == 'f' && c.C7[k] != -2;
         return f;
     }

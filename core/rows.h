@@ -120,7 +120,7 @@ std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
 
 // The forward rows of the whole network: in the wired layout the rows of G that dequeue a
 // packet at a node other than its source, without the dropped-dequeue mark; in the wireless
-// layout the forward rows that row-selection mode 5 admits, without the forwarder-drop mark.
+// layout the forward rows that Mode::Forwards admits, without the forwarder-drop mark.
 Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G);
 
 // m AND rule(k) over every row.

@@ -74,10 +74,10 @@ RttResult roundTrips(SharedState& s, const SelectOptions& o, RttOut mode, Scope 
     // the node pair's data rows leave out, as the network's do, a wired transmission lost
     // after leaving the sender (the dequeue row of a dropped packet)
     const bool pairLost = !byFlow && val(s.TRACEFORMAT) == 1 && c.C8.size() == c.rows();
-    const std::vector<size_t> data = rowsWhere(typstart(s, o, Mode::Sent, scope), [&](size_t k) {
+    const std::vector<size_t> data = rowsWhere(typstart(s, o, Mode::RttData, scope), [&](size_t k) {
         return numbered(k) && !(pairLost && c.C8[k] == -2);
     });
-    const std::vector<size_t> acks = rowsWhere(typstart(s, o, Mode::Ack, scope), numbered);
+    const std::vector<size_t> acks = rowsWhere(typstart(s, o, Mode::RttAcks, scope), numbered);
     RttResult out;
     out.ackId = pickd(c.C12, acks);
     if (data.empty()) return out;

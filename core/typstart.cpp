@@ -14,24 +14,24 @@
 namespace zk {
 
 std::optional<Mode> modeOf(double number) {
-    if (number == 0) return Mode::M0;
-    if (number == 1) return Mode::M1;
-    if (number == 3) return Mode::M3;
-    if (number == 4) return Mode::M4;
-    if (number == 5) return Mode::M5;
-    if (number == 6) return Mode::M6;
-    if (number == 15) return Mode::M15;
+    if (number == 0) return Mode::General;
+    if (number == 1) return Mode::Matrix;
+    if (number == 3) return Mode::SourceSends;
+    if (number == 4) return Mode::PairSends;
+    if (number == 5) return Mode::Forwards;
+    if (number == 6) return Mode::Drops;
+    if (number == 15) return Mode::MatrixForwards;
     return std::nullopt;
 }
 
 std::optional<Mode> modeOf(const std::string& text) {
-    if (text == "paks") return Mode::Paks;
-    if (text == "pakg") return Mode::Pakg;
-    if (text == "pakr") return Mode::Pakr;
-    if (text == "pakf") return Mode::Pakf;
-    if (text == "pakd") return Mode::Pakd;
-    if (text == "sent") return Mode::Sent;
-    if (text == "ack") return Mode::Ack;
+    if (text == "paks") return Mode::NodeSends;
+    if (text == "pakg") return Mode::NodeGenerated;
+    if (text == "pakr") return Mode::NodeReceptions;
+    if (text == "pakf") return Mode::NodeForwards;
+    if (text == "pakd") return Mode::NodeDrops;
+    if (text == "sent") return Mode::RttData;
+    if (text == "ack") return Mode::RttAcks;
     return std::nullopt;
 }
 
@@ -57,7 +57,7 @@ bool earlyExit(SharedState& s, Mode mode, Scope scope) {
     if (!s.NET) s.NET = 0;
     if (scope == Scope::Network) return false;
     const bool samePair = s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ;
-    const bool modeCanExit = mode != Mode::M0 && mode != Mode::M3 && mode != Mode::M6;
+    const bool modeCanExit = mode != Mode::General && mode != Mode::SourceSends && mode != Mode::Drops;
     return samePair && modeCanExit && s.CHECK.on(Switch::StartNodeFilter) && *s.CZY3D == 0 && *s.NET == 0;
 }
 
@@ -75,11 +75,11 @@ std::vector<uint8_t> typeTable(const SharedState& s, const SelectOptions& o, Mod
     const auto& types = s.cols.types;
     std::vector<uint8_t> ok(types.size(), 0);
     const double rtt = val(s.RTT);
-    const bool rttMode = mode == Mode::Sent || mode == Mode::Ack;
+    const bool rttMode = mode == Mode::RttData || mode == Mode::RttAcks;
     on = false;
     if (rtt == 1 && rttMode) {
         on = true;
-        double v = mode == Mode::Sent ? o.sentpkt : o.ackpkt;
+        double v = mode == Mode::RttData ? o.sentpkt : o.ackpkt;
         if (v >= 1 && v <= static_cast<double>(s.PAKIETY.size()) && v == static_cast<size_t>(v)) {
             const std::string& name = s.PAKIETY[static_cast<size_t>(v) - 1];
             for (size_t t = 0; t < types.size(); ++t) ok[t] = typeMatches(types[t], name);
@@ -170,15 +170,15 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const SizeSet sizes = sizeOn ? sizeSet(s) : SizeSet{};
     const double delay = val(s.DELAY), rtt = val(s.RTT);
     int macLevel = 0;
-    if (delay == 0 && r.wireless && val(s.MAC) == 1 && mode != Mode::Pakd && mode != Mode::M6 &&
-        mode != Mode::M3 && mode != Mode::M4 && mode != Mode::Sent && mode != Mode::Ack)
-        macLevel = (mode == Mode::M5 || mode == Mode::M15 || mode == Mode::Pakf) ? 'R' : 'M';
+    if (delay == 0 && r.wireless && val(s.MAC) == 1 && mode != Mode::NodeDrops && mode != Mode::Drops &&
+        mode != Mode::SourceSends && mode != Mode::PairSends && mode != Mode::RttData && mode != Mode::RttAcks)
+        macLevel = (mode == Mode::Forwards || mode == Mode::MatrixForwards || mode == Mode::NodeForwards) ? 'R' : 'M';
     const bool flowOn = r.wired && o.flowidoption;
     const double flowid = s.FLOWID ? *s.FLOWID : std::numeric_limits<double>::quiet_NaN();
     const bool timeOn = o.timeint;
     const double t0 = s.TSTART ? *s.TSTART : std::numeric_limits<double>::quiet_NaN();
     const double t1 = s.TEND ? *s.TEND : std::numeric_limits<double>::quiet_NaN();
-    const bool dstOn = r.wireless && ((delay == 1 && mode == Mode::M0) || (mode == Mode::Ack && rtt == 1));
+    const bool dstOn = r.wireless && ((delay == 1 && mode == Mode::General) || (mode == Mode::RttAcks && rtt == 1));
     const int dst = dstOn ? levelLetter(s, o.dtracelevel) : NoLevel;
     const std::vector<double>& fid = s.FID;
 
@@ -212,14 +212,14 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const auto& C10 = c.C10;
 
     switch (mode) {
-    case Mode::M3:   // source-send rule
+    case Mode::SourceSends:   // source-send rule
         if (r.wired && turbo) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k]; });
         else if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k] && C8[k] != -2 && F(k); });
         else if (r.wireless && turbo) run([&](size_t k) { return C1[k] == 's' && r.level(k) == Ls; });
         else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && r.level(k) == Ls && C7[k] != -1 && F(k); });
         else run(F);
         break;
-    case Mode::M4:   // pair-send rule
+    case Mode::PairSends:   // pair-send rule
         if (o.directcon) {
             if (r.wired && turbo) run([&](size_t k) { return C1[k] == '-' && C3[k] == akt && C4[k] == st; });
             else if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == akt && C4[k] == st && C8[k] != -2 && F(k); });
@@ -235,11 +235,11 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
             else run(F);
         }
         break;
-    case Mode::Sent:
-    case Mode::Ack: {  // round-trip rules
+    case Mode::RttData:
+    case Mode::RttAcks: {  // round-trip rules
         const double net = val(s.NET);
         if (rtt != 1 || (net != 0 && net != 1)) { run(F); break; }
-        if (mode == Mode::Ack) {
+        if (mode == Mode::RttAcks) {
             if (net == 1) run([&](size_t k) { return C1[k] == 'r' && C4[k] == C10[k] && F(k); });
             else run([&](size_t k) { return C1[k] == 'r' && C4[k] == akt && C9[k] == st && C10[k] == akt && F(k); });
         } else if (net == 1) {
@@ -253,14 +253,14 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
         }
         break;
     }
-    case Mode::Pakf: {  // forward-mark rule, then the start node as next hop
+    case Mode::NodeForwards: {  // forward-mark rule, then the start node as next hop
         auto marked = [&](size_t k) { return r.wireless && C7[k] == -2; };
         if (pairFilter && r.wired) run([&](size_t k) { return C4[k] == st && F(k); });
         else if (pairFilter && r.wireless) run([&](size_t k) { return C7[k] == st && !marked(k) && F(k); });
         else run([&](size_t k) { return !marked(k) && F(k); });
         break;
     }
-    case Mode::Pakr: {
+    case Mode::NodeReceptions: {
         if (!pairFilter) { run(F); break; }
         const bool dedup = r.wireless && val(s.MAC) == 0;
         const bool direct = val(s.DCONLY) == 1 || o.directcon;
@@ -271,12 +271,12 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
         else run([&](size_t k) { return C9[k] == st && C10[k] == akt && once(k) && F(k); });
         break;
     }
-    case Mode::Paks:
-    case Mode::Pakg:
+    case Mode::NodeSends:
+    case Mode::NodeGenerated:
         if (pairFilter) run([&](size_t k) { return C10[k] == st && F(k); });
         else run(F);
         break;
-    case Mode::Pakd:
+    case Mode::NodeDrops:
         if (pairFilter && r.wired && o.directcon)
             run([&](size_t k) { return C1[k] == 'd' && C3[k] == akt && C8[k] == st && F(k); });
         else if (pairFilter && r.wired)
@@ -285,11 +285,11 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
         else if (pairFilter && r.wireless) run([&](size_t k) { return C9[k] == st && F(k); });
         else run(F);
         break;
-    case Mode::M0:
-    case Mode::M1:
-    case Mode::M5:
-    case Mode::M6:
-    case Mode::M15:
+    case Mode::General:
+    case Mode::Matrix:
+    case Mode::Forwards:
+    case Mode::Drops:
+    case Mode::MatrixForwards:
         run(F);
         break;
     }

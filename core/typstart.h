@@ -31,11 +31,26 @@ struct NoInitAllocator : std::allocator<T> {
 // One flag (0 or 1) per trace row, in trace order.
 using Mask = std::vector<uint8_t, NoInitAllocator<uint8_t>>;
 
-// The row-selection modes: the numbers 0, 1, 3, 4, 5, 6, 15 and the texts "paks", "pakg",
-// "pakr", "pakf", "pakd", "sent", "ack".
-enum class Mode { M0, M1, M3, M4, M5, M6, M15, Paks, Pakg, Pakr, Pakf, Pakd, Sent, Ack };
+// The row-selection modes: the kinds of rows a statistic asks for. Every mode applies the
+// general filters first; the comment gives the number or text a script names the mode by.
+enum class Mode {
+    General,          // 0: every row that passes the filters; the caller adds its own conditions
+    Matrix,           // 1: rows for node-pair matrices of received, sent and generated packets
+    SourceSends,      // 3: where packets leave their source, anywhere in the network
+    PairSends,        // 4: where packets of the node pair leave the current node
+    Forwards,         // 5: forward rows (at router level when the trace has MAC rows)
+    Drops,            // 6: drop rows, at every level
+    MatrixForwards,   // 15: rows for node-pair matrices of forwarded and lost packets
+    NodeSends,        // "paks": packets sent by the current node
+    NodeGenerated,    // "pakg": packets generated at the current node
+    NodeReceptions,   // "pakr": packets received at the current node
+    NodeForwards,     // "pakf": packets forwarded by the current node
+    NodeDrops,        // "pakd": packets dropped at the current node
+    RttData,          // "sent": data packets of round-trip times
+    RttAcks,          // "ack": acknowledgements of round-trip times
+};
 
-// The mode of a number or a text; nothing for any other value.
+// The mode a script names by a number or a text; nothing for any other value.
 std::optional<Mode> modeOf(double number);
 std::optional<Mode> modeOf(const std::string& text);
 

@@ -39,11 +39,11 @@ Mask droppedAtNode(const TraceColumns& c, const EventOptions& o, CoreOps& core, 
     auto dropHere = [&](size_t k) { return c.C1[k] == 'd' && c.C3[k] == o.node; };
     if (wireless(o) && o.startFilter && o.node == o.start) {
         // packets dropped at their source
-        return narrow(core.typstart(handles, Mode::M6), [&](size_t k) {
+        return narrow(core.typstart(handles, Mode::Drops), [&](size_t k) {
             return dropHere(k) && c.C4[k] == o.start && c.C7[k] == -1;
         });
     }
-    Mask m = core.typstart(handles, Mode::Pakd);
+    Mask m = core.typstart(handles, Mode::NodeDrops);
     if (o.startFilter && wired(o)) return m;   // the mode keeps only this pair's drops here
     return narrow(std::move(m), dropHere);
 }
@@ -73,17 +73,17 @@ Mask eventRows(const TraceColumns& c, const EventOptions& o, CoreOps& core, Hand
     switch (e) {
     case Event::Received:
         if (node) {
-            m = narrow(core.typstart(handles, Mode::Pakr),
+            m = narrow(core.typstart(handles, Mode::NodeReceptions),
                        [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == n; });
         } else {
-            m = receivedRowsRule(c, o, core.typstart(handles, Mode::M0));
+            m = receivedRowsRule(c, o, core.typstart(handles, Mode::General));
             m = narrow(std::move(m), [&](size_t k) {
                 return c.C1[k] == 'r' && (o.directcon || c.C4[k] == c.C10[k]);
             });
         }
         break;
     case Event::Sent:
-        m = core.typstart(handles, node ? Mode::Paks : Mode::M0);
+        m = core.typstart(handles, node ? Mode::NodeSends : Mode::General);
         if (wired(o)) {
             m = narrow(std::move(m), [&](size_t k) {
                 return c.C1[k] == '-' && c.C3[k] == c.C9[k] && c.C8[k] != -2 && (!node || c.C3[k] == n);
@@ -96,7 +96,7 @@ Mask eventRows(const TraceColumns& c, const EventOptions& o, CoreOps& core, Hand
         }
         break;
     case Event::Forwarded:
-        m = core.typstart(handles, node ? Mode::Pakf : Mode::M5);
+        m = core.typstart(handles, node ? Mode::NodeForwards : Mode::Forwards);
         if (wired(o)) {
             m = narrow(std::move(m), [&](size_t k) {
                 return c.C1[k] == '-' && c.C8[k] != -2 && (!node || c.C3[k] == n);
@@ -108,7 +108,7 @@ Mask eventRows(const TraceColumns& c, const EventOptions& o, CoreOps& core, Hand
         }
         break;
     case Event::Generated:
-        m = core.typstart(handles, node ? Mode::Pakg : Mode::M0);
+        m = core.typstart(handles, node ? Mode::NodeGenerated : Mode::General);
         if (wired(o)) {
             m = narrow(std::move(m), [&](size_t k) {
                 return c.C1[k] == '+' && c.C3[k] == c.C9[k] && (!node || c.C3[k] == n);
@@ -122,7 +122,7 @@ Mask eventRows(const TraceColumns& c, const EventOptions& o, CoreOps& core, Hand
         if (node) {
             m = droppedAtNode(c, o, core, handles);
         } else {
-            m = narrow(core.typstart(handles, Mode::M6), [&](size_t k) { return c.C1[k] == 'd'; });
+            m = narrow(core.typstart(handles, Mode::Drops), [&](size_t k) { return c.C1[k] == 'd'; });
         }
         break;
     }

@@ -56,11 +56,11 @@ int main(int argc, char** argv) {
         note("mawk delays by packet id", [&] { return once([&] { if (std::system(awk.c_str()) != 0) std::puts("mawk failed"); }); });
         std::remove(path.c_str());
 
-        note("typstart mode 0, filters off", [&] { return best([&] { typstart(s, o, Mode::M0); }); });
+        note("typstart mode 0, filters off", [&] { return best([&] { typstart(s, o, Mode::General); }); });
         s.CHECK.set(Switch::PacketTypeFilter, 1), s.CHECK.set(Switch::PacketSizeFilter, 1);
         o.timeint = o.flowidoption = true;
         s.TEND = s.cols.C2.back() / 2;
-        note("typstart mode 3, every filter on", [&] { return best([&] { typstart(s, o, Mode::M3); }); });
+        note("typstart mode 3, every filter on", [&] { return best([&] { typstart(s, o, Mode::SourceSends); }); });
         s.CHECK.set(Switch::PacketTypeFilter, 0), s.CHECK.set(Switch::PacketSizeFilter, 0);
         o.timeint = o.flowidoption = false;
         size_t samples = 0;

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     SelectOptions o;
     Mask m;
     const double selectSeconds = seconds([&] {
-        m = narrow(typstart(s, o, Mode::M0), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == c.C10[k]; });
+        m = narrow(typstart(s, o, Mode::General), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == c.C10[k]; });
     });
     const std::vector<size_t> at = positions(m);
     const std::vector<double> t = pickd(c.C2, at);

@@ -87,12 +87,12 @@ Mask throughputRows(SharedState& st, CoreOps& core, Handles* h, ThroughputRows r
     const EventOptions o = EventOptions::from(st);
     const double akt = o.node, start = o.start;
     auto receptions = [&](auto rule) {
-        return narrow(core.typstart(h, Mode::M0), [&](size_t k) { return c.C1[k] == 'r' && rule(k); });
+        return narrow(core.typstart(h, Mode::General), [&](size_t k) { return c.C1[k] == 'r' && rule(k); });
     };
     auto withSeq = [&](Mask m) { return narrow(std::move(m), [&](size_t k) { return c.C11[k] >= 0; }); };
     switch (rows) {
-    case ThroughputRows::PairSends: return core.typstart(h, Mode::M4);
-    case ThroughputRows::SourceSends: return core.typstart(h, Mode::M3);
+    case ThroughputRows::PairSends: return core.typstart(h, Mode::PairSends);
+    case ThroughputRows::SourceSends: return core.typstart(h, Mode::SourceSends);
     case ThroughputRows::PairReceptions:
         if (o.directcon) return receptions([&](size_t k) { return c.C4[k] == start && c.C3[k] == akt; });
         return receptions([&](size_t k) { return c.C4[k] == start && c.C9[k] == akt && c.C10[k] == start; });
@@ -103,7 +103,7 @@ Mask throughputRows(SharedState& st, CoreOps& core, Handles* h, ThroughputRows r
         return receptions([&](size_t k) { return c.C4[k] == akt && (!o.startFilter || c.C3[k] == start); });
     case ThroughputRows::RelayReceptions: return receptions([&](size_t k) { return c.C4[k] != c.C10[k]; });
     case ThroughputRows::PairData:
-    case ThroughputRows::SourceData: return withSeq(core.typstart(h, Mode::Sent));
+    case ThroughputRows::SourceData: return withSeq(core.typstart(h, Mode::RttData));
     }
     return {};
 }

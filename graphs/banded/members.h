@@ -16,8 +16,8 @@ enum class BandedForm { NodePair, Node, Network };
 
 // The rows whose bytes make the throughput.
 enum class ThroughputRows {
-    PairSends,              // where packets of the pair leave the current node (row mode 4)
-    SourceSends,            // where packets leave their source (row mode 3)
+    PairSends,              // where packets of the pair leave the current node (Mode::PairSends)
+    SourceSends,            // where packets leave their source (Mode::SourceSends)
     PairReceptions,         // receptions at the start node of the pair's packets (direct link
                             // from the current node while direct connections are checked)
     DestinationReceptions,  // receptions at the packet's destination

@@ -82,7 +82,7 @@ Mask forwardPairRows(const TraceColumns& c, const EventOptions& o, Mask m) {
 
 Matrix lost(const TraceColumns& c, const EventOptions& o, CoreOps& core, Handles* handles, bool bytes, size_t lnod) {
     const bool wired = o.format == 1;
-    const Mask m = core.typstart(handles, Mode::M15);
+    const Mask m = core.typstart(handles, Mode::MatrixForwards);
     const Mask received = receivedPairRows(c, o, m);
     Mask sent;
     CellRule sentRule, receivedRule;
@@ -91,8 +91,8 @@ Matrix lost(const TraceColumns& c, const EventOptions& o, CoreOps& core, Handles
         sentRule = {NodeCol::C3, NodeCol::None, wired ? NodeCol::C4 : NodeCol::C7, NodeCol::None};
         receivedRule = {NodeCol::C3, NodeCol::None, NodeCol::C4, NodeCol::None};
     } else {
-        // a wireless trace with MAC-level rows takes its sends at MAC level (mode 1)
-        sent = sentPairRows(c, o, core, !wired && o.mac ? core.typstart(handles, Mode::M1) : m);
+        // a wireless trace with MAC-level rows takes its sends at MAC level (Mode::Matrix)
+        sent = sentPairRows(c, o, core, !wired && o.mac ? core.typstart(handles, Mode::Matrix) : m);
         sentRule = {NodeCol::C3, wired ? NodeCol::C9 : NodeCol::None, NodeCol::C10, NodeCol::None};
         receivedRule = {NodeCol::C9, NodeCol::None, NodeCol::C4, NodeCol::C10};
     }
@@ -116,7 +116,7 @@ Matrix pairMatrix(const TraceColumns& c, const EventOptions& o, CoreOps& core, H
     switch (kind) {
     case PairKind::Sent:
     case PairKind::Generated:
-        m = core.typstart(handles, Mode::M1);
+        m = core.typstart(handles, Mode::Matrix);
         if (kind == PairKind::Sent) m = sentPairRows(c, o, core, std::move(m));
         else if (wired) m = narrow(std::move(m), [&](size_t k) { return c.C1[k] == '+'; });
         else m = both(std::move(m), wirelessSendRows(c, o, core, false));
@@ -124,16 +124,16 @@ Matrix pairMatrix(const TraceColumns& c, const EventOptions& o, CoreOps& core, H
         countOnce = false;
         break;
     case PairKind::Forwarded:
-        m = forwardPairRows(c, o, core.typstart(handles, Mode::M15));
+        m = forwardPairRows(c, o, core.typstart(handles, Mode::MatrixForwards));
         rule = {NodeCol::C3, NodeCol::None, wired ? NodeCol::C4 : NodeCol::C7, NodeCol::None};
         break;
     case PairKind::Received:
-        m = receivedPairRows(c, o, core.typstart(handles, Mode::M1));
+        m = receivedPairRows(c, o, core.typstart(handles, Mode::Matrix));
         rule = o.directcon ? CellRule{NodeCol::C4, NodeCol::None, NodeCol::C3, NodeCol::None}
                            : CellRule{NodeCol::C4, NodeCol::C10, NodeCol::C9, NodeCol::None};
         break;
     case PairKind::Dropped:
-        m = narrow(core.typstart(handles, Mode::M6), [&](size_t k) { return c.C1[k] == 'd'; });
+        m = narrow(core.typstart(handles, Mode::Drops), [&](size_t k) { return c.C1[k] == 'd'; });
         rule = o.directcon ? CellRule{NodeCol::C3, NodeCol::None, wired ? NodeCol::C8 : NodeCol::C4, NodeCol::None, true}
                            : CellRule{NodeCol::C3, NodeCol::None, NodeCol::C9, NodeCol::None, true};
         break;

@@ -70,7 +70,7 @@ DelayResult delays(SharedState& s, const SelectOptions& o, int par, Mode sendMod
     const reference::Trace tr = traceOf(s);
     const RowList sends = rowsOf(zk::typstart(s, o, sendMode, sc));
     if (sends.empty()) return {};
-    const RowList recv = rowsOf(zk::typstart(s, o, Mode::M0, sc), [&](size_t k) { return c.C1[k] == 'r' && received(k); });
+    const RowList recv = rowsOf(zk::typstart(s, o, Mode::General, sc), [&](size_t k) { return c.C1[k] == 'r' && received(k); });
     reference::Delays d;
     if (s.CHECK[Switch::Turbo] == 0) {
         d = reference::firstReceptions(tr, sends, recv, s.PODZIAL);
@@ -102,9 +102,9 @@ RttResult rtts(SharedState& s, const SelectOptions& o, int par, Scope sc, bool n
     const reference::Trace tr = traceOf(s);
     auto numbered = [&](size_t k) { return c.C11[k] >= 0; };
     const bool lostTooAtNode = !net && s.TRACEFORMAT == 1.0;
-    const RowList data = rowsOf(zk::typstart(s, o, Mode::Sent, sc),
+    const RowList data = rowsOf(zk::typstart(s, o, Mode::RttData, sc),
                                 [&](size_t k) { return numbered(k) && (!lostTooAtNode || c.C8[k] != -2); });
-    const RowList acks = rowsOf(zk::typstart(s, o, Mode::Ack, sc), numbered);
+    const RowList acks = rowsOf(zk::typstart(s, o, Mode::RttAcks, sc), numbered);
     RttResult r;
     for (size_t k : acks) r.ackId.push_back(c.C12[k]);
     if (data.empty()) return r;
@@ -127,9 +127,9 @@ RttResult rtts(SharedState& s, const SelectOptions& o, int par, Scope sc, bool n
 RowList networkForwards(SharedState& s, const SelectOptions& o, Scope sc, const std::function<bool(size_t)>& more) {
     const TraceColumns& c = s.cols;
     if (s.TRACEFORMAT == 1.0)
-        return rowsOf(zk::typstart(s, o, Mode::M0, sc),
+        return rowsOf(zk::typstart(s, o, Mode::General, sc),
                       [&](size_t k) { return c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2 && more(k); });
-    return rowsOf(zk::typstart(s, o, Mode::M5, sc), [&](size_t k) { return c.C1[k] == 'f' && c.C7[k] != -2 && more(k); });
+    return rowsOf(zk::typstart(s, o, Mode::Forwards, sc), [&](size_t k) { return c.C1[k] == 'f' && c.C7[k] != -2 && more(k); });
 }
 
 } // namespace
@@ -137,7 +137,7 @@ RowList networkForwards(SharedState& s, const SelectOptions& o, Scope sc, const 
 DelayResult netdel(SharedState& s, const SelectOptions& o, int par) {
     s.DELAY = 1;
     const TraceColumns& c = s.cols;
-    return delays(s, o, par, Mode::M3, Scope::Network, [&](size_t k) { return c.C4[k] == c.C10[k]; });
+    return delays(s, o, par, Mode::SourceSends, Scope::Network, [&](size_t k) { return c.C4[k] == c.C10[k]; });
 }
 
 DelayResult wezdel(SharedState& s, const SelectOptions& o, int par) {
@@ -145,7 +145,7 @@ DelayResult wezdel(SharedState& s, const SelectOptions& o, int par) {
     if (!pairOn(s)) return {};
     const TraceColumns& c = s.cols;
     const double a = current(s), b = startNode(s);
-    return delays(s, o, par, Mode::M4, Scope::Node, [&](size_t k) {
+    return delays(s, o, par, Mode::PairSends, Scope::Node, [&](size_t k) {
         return o.directcon ? c.C4[k] == b && c.C3[k] == a : c.C4[k] == b && c.C9[k] == a && c.C10[k] == b;
     });
 }
@@ -153,10 +153,10 @@ DelayResult wezdel(SharedState& s, const SelectOptions& o, int par) {
 HopResult nethop(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
     const Scope sc = Scope::Network;
-    const Mask G = zk::typstart(s, o, Mode::M0, sc);
+    const Mask G = zk::typstart(s, o, Mode::General, sc);
     const RowList fwd = networkForwards(s, o, sc, [](size_t) { return true; });
     if (fwd.empty()) return {};
-    return hops(par, reference::hopsOf(traceOf(s), rowsOf(zk::typstart(s, o, Mode::M3, sc)),
+    return hops(par, reference::hopsOf(traceOf(s), rowsOf(zk::typstart(s, o, Mode::SourceSends, sc)),
                                        rowsOf(G, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == c.C10[k]; }),
                                        rowsOf(G, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; }), fwd));
 }
@@ -165,10 +165,10 @@ HopResult wezhop(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
     const double a = current(s), b = startNode(s);
     const Scope sc = Scope::Node;
-    const Mask G = zk::typstart(s, o, Mode::M0, sc);
+    const Mask G = zk::typstart(s, o, Mode::General, sc);
     auto pair = [&](size_t k) { return c.C9[k] == a && c.C10[k] == b; };
     const RowList fwd = networkForwards(s, o, sc, [&](size_t k) { return pair(k) && (s.TRACEFORMAT != 1.0 || c.C3[k] != a); });
-    return hops(par, reference::hopsOf(traceOf(s), rowsOf(zk::typstart(s, o, Mode::M4, sc)),
+    return hops(par, reference::hopsOf(traceOf(s), rowsOf(zk::typstart(s, o, Mode::PairSends, sc)),
                                        rowsOf(G, [&](size_t k) { return c.C1[k] == 'r' && pair(k) && c.C4[k] == b; }),
                                        rowsOf(G, [&](size_t k) { return c.C1[k] == 'r' && pair(k) && c.C4[k] != b; }), fwd));
 }
@@ -178,11 +178,11 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
     s.DCONLY = 1;
     const TraceColumns& c = s.cols;
     const double a = current(s);
-    const Mask forwardRows = zk::typstart(s, o, Mode::Pakf, Scope::Node);
+    const Mask forwardRows = zk::typstart(s, o, Mode::NodeForwards, Scope::Node);
     const RowList F = s.TRACEFORMAT == 1.0
         ? rowsOf(forwardRows, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] == a && c.C9[k] != a && c.C8[k] != -2; })
         : rowsOf(forwardRows, [&](size_t k) { return c.C1[k] == 'f' && c.C3[k] == a; });
-    const RowList R = rowsOf(zk::typstart(s, o, Mode::M0, Scope::Node), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == a; });
+    const RowList R = rowsOf(zk::typstart(s, o, Mode::General, Scope::Node), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == a; });
     const reference::Samples p = reference::nodeProcessing(traceOf(s), F, R);
     s.DCONLY = 0;
     ProcResult r;
@@ -204,9 +204,9 @@ NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
     const Scope sc = Scope::Network;
     const RowList F = networkForwards(s, o, sc, [](size_t) { return true; });
-    const RowList R = rowsOf(zk::typstart(s, o, Mode::M0, sc), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; });
+    const RowList R = rowsOf(zk::typstart(s, o, Mode::General, sc), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; });
     const reference::Samples p =
-        reference::networkProcessing(traceOf(s), rowsOf(zk::typstart(s, o, Mode::M3, sc)), F, R);
+        reference::networkProcessing(traceOf(s), rowsOf(zk::typstart(s, o, Mode::SourceSends, sc)), F, R);
     NetProcResult r;
     r.pt = p.values;
     if (par == 0) {

@@ -59,20 +59,20 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const TraceColumns& c = s.cols;
     const size_t l = c.rows();
     auto result = [](const Col& w) { return Mask(w.begin(), w.end()); };
-    const bool text = mode == Mode::Paks || mode == Mode::Pakg || mode == Mode::Pakr || mode == Mode::Pakf ||
-                      mode == Mode::Pakd || mode == Mode::Sent || mode == Mode::Ack;
+    const bool text = mode == Mode::NodeSends || mode == Mode::NodeGenerated || mode == Mode::NodeReceptions || mode == Mode::NodeForwards ||
+                      mode == Mode::NodeDrops || mode == Mode::RttData || mode == Mode::RttAcks;
     // 1
     if (!s.CZY3D) s.CZY3D = 0;
     if (!s.NET) s.NET = 0;
     // 2
     if (scope == Scope::Node && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ &&
-        (text || (mode != Mode::M0 && mode != Mode::M3 && mode != Mode::M6)) && s.CHECK.on(Switch::StartNodeFilter) &&
+        (text || (mode != Mode::General && mode != Mode::SourceSends && mode != Mode::Drops)) && s.CHECK.on(Switch::StartNodeFilter) &&
         *s.CZY3D == 0 && *s.NET == 0)
         return result(Col(l, 0));
     // 3
     Col w(l, 1);
     const bool rtt0 = is(s.RTT, 0) || !s.RTT, rtt1 = is(s.RTT, 1);
-    const bool sentAck = mode == Mode::Sent || mode == Mode::Ack;
+    const bool sentAck = mode == Mode::RttData || mode == Mode::RttAcks;
     // 4 (and, while RTT is 1, the modes other than "sent" and "ack")
     if (s.CHECK.on(Switch::PacketTypeFilter) && (rtt0 || (rtt1 && !sentAck))) {
         Col T(l, 0);
@@ -82,7 +82,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     }
     // 5
     if (rtt1 && sentAck) {
-        const double v = mode == Mode::Sent ? o.sentpkt : o.ackpkt;
+        const double v = mode == Mode::RttData ? o.sentpkt : o.ackpkt;
         if (v >= 1 && v <= static_cast<double>(s.PAKIETY.size()) && v == std::floor(v))
             w = w & typeRows(c, s.PAKIETY[static_cast<size_t>(v) - 1]);
         else
@@ -103,9 +103,9 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const bool wired = is(s.TRACEFORMAT, 1), wireless = is(s.TRACEFORMAT, 2);
     const double delay = s.DELAY ? *s.DELAY : 0;
     // 7
-    if (delay == 0 && wireless && is(s.MAC, 1) && mode != Mode::Pakd && mode != Mode::M6 && mode != Mode::M3 &&
-        mode != Mode::M4 && !sentAck)
-        w = w & levelRows(c, mode == Mode::M5 || mode == Mode::M15 || mode == Mode::Pakf ? 'R' : 'M');
+    if (delay == 0 && wireless && is(s.MAC, 1) && mode != Mode::NodeDrops && mode != Mode::Drops && mode != Mode::SourceSends &&
+        mode != Mode::PairSends && !sentAck)
+        w = w & levelRows(c, mode == Mode::Forwards || mode == Mode::MatrixForwards || mode == Mode::NodeForwards ? 'R' : 'M');
     // 8
     if (wired && o.flowidoption)
         w = w & where(l, [&](size_t k) { return k < s.FID.size() && s.FID[k] == num(s.FLOWID); });
@@ -113,7 +113,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     if (o.timeint)
         w = w & where(l, [&](size_t k) { return c.C2[k] >= num(s.TSTART) && c.C2[k] <= num(s.TEND); });
     // 10
-    if (wireless && ((delay == 1 && mode == Mode::M0) || (mode == Mode::Ack && rtt1)))
+    if (wireless && ((delay == 1 && mode == Mode::General) || (mode == Mode::RttAcks && rtt1)))
         w = w & levelRows(c, popupLevel(s, o.dtracelevel));
     // 11: the mode's rules
     const Col F = w;
@@ -122,7 +122,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const Col Ls = levelRows(c, popupLevel(s, o.stracelevel));
     auto ev = [&](char e) { return where(l, [&](size_t k) { return c.C1[k] == e; }); };
     auto col = [&](auto f) { return where(l, f); };
-    if (mode == Mode::M3) {
+    if (mode == Mode::SourceSends) {
         if (wired) {
             const Col base = ev('-') & col([&](size_t k) { return c.C3[k] == c.C9[k]; });
             w = turbo ? base : base & F & col([&](size_t k) { return c.C8[k] != -2; });
@@ -131,7 +131,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
             w = turbo ? base : base & F & col([&](size_t k) { return c.C7[k] != -1; });
         }
     }
-    if (mode == Mode::M4) {
+    if (mode == Mode::PairSends) {
         if (o.directcon && wired) {
             const Col base = ev('-') & col([&](size_t k) { return c.C3[k] == akt && c.C4[k] == st; });
             w = turbo ? base : base & F & col([&](size_t k) { return c.C8[k] != -2; });
@@ -148,23 +148,23 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     }
     if (sentAck && rtt1) {
         const double net = num(s.NET);
-        if (net == 1 && mode == Mode::Sent && wired)
+        if (net == 1 && mode == Mode::RttData && wired)
             w = ev('-') & col([&](size_t k) { return c.C3[k] == c.C9[k] && c.C8[k] != -2; }) & F;
-        else if (net == 1 && mode == Mode::Sent && wireless)
+        else if (net == 1 && mode == Mode::RttData && wireless)
             w = ev('s') & Ls & F & col([&](size_t k) { return c.C7[k] != -1; });
-        else if (net == 1 && mode == Mode::Ack)
+        else if (net == 1 && mode == Mode::RttAcks)
             w = ev('r') & col([&](size_t k) { return c.C4[k] == c.C10[k]; }) & F;
-        else if (net == 0 && mode == Mode::Sent && wired)
+        else if (net == 0 && mode == Mode::RttData && wired)
             w = ev('-') & col([&](size_t k) { return c.C3[k] == akt && c.C9[k] == akt && c.C10[k] == st; }) & F;
-        else if (net == 0 && mode == Mode::Sent && wireless)
+        else if (net == 0 && mode == Mode::RttData && wireless)
             w = ev('s') & col([&](size_t k) { return c.C3[k] == akt && c.C7[k] != -1 && c.C10[k] == st; }) & F & Ls;
-        else if (net == 0 && mode == Mode::Ack)
+        else if (net == 0 && mode == Mode::RttAcks)
             w = ev('r') & col([&](size_t k) { return c.C4[k] == akt && c.C9[k] == st && c.C10[k] == akt; }) & F;
     }
-    if (mode != Mode::M1 && mode != Mode::M15) {
-        if (wireless && mode == Mode::Pakf) w = w & col([&](size_t k) { return c.C7[k] != -2; });
+    if (mode != Mode::Matrix && mode != Mode::MatrixForwards) {
+        if (wireless && mode == Mode::NodeForwards) w = w & col([&](size_t k) { return c.C7[k] != -2; });
         if (s.CHECK.on(Switch::StartNodeFilter)) {
-            if (mode == Mode::Pakr) {
+            if (mode == Mode::NodeReceptions) {
                 if (wireless && is(s.MAC, 0)) {
                     const Col dup = col([&](size_t k) {
                         return k > 0 && c.C1[k - 1] == 'r' && c.C4[k - 1] == c.C4[k] && c.C12[k - 1] == c.C12[k] &&
@@ -177,12 +177,12 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
                 if (is(s.DCONLY, 1) || o.directcon) w = w & col([&](size_t k) { return c.C3[k] == st; });
                 else w = w & col([&](size_t k) { return c.C9[k] == st && c.C10[k] == akt; });
             }
-            if (mode == Mode::Paks || mode == Mode::Pakg) w = w & col([&](size_t k) { return c.C10[k] == st; });
-            if (mode == Mode::Pakf && wired) w = w & col([&](size_t k) { return c.C4[k] == st; });
-            if (mode == Mode::Pakf && wireless) w = w & col([&](size_t k) { return c.C7[k] == st; });
-            if (mode == Mode::Pakd && wired)
+            if (mode == Mode::NodeSends || mode == Mode::NodeGenerated) w = w & col([&](size_t k) { return c.C10[k] == st; });
+            if (mode == Mode::NodeForwards && wired) w = w & col([&](size_t k) { return c.C4[k] == st; });
+            if (mode == Mode::NodeForwards && wireless) w = w & col([&](size_t k) { return c.C7[k] == st; });
+            if (mode == Mode::NodeDrops && wired)
                 w = w & ev('d') & col([&](size_t k) { return c.C3[k] == akt && (o.directcon ? c.C8[k] == st : c.C9[k] == st); });
-            if (mode == Mode::Pakd && wireless)
+            if (mode == Mode::NodeDrops && wireless)
                 w = w & col([&](size_t k) { return o.directcon ? c.C4[k] == st : c.C9[k] == st; });
         }
     }

@@ -215,8 +215,8 @@ TEST(Distinct, MatchesTheLiteralSteps) {
 }
 
 TEST_P(Differential, RowSelectionMatchesItsLiteralSteps) {
-    const std::vector<Mode> modes = {Mode::M0, Mode::M1, Mode::M3, Mode::M4, Mode::M5, Mode::M6, Mode::M15,
-                                     Mode::Paks, Mode::Pakg, Mode::Pakr, Mode::Pakf, Mode::Pakd, Mode::Sent, Mode::Ack};
+    const std::vector<Mode> modes = {Mode::General, Mode::Matrix, Mode::SourceSends, Mode::PairSends, Mode::Forwards, Mode::Drops, Mode::MatrixForwards,
+                                     Mode::NodeSends, Mode::NodeGenerated, Mode::NodeReceptions, Mode::NodeForwards, Mode::NodeDrops, Mode::RttData, Mode::RttAcks};
     size_t selected = 0;
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 rng(seed * 104729 + static_cast<unsigned>(GetParam()));

@@ -176,7 +176,7 @@ TEST(Hops, NoForwardRowAnywhere) {
 }
 
 TEST(Hops, NetworkCountsIgnoreALeftOverNodePair) {
-    // wireless: the forwards come from row selection mode 5, which a node-pair setting
+    // wireless: the forwards come from the row selection Mode::Forwards, which a node-pair setting
     // with equal nodes would empty
     std::vector<Ev> rows = {
         {'s', 1.0, 0, 1, "cbr", 100, 1, 0, 0, 2, -1, 1, "AGT"},

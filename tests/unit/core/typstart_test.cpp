@@ -70,15 +70,15 @@ struct Fixture {
 Fixture wired() { return {makeState(1, wiredRows()), {}}; }
 Fixture wireless() { return {makeState(2, wirelessRows()), {}}; }
 
-const std::vector<Mode> allModes = {Mode::M0, Mode::M1, Mode::M3, Mode::M4, Mode::M5,
-                                    Mode::M6, Mode::M15, Mode::Paks, Mode::Pakg, Mode::Pakr,
-                                    Mode::Pakf, Mode::Pakd, Mode::Sent, Mode::Ack};
+const std::vector<Mode> allModes = {Mode::General, Mode::Matrix, Mode::SourceSends, Mode::PairSends, Mode::Forwards,
+                                    Mode::Drops, Mode::MatrixForwards, Mode::NodeSends, Mode::NodeGenerated, Mode::NodeReceptions,
+                                    Mode::NodeForwards, Mode::NodeDrops, Mode::RttData, Mode::RttAcks};
 
 } // namespace
 
 TEST(Typstart, ModesByNumberAndText) {
-    EXPECT_EQ(modeOf(15.0), Mode::M15);
-    EXPECT_EQ(modeOf(std::string("ack")), Mode::Ack);
+    EXPECT_EQ(modeOf(15.0), Mode::MatrixForwards);
+    EXPECT_EQ(modeOf(std::string("ack")), Mode::RttAcks);
     EXPECT_FALSE(modeOf(2.0));
     EXPECT_FALSE(modeOf(std::string("pakx")));
 }
@@ -90,11 +90,11 @@ TEST(Typstart, EarlyExitOfNodePairMode) {
         f.s.AKTWEZ = 1;
         f.s.STARTWEZ = 1;
         f.s.RTT = 0;
-        const bool exits = m != Mode::M0 && m != Mode::M3 && m != Mode::M6;
+        const bool exits = m != Mode::General && m != Mode::SourceSends && m != Mode::Drops;
         const Mask w = typstart(f.s, f.o, m);
         ASSERT_EQ(w.size(), 12u);
         if (exits) EXPECT_TRUE(ones(w).empty()) << static_cast<int>(m);
-        if (m == Mode::M0 || m == Mode::M6) EXPECT_EQ(ones(w).size(), 12u);
+        if (m == Mode::General || m == Mode::Drops) EXPECT_EQ(ones(w).size(), 12u);
         // no early exit with NET 1, with a 3-D graph on show, or for a network measure
         f.s.NET = 1;
         EXPECT_FALSE(earlyExit(f.s, m));
@@ -116,10 +116,10 @@ TEST(Typstart, UnsetFlagsBecomeZeroAndTheExitReadsNoControl) {
     f.s.NET.reset();
     f.s.CZY3D.reset();
     // no main window: the exit still answers, since it reads no control
-    EXPECT_TRUE(ones(typstart(f.s, Mode::M1)).empty());
+    EXPECT_TRUE(ones(typstart(f.s, Mode::Matrix)).empty());
     EXPECT_EQ(f.s.NET, 0.0);
     EXPECT_EQ(f.s.CZY3D, 0.0);
-    EXPECT_THROW(typstart(f.s, Mode::M0), Error);
+    EXPECT_THROW(typstart(f.s, Mode::General), Error);
 }
 
 TEST(Typstart, OptionsComeFromTheMainWindow) {
@@ -140,7 +140,7 @@ TEST(Typstart, OptionsComeFromTheMainWindow) {
     EXPECT_EQ(o.ackpkt, 3);
     f.s.TSTART = 1.1;
     f.s.TEND = 2;
-    EXPECT_EQ(ones(typstart(f.s, Mode::M0)), (V{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(ones(typstart(f.s, Mode::General)), (V{2, 3, 4, 5, 6, 7}));
     Handles partial("main");
     EXPECT_THROW(selectOptions(partial), Error);
 }
@@ -148,18 +148,18 @@ TEST(Typstart, OptionsComeFromTheMainWindow) {
 TEST(Typstart, PacketTypeFilterMatchesByNamePrefix) {
     Fixture f = wired();
     f.s.CHECK.set(Switch::PacketTypeFilter, 1);
-    EXPECT_EQ(f.sel(Mode::M0).size(), 12u);
+    EXPECT_EQ(f.sel(Mode::General).size(), 12u);
     deselect(f.s.pole, padRight("tcpack", 15));
     // tcp is selected, and tcpack rows begin with "tcp": they pass all the same
-    EXPECT_EQ(f.sel(Mode::M0).size(), 12u);
+    EXPECT_EQ(f.sel(Mode::General).size(), 12u);
     deselect(f.s.pole, padRight("tcp", 15));
-    EXPECT_EQ(f.sel(Mode::M0), (V{6, 7, 8, 9}));
+    EXPECT_EQ(f.sel(Mode::General), (V{6, 7, 8, 9}));
     deselect(f.s.pole, padRight("cbr", 15));
     deselect(f.s.pole, padRight("ack", 15));
-    EXPECT_TRUE(f.sel(Mode::M0).empty());
-    EXPECT_TRUE(f.sel(Mode::M6).empty());
+    EXPECT_TRUE(f.sel(Mode::General).empty());
+    EXPECT_TRUE(f.sel(Mode::Drops).empty());
     f.s.CHECK.set(Switch::PacketTypeFilter, 0);
-    EXPECT_EQ(f.sel(Mode::M0).size(), 12u);
+    EXPECT_EQ(f.sel(Mode::General).size(), 12u);
 }
 
 TEST(Typstart, FifteenCharacterTypeNameIsComparedWhole) {
@@ -167,7 +167,7 @@ TEST(Typstart, FifteenCharacterTypeNameIsComparedWhole) {
     Fixture f{makeState(1, rows), {}};
     f.s.CHECK.set(Switch::PacketTypeFilter, 1);
     deselect(f.s.pole, "abcdefghijklmnp");
-    EXPECT_EQ(f.sel(Mode::M0), (V{0}));
+    EXPECT_EQ(f.sel(Mode::General), (V{0}));
 }
 
 TEST(Typstart, PacketSizeFilterComparesWholeSizes) {
@@ -175,9 +175,9 @@ TEST(Typstart, PacketSizeFilterComparesWholeSizes) {
     Fixture f{makeState(1, rows), {}};
     f.s.CHECK.set(Switch::PacketSizeFilter, 1);
     deselect(f.s.rozpak, "640");
-    EXPECT_EQ(f.sel(Mode::M0), (V{0, 2}));
+    EXPECT_EQ(f.sel(Mode::General), (V{0, 2}));
     deselect(f.s.rozpak, "64");
-    EXPECT_TRUE(f.sel(Mode::M0).empty());
+    EXPECT_TRUE(f.sel(Mode::General).empty());
 }
 
 TEST(Typstart, TimeIntervalKeepsBothEnds) {
@@ -186,55 +186,55 @@ TEST(Typstart, TimeIntervalKeepsBothEnds) {
     Fixture f{makeState(1, rows), {}};
     f.s.TSTART = 10;
     f.s.TEND = 20;
-    EXPECT_EQ(f.sel(Mode::M0).size(), 5u);
+    EXPECT_EQ(f.sel(Mode::General).size(), 5u);
     f.o.timeint = true;
-    EXPECT_EQ(f.sel(Mode::M0), (V{1, 2, 3}));
+    EXPECT_EQ(f.sel(Mode::General), (V{1, 2, 3}));
 }
 
 TEST(Typstart, FlowIdFilterOnlyInWiredTraces) {
     Fixture f = wired();
     f.o.flowidoption = true;
     f.s.FLOWID = 1;
-    EXPECT_EQ(f.sel(Mode::M0), (V{8, 9, 10, 11}));
+    EXPECT_EQ(f.sel(Mode::General), (V{8, 9, 10, 11}));
     Fixture g = wireless();
     g.o.flowidoption = true;
     g.s.FLOWID = 5;
-    EXPECT_EQ(g.sel(Mode::M6).size(), 11u);
+    EXPECT_EQ(g.sel(Mode::Drops).size(), 11u);
 }
 
 TEST(Typstart, MacLevelRuleByMode) {
     const V mac = {2, 3, 6}, rtr = {1, 4, 5, 8, 9};
     struct Case { Mode m; V want; };
     const std::vector<Case> cases = {
-        {Mode::M0, mac}, {Mode::M1, mac}, {Mode::Paks, mac}, {Mode::Pakg, mac}, {Mode::Pakr, mac},
-        {Mode::M5, rtr}, {Mode::M15, rtr}, {Mode::Pakf, {1, 4, 5}},   // pakf: the -2 rows go
-        {Mode::M6, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {Mode::Pakd, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {Mode::General, mac}, {Mode::Matrix, mac}, {Mode::NodeSends, mac}, {Mode::NodeGenerated, mac}, {Mode::NodeReceptions, mac},
+        {Mode::Forwards, rtr}, {Mode::MatrixForwards, rtr}, {Mode::NodeForwards, {1, 4, 5}},   // pakf: the -2 rows go
+        {Mode::Drops, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {Mode::NodeDrops, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     for (const Case& c : cases) {
         Fixture f = wireless();
         EXPECT_EQ(f.sel(c.m), c.want) << static_cast<int>(c.m);
     }
-    // with DELAY 1 the rule is left out; mode 0 meets the destination level instead
+    // with DELAY 1 the rule is left out; Mode::General meets the destination level instead
     Fixture f = wireless();
     f.s.DELAY = 1;
     f.o.dtracelevel = 1;   // AGT
-    EXPECT_EQ(f.sel(Mode::M0), (V{0, 7, 10}));
-    EXPECT_EQ(f.sel(Mode::M5).size(), 11u);
+    EXPECT_EQ(f.sel(Mode::General), (V{0, 7, 10}));
+    EXPECT_EQ(f.sel(Mode::Forwards).size(), 11u);
     // no MAC rows: no level rule
     Fixture g = wireless();
     g.s.MAC = 0;
-    EXPECT_EQ(g.sel(Mode::M0).size(), 11u);
+    EXPECT_EQ(g.sel(Mode::General).size(), 11u);
 }
 
 TEST(Typstart, NoLevelToChooseSelectsNoRowByLevel) {
     Fixture f = wireless();
     f.s.TRACELEVEL.clear();
     f.s.DELAY = 1;
-    EXPECT_TRUE(f.sel(Mode::M0).empty());
-    EXPECT_TRUE(f.sel(Mode::M3).empty());
+    EXPECT_TRUE(f.sel(Mode::General).empty());
+    EXPECT_TRUE(f.sel(Mode::SourceSends).empty());
     f.o.dtracelevel = 0;
     f.s.TRACELEVEL = {"AGT", "RTR", "MAC"};
-    EXPECT_TRUE(f.sel(Mode::M0).empty());
+    EXPECT_TRUE(f.sel(Mode::General).empty());
 }
 
 TEST(Typstart, RoundTripTypesComeFromThePopups) {
@@ -246,45 +246,45 @@ TEST(Typstart, RoundTripTypesComeFromThePopups) {
     deselect(f.s.pole, padRight("ack", 15));
     f.o.sentpkt = 1;   // tcp (tcpack rows begin with tcp)
     f.o.ackpkt = 3;    // ack
-    EXPECT_EQ(f.sel(Mode::Sent), (V{0, 1, 2, 3, 4, 5, 10, 11}));
-    EXPECT_EQ(f.sel(Mode::Ack), (V{8, 9}));
+    EXPECT_EQ(f.sel(Mode::RttData), (V{0, 1, 2, 3, 4, 5, 10, 11}));
+    EXPECT_EQ(f.sel(Mode::RttAcks), (V{8, 9}));
     f.s.CHECK.set(Switch::PacketTypeFilter, 0);
-    EXPECT_EQ(f.sel(Mode::Ack), (V{8, 9}));
+    EXPECT_EQ(f.sel(Mode::RttAcks), (V{8, 9}));
     f.o.ackpkt = 9;    // past the list: no type, no row
-    EXPECT_TRUE(f.sel(Mode::Ack).empty());
+    EXPECT_TRUE(f.sel(Mode::RttAcks).empty());
     // while RTT is 1 another mode uses the list as while RTT is 0
     f.s.CHECK.set(Switch::PacketTypeFilter, 1);
-    EXPECT_EQ(f.sel(Mode::M0), (V{6, 7, 10, 11}));
+    EXPECT_EQ(f.sel(Mode::General), (V{6, 7, 10, 11}));
     f.s.CHECK.set(Switch::PacketTypeFilter, 0);
-    EXPECT_EQ(f.sel(Mode::M0).size(), 12u);
+    EXPECT_EQ(f.sel(Mode::General).size(), 12u);
 }
 
 TEST(Typstart, SourceSendRule) {
     Fixture f = wired();
-    EXPECT_EQ(f.sel(Mode::M3), (V{1, 10}));    // row 6 bears the -2 mark, row 8 is at 1
+    EXPECT_EQ(f.sel(Mode::SourceSends), (V{1, 10}));    // row 6 bears the -2 mark, row 8 is at 1
     f.s.CHECK.set(Switch::PacketTypeFilter, 1);
     deselect(f.s.pole, padRight("tcp", 15));
     deselect(f.s.pole, padRight("tcpack", 15));
-    EXPECT_TRUE(f.sel(Mode::M3).empty());
+    EXPECT_TRUE(f.sel(Mode::SourceSends).empty());
     // turbo while DELAY is 1: the bare event rule
     f.s.DELAY = 1;
     f.s.CHECK.set(Switch::Turbo, 1);
     f.o.timeint = true;
     f.s.TSTART = 100;
     f.s.TEND = 200;
-    EXPECT_EQ(f.sel(Mode::M3), (V{1, 6, 10}));
+    EXPECT_EQ(f.sel(Mode::SourceSends), (V{1, 6, 10}));
     f.s.CHECK.set(Switch::Turbo, 0);
-    EXPECT_TRUE(f.sel(Mode::M3).empty());
+    EXPECT_TRUE(f.sel(Mode::SourceSends).empty());
 
     Fixture g = wireless();
     g.o.stracelevel = 1;   // AGT
-    EXPECT_EQ(g.sel(Mode::M3), (V{0}));            // row 10 is marked -1
+    EXPECT_EQ(g.sel(Mode::SourceSends), (V{0}));            // row 10 is marked -1
     g.o.stracelevel = 2;   // RTR
-    EXPECT_EQ(g.sel(Mode::M3), (V{1}));
+    EXPECT_EQ(g.sel(Mode::SourceSends), (V{1}));
     g.s.DELAY = 1;
     g.s.CHECK.set(Switch::Turbo, 1);
     g.o.stracelevel = 1;
-    EXPECT_EQ(g.sel(Mode::M3), (V{0, 10}));
+    EXPECT_EQ(g.sel(Mode::SourceSends), (V{0, 10}));
 }
 
 TEST(Typstart, PairSendRule) {
@@ -306,7 +306,7 @@ TEST(Typstart, PairSendRule) {
         f.s.STARTWEZ = c.st;
         f.s.DELAY = 1;
         f.s.CHECK.set(Switch::Turbo, c.turbo ? 1 : 0);
-        EXPECT_EQ(f.sel(Mode::M4), c.want) << c.format << c.direct << c.turbo;
+        EXPECT_EQ(f.sel(Mode::PairSends), c.want) << c.format << c.direct << c.turbo;
     }
 }
 
@@ -316,17 +316,17 @@ TEST(Typstart, RoundTripRulesByNet) {
     f.o.sentpkt = 1;   // tcp
     f.o.ackpkt = 3;    // ack
     f.s.NET = 1;
-    EXPECT_EQ(f.sel(Mode::Sent), (V{1, 10}));
-    EXPECT_EQ(f.sel(Mode::Ack), (V{9}));
+    EXPECT_EQ(f.sel(Mode::RttData), (V{1, 10}));
+    EXPECT_EQ(f.sel(Mode::RttAcks), (V{9}));
     f.s.NET = 0;
     f.s.AKTWEZ = 0;
     f.s.STARTWEZ = 2;
     f.s.CHECK.set(Switch::StartNodeFilter, 1);
-    EXPECT_EQ(f.sel(Mode::Sent), (V{1}));
-    EXPECT_EQ(f.sel(Mode::Ack), (V{9}));
+    EXPECT_EQ(f.sel(Mode::RttData), (V{1}));
+    EXPECT_EQ(f.sel(Mode::RttAcks), (V{9}));
     f.s.RTT = 0;   // outside round-trip times the modes add no rule
     f.s.NET = 1;
-    EXPECT_EQ(f.sel(Mode::Ack).size(), 12u);
+    EXPECT_EQ(f.sel(Mode::RttAcks).size(), 12u);
 
     Fixture g = wireless();
     g.s.RTT = 1;
@@ -335,35 +335,35 @@ TEST(Typstart, RoundTripRulesByNet) {
     g.o.stracelevel = 1;
     g.o.dtracelevel = 1;   // acknowledgements at agent level
     g.s.NET = 1;
-    EXPECT_EQ(g.sel(Mode::Sent), (V{0}));
-    EXPECT_EQ(g.sel(Mode::Ack), (V{7}));
+    EXPECT_EQ(g.sel(Mode::RttData), (V{0}));
+    EXPECT_EQ(g.sel(Mode::RttAcks), (V{7}));
     g.o.dtracelevel = 3;
-    EXPECT_EQ(g.sel(Mode::Ack), (V{6}));
+    EXPECT_EQ(g.sel(Mode::RttAcks), (V{6}));
     g.s.NET = 0;
     g.s.AKTWEZ = 2;
     g.s.STARTWEZ = 0;   // acknowledgements from 0 received at 2
     g.s.CHECK.set(Switch::StartNodeFilter, 1);
-    EXPECT_EQ(g.sel(Mode::Ack), (V{6}));
+    EXPECT_EQ(g.sel(Mode::RttAcks), (V{6}));
     g.s.NET = 2;
-    EXPECT_EQ(g.sel(Mode::Sent).size(), 11u);
+    EXPECT_EQ(g.sel(Mode::RttData).size(), 11u);
 }
 
 TEST(Typstart, StartNodeRules) {
     struct Case { int format; Mode m; bool direct; double dconly, akt, st; V want; };
     const std::vector<Case> cases = {
-        {1, Mode::Paks, false, 0, 0, 2, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {1, Mode::Pakg, false, 0, 0, 1, {10, 11}},
-        {1, Mode::Pakf, false, 0, 1, 2, {3, 4, 5}},                       // next hop is the start node
-        {1, Mode::Pakr, false, 0, 2, 0, {0, 1, 2, 3, 4, 5, 6, 7}},        // source 0, destination 2
-        {1, Mode::Pakr, true, 0, 2, 1, {3, 4, 5, 8, 9}},                  // directly from 1
-        {1, Mode::Pakr, false, 1, 2, 1, {3, 4, 5, 8, 9}},                 // DCONLY acts as directcon
-        {1, Mode::Pakd, false, 0, 0, 0, {}},
-        {1, Mode::Pakd, true, 0, 0, 5, {}},
-        {1, Mode::M1, false, 0, 0, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-        {1, Mode::M15, false, 0, 0, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-        {2, Mode::Pakf, false, 0, 1, 2, {5, 6, 7}},                       // C7 is the start node
-        {2, Mode::Pakd, true, 0, 1, 3, {8, 9}},                           // C4 equals the start node
-        {2, Mode::Pakd, false, 0, 1, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {1, Mode::NodeSends, false, 0, 0, 2, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {1, Mode::NodeGenerated, false, 0, 0, 1, {10, 11}},
+        {1, Mode::NodeForwards, false, 0, 1, 2, {3, 4, 5}},                       // next hop is the start node
+        {1, Mode::NodeReceptions, false, 0, 2, 0, {0, 1, 2, 3, 4, 5, 6, 7}},        // source 0, destination 2
+        {1, Mode::NodeReceptions, true, 0, 2, 1, {3, 4, 5, 8, 9}},                  // directly from 1
+        {1, Mode::NodeReceptions, false, 1, 2, 1, {3, 4, 5, 8, 9}},                 // DCONLY acts as directcon
+        {1, Mode::NodeDrops, false, 0, 0, 0, {}},
+        {1, Mode::NodeDrops, true, 0, 0, 5, {}},
+        {1, Mode::Matrix, false, 0, 0, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {1, Mode::MatrixForwards, false, 0, 0, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {2, Mode::NodeForwards, false, 0, 1, 2, {5, 6, 7}},                       // C7 is the start node
+        {2, Mode::NodeDrops, true, 0, 1, 3, {8, 9}},                           // C4 equals the start node
+        {2, Mode::NodeDrops, false, 0, 1, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     for (const Case& c : cases) {
         Fixture f = c.format == 1 ? wired() : wireless();
@@ -388,15 +388,15 @@ TEST(Typstart, WiredDropRowsOfTheStartNode) {
     f.s.CHECK.set(Switch::StartNodeFilter, 1);
     f.s.AKTWEZ = 3;
     f.s.STARTWEZ = 1;
-    EXPECT_EQ(f.sel(Mode::Pakd), (V{1}));    // packets whose source is the start node
+    EXPECT_EQ(f.sel(Mode::NodeDrops), (V{1}));    // packets whose source is the start node
     f.o.directcon = true;
-    EXPECT_EQ(f.sel(Mode::Pakd), (V{0}));    // packets received from the start node
+    EXPECT_EQ(f.sel(Mode::NodeDrops), (V{0}));    // packets received from the start node
 }
 
 TEST(Typstart, ForwardMarkHoldsWithoutTheStartNodeFilter) {
     Fixture f = wireless();
     f.s.MAC = 0;
-    EXPECT_EQ(f.sel(Mode::Pakf), (V{0, 1, 2, 3, 4, 5, 6, 7, 10}));
+    EXPECT_EQ(f.sel(Mode::NodeForwards), (V{0, 1, 2, 3, 4, 5, 6, 7, 10}));
 }
 
 TEST(Typstart, ReceivedRowsCountOnceAtRouterLevel) {
@@ -426,9 +426,9 @@ TEST(Typstart, ReceivedRowsCountOnceAtRouterLevel) {
     f.s.TSTART = 0;
     f.s.TEND = 5;
     f.o.directcon = true;   // receptions from neighbour 0 pass the node rule
-    EXPECT_EQ(f.sel(Mode::Pakr), (V{0, 2, 3, 4, 8, 9}));
+    EXPECT_EQ(f.sel(Mode::NodeReceptions), (V{0, 2, 3, 4, 8, 9}));
     f.s.CHECK.set(Switch::StartNodeFilter, 0);   // no de-duplication without the start-node filter
-    EXPECT_EQ(f.sel(Mode::Pakr), (V{0, 1, 2, 3, 4, 6, 7, 8, 9}));
+    EXPECT_EQ(f.sel(Mode::NodeReceptions), (V{0, 1, 2, 3, 4, 6, 7, 8, 9}));
 }
 
 TEST(Typstart, EmptyTraceGivesEmptyMask) {
@@ -439,7 +439,7 @@ TEST(Typstart, EmptyTraceGivesEmptyMask) {
 TEST(Typstart, MismatchedColumnsRaiseAnError) {
     Fixture f = wired();
     f.s.cols.C8.pop_back();
-    EXPECT_THROW(typstart(f.s, f.o, Mode::M0), Error);
+    EXPECT_THROW(typstart(f.s, f.o, Mode::General), Error);
 }
 
 TEST(SendMac0, AgentSendsOrRouterSends) {

@@ -170,7 +170,7 @@ TEST_F(Toggles, SimulationPanelComesBeforeTheOthersInARefresh) {
     check("simdelays");
     std::vector<double> seen;
     w.core.select = [&](Mode mode) {
-        if (mode == Mode::Pakr) seen.push_back(val(w.s.TSTART));
+        if (mode == Mode::NodeReceptions) seen.push_back(val(w.s.TSTART));
         return Mask(w.s.cols.rows(), 1);
     };
     w.core.delays = {};
