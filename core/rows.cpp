@@ -116,25 +116,6 @@ Groups::Groups(const std::vector<size_t>& group, size_t groups) : start(groups +
         if (group[e] != IdSlots::npos) items[fill[group[e]]++] = e;
 }
 
-Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G) {
-    const TraceView r(s);
-    const TraceColumns& c = s.cols;
-    const size_t n = c.rows();
-    if (r.wireless) {
-        Mask f = typstart(s, o, Mode::Forwards, Scope::Network);
-        for (size_t k = 0; k < n; ++k) f[k] = f[k] && c.C1[k] == 'f' && c.C7[k] != -2;
-        return f;
-    }
-    if (!r.wired) return Mask(n, 0);
-    Mask f(n);   // every entry is written below, in parts side by side
-    const ClaimedParts parts(n);
-    runClaimed(parts.parts, [&](size_t p) {
-        for (size_t k = parts.begin(p); k < parts.end(p); ++k)
-            f[k] = G[k] && c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2;
-    });
-    return f;
-}
-
 bool pairOn(const SharedState& s) {
     return s.CHECK.on(Switch::StartNodeFilter) && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ != *s.STARTWEZ;
 }

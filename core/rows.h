@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the row selection and the per-packet measures: the layout and node
-// values of one call, the level letter of a row, the chunk layout of long row lists, and
-// the positions of the rows of one packet id.
-#include "core/typstart.h"
+// values of one call, the level letter of a row, the chunk layout of long row lists, the
+// positions of the rows of one packet id, and masks combined and read.
+#include "core/mask.h"
 #include "platform/parallel.h"
 #include "state/state.h"
 
@@ -13,12 +13,6 @@
 #include <vector>
 
 namespace zk {
-
-// A level letter that no row has: a level popup pointing at no level selects no row.
-inline constexpr int NoLevel = -1;
-
-// The first letter of the TRACELEVEL entry that a popup value points at, or NoLevel.
-int levelLetter(const SharedState& s, double popupValue);
 
 // The trace as one call sees it: the layout, the node values and the level letter of each
 // row. Raises zk::Error when the columns the layout needs are not all as long as the trace.
@@ -35,10 +29,6 @@ private:
     bool hasLevels_ = false;
     std::vector<int> letters_;
 };
-
-// A list whose new entries are left uninitialised until they are written.
-template <class T>
-using RawList = std::vector<T, NoInitAllocator<T>>;
 
 // v sized to n with every entry `value`, written in parts side by side: the pages of a long
 // new list are then taken on several cores (a fresh page costs a fault when first written).
@@ -117,11 +107,6 @@ std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
         if (m[k] && cond(k)) out.push_back(k);
     return out;
 }
-
-// The forward rows of the whole network: in the wired layout the rows of G that dequeue a
-// packet at a node other than its source, without the dropped-dequeue mark; in the wireless
-// layout the forward rows that Mode::Forwards admits, without the forwarder-drop mark.
-Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G);
 
 // m AND rule(k) over every row.
 template <class Rule>

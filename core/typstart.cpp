@@ -144,7 +144,8 @@ SizeSet sizeSet(const SharedState& s) {
     return set;
 }
 
-} // namespace
+// A level letter that no row has: a level popup pointing at no level selects no row.
+constexpr int NoLevel = -1;
 
 // The first letter of the TRACELEVEL entry a popup value points at; NoLevel when it points
 // at none (a wireless trace without levels selects no row by level).
@@ -154,6 +155,8 @@ int levelLetter(const SharedState& s, double popupValue) {
     const std::string& name = s.TRACELEVEL[static_cast<size_t>(popupValue) - 1];
     return name.empty() ? NoLevel : static_cast<unsigned char>(name[0]);
 }
+
+} // namespace
 
 Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const size_t n = s.cols.rows();
@@ -299,6 +302,25 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
 Mask typstart(SharedState& s, Mode mode, Scope scope) {
     if (earlyExit(s, mode, scope)) return Mask(s.cols.rows(), 0);
     return typstart(s, selectOptions(s), mode, scope);
+}
+
+Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& general) {
+    const TraceView r(s);
+    const TraceColumns& c = s.cols;
+    const size_t n = c.rows();
+    if (r.wireless) {
+        Mask f = typstart(s, o, Mode::Forwards, Scope::Network);
+        for (size_t k = 0; k < n; ++k) f[k] = f[k] && c.C1[k] == 'f' && c.C7[k] != -2;
+        return f;
+    }
+    if (!r.wired) return Mask(n, 0);
+    Mask f(n);   // every entry is written below, in parts side by side
+    const ClaimedParts parts(n);
+    runClaimed(parts.parts, [&](size_t p) {
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k)
+            f[k] = general[k] && c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2;
+    });
+    return f;
 }
 
 Mask send_mac_0(const SharedState& s) {

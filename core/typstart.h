@@ -2,34 +2,15 @@
 // Row selection: the mask of trace rows that pass the main window's filters and the rules
 // of a row-selection mode. Every statistic combines this mask with its own event and node
 // conditions.
-#include <cstdint>
-#include <memory>
-#include <utility>
+#include "core/mask.h"
+
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace zk {
 
 struct SharedState;
 class Handles;
-
-// Leaves new elements uninitialised (a mask is written whole right after it is made).
-template <class T>
-struct NoInitAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind { using other = NoInitAllocator<U>; };
-    NoInitAllocator() = default;
-    template <class U>
-    NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-    template <class U, class... A>
-    void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
-};
-
-// One flag (0 or 1) per trace row, in trace order.
-using Mask = std::vector<uint8_t, NoInitAllocator<uint8_t>>;
 
 // The row-selection modes: the kinds of rows a statistic asks for. Every mode applies the
 // general filters first; the comment gives the number or text a script names the mode by.
@@ -85,6 +66,11 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope = S
 // The same with the options read from the main window, only when the early exit does not
 // apply.
 Mask typstart(SharedState& s, Mode mode, Scope scope = Scope::Node);
+
+// The forward rows of the whole network: in the wired layout the rows of `general` that
+// dequeue a packet at a node other than its source, without the dropped-dequeue mark; in the
+// wireless layout the forward rows that Mode::Forwards admits, without the forwarder-drop mark.
+Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& general);
 
 // Send rows to count in a wireless trace without MAC-level rows: every "s" row when all of
 // them are at agent level, else only the router-level "s" rows. Applies no option.
