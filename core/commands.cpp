@@ -5,7 +5,6 @@
 #include "core/hops.h"
 #include "core/proc.h"
 #include "core/rtt.h"
-#include "core/services.h"
 #include "core/typstart.h"
 #include "platform/error.h"
 #include "state/registry.h"
@@ -89,13 +88,14 @@ void registerCoreCommands(Registry& r) {
         auto h = wezhop(shared(), out);
         return {h.hopsReceived, h.hopsForwarded, h.id, h.sendTime, h.receiveTime};
     }));
+    // the key list of the mode in the second place (procnetwsp: after the forwarding node)
     r.add(measure("procwsp", 3, ProcOut::Sizes, kBadProcMode, [](ProcOut out) -> Results {
-        auto p = procwsp(shared(), static_cast<int>(out));
-        return {p.pt, p.nid, p.rpak};
+        auto p = procwsp(shared(), out);
+        return {p.values, sampleKeys(p, out), p.sizes};
     }));
     r.add(measure("procnetwsp", 4, ProcOut::Sizes, kBadProcMode, [](ProcOut out) -> Results {
-        auto p = procnetwsp(shared(), static_cast<int>(out));
-        return {p.pt, p.wnr, p.nid, p.rpak};
+        auto p = procnetwsp(shared(), out);
+        return {p.values, p.node, sampleKeys(p, out), p.sizes};
     }));
     r.add(measure("netrtt", 7, RttOut::Sizes, kBadRttMode, [](RttOut out) -> Results {
         auto t = netrtt(shared(), out);

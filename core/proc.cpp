@@ -15,10 +15,6 @@ namespace zk {
 
 namespace {
 
-void checkMode(int par) {
-    if (par < 0 || par > 3) throw Error("Bad result mode of the processing times.");
-}
-
 // A row of the trace; a trace has fewer than 2^32 rows (it would need hundreds of gigabytes).
 using Row = uint32_t;
 
@@ -268,7 +264,21 @@ bool networkByForwardTime(SharedState& s, const SelectOptions& o, Reserve reserv
     return true;
 }
 
+// The list a result mode keys the samples by, of a result to fill or to read.
+template <class Result>
+auto& keyList(Result& r, ProcOut mode) {
+    switch (mode) {
+    case ProcOut::ByReceiveTime: return r.receiveTime;
+    case ProcOut::ByForwardTime: return r.forwardTime;
+    case ProcOut::Ids:
+    case ProcOut::Sizes: break;
+    }
+    return r.id;
+}
+
 } // namespace
+
+const std::vector<double>& sampleKeys(const ProcResult& r, ProcOut mode) { return keyList(r, mode); }
 
 void NetProcSummary::add(double value, double node, double id) {
     if (count == 0 || value < min) {
@@ -285,17 +295,16 @@ void NetProcSummary::add(double value, double node, double id) {
     ++count;
 }
 
-ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
-    checkMode(par);
+ProcResult procwsp(SharedState& s, const SelectOptions& o, ProcOut mode) {
     if (s.CHECK.on(Switch::StartNodeFilter) && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ) return {};
     ScopedFlag dconly(s.DCONLY, 1, 0);
     const TraceView r(s);
     const TraceColumns& c = s.cols;
     const double node = r.akt;
-    const Mask pakf = typstart(s, o, Mode::NodeForwards);
+    const Mask nodeForwards = typstart(s, o, Mode::NodeForwards);
     const Mask general = typstart(s, o, Mode::General);
     auto isForward = [&](size_t k) {
-        if (!pakf[k] || c.C3[k] != node) return false;
+        if (!nodeForwards[k] || c.C3[k] != node) return false;
         if (r.wired) return c.C1[k] == '-' && c.C9[k] != node && c.C8[k] != -2;
         return r.wireless && c.C1[k] == 'f';
     };
@@ -311,24 +320,30 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
         if (p.recv.size(g) == 0) continue;
         const LatestReceptions latest(c, p.recv, g);
         for (size_t e = p.fwd.start[g]; e < p.fwd.start[g + 1]; ++e) {
-            const auto [pt, rr] = latest.closest(c.C2[p.fwd.rows[e]]);
-            if (pt < 0) continue;
-            value[e] = pt;
-            from[e] = rr;
+            const auto [time, reception] = latest.closest(c.C2[p.fwd.rows[e]]);
+            if (time < 0) continue;
+            value[e] = time;
+            from[e] = reception;
         }
     }
     ProcResult out;
-    reserveLarge(out.pt, nf);
-    reserveLarge(out.nid, nf);
-    if (par == 3) reserveLarge(out.rpak, nf);
+    std::vector<double>& key = keyList(out, mode);
+    reserveLarge(out.values, nf);
+    reserveLarge(key, nf);
+    if (mode == ProcOut::Sizes) reserveLarge(out.sizes, nf);
     auto add = [&](size_t e) {
         if (from[e] == std::numeric_limits<Row>::max()) return;
-        const Row fr = p.fwd.rows[e];
-        out.pt.push_back(value[e]);
-        out.nid.push_back(par == 1 ? c.C2[from[e]] : par == 2 ? c.C2[fr] : static_cast<double>(c.C12[fr]));
-        if (par == 3) out.rpak.push_back(c.C6[fr]);
+        const Row forward = p.fwd.rows[e];
+        out.values.push_back(value[e]);
+        switch (mode) {
+        case ProcOut::ByReceiveTime: key.push_back(c.C2[from[e]]); break;
+        case ProcOut::ByForwardTime: key.push_back(c.C2[forward]); break;
+        case ProcOut::Ids:
+        case ProcOut::Sizes: key.push_back(c.C12[forward]); break;
+        }
+        if (mode == ProcOut::Sizes) out.sizes.push_back(c.C6[forward]);
     };
-    if (par != 2) {
+    if (mode != ProcOut::ByForwardTime) {
         for (size_t e = 0; e < nf; ++e) add(e);
         return out;
     }
@@ -336,54 +351,57 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
     std::vector<Row> next(p.fwd.start.begin(), p.fwd.start.end() - 1);
     for (size_t k = 0; k < c.rows(); ++k)
         if (isForward(k)) add(next[p.ids.find(c.C12[k])]++);
-    sortAlong(out.nid, out.pt);
+    sortAlong(out.forwardTime, out.values);
     return out;
 }
 
-NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
-    checkMode(par);
+ProcResult procnetwsp(SharedState& s, const SelectOptions& o, ProcOut mode) {
     const TraceColumns& c = s.cols;
-    NetProcResult out;
+    ProcResult out;
+    std::vector<double>& key = keyList(out, mode);
+    const bool nodes = mode == ProcOut::Ids || mode == ProcOut::Sizes;
     auto reserve = [&](size_t n) {
-        reserveLarge(out.pt, n);
-        if (par == 0 || par == 3) reserveLarge(out.wnr, n);
-        reserveLarge(out.nid, n);
-        if (par == 3) reserveLarge(out.rpak, n);
+        reserveLarge(out.values, n);
+        if (nodes) reserveLarge(out.node, n);
+        reserveLarge(key, n);
+        if (mode == ProcOut::Sizes) reserveLarge(out.sizes, n);
     };
-    auto add = [&](size_t f, size_t r, size_t source) {
-        out.pt.push_back(c.C2[f] - c.C2[r]);
-        switch (par) {
-        case 0:
-            out.wnr.push_back(c.C3[f]);
-            out.nid.push_back(c.C12[source]);
+    auto add = [&](size_t forward, size_t reception, size_t source) {
+        out.values.push_back(c.C2[forward] - c.C2[reception]);
+        switch (mode) {
+        case ProcOut::Ids:
+            out.node.push_back(c.C3[forward]);
+            key.push_back(c.C12[source]);
             break;
-        case 1: out.nid.push_back(c.C2[r]); break;
-        case 2: out.nid.push_back(c.C2[f]); break;
-        default:
-            out.wnr.push_back(-1);
-            out.nid.push_back(-1);
-            out.rpak.push_back(c.C6[f]);
+        case ProcOut::ByReceiveTime: key.push_back(c.C2[reception]); break;
+        case ProcOut::ByForwardTime: key.push_back(c.C2[forward]); break;
+        case ProcOut::Sizes:
+            out.node.push_back(-1);
+            key.push_back(-1);
+            out.sizes.push_back(c.C6[forward]);
         }
     };
-    if (par == 2 && networkByForwardTime(s, o, reserve, add)) return out;
+    if (mode == ProcOut::ByForwardTime && networkByForwardTime(s, o, reserve, add)) return out;
     networkSamples(s, o, reserve, add);
-    if (par == 1 || par == 2) sortAlong(out.nid, out.pt);
+    if (mode == ProcOut::ByReceiveTime || mode == ProcOut::ByForwardTime) sortAlong(key, out.values);
     return out;
 }
 
-void procnetVisit(SharedState& s, const SelectOptions& o, int par, const NetProcVisitor& visit) {
-    checkMode(par);
+void procnetVisit(SharedState& s, const SelectOptions& o, ProcOut mode, const SampleVisitor& visit) {
     const TraceColumns& c = s.cols;
-    auto each = [&](size_t f, size_t r, size_t source) {
-        const double key = par == 0 ? c.C12[source] : par == 2 ? c.C2[f] : -1.0;
-        visit.sample(c.C2[f] - c.C2[r], key, par == 3 ? c.C6[f] : 0.0);
+    auto each = [&](size_t forward, size_t reception, size_t source) {
+        const double key = mode == ProcOut::Ids             ? c.C12[source]
+                           : mode == ProcOut::ByForwardTime ? c.C2[forward]
+                                                            : -1.0;
+        visit.sample(c.C2[forward] - c.C2[reception], key, mode == ProcOut::Sizes ? c.C6[forward] : 0.0);
     };
-    if (par == 0 || par == 3) return networkSamples(s, o, visit.reserve, each);
-    if (par == 2 && networkByForwardTime(s, o, visit.reserve, each)) return;
+    if (mode == ProcOut::Ids || mode == ProcOut::Sizes) return networkSamples(s, o, visit.reserve, each);
+    if (mode == ProcOut::ByForwardTime && networkByForwardTime(s, o, visit.reserve, each)) return;
     // by a time that the samples have to be sorted by first
-    const NetProcResult r = procnetwsp(s, o, par);
-    visit.reserve(r.pt.size());
-    for (size_t k = 0; k < r.pt.size(); ++k) visit.sample(r.pt[k], r.nid[k], 0.0);
+    const ProcResult r = procnetwsp(s, o, mode);
+    const std::vector<double>& keys = sampleKeys(r, mode);
+    visit.reserve(r.values.size());
+    for (size_t k = 0; k < r.values.size(); ++k) visit.sample(r.values[k], keys[k], 0.0);
 }
 
 NetProcSummary procnetSummary(SharedState& s, const SelectOptions& o) {
@@ -395,16 +413,15 @@ NetProcSummary procnetSummary(SharedState& s, const SelectOptions& o) {
     return sum;
 }
 
-ProcResult procwsp(SharedState& s, int par) {
-    checkMode(par);
+ProcResult procwsp(SharedState& s, ProcOut out) {
     if (s.CHECK.on(Switch::StartNodeFilter) && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ) return {};
-    return procwsp(s, selectOptions(s), par);
+    return procwsp(s, selectOptions(s), out);
 }
 
-NetProcResult procnetwsp(SharedState& s, int par) { return procnetwsp(s, selectOptions(s), par); }
+ProcResult procnetwsp(SharedState& s, ProcOut out) { return procnetwsp(s, selectOptions(s), out); }
 
 NetProcSummary procnetSummary(SharedState& s) { return procnetSummary(s, selectOptions(s)); }
 
-void procnetVisit(SharedState& s, int par, const NetProcVisitor& visit) { procnetVisit(s, selectOptions(s), par, visit); }
+void procnetVisit(SharedState& s, ProcOut out, const SampleVisitor& visit) { procnetVisit(s, selectOptions(s), out, visit); }
 
 } // namespace zk

@@ -2,6 +2,8 @@
 // What the per-packet measures return: lists with one entry per sample, named alike for every
 // measure. Which lists a call fills depends on the measure and its result mode (each measure's
 // header says); a list it does not fill is empty, and so is a list a test leaves out.
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace zk {
@@ -21,5 +23,22 @@ struct MeasureResult {
     std::vector<double> forwardTime{};     // processing times: time of the forward row
     std::vector<double> sizes{};           // packet sizes in bytes
 };
+
+// Who takes the samples of a measure one by one: first the most samples there can be (to
+// reserve room), then each sample: its value, its key (processing times: the key list of the
+// result mode, sampleKeys; 0 where a measure has none) and its size (the sizes modes; 0 in
+// the others).
+struct SampleVisitor {
+    std::function<void(size_t most)> reserve = [](size_t) {};
+    std::function<void(double value, double key, double size)> sample;
+};
+
+// Hands the samples of a result to visit in its order, each with its entry of keys and of
+// sizes (0 where the list is shorter).
+inline void visitResult(const MeasureResult& r, const std::vector<double>& keys, const SampleVisitor& visit) {
+    auto at = [](const std::vector<double>& v, size_t k) { return k < v.size() ? v[k] : 0.0; };
+    visit.reserve(r.values.size());
+    for (size_t k = 0; k < r.values.size(); ++k) visit.sample(r.values[k], at(keys, k), at(r.sizes, k));
+}
 
 } // namespace zk

@@ -13,28 +13,23 @@ DelayResult CoreOnState::wezdel(Handles*, DelayOut out) { return zk::wezdel(st_,
 HopResult CoreOnState::nethop(Handles*, HopOut out) { return zk::nethop(st_, out); }
 HopResult CoreOnState::wezhop(Handles*, HopOut out) { return zk::wezhop(st_, out); }
 
-NetProcResult CoreOnState::procnetwsp(Handles*, ProcOut out) {
-    return zk::procnetwsp(st_, static_cast<int>(out));
-}
+ProcResult CoreOnState::procnetwsp(Handles*, ProcOut out) { return zk::procnetwsp(st_, out); }
 // Without a faster way of its own, a core reduces the samples of procnetwsp.
 NetProcSummary AnalysisCore::procnetSummary(Handles* handles) {
-    const NetProcResult r = procnetwsp(handles, ProcOut::Ids);
+    const ProcResult r = procnetwsp(handles, ProcOut::Ids);
     NetProcSummary sum;
-    for (size_t k = 0; k < r.pt.size(); ++k) sum.add(r.pt[k], r.wnr[k], r.nid[k]);
+    for (size_t k = 0; k < r.values.size(); ++k) sum.add(r.values[k], r.node[k], r.id[k]);
     return sum;
 }
 NetProcSummary CoreOnState::procnetSummary(Handles*) { return zk::procnetSummary(st_); }
-void AnalysisCore::procnetVisit(Handles* handles, ProcOut out, const NetProcVisitor& visit) {
-    const NetProcResult r = procnetwsp(handles, out);
-    // a list the mode does not fill gives 0
-    auto at = [](const std::vector<double>& v, size_t k) { return k < v.size() ? v[k] : 0.0; };
-    visit.reserve(r.pt.size());
-    for (size_t k = 0; k < r.pt.size(); ++k) visit.sample(r.pt[k], at(r.nid, k), at(r.rpak, k));
+void AnalysisCore::procnetVisit(Handles* handles, ProcOut out, const SampleVisitor& visit) {
+    const ProcResult r = procnetwsp(handles, out);
+    visitResult(r, sampleKeys(r, out), visit);
 }
-void CoreOnState::procnetVisit(Handles*, ProcOut out, const NetProcVisitor& visit) {
-    zk::procnetVisit(st_, static_cast<int>(out), visit);
+void CoreOnState::procnetVisit(Handles*, ProcOut out, const SampleVisitor& visit) {
+    zk::procnetVisit(st_, out, visit);
 }
-ProcResult CoreOnState::procwsp(Handles*, ProcOut out) { return zk::procwsp(st_, static_cast<int>(out)); }
+ProcResult CoreOnState::procwsp(Handles*, ProcOut out) { return zk::procwsp(st_, out); }
 
 RttResult CoreOnState::netrtt(Handles*, RttOut out) { return zk::netrtt(st_, out); }
 RttResult CoreOnState::wezrtt(Handles*, RttOut out) { return zk::wezrtt(st_, out); }

@@ -18,14 +18,6 @@ namespace zk {
 struct SharedState;
 class Handles;
 
-// Result modes of procwsp and procnetwsp (core/proc.h).
-enum class ProcOut {
-    Ids = 0,        // procwsp: nid the packet id; procnetwsp: wnr the node, nid the packet id
-    Reception = 1,  // nid the reception time, sorted by it
-    Forward = 2,    // nid the forward time, sorted by it
-    Sizes = 3,      // rpak the size of the forward row
-};
-
 class AnalysisCore {
 public:
     virtual ~AnalysisCore() = default;
@@ -40,13 +32,14 @@ public:
     virtual DelayResult wezdel(Handles* handles, DelayOut out) = 0;
     virtual HopResult nethop(Handles* handles, HopOut out) = 0;
     virtual HopResult wezhop(Handles* handles, HopOut out) = 0;
-    virtual NetProcResult procnetwsp(Handles* handles, ProcOut out) = 0;
+    virtual ProcResult procnetwsp(Handles* handles, ProcOut out) = 0;
     // Count, sum and extremes of the samples of procnetwsp(handles, ProcOut::Ids), without
     // keeping the samples; unless a core has a faster way, reduced from those samples.
     virtual NetProcSummary procnetSummary(Handles* handles);
-    // The samples of procnetwsp(handles, out) one by one in its order (processing time, nid,
-    // rpak in the sizes mode); unless a core has a faster way, walked from those lists.
-    virtual void procnetVisit(Handles* handles, ProcOut out, const NetProcVisitor& visit);
+    // The samples of procnetwsp(handles, out) one by one in its order (processing time, the
+    // key of the mode, the size in the sizes mode); unless a core has a faster way, walked
+    // from its lists.
+    virtual void procnetVisit(Handles* handles, ProcOut out, const SampleVisitor& visit);
     virtual ProcResult procwsp(Handles* handles, ProcOut out) = 0;
     virtual RttResult netrtt(Handles* handles, RttOut out) = 0;
     virtual RttResult wezrtt(Handles* handles, RttOut out) = 0;
@@ -66,9 +59,9 @@ public:
     DelayResult wezdel(Handles* handles, DelayOut out) override;
     HopResult nethop(Handles* handles, HopOut out) override;
     HopResult wezhop(Handles* handles, HopOut out) override;
-    NetProcResult procnetwsp(Handles* handles, ProcOut out) override;
+    ProcResult procnetwsp(Handles* handles, ProcOut out) override;
     NetProcSummary procnetSummary(Handles* handles) override;
-    void procnetVisit(Handles* handles, ProcOut out, const NetProcVisitor& visit) override;
+    void procnetVisit(Handles* handles, ProcOut out, const SampleVisitor& visit) override;
     ProcResult procwsp(Handles* handles, ProcOut out) override;
     RttResult netrtt(Handles* handles, RttOut out) override;
     RttResult wezrtt(Handles* handles, RttOut out) override;

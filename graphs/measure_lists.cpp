@@ -1,73 +1,29 @@
 #include "graphs/measure_lists.h"
 
-#include <utility>
-
 namespace zk {
 
-MeasureLists measureLists(CoreOps& core, Measure m, int mode, Handles* h) {
-    MeasureLists l;
+MeasureResult measureLists(CoreOps& core, Measure m, ResultMode mode, Handles* h) {
     switch (m) {
-    case Measure::NetDelay:
-    case Measure::PairDelay: {
-        const auto out = static_cast<DelayOut>(mode);
-        DelayResult d = m == Measure::NetDelay ? core.netdel(h, out) : core.wezdel(h, out);
-        l.values = std::move(d.values);
-        l.id = std::move(d.id);
-        l.sendTime = std::move(d.sendTime);
-        l.receiveTime = std::move(d.receiveTime);
-        l.sizes = std::move(d.sizes);
-        break;
+    case Measure::NetDelay: return core.netdel(h, std::get<DelayOut>(mode));
+    case Measure::PairDelay: return core.wezdel(h, std::get<DelayOut>(mode));
+    case Measure::NetHops: return core.nethop(h, std::get<HopOut>(mode));
+    case Measure::PairHops: return core.wezhop(h, std::get<HopOut>(mode));
+    case Measure::NodeProc: return core.procwsp(h, std::get<ProcOut>(mode));
+    case Measure::NetProc: return core.procnetwsp(h, std::get<ProcOut>(mode));
+    case Measure::NetRtt: return core.netrtt(h, std::get<RttOut>(mode));
+    case Measure::PairRtt: return core.wezrtt(h, std::get<RttOut>(mode));
     }
-    case Measure::NetHops:
-    case Measure::PairHops: {
-        const auto out = static_cast<HopOut>(mode);
-        HopResult r = m == Measure::NetHops ? core.nethop(h, out) : core.wezhop(h, out);
-        l.hopsReceived = std::move(r.hopsReceived);
-        l.hopsForwarded = std::move(r.hopsForwarded);
-        l.id = std::move(r.id);
-        l.sendTime = std::move(r.sendTime);
-        l.receiveTime = std::move(r.receiveTime);
-        break;
-    }
-    case Measure::NodeProc: {
-        ProcResult p = core.procwsp(h, static_cast<ProcOut>(mode));
-        l.values = std::move(p.pt);
-        l.key = std::move(p.nid);
-        l.sizes = std::move(p.rpak);
-        break;
-    }
-    case Measure::NetProc: {
-        NetProcResult p = core.procnetwsp(h, static_cast<ProcOut>(mode));
-        l.values = std::move(p.pt);
-        l.key = std::move(p.nid);
-        l.sizes = std::move(p.rpak);
-        break;
-    }
-    case Measure::NetRtt:
-    case Measure::PairRtt: {
-        const auto out = static_cast<RttOut>(mode);
-        RttResult r = m == Measure::NetRtt ? core.netrtt(h, out) : core.wezrtt(h, out);
-        l.values = std::move(r.values);
-        l.id = std::move(r.id);
-        l.sendTime = std::move(r.sendTime);
-        l.receiveTime = std::move(r.receiveTime);
-        l.sizes = std::move(r.sizes);
-        break;
-    }
-    }
-    return l;
+    return {};
 }
 
-void visitSamples(CoreOps& core, Measure m, int mode, Handles* h, const SampleVisit& visit) {
+void visitSamples(CoreOps& core, Measure m, ResultMode mode, Handles* h, const SampleVisitor& visit) {
     if (m == Measure::NetProc) {
-        core.procnetVisit(h, static_cast<ProcOut>(mode), visit);
+        core.procnetVisit(h, std::get<ProcOut>(mode), visit);
         return;
     }
-    const MeasureLists l = measureLists(core, m, mode, h);
-    // a list the measure or its mode does not fill gives 0
-    auto at = [](const std::vector<double>& v, size_t k) { return k < v.size() ? v[k] : 0.0; };
-    visit.reserve(l.values.size());
-    for (size_t k = 0; k < l.values.size(); ++k) visit.sample(l.values[k], at(l.key, k), at(l.sizes, k));
+    const MeasureResult r = measureLists(core, m, mode, h);
+    static const std::vector<double> none;   // no key: 0
+    visitResult(r, isProcessing(m) ? sampleKeys(r, std::get<ProcOut>(mode)) : none, visit);
 }
 
 } // namespace zk

@@ -124,8 +124,8 @@ void proc(SharedState& s, Handles& h) {
     // The measure marks node processing while it computes; the mark ends with the panel.
     ScopedFlag dconly(s.DCONLY, val(s.DCONLY));
     const ProcResult p = CoreFor(s).get().procwsp(&h, ProcOut::Ids);
-    showExtremes(s, h, {"minproc", "maxproc", "avgproc"}, p.pt,
-                 [&](size_t i) { return withId(p.nid[i]); });
+    showExtremes(s, h, {"minproc", "maxproc", "avgproc"}, p.values,
+                 [&](size_t i) { return withId(p.id[i]); });
     zapisz_info(s, &h);
 }
 

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
         note("wezhop par 1", [&] { return best([&] { wezhop(s, o, HopOut::Received); }); });
         s.CHECK.set(Switch::StartNodeFilter, 0);
         s.AKTWEZ = RouterA;
-        note("procwsp par 1 (bottleneck router)", [&] { return best([&] { procwsp(s, o, 1); }); });
-        note("procnetwsp par 1", [&] { return best([&] { procnetwsp(s, o, 1); }); });
+        note("procwsp par 1 (bottleneck router)", [&] { return best([&] { procwsp(s, o, ProcOut::ByReceiveTime); }); });
+        note("procnetwsp par 1", [&] { return best([&] { procnetwsp(s, o, ProcOut::ByReceiveTime); }); });
         s.AKTWEZ = 0;
         s.NET = 1;
         note("netrtt par 1", [&] { return best([&] { netrtt(s, o, RttOut::Times); }); });

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     std::printf("%-34s %12s %10s %14s\n", "", "samples", "seconds", "ns per sample");
     for (int par = 0; par <= 3; ++par) {
         size_t n = 0;
-        const double sec = timed(runs, [&] { n = zk::procnetwsp(s, o, par).pt.size(); });
+        const double sec = timed(runs, [&] { n = zk::procnetwsp(s, o, static_cast<zk::ProcOut>(par)).values.size(); });
         const std::string what = "procnetwsp par " + std::to_string(par);
         std::printf("%-34s %12zu %10.3f %14.1f\n", what.c_str(), n, sec, sec * 1e9 / static_cast<double>(std::max<size_t>(n, 1)));
     }

@@ -116,10 +116,13 @@ void measured(CoreOps& core, Handles* h, const BandedMember& m, const PlacedVisi
         return;
     }
     Placed p;
-    MeasureLists l = measureLists(core, m.measure, m.resultMode, h);
+    MeasureResult l = measureLists(core, m.measure, m.resultMode, h);
     p.values = std::move(l.values);
-    if (isProcessing(m.measure)) p.times = std::move(l.key);
-    else p.times = std::move(m.reference == ReferenceTime::Send ? l.sendTime : l.receiveTime);
+    switch (m.reference) {
+    case ReferenceTime::Send: p.times = std::move(l.sendTime); break;
+    case ReferenceTime::Receive: p.times = std::move(l.receiveTime); break;
+    case ReferenceTime::Forward: p.times = std::move(l.forwardTime); break;
+    }
     if (m.transform == Transform::Jitter) p = jitterOf(p);
     for (size_t k = 0; k < p.values.size(); ++k) visit(p.values[k], p.times[k]);
 }

@@ -57,7 +57,7 @@ struct BandedMember {
     BandedFlags flags;
     ThroughputRows rows = ThroughputRows::SourceSends;
     Measure measure = Measure::NetDelay;  // the measure that gives the values
-    int resultMode = 1;     // the measure's result mode
+    ResultMode resultMode{};   // the measure's result mode
     ReferenceTime reference = ReferenceTime::Send;
     Transform transform = Transform::None;
     Stat aggregate = Stat::Mean;   // of the values of an interval, and of the interval

@@ -203,19 +203,19 @@ struct SizedValues {
 SizedValues measure(CoreOps& core, const SizeCommand& row, Handles* h) {
     const bool node = row.scope == Scope::Node;
     Measure m = Measure::NetDelay;
-    int mode = 0;
+    ResultMode mode = DelayOut::Sizes;
     switch (row.source) {
     case SizeSource::Delay:
         m = node ? Measure::PairDelay : Measure::NetDelay;
-        mode = static_cast<int>(DelayOut::Sizes);
+        mode = DelayOut::Sizes;
         break;
     case SizeSource::Processing:
         m = node ? Measure::NodeProc : Measure::NetProc;
-        mode = static_cast<int>(ProcOut::Sizes);
+        mode = ProcOut::Sizes;
         break;
     case SizeSource::Rtt:
         m = node ? Measure::PairRtt : Measure::NetRtt;
-        mode = static_cast<int>(RttOut::Sizes);
+        mode = RttOut::Sizes;
         break;
     case SizeSource::Throughput: return {};
     }

@@ -10,14 +10,14 @@ namespace zk {
 namespace {
 
 // The list of a measure call that a field names; nothing for a field of another measure.
-std::vector<double>* field(MeasureLists& l, Measure m, Field f) {
+std::vector<double>* field(MeasureResult& l, Measure m, Field f) {
     const bool delay = m == Measure::NetDelay || m == Measure::PairDelay;
     const bool rtt = m == Measure::NetRtt || m == Measure::PairRtt;
     switch (f) {
     case Field::Id: return &l.id;
     case Field::SendTime: return &l.sendTime;
     case Field::ReceiveTime: return &l.receiveTime;
-    case Field::Key: return &l.key;
+    case Field::ForwardTime: return &l.forwardTime;
     case Field::Delay:
     case Field::Jitter: return delay ? &l.values : nullptr;
     case Field::HopsReceived: return &l.hopsReceived;
@@ -40,7 +40,7 @@ Binning binning(const SharedState& st, const CommandCall& call) {
 // A histogram or a distribution of the measure's values (or of the jitter of its delays):
 // the values alone are asked for.
 Series spreadValues(SharedState& st, CoreOps& core, const MeasureCommand& row, const CommandCall& call) {
-    MeasureLists none;
+    MeasureResult none;
     if (field(none, row.measure, row.y) != &none.values) return {};
     std::vector<double> values;
     visitSamples(core, row.measure, row.mode, call.handles,
@@ -81,8 +81,8 @@ Frame2D frameOf(const SharedState& st, const MeasureCommand& row, const CommandC
 
 Series measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, const CommandCall& call) {
     if (!isSeries(row.shape)) return spreadValues(st, core, row, call);
-    if (isProcessing(row.measure) && row.x == Field::Key && row.y == Field::ProcTime) {
-        // processing times by their key: the two lists alone
+    if (isProcessing(row.measure) && row.y == Field::ProcTime) {
+        // processing times by the key of their result mode (the row's x): the two lists alone
         std::vector<double> keys, times;
         visitSamples(core, row.measure, row.mode, call.handles,
                      {.reserve =
@@ -98,7 +98,7 @@ Series measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, 
         if (times.empty()) return {};
         return shapeSeries(row.shape, std::move(keys), std::move(times));
     }
-    MeasureLists l = measureLists(core, row.measure, row.mode, call.handles);
+    MeasureResult l = measureLists(core, row.measure, row.mode, call.handles);
     std::vector<double>* ys = field(l, row.measure, row.y);
     if (!ys || ys->empty()) return {};
     // the lists become the points (a list that is both x and y is copied once)

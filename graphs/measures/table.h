@@ -13,9 +13,9 @@ namespace zk {
 enum class Field {
     Id,            // packet id (of the data packet for round-trip times)
     SendTime,      // send time
-    ReceiveTime,   // receive time (of the acknowledgement for round-trip times)
-    Key,           // processing times: the key of the result mode (packet id, reception or
-                   // forward time)
+    ReceiveTime,   // receive time (of the acknowledgement for round-trip times; of the reception
+                   // a processing time runs from)
+    ForwardTime,   // forward time (processing times)
     Delay,         // end-to-end delay
     Jitter,        // |d(k+1) - d(k)| of the delays in the order returned
     HopsReceived,  // receptions at intermediate nodes
@@ -41,7 +41,7 @@ struct MeasureFlags {
 struct MeasureCommand {
     const char* tag;
     Measure measure;
-    int mode;              // the measure's result mode
+    ResultMode mode;       // the measure's result mode
     Field x;               // series: the x values; histograms and distributions: as y
     Field y;               // the values
     Shape shape;

@@ -26,7 +26,7 @@ public:
     std::function<void(const std::string& call)> asked;
     zk::DelayResult delays;
     zk::HopResult hops;
-    zk::NetProcResult netProc;
+    zk::ProcResult netProc;
     zk::ProcResult nodeProc;
     zk::RttResult rtts;
 
@@ -43,7 +43,7 @@ public:
     zk::DelayResult wezdel(zk::Handles*, zk::DelayOut o) override { return log("wezdel", o, delays); }
     zk::HopResult nethop(zk::Handles*, zk::HopOut o) override { return log("nethop", o, hops); }
     zk::HopResult wezhop(zk::Handles*, zk::HopOut o) override { return log("wezhop", o, hops); }
-    zk::NetProcResult procnetwsp(zk::Handles*, zk::ProcOut o) override { return log("procnetwsp", o, netProc); }
+    zk::ProcResult procnetwsp(zk::Handles*, zk::ProcOut o) override { return log("procnetwsp", o, netProc); }
     zk::ProcResult procwsp(zk::Handles*, zk::ProcOut o) override { return log("procwsp", o, nodeProc); }
     zk::RttResult netrtt(zk::Handles*, zk::RttOut o) override { return log("netrtt", o, rtts); }
     zk::RttResult wezrtt(zk::Handles*, zk::RttOut o) override { return log("wezrtt", o, rtts); }

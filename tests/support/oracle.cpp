@@ -192,36 +192,37 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
         std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
             return std::pair{p.forwardTime[x], p.row[x]} < std::pair{p.forwardTime[y], p.row[y]};
         });
-        return {.pt = take(p.values, order), .nid = take(p.forwardTime, order), .rpak = {}};
+        return {.values = take(p.values, order), .forwardTime = take(p.forwardTime, order)};
     }
-    r.pt = p.values;
-    r.nid = par == 1 ? p.receiveTime : p.id;
-    if (par == 3) r.rpak = p.size;
+    r.values = p.values;
+    if (par == 1) r.receiveTime = p.receiveTime;
+    else r.id = p.id;
+    if (par == 3) r.sizes = p.size;
     return r;
 }
 
-NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
+ProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
     const Scope sc = Scope::Network;
     const RowList F = networkForwards(s, o, sc, [](size_t) { return true; });
     const RowList R = rowsOf(zk::typstart(s, o, Mode::General, sc), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; });
     const reference::Samples p =
         reference::networkProcessing(traceOf(s), rowsOf(zk::typstart(s, o, Mode::SourceSends, sc)), F, R);
-    NetProcResult r;
-    r.pt = p.values;
+    ProcResult r;
+    r.values = p.values;
     if (par == 0) {
-        r.wnr = p.node;
-        r.nid = p.id;
+        r.node = p.node;
+        r.id = p.id;
     }
     if (par == 1 || par == 2) {
         const Col& key = par == 1 ? p.receiveTime : p.forwardTime;
         const std::vector<size_t> order = stableOrder(key);
-        r.pt = take(p.values, order);
-        r.nid = take(key, order);
+        r.values = take(p.values, order);
+        (par == 1 ? r.receiveTime : r.forwardTime) = take(key, order);
     }
     if (par == 3) {
-        r.rpak = p.size;
-        r.wnr = r.nid = Col(p.values.size(), -1);
+        r.sizes = p.size;
+        r.node = r.id = Col(p.values.size(), -1);
     }
     return r;
 }

@@ -18,7 +18,7 @@ zk::DelayResult wezdel(zk::SharedState& s, const zk::SelectOptions& o, int par);
 zk::HopResult nethop(zk::SharedState& s, const zk::SelectOptions& o, int par);
 zk::HopResult wezhop(zk::SharedState& s, const zk::SelectOptions& o, int par);
 zk::ProcResult procwsp(zk::SharedState& s, const zk::SelectOptions& o, int par);
-zk::NetProcResult procnetwsp(zk::SharedState& s, const zk::SelectOptions& o, int par);
+zk::ProcResult procnetwsp(zk::SharedState& s, const zk::SelectOptions& o, int par);
 zk::RttResult netrtt(zk::SharedState& s, const zk::SelectOptions& o, int par);
 zk::RttResult wezrtt(zk::SharedState& s, const zk::SelectOptions& o, int par);
 std::vector<double> usunpowt(std::vector<double> x);

@@ -40,6 +40,16 @@ void compare(const SharedState& base, const SelectOptions& o, Real real, Slow sl
 
 size_t filled = 0;   // samples seen, so a generator that yields nothing is noticed
 
+// Two processing-time results alike in every list: the lists a mode leaves empty too.
+void expectSameProc(const ProcResult& x, const ProcResult& y) {
+    EXPECT_EQ(x.values, y.values);
+    EXPECT_EQ(x.node, y.node);
+    EXPECT_EQ(x.id, y.id);
+    EXPECT_EQ(x.receiveTime, y.receiveTime);
+    EXPECT_EQ(x.forwardTime, y.forwardTime);
+    EXPECT_EQ(x.sizes, y.sizes);
+}
+
 } // namespace
 
 class Differential : public ::testing::TestWithParam<Layout> {};
@@ -105,22 +115,18 @@ TEST_P(Differential, MeasuresMatchTheirLiteralSteps) {
             }
             for (int par = 0; par <= 3; ++par) {
                 SCOPED_TRACE("par " + std::to_string(par));
-                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return procwsp(t, p, par); },
+                const auto procOut = static_cast<ProcOut>(par);
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return procwsp(t, p, procOut); },
                         [&](SharedState& t, const SelectOptions& p) { return oracle::procwsp(t, p, par); },
                         [&](const ProcResult& x, const ProcResult& y) {
-                            EXPECT_EQ(x.pt, y.pt);
-                            EXPECT_EQ(x.nid, y.nid);
-                            EXPECT_EQ(x.rpak, y.rpak);
-                            procs += x.pt.size();
+                            expectSameProc(x, y);
+                            procs += x.values.size();
                         });
-                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return procnetwsp(t, p, par); },
+                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return procnetwsp(t, p, procOut); },
                         [&](SharedState& t, const SelectOptions& p) { return oracle::procnetwsp(t, p, par); },
-                        [&](const NetProcResult& x, const NetProcResult& y) {
-                            EXPECT_EQ(x.pt, y.pt);
-                            EXPECT_EQ(x.wnr, y.wnr);
-                            EXPECT_EQ(x.nid, y.nid);
-                            EXPECT_EQ(x.rpak, y.rpak);
-                            netprocs += x.pt.size();
+                        [&](const ProcResult& x, const ProcResult& y) {
+                            expectSameProc(x, y);
+                            netprocs += x.values.size();
                         });
             }
         }
@@ -154,48 +160,44 @@ TEST_P(Differential, ProcessingTimesWithHeavilySharedIds) {
         for (int par = 0; par <= 3; ++par) {
             SCOPED_TRACE("par " + std::to_string(par));
             SharedState a = s, b = s;
-            const ProcResult x = procwsp(a, o, par), y = oracle::procwsp(b, o, par);
-            EXPECT_EQ(x.pt, y.pt);
-            EXPECT_EQ(x.nid, y.nid);
-            EXPECT_EQ(x.rpak, y.rpak);
+            const auto out = static_cast<ProcOut>(par);
+            const ProcResult x = procwsp(a, o, out), y = oracle::procwsp(b, o, par);
+            expectSameProc(x, y);
             EXPECT_EQ(a.DCONLY, b.DCONLY);
-            procs += x.pt.size();
-            const NetProcResult n = procnetwsp(a, o, par), m = oracle::procnetwsp(b, o, par);
-            EXPECT_EQ(n.pt, m.pt);
-            EXPECT_EQ(n.wnr, m.wnr);
-            EXPECT_EQ(n.nid, m.nid);
-            EXPECT_EQ(n.rpak, m.rpak);
-            netprocs += n.pt.size();
+            procs += x.values.size();
+            const ProcResult n = procnetwsp(a, o, out), m = oracle::procnetwsp(b, o, par);
+            expectSameProc(n, m);
+            netprocs += n.values.size();
             // the samples one by one, without the lists: the same in the same order
-            std::vector<double> pt, key, size;
-            procnetVisit(a, o, par, {.reserve = [&](size_t most) { pt.reserve(most); },
+            std::vector<double> values, key, size;
+            procnetVisit(a, o, out, {.reserve = [&](size_t most) { values.reserve(most); },
                                      .sample = [&](double v, double k, double z) {
-                                         pt.push_back(v);
+                                         values.push_back(v);
                                          key.push_back(k);
                                          size.push_back(z);
                                      }});
-            EXPECT_EQ(pt, m.pt);
-            EXPECT_EQ(key, m.nid);
-            EXPECT_EQ(size, par == 3 ? m.rpak : std::vector<double>(m.pt.size(), 0.0));
+            EXPECT_EQ(values, m.values);
+            EXPECT_EQ(key, sampleKeys(m, out));
+            EXPECT_EQ(size, out == ProcOut::Sizes ? m.sizes : std::vector<double>(m.values.size(), 0.0));
         }
         // the panel's reduction: the same count, sum in order, and first extremes
         SharedState a = s, b = s;
         const NetProcSummary sum = procnetSummary(a, o);
-        const NetProcResult m = oracle::procnetwsp(b, o, 0);
-        ASSERT_EQ(sum.count, m.pt.size());
+        const ProcResult m = oracle::procnetwsp(b, o, 0);
+        ASSERT_EQ(sum.count, m.values.size());
         double total = 0;
-        for (double v : m.pt) total += v;
+        for (double v : m.values) total += v;
         EXPECT_EQ(sum.sum, total);
-        if (m.pt.empty()) continue;
+        if (m.values.empty()) continue;
         ++summaries;
-        const size_t lo = static_cast<size_t>(std::min_element(m.pt.begin(), m.pt.end()) - m.pt.begin());
-        const size_t hi = static_cast<size_t>(std::max_element(m.pt.begin(), m.pt.end()) - m.pt.begin());
-        EXPECT_EQ(sum.min, m.pt[lo]);
-        EXPECT_EQ(sum.minNode, m.wnr[lo]);
-        EXPECT_EQ(sum.minId, m.nid[lo]);
-        EXPECT_EQ(sum.max, m.pt[hi]);
-        EXPECT_EQ(sum.maxNode, m.wnr[hi]);
-        EXPECT_EQ(sum.maxId, m.nid[hi]);
+        const size_t lo = static_cast<size_t>(std::min_element(m.values.begin(), m.values.end()) - m.values.begin());
+        const size_t hi = static_cast<size_t>(std::max_element(m.values.begin(), m.values.end()) - m.values.begin());
+        EXPECT_EQ(sum.min, m.values[lo]);
+        EXPECT_EQ(sum.minNode, m.node[lo]);
+        EXPECT_EQ(sum.minId, m.id[lo]);
+        EXPECT_EQ(sum.max, m.values[hi]);
+        EXPECT_EQ(sum.maxNode, m.node[hi]);
+        EXPECT_EQ(sum.maxId, m.id[hi]);
         if (HasFailure()) break;
     }
     EXPECT_GT(procs, 20u);

@@ -192,10 +192,10 @@ TEST(Hops, NetworkCountsIgnoreALeftOverNodePair) {
     const HopResult h = nethop(s, {}, HopOut::Both);
     EXPECT_EQ(h.hopsReceived, (D{1}));
     EXPECT_EQ(h.hopsForwarded, (D{1}));
-    const NetProcResult p = procnetwsp(s, {}, 0);
-    ASSERT_EQ(p.pt.size(), 1u);
-    EXPECT_NEAR(p.pt[0], 0.1, 1e-12);
-    EXPECT_EQ(p.wnr, (D{1}));
+    const ProcResult p = procnetwsp(s, {}, ProcOut::Ids);
+    ASSERT_EQ(p.values.size(), 1u);
+    EXPECT_NEAR(p.values[0], 0.1, 1e-12);
+    EXPECT_EQ(p.node, (D{1}));
 }
 
 // ---- processing times
@@ -207,14 +207,14 @@ TEST(ProcessingTimes, AtTheCurrentNode) {
         rcv(2.0, 0, 1, 0, 2, 3), deq(2.0, 1, 2, 0, 2, 3),                            // same instant: 0
     });
     s.AKTWEZ = 1;
-    const ProcResult p0 = procwsp(s, {}, 0);
-    EXPECT_EQ(p0.nid, (D{1, 3}));
-    EXPECT_NEAR(p0.pt[0], 0.3, 1e-12);
-    EXPECT_EQ(p0.pt[1], 0.0);
-    EXPECT_TRUE(p0.rpak.empty());
-    EXPECT_EQ(procwsp(s, {}, 1).nid, (D{1.0, 2.0}));
-    EXPECT_EQ(procwsp(s, {}, 2).nid, (D{1.3, 2.0}));
-    EXPECT_EQ(procwsp(s, {}, 3).rpak, (D{100, 100}));
+    const ProcResult p0 = procwsp(s, {}, ProcOut::Ids);
+    EXPECT_EQ(p0.id, (D{1, 3}));
+    EXPECT_NEAR(p0.values[0], 0.3, 1e-12);
+    EXPECT_EQ(p0.values[1], 0.0);
+    EXPECT_TRUE(p0.sizes.empty());
+    EXPECT_EQ(procwsp(s, {}, ProcOut::ByReceiveTime).receiveTime, (D{1.0, 2.0}));
+    EXPECT_EQ(procwsp(s, {}, ProcOut::ByForwardTime).forwardTime, (D{1.3, 2.0}));
+    EXPECT_EQ(procwsp(s, {}, ProcOut::Sizes).sizes, (D{100, 100}));
     EXPECT_EQ(s.DCONLY, 0.0);
 }
 
@@ -224,37 +224,37 @@ TEST(ProcessingTimes, RepeatedReceptionsAndLoops) {
         deq(0.9, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), rcv(1.2, 3, 1, 0, 2, 1), deq(1.5, 1, 2, 0, 2, 1),
     });
     twice.AKTWEZ = 1;
-    const ProcResult p = procwsp(twice, {}, 1);
-    ASSERT_EQ(p.pt.size(), 1u);
-    EXPECT_NEAR(p.pt[0], 0.3, 1e-12);
-    EXPECT_EQ(p.nid, (D{1.2}));
-    const NetProcResult n = procnetwsp(twice, {}, 1);   // the network takes the later one too
-    ASSERT_EQ(n.pt.size(), 1u);
-    EXPECT_NEAR(n.pt[0], 0.3, 1e-12);
-    EXPECT_EQ(n.nid, (D{1.2}));
+    const ProcResult p = procwsp(twice, {}, ProcOut::ByReceiveTime);
+    ASSERT_EQ(p.values.size(), 1u);
+    EXPECT_NEAR(p.values[0], 0.3, 1e-12);
+    EXPECT_EQ(p.receiveTime, (D{1.2}));
+    const ProcResult n = procnetwsp(twice, {}, ProcOut::ByReceiveTime);   // the network takes the later one too
+    ASSERT_EQ(n.values.size(), 1u);
+    EXPECT_NEAR(n.values[0], 0.3, 1e-12);
+    EXPECT_EQ(n.receiveTime, (D{1.2}));
     // received 1.0, forwarded 1.1, received again 2.0, forwarded again 2.2
     SharedState loop = wired({
         deq(0.9, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), deq(1.1, 1, 3, 0, 2, 1), rcv(1.5, 1, 3, 0, 2, 1),
         deq(1.9, 3, 1, 0, 2, 1), rcv(2.0, 3, 1, 0, 2, 1), deq(2.2, 1, 2, 0, 2, 1),
     });
     loop.AKTWEZ = 1;
-    const ProcResult l = procwsp(loop, {}, 2);
-    ASSERT_EQ(l.pt.size(), 1u);                      // the second forward, once
-    EXPECT_NEAR(l.pt[0], 0.2, 1e-12);
-    EXPECT_EQ(l.nid, (D{2.2}));
-    const NetProcResult ln = procnetwsp(loop, {}, 0);  // node sequences 1 3 1 / 1 3 1: one to one
-    ASSERT_EQ(ln.pt.size(), 3u);
-    EXPECT_NEAR(ln.pt[0], 0.1, 1e-12);
-    EXPECT_NEAR(ln.pt[1], 0.4, 1e-12);
-    EXPECT_NEAR(ln.pt[2], 0.2, 1e-12);
-    EXPECT_EQ(ln.wnr, (D{1, 3, 1}));
-    const NetProcResult l3 = procnetwsp(loop, {}, 3);
-    EXPECT_EQ(l3.wnr, (D{-1, -1, -1}));
-    EXPECT_EQ(l3.nid, (D{-1, -1, -1}));
-    EXPECT_EQ(l3.rpak, (D{100, 100, 100}));
-    const NetProcResult l2 = procnetwsp(loop, {}, 2);
-    EXPECT_EQ(l2.nid, (D{1.1, 1.9, 2.2}));
-    EXPECT_TRUE(l2.wnr.empty());
+    const ProcResult l = procwsp(loop, {}, ProcOut::ByForwardTime);
+    ASSERT_EQ(l.values.size(), 1u);                      // the second forward, once
+    EXPECT_NEAR(l.values[0], 0.2, 1e-12);
+    EXPECT_EQ(l.forwardTime, (D{2.2}));
+    const ProcResult ln = procnetwsp(loop, {}, ProcOut::Ids);  // node sequences 1 3 1 / 1 3 1: one to one
+    ASSERT_EQ(ln.values.size(), 3u);
+    EXPECT_NEAR(ln.values[0], 0.1, 1e-12);
+    EXPECT_NEAR(ln.values[1], 0.4, 1e-12);
+    EXPECT_NEAR(ln.values[2], 0.2, 1e-12);
+    EXPECT_EQ(ln.node, (D{1, 3, 1}));
+    const ProcResult l3 = procnetwsp(loop, {}, ProcOut::Sizes);
+    EXPECT_EQ(l3.node, (D{-1, -1, -1}));
+    EXPECT_EQ(l3.id, (D{-1, -1, -1}));
+    EXPECT_EQ(l3.sizes, (D{100, 100, 100}));
+    const ProcResult l2 = procnetwsp(loop, {}, ProcOut::ByForwardTime);
+    EXPECT_EQ(l2.forwardTime, (D{1.1, 1.9, 2.2}));
+    EXPECT_TRUE(l2.node.empty());
 }
 
 TEST(ProcessingTimes, EachPacketOnce) {
@@ -268,22 +268,22 @@ TEST(ProcessingTimes, EachPacketOnce) {
     });
     s.AKTWEZ = 1;
     // the forward at 1.3 has later receptions (no sample); the one at 5.1 yields one sample
-    const ProcResult p = procwsp(s, {}, 1);
-    EXPECT_EQ(p.nid, (D{5.05}));
-    ASSERT_EQ(p.pt.size(), 1u);
-    EXPECT_NEAR(p.pt[0], 0.05, 1e-12);
+    const ProcResult p = procwsp(s, {}, ProcOut::ByReceiveTime);
+    EXPECT_EQ(p.receiveTime, (D{5.05}));
+    ASSERT_EQ(p.values.size(), 1u);
+    EXPECT_NEAR(p.values[0], 0.05, 1e-12);
     // two source rows of id 1: the id once, each forward from the latest reception at its node
-    const NetProcResult n = procnetwsp(s, {}, 0);
-    EXPECT_EQ(n.wnr, (D{1, 2, 1}));
-    EXPECT_EQ(n.nid, (D{1, 1, 1}));
+    const ProcResult n = procnetwsp(s, {}, ProcOut::Ids);
+    EXPECT_EQ(n.node, (D{1, 2, 1}));
+    EXPECT_EQ(n.id, (D{1, 1, 1}));
     const D expected = {0.3, 0.2, 0.05};
-    ASSERT_EQ(n.pt.size(), expected.size());
-    for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(n.pt[k], expected[k], 1e-12) << k;
+    ASSERT_EQ(n.values.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(n.values[k], expected[k], 1e-12) << k;
     const NetProcSummary sum = procnetSummary(s, {});
     EXPECT_EQ(sum.count, 3u);
     EXPECT_NEAR(sum.sum, 0.55, 1e-12);
-    EXPECT_EQ(sum.min, n.pt[2]);
-    EXPECT_EQ(sum.max, n.pt[0]);
+    EXPECT_EQ(sum.min, n.values[2]);
+    EXPECT_EQ(sum.max, n.values[0]);
     EXPECT_EQ(sum.maxNode, 1.0);
 }
 
@@ -295,21 +295,21 @@ TEST(ProcessingTimes, NetworkForwardsFromTheirLatestReception) {
     struct Case {
         const char* what;
         std::vector<Ev> rows;
-        D pt, node, received, forwarded;   // in the order of the forward rows
+        D values, node, received, forwarded;   // in the order of the forward rows
     };
     const std::vector<Case> cases = {
         {.what = "a routing loop 1 -> 3 -> 1 -> 3 until the packet is dropped at 3",
          .rows = {deq(0.9, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), deq(1.1, 1, 3, 0, 2, 1), rcv(1.5, 1, 3, 0, 2, 1),
                   deq(1.9, 3, 1, 0, 2, 1), rcv(2.0, 3, 1, 0, 2, 1), deq(2.2, 1, 3, 0, 2, 1), rcv(2.5, 1, 3, 0, 2, 1),
                   {'d', 2.6, 3, 1, "cbr", 100, 0, 0, 0, 2, -1, 1}},
-         .pt = {0.1, 0.4, 0.2}, .node = {1, 3, 1}, .received = {1.0, 1.5, 2.0}, .forwarded = {1.1, 1.9, 2.2}},
+         .values = {0.1, 0.4, 0.2}, .node = {1, 3, 1}, .received = {1.0, 1.5, 2.0}, .forwarded = {1.1, 1.9, 2.2}},
         {.what = "one id for two packets at node 1: the first dropped there, the second forwarded",
          .rows = {deq(0.9, 0, 1, 0, 2, 7), rcv(1.0, 0, 1, 0, 2, 7), {'d', 1.0, 1, 2, "cbr", 100, 0, 0, 0, 2, -1, 7},
                   deq(4.9, 4, 1, 4, 2, 7), rcv(5.0, 4, 1, 4, 2, 7), deq(5.1, 1, 2, 4, 2, 7), rcv(5.2, 1, 2, 4, 2, 7)},
-         .pt = {0.1}, .node = {1}, .received = {5.0}, .forwarded = {5.1}},
+         .values = {0.1}, .node = {1}, .received = {5.0}, .forwarded = {5.1}},
         {.what = "a forward before any reception at its node gives nothing",
          .rows = {deq(0.9, 0, 1, 0, 2, 3), deq(1.0, 1, 2, 0, 2, 3), rcv(1.2, 0, 1, 0, 2, 3), rcv(1.4, 1, 2, 0, 2, 3)},
-         .pt = {}, .node = {}, .received = {}, .forwarded = {}},
+         .values = {}, .node = {}, .received = {}, .forwarded = {}},
     };
     auto near = [](const D& got, const D& want) {
         if (got.size() != want.size()) return false;
@@ -320,13 +320,13 @@ TEST(ProcessingTimes, NetworkForwardsFromTheirLatestReception) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SharedState s = wired(c.rows);
-        const NetProcResult ids = procnetwsp(s, {}, 0);
-        EXPECT_TRUE(near(ids.pt, c.pt)) << ::testing::PrintToString(ids.pt);
-        EXPECT_EQ(ids.wnr, c.node);
-        EXPECT_EQ(procnetwsp(s, {}, 1).nid, c.received);
-        EXPECT_EQ(procnetwsp(s, {}, 2).nid, c.forwarded);
-        EXPECT_EQ(procnetwsp(s, {}, 3).rpak, D(c.pt.size(), 100));
-        EXPECT_EQ(procnetSummary(s, {}).count, c.pt.size());
+        const ProcResult ids = procnetwsp(s, {}, ProcOut::Ids);
+        EXPECT_TRUE(near(ids.values, c.values)) << ::testing::PrintToString(ids.values);
+        EXPECT_EQ(ids.node, c.node);
+        EXPECT_EQ(procnetwsp(s, {}, ProcOut::ByReceiveTime).receiveTime, c.received);
+        EXPECT_EQ(procnetwsp(s, {}, ProcOut::ByForwardTime).forwardTime, c.forwarded);
+        EXPECT_EQ(procnetwsp(s, {}, ProcOut::Sizes).sizes, D(c.values.size(), 100));
+        EXPECT_EQ(procnetSummary(s, {}).count, c.values.size());
     }
 }
 
@@ -340,14 +340,14 @@ TEST(ProcessingTimes, NodeByForwardTimeEqualTimesInForwardRowOrder) {
         deq(2.0, 1, 2, 0, 2, 2), deq(2.0, 1, 3, 0, 2, 1),
     });
     s.AKTWEZ = 1;
-    const ProcResult p = procwsp(s, {}, 2);
-    EXPECT_EQ(p.nid, (D{0.7, 2.0, 2.0}));
-    ASSERT_EQ(p.pt.size(), 3u);
-    EXPECT_NEAR(p.pt[0], 0.1, 1e-12);
-    EXPECT_NEAR(p.pt[1], 1.1, 1e-12);
-    EXPECT_NEAR(p.pt[2], 1.4, 1e-12);
+    const ProcResult p = procwsp(s, {}, ProcOut::ByForwardTime);
+    EXPECT_EQ(p.forwardTime, (D{0.7, 2.0, 2.0}));
+    ASSERT_EQ(p.values.size(), 3u);
+    EXPECT_NEAR(p.values[0], 0.1, 1e-12);
+    EXPECT_NEAR(p.values[1], 1.1, 1e-12);
+    EXPECT_NEAR(p.values[2], 1.4, 1e-12);
     // by packet id the samples stay grouped by packet
-    EXPECT_EQ(procwsp(s, {}, 0).nid, (D{1, 1, 2}));
+    EXPECT_EQ(procwsp(s, {}, ProcOut::Ids).id, (D{1, 1, 2}));
 }
 
 TEST(ProcessingTimes, StartNodeRuleAndTheDcOnlyFlag) {
@@ -356,16 +356,17 @@ TEST(ProcessingTimes, StartNodeRuleAndTheDcOnlyFlag) {
     s.STARTWEZ = 1;
     s.CHECK.set(Switch::StartNodeFilter, 1);
     s.DCONLY = 7;
-    for (int par = 0; par <= 3; ++par) EXPECT_TRUE(procwsp(s, {}, par).pt.empty());
+    for (ProcOut out : {ProcOut::Ids, ProcOut::ByReceiveTime, ProcOut::ByForwardTime, ProcOut::Sizes})
+        EXPECT_TRUE(procwsp(s, {}, out).values.empty());
     EXPECT_EQ(s.DCONLY, 7.0);                        // left alone by the empty rule
     s.STARTWEZ = 3;                                  // forwards to 3 only
-    EXPECT_TRUE(procwsp(s, {}, 0).pt.empty());
+    EXPECT_TRUE(procwsp(s, {}, ProcOut::Ids).values.empty());
     s.STARTWEZ = 2;
-    EXPECT_EQ(procwsp(s, {}, 0).pt.size(), 1u);
+    EXPECT_EQ(procwsp(s, {}, ProcOut::Ids).values.size(), 1u);
     EXPECT_EQ(s.DCONLY, 0.0);
     s.cols.C9.pop_back();                            // an error on the way still resets it
     s.DCONLY = 5;
-    EXPECT_THROW(procwsp(s, {}, 0), Error);
+    EXPECT_THROW(procwsp(s, {}, ProcOut::Ids), Error);
     EXPECT_EQ(s.DCONLY, 0.0);
 }
 
@@ -375,9 +376,9 @@ TEST(ProcessingTimes, SourceRowOutsideTheInterval) {
     o.timeint = true;
     s.TSTART = 1;
     s.TEND = 2;
-    EXPECT_TRUE(procnetwsp(s, o, 0).pt.empty());
+    EXPECT_TRUE(procnetwsp(s, o, ProcOut::Ids).values.empty());
     s.TSTART = 0;
-    EXPECT_EQ(procnetwsp(s, o, 0).pt.size(), 1u);
+    EXPECT_EQ(procnetwsp(s, o, ProcOut::Ids).values.size(), 1u);
 }
 
 // ---- round-trip times

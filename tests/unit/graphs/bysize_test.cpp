@@ -190,8 +190,8 @@ TEST(BySizeCommands, FramesOfEachKind) {
         t.st.BANDI = 0.25;
         FakeCore core(t.st);
         core.delays = {.values = {0.5, 0.7}, .id = {1, 2}, .sendTime = {}, .receiveTime = {}, .sizes = {40, 1000}};
-        core.nodeProc = {.pt = {0.1}, .nid = {}, .rpak = {1000}};
-        core.netProc = {.pt = {0.1, 0.3}, .wnr = {}, .nid = {}, .rpak = {1000, 1000}};
+        core.nodeProc = {.values = {0.1}, .sizes = {1000}};
+        core.netProc = {.values = {0.1, 0.3}, .sizes = {1000, 1000}};
         core.rtts.values = {0.2};
         core.rtts.sizes = {1000};
         FakeGraph g(t.st);

@@ -41,8 +41,10 @@ struct World {
         t.st.STARTWEZ = 3;
         core.delays = {.values = {0.5, 0.1, 0.2}, .id = {7, 5, 6}, .sendTime = {1.0, 1.1, 1.2}, .receiveTime = {1.5, 1.2, 1.4}};
         core.hops = {.hopsReceived = {2, 1, 2}, .hopsForwarded = {1, 1, 2}, .id = {7, 5, 6}, .sendTime = {1.0, 1.1, 1.2}, .receiveTime = {1.5, 1.2, 1.4}};
-        core.nodeProc = {.pt = {0.3, 0.1, 0.2}, .nid = {7, 5, 6}};
-        core.netProc = {.pt = {0.3, 0.1, 0.2}, .wnr = {1, 1, 2}, .nid = {7, 5, 6}};
+        // processing times keyed 7, 5, 6 in every result mode
+        const std::vector<double> keys = {7, 5, 6};
+        core.nodeProc = {.values = {0.3, 0.1, 0.2}, .id = keys, .receiveTime = keys, .forwardTime = keys};
+        core.netProc = {.values = {0.3, 0.1, 0.2}, .node = {1, 1, 2}, .id = keys, .receiveTime = keys, .forwardTime = keys};
         core.rtts = {.values = {0.5, 0.1, 0.2}, .id = {7, 5, 6}, .sendTime = {1.0, 1.1, 1.2}, .receiveTime = {1.5, 1.2, 1.4}};
     }
     void run(const std::string& tag) {

@@ -79,14 +79,14 @@ TEST_F(MeasurePanels, HopAverages) {
 TEST_F(MeasurePanels, ProcessingTimeTexts) {
     w.s.PREC = 3;
     // an equal minimum later (0.001234 at node 7): the first one is named
-    w.core.netProc = {.pt = {0.002, 0.001234, 0.001234, 0.0341}, .wnr = {5, 4, 7, 2}, .nid = {251, 250, 252, 9}};
+    w.core.netProc = {.values = {0.002, 0.001234, 0.001234, 0.0341}, .node = {5, 4, 7, 2}, .id = {251, 250, 252, 9}};
     procnet(w.s, w.stats);
     EXPECT_EQ(w.text("minprocnet"), "0.00123 (4,250)");
     EXPECT_EQ(w.text("maxprocnet"), "0.0341 (2,9)");
     EXPECT_EQ(w.text("avgprocnet"), "0.00964");
 
     w.s.DCONLY = 0;
-    w.core.nodeProc = {.pt = {0.0123456}, .nid = {250}};
+    w.core.nodeProc = {.values = {0.0123456}, .id = {250}};
     // the measure marks node processing and may leave it so
     w.core.asked = [&](const std::string&) { w.s.DCONLY = 1; };
     proc(w.s, w.stats);

@@ -54,8 +54,8 @@ struct World : zktest::World {
         core.delays = {.values = {0.5}, .id = {1}};
         core.rtts = core.delays;
         core.hops = {.hopsReceived = {1}, .hopsForwarded = {1}};
-        core.nodeProc = {.pt = {0.5}, .nid = {1}};
-        core.netProc = {.pt = {0.5}, .wnr = {1}, .nid = {1}};
+        core.nodeProc = {.values = {0.5}, .id = {1}};
+        core.netProc = {.values = {0.5}, .node = {1}, .id = {1}};
     }
 
     std::string text(const std::string& tag) const { return stats[tag].string(); }
