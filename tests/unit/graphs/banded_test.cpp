@@ -194,6 +194,27 @@ TEST(BandedCommands, FormsFlagsAndTheMeasureAsked) {
     }
 }
 
+TEST(BandedCommands, EveryMemberAsksItsMeasureInAModeOfThatMeasure) {
+    // a member whose result mode belongs to another measure would fail here (bad_variant_access);
+    // node 0 towards 2 has the pair's rows, node 1 the receptions from 0
+    for (const BandedMember& m : bandedMembers()) {
+        size_t asked = 0;
+        for (auto [node, start] : {std::pair{0.0, 2.0}, std::pair{1.0, 0.0}}) {
+            Trace t(zktest::wiredRows(), 1, 4);
+            t.st.AKTWEZ = node;
+            t.st.STARTWEZ = start;
+            t.st.BANDI = 0.1;
+            t.st.CHECK.set(Switch::StartNodeFilter, 1);
+            FakeCore core(t.st);
+            FakeGraph g(t.st);
+            EXPECT_NO_THROW(runBandedCommand(t.st, g, core, m, CommandCall{})) << m.tag;
+            asked += static_cast<size_t>(
+                std::count_if(core.calls.begin(), core.calls.end(), [](const std::string& c) { return c != "typstart"; }));
+        }
+        EXPECT_GE(asked, 1u) << m.tag;
+    }
+}
+
 TEST(BandedCommands, DrawsTheMeasureAgainstItsThroughput) {
     // the pair's rows leave node 0 at 1.0 and 1.3 (1000 bytes each): the grid 1.0, 1.2 and
     // 1.3 appended; the delays of the fake core sent at 1.0 and 1.3 fall in the first and the

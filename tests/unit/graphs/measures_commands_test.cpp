@@ -70,6 +70,15 @@ TEST(MeasureCommands, TableHasEveryCommandOnce) {
     EXPECT_EQ(tags.size(), 52u);
 }
 
+TEST(MeasureCommands, EveryRowAsksItsMeasureOnceInAModeOfThatMeasure) {
+    // a row whose result mode belongs to another measure would fail here (bad_variant_access)
+    for (const MeasureCommand& row : measureCommands()) {
+        World w;
+        EXPECT_NO_THROW(w.run(row.tag)) << row.tag;
+        EXPECT_EQ(w.measureCalls().size(), 1u) << row.tag;
+    }
+}
+
 TEST(MeasureCommands, MeasureModeAndFlags) {
     struct Case {
         const char* tag;
