@@ -1,9 +1,9 @@
 // The simulation and node information panels: counts, byte sums and sizes of the selected
 // rows of the whole trace or of the current node.
 #include "info/panels.h"
-#include "info/sources.h"
 
 #include "core/rows.h"
+#include "core/services.h"
 
 #include "platform/controls.h"
 #include "platform/numeric.h"
@@ -31,26 +31,26 @@ public:
     size_t size() const { return n_; }
 
     template <class Pred>
-    RowMask where(Pred pred) const {
-        RowMask m(n_, 0);
+    Mask where(Pred pred) const {
+        Mask m(n_, 0);
         for (size_t r = 0; r < n_; ++r) m[r] = pred(r) ? 1 : 0;
         return m;
     }
-    double count(const RowMask& m) const {
+    double count(const Mask& m) const {
         return static_cast<double>(std::count(m.begin(), m.end(), uint8_t{1}));
     }
-    double bytes(const RowMask& m) const {
+    double bytes(const Mask& m) const {
         double sum = 0;
         for (size_t r = 0; r < n_; ++r) if (m[r]) sum += c_.C6[r];
         return sum;
     }
-    double distinctIds(const RowMask& m) const {
+    double distinctIds(const Mask& m) const {
         std::unordered_set<int32_t> ids;
         for (size_t r = 0; r < n_; ++r) if (m[r]) ids.insert(c_.C12[r]);
         return static_cast<double>(ids.size());
     }
     // Packets of a set: distinct ids when counting each packet once, else rows.
-    double packets(const RowMask& m, bool once) const { return once ? distinctIds(m) : count(m); }
+    double packets(const Mask& m, bool once) const { return once ? distinctIds(m) : count(m); }
 
 private:
     const TraceColumns& c_;
@@ -62,7 +62,7 @@ struct Sizes {
 };
 
 // Smallest, largest and mean size of the rows of a set; zeros for an empty set.
-Sizes sizesOf(const TraceColumns& c, const RowMask& m) {
+Sizes sizesOf(const TraceColumns& c, const Mask& m) {
     Sizes z;
     double sum = 0, n = 0;
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
@@ -123,7 +123,7 @@ double distinctSteps(size_t n, double lo, double hi, Take take, Value value) {
 
 // The number of node numbers i, from the smallest non-negative value lo of the whole column
 // up to its largest hi in steps of 1, that some selected row carries.
-double nodesUsed(const std::vector<double>& col, const RowMask& m, double lo, double hi) {
+double nodesUsed(const std::vector<double>& col, const Mask& m, double lo, double hi) {
     return distinctSteps(
         col.size(), lo, hi,
         [&](size_t r) {
@@ -196,7 +196,7 @@ struct SimTally {
 // The tally of every row, in parts side by side; sets(r) names the sets of row r. With once,
 // also the distinct packet ids of the drops and of the forwards.
 template <class Sets>
-SimTally simTally(const TraceColumns& c, const RowMask& S, Sets sets, bool once) {
+SimTally simTally(const TraceColumns& c, const Mask& S, Sets sets, bool once) {
     SimTally all;
     for (const SimTally& t : perPart<SimTally>(c.rows(), [&](SimTally& t, size_t b, size_t e) {
              for (size_t r = b; r < e; ++r) {
@@ -242,20 +242,20 @@ void write(Handles& h, std::initializer_list<std::pair<const char*, double>> val
 }
 
 // The time boxes and interval follow the selected rows only while the user has set no
-// interval of his own; st and et are the selected rows' first and last times (st > et when
-// no row is selected).
-void showSpan(SharedState& s, double st, double et, Handles& h) {
-    if (st > et) {
+// interval of his own; first and last are the selected rows' first and last times (first >
+// last when no row is selected).
+void showSpan(SharedState& s, double first, double last, Handles& h) {
+    if (first > last) {
         h["tmax"].setString("");
         return;
     }
-    h["tmax"].setString(num2str(et - st, static_cast<int>(s.PREC)));
+    h["tmax"].setString(num2str(last - first, static_cast<int>(s.PREC)));
     Handles& main = mainRecord(s);
     if (main["timeint"].checked()) return;
-    s.TSTART = st;
-    s.TEND = et;
-    main["starttime"].setString(num2str(st));
-    main["endtime"].setString(num2str(et));
+    s.TSTART = first;
+    s.TEND = last;
+    main["starttime"].setString(num2str(first));
+    main["endtime"].setString(num2str(last));
 }
 
 // Exchanges the current and the start node for the length of a scope.
@@ -272,24 +272,25 @@ private:
 } // namespace
 
 void sym_info1(SharedState& s, Handles& h) {
-    PanelSources& core = panelSources();
+    CoreFor analysis(s);
+    AnalysisCore& core = analysis.get();
     const TraceColumns& c = s.cols;
     const bool mac = val(s.MAC) == 1;
     const bool once = s.CHECK.on(Switch::CountOnce);
     const double format = val(s.TRACEFORMAT);
 
     // every value of this panel is network-wide
-    const RowMask S = core.typstartNet(s, "0");
-    const RowMask dropSel = mac ? core.typstartNet(s, "6") : RowMask{};
-    const RowMask fwdSel = format == 2 && mac ? core.typstartNet(s, "5") : RowMask{};
-    const RowMask sends = format == 2 && !mac ? core.sendMac0(s) : RowMask{};
-    const RowMask& D = mac ? dropSel : S;
-    const RowMask& F = mac ? fwdSel : S;
+    const Mask selected = core.typstartNet(&h, Mode::General);
+    const Mask dropSelection = mac ? core.typstartNet(&h, Mode::Drops) : Mask{};
+    const Mask forwardSelection = format == 2 && mac ? core.typstartNet(&h, Mode::Forwards) : Mask{};
+    const Mask sends = format == 2 && !mac ? core.sendMac0() : Mask{};
+    const Mask& drops = mac ? dropSelection : selected;
+    const Mask& forwards = mac ? forwardSelection : selected;
 
     // the sets of a row: drops, then by layout the sends, forwards and arrivals
     auto wired = [&](size_t r) {
-        unsigned in = c.C1[r] == 'd' && D[r] ? bit(Dropped) : 0;
-        if (!S[r]) return in;
+        unsigned in = c.C1[r] == 'd' && drops[r] ? bit(Dropped) : 0;
+        if (!selected[r]) return in;
         const bool atSource = c.C3[r] == c.C9[r];
         if (c.C1[r] == '+' && atSource) in |= bit(Generated);
         if (c.C1[r] == '-' && c.C8[r] != -2) {
@@ -301,146 +302,150 @@ void sym_info1(SharedState& s, Handles& h) {
     };
     auto wireless = [&](size_t r) {
         unsigned in = 0;
-        if (c.C1[r] == 'd' && D[r]) in |= bit(Dropped) | (c.C7[r] == -1 ? bit(LostAtSource) : 0);
-        if (c.C1[r] == 'f' && c.C7[r] != -2 && F[r]) in |= bit(Forwarded);
-        if (!S[r]) return in;
+        if (c.C1[r] == 'd' && drops[r]) in |= bit(Dropped) | (c.C7[r] == -1 ? bit(LostAtSource) : 0);
+        if (c.C1[r] == 'f' && c.C7[r] != -2 && forwards[r]) in |= bit(Forwarded);
+        if (!selected[r]) return in;
         if (mac ? c.C1[r] == 's' && c.levelChar(r) == 'M' : sends[r] != 0)
             in |= bit(Sent) | (c.C10[r] != -1 ? bit(SentToNode) : 0);
         if (c.C1[r] == 'r' && c.C4[r] == c.C10[r] && (mac || countedOnce(c, r))) in |= bit(Arrived);
         return in;
     };
-    auto other = [&](size_t r) { return c.C1[r] == 'd' && D[r] ? bit(Dropped) : 0u; };
-    const SimTally t = format == 1   ? simTally(c, S, wired, once)
-                       : format == 2 ? simTally(c, S, wireless, once)
-                                     : simTally(c, S, other, once);
+    auto other = [&](size_t r) { return c.C1[r] == 'd' && drops[r] ? bit(Dropped) : 0u; };
+    const SimTally t = format == 1   ? simTally(c, selected, wired, once)
+                       : format == 2 ? simTally(c, selected, wireless, once)
+                                     : simTally(c, selected, other, once);
 
     // packets of a set: distinct ids when counting each packet once, else rows
     auto packets = [&](SimSet set) {
         if (!once) return t.rows[set];
         return set == Dropped ? t.droppedIds : t.forwardedIds;
     };
-    const double lpakd = packets(Dropped);
-    const double bajtd = t.bytes[Dropped];
-    double lpakg = 0, lpakf = 0, lpak = 0, lpakl = 0, bajts = 0, bajtf = 0;
+    const double dropped = packets(Dropped);
+    const double droppedBytes = t.bytes[Dropped];
+    double generated = 0, forwarded = 0, sent = 0, lost = 0, sentBytes = 0, forwardedBytes = 0;
     if (format == 1) {
-        lpakg = t.rows[Generated];
-        lpakf = packets(Forwarded);
-        bajts = t.bytes[Sent];
-        lpakl = t.rows[SentToNode] - t.rows[Arrived];
-        lpak = t.rows[Sent];
-        bajtf = t.bytes[Forwarded];
+        generated = t.rows[Generated];
+        forwarded = packets(Forwarded);
+        sentBytes = t.bytes[Sent];
+        lost = t.rows[SentToNode] - t.rows[Arrived];
+        sent = t.rows[Sent];
+        forwardedBytes = t.bytes[Forwarded];
     } else if (format == 2) {
-        lpakf = packets(Forwarded);
-        lpakg = t.rows[Sent];
-        lpak = lpakg - t.rows[LostAtSource];
-        bajts = t.bytes[Sent] - t.bytes[LostAtSource];
-        bajtf = t.bytes[Forwarded];
-        lpakl = t.rows[SentToNode] - t.rows[LostAtSource] - t.rows[Arrived];
+        forwarded = packets(Forwarded);
+        generated = t.rows[Sent];
+        sent = generated - t.rows[LostAtSource];
+        sentBytes = t.bytes[Sent] - t.bytes[LostAtSource];
+        forwardedBytes = t.bytes[Forwarded];
+        lost = t.rows[SentToNode] - t.rows[LostAtSource] - t.rows[Arrived];
     }
-    lpakl = std::max(lpakl, 0.0);
+    lost = std::max(lost, 0.0);
 
     Sizes z;
     if (t.selected > 0) z = {t.minSize, t.maxSize, t.sizeSum / t.selected};
-    const double lnad = nodesUsed(c.C9, S, t.sources.lo, t.sources.hi);
-    const double lodb = nodesUsed(c.C10, S, t.destinations.lo, t.destinations.hi);
+    const double sources = nodesUsed(c.C9, selected, t.sources.lo, t.sources.hi);
+    const double destinations = nodesUsed(c.C10, selected, t.destinations.lo, t.destinations.hi);
 
     showSpan(s, t.first, t.last, h);
-    write(h, {{"lpakg", lpakg}, {"lpakf", lpakf}, {"lpak", lpak}, {"lpakd", lpakd},
-              {"lpakl", lpakl}, {"lnad", lnad}, {"lodb", lodb}, {"minpak", z.min},
-              {"maxpak", z.max}, {"srpak", z.mean}, {"bajts", bajts}, {"bajtf", bajtf},
-              {"bajtd", bajtd}});
+    write(h, {{"lpakg", generated}, {"lpakf", forwarded}, {"lpak", sent}, {"lpakd", dropped},
+              {"lpakl", lost}, {"lnad", sources}, {"lodb", destinations}, {"minpak", z.min},
+              {"maxpak", z.max}, {"srpak", z.mean}, {"bajts", sentBytes}, {"bajtf", forwardedBytes},
+              {"bajtd", droppedBytes}});
     h["wezlyd"].setString(num2str(distinct(t.dropNodes)));
     zapisz_info(s, &h);
 }
 
 void wez_info1(SharedState& s, Handles& h) {
-    PanelSources& core = panelSources();
+    CoreFor analysis(s);
+    AnalysisCore& core = analysis.get();
     const TraceColumns& c = s.cols;
     const RowSets rows(c);
     const bool mac = val(s.MAC) == 1;
     const bool once = s.CHECK.on(Switch::CountOnce);
+    const bool startFilter = s.CHECK.on(Switch::StartNodeFilter);
     const double format = val(s.TRACEFORMAT);
-    const double N = val(s.AKTWEZ);
-    const bool sameNodes = N == val(s.STARTWEZ);
-    auto M = [&](const char* mode) { return core.typstart(s, mode); };
+    const double node = val(s.AKTWEZ);
+    const bool sameNodes = node == val(s.STARTWEZ);
+    auto select = [&](Mode mode) { return core.typstart(&h, mode); };
 
-    const RowMask pakr = M("pakr");
-    const RowMask V = rows.where([&](size_t r) { return c.C1[r] == 'r' && c.C4[r] == N && pakr[r]; });
-    const RowMask Q = rows.where([&](size_t r) { return c.C1[r] == 'd' && c.C3[r] == N; });
+    const Mask nodeReceptions = select(Mode::NodeReceptions);
+    const Mask receivedRows = rows.where([&](size_t r) { return c.C1[r] == 'r' && c.C4[r] == node && nodeReceptions[r]; });
+    const Mask dropsAtNode = rows.where([&](size_t r) { return c.C1[r] == 'd' && c.C3[r] == node; });
 
-    RowMask T(rows.size(), 0), W(rows.size(), 0);
-    double aktlpakg = 0;
+    Mask sentRows(rows.size(), 0), forwardedRows(rows.size(), 0);
+    double generated = 0;
     if (format == 1) {
-        const RowMask U = rows.where([&](size_t r) { return c.C1[r] == '-' && c.C3[r] == N && c.C8[r] != -2; });
-        const RowMask paks = M("paks"), pakf = M("pakf"), pakg = M("pakg");
-        T = rows.where([&](size_t r) { return U[r] && c.C9[r] == N && paks[r]; });
-        W = rows.where([&](size_t r) { return U[r] && pakf[r]; });
-        aktlpakg = rows.count(rows.where([&](size_t r) {
-            return c.C1[r] == '+' && c.C3[r] == N && c.C9[r] == N && pakg[r];
+        const Mask dequeues = rows.where([&](size_t r) { return c.C1[r] == '-' && c.C3[r] == node && c.C8[r] != -2; });
+        const Mask nodeSends = select(Mode::NodeSends), nodeForwards = select(Mode::NodeForwards),
+                   nodeGenerated = select(Mode::NodeGenerated);
+        sentRows = rows.where([&](size_t r) { return dequeues[r] && c.C9[r] == node && nodeSends[r]; });
+        forwardedRows = rows.where([&](size_t r) { return dequeues[r] && nodeForwards[r]; });
+        generated = rows.count(rows.where([&](size_t r) {
+            return c.C1[r] == '+' && c.C3[r] == node && c.C9[r] == node && nodeGenerated[r];
         }));
     } else if (format == 2) {
-        const RowMask pakf = M("pakf");
-        W = rows.where([&](size_t r) { return c.C1[r] == 'f' && c.C3[r] == N && pakf[r]; });
-        RowMask E;
+        const Mask nodeForwards = select(Mode::NodeForwards);
+        forwardedRows = rows.where([&](size_t r) { return c.C1[r] == 'f' && c.C3[r] == node && nodeForwards[r]; });
+        Mask sendsAtNode;
         if (mac) {
-            E = rows.where([&](size_t r) { return c.C1[r] == 's' && c.C3[r] == N && c.levelChar(r) == 'M'; });
+            sendsAtNode = rows.where([&](size_t r) { return c.C1[r] == 's' && c.C3[r] == node && c.levelChar(r) == 'M'; });
         } else {
-            const RowMask sends = core.sendMac0(s);
-            E = rows.where([&](size_t r) { return sends[r] && c.C3[r] == N; });
+            const Mask sends = core.sendMac0();
+            sendsAtNode = rows.where([&](size_t r) { return sends[r] && c.C3[r] == node; });
         }
-        const RowMask pakg = M("pakg"), paks = M("paks");
-        aktlpakg = rows.count(rows.where([&](size_t r) { return E[r] && pakg[r]; }));
-        T = rows.where([&](size_t r) { return E[r] && paks[r] && c.C7[r] != -1; });
+        const Mask nodeGenerated = select(Mode::NodeGenerated), nodeSends = select(Mode::NodeSends);
+        generated = rows.count(rows.where([&](size_t r) { return sendsAtNode[r] && nodeGenerated[r]; }));
+        sentRows = rows.where([&](size_t r) { return sendsAtNode[r] && nodeSends[r] && c.C7[r] != -1; });
     }
-    const double aktlpak = rows.count(T);
-    const double aktbajts = rows.bytes(T);
-    RowMask Z = rows.where([&](size_t r) { return V[r] || T[r] || W[r]; });
+    const double sent = rows.count(sentRows);
+    const double sentBytes = rows.bytes(sentRows);
+    // the rows whose sizes the panel describes
+    Mask described = rows.where([&](size_t r) { return receivedRows[r] || sentRows[r] || forwardedRows[r]; });
 
-    double aktlpakf = rows.packets(W, once);
-    const double aktlpakr = rows.packets(V, once);
+    double forwarded = rows.packets(forwardedRows, once);
+    const double received = rows.packets(receivedRows, once);
 
-    const RowMask pakd = M("pakd");
-    RowMask P;
-    if (s.CHECK[Switch::StartNodeFilter] == 0) P = rows.where([&](size_t r) { return Q[r] && pakd[r]; });
-    else if (format == 2) P = rows.where([&](size_t r) { return Q[r] && pakd[r]; });
-    else P = pakd;
+    const Mask nodeDrops = select(Mode::NodeDrops);
+    Mask droppedRows;
+    if (s.CHECK[Switch::StartNodeFilter] == 0) droppedRows = rows.where([&](size_t r) { return dropsAtNode[r] && nodeDrops[r]; });
+    else if (format == 2) droppedRows = rows.where([&](size_t r) { return dropsAtNode[r] && nodeDrops[r]; });
+    else droppedRows = nodeDrops;
     if (format == 2 && s.CHECK[Switch::StartNodeFilter] != 0 && sameNodes) {
         // Only the drops at the node of its own packets dropped at their source.
-        const RowMask drops = M("6");
+        const Mask drops = select(Mode::Drops);
         const double start = val(s.STARTWEZ);
-        P = rows.where([&](size_t r) { return Q[r] && c.C4[r] == start && c.C7[r] == -1 && drops[r]; });
-        Z = P;
+        droppedRows = rows.where([&](size_t r) { return dropsAtNode[r] && c.C4[r] == start && c.C7[r] == -1 && drops[r]; });
+        described = droppedRows;
     }
-    const double aktlpakd = rows.packets(P, once);
-    const double aktbajtd = rows.bytes(P);
-    double aktbajtf = rows.bytes(W);
-    const double aktbajtr = rows.bytes(V);
+    const double dropped = rows.packets(droppedRows, once);
+    const double droppedBytes = rows.bytes(droppedRows);
+    double forwardedBytes = rows.bytes(forwardedRows);
+    const double receivedBytes = rows.bytes(receivedRows);
 
-    double aktlpakl = 0;
-    if (s.CHECK.on(Switch::StartNodeFilter) && !sameNodes) {
-        double received;
+    double lost = 0;
+    if (startFilter && !sameNodes) {
+        double receivedBack;
         {
             SwappedNodes swapped(s);
-            const RowMask pakrBack = M("pakr");
+            const Mask receptionsBack = select(Mode::NodeReceptions);
             const double start = val(s.AKTWEZ);
-            received = rows.count(rows.where([&](size_t r) {
-                return c.C1[r] == 'r' && c.C4[r] == start && pakrBack[r];
+            receivedBack = rows.count(rows.where([&](size_t r) {
+                return c.C1[r] == 'r' && c.C4[r] == start && receptionsBack[r];
             }));
         }
-        aktlpakl = (mainRecord(s)["directcon"].checked() ? aktlpakf : aktlpak) - received;
+        lost = (mainRecord(s)["directcon"].checked() ? forwarded : sent) - receivedBack;
     }
-    aktlpakl = std::max(aktlpakl, 0.0);
+    lost = std::max(lost, 0.0);
 
-    const Sizes z = sizesOf(c, Z);
-    if (s.CHECK.on(Switch::StartNodeFilter) && sameNodes) {
-        aktlpakf = 0;
-        aktbajtf = 0;
+    const Sizes z = sizesOf(c, described);
+    if (startFilter && sameNodes) {
+        forwarded = 0;
+        forwardedBytes = 0;
     }
 
-    write(h, {{"aktlpakg", aktlpakg}, {"aktlpak", aktlpak}, {"aktlpakf", aktlpakf},
-              {"aktlpakr", aktlpakr}, {"aktlpakd", aktlpakd}, {"aktlpakl", aktlpakl},
-              {"aktbajts", aktbajts}, {"aktbajtf", aktbajtf}, {"aktbajtr", aktbajtr},
-              {"aktbajtd", aktbajtd}, {"aktminpak", z.min}, {"aktmaxpak", z.max},
+    write(h, {{"aktlpakg", generated}, {"aktlpak", sent}, {"aktlpakf", forwarded},
+              {"aktlpakr", received}, {"aktlpakd", dropped}, {"aktlpakl", lost},
+              {"aktbajts", sentBytes}, {"aktbajtf", forwardedBytes}, {"aktbajtr", receivedBytes},
+              {"aktbajtd", droppedBytes}, {"aktminpak", z.min}, {"aktmaxpak", z.max},
               {"aktsrpak", z.mean}});
     zapisz_info(s, &h);
 }

@@ -110,6 +110,41 @@ using Values = std::map<std::string, std::string>;
 
 // The source-node count: node numbers from the smallest non-negative one in steps of 1 that
 // some selected row carries, over a narrow range or numbers far apart.
+TEST(SummaryPanels, AskTheBoundCoreForTheRowsOfEachMode) {
+    struct Case {
+        const char* what;
+        void (*trace)(World&);
+        void (*panel)(SharedState&, Handles&);
+        std::vector<Mode> modes;   // the row selections asked, in order
+        size_t sends;              // the send-row masks asked
+    };
+    const Case cases[] = {
+        {.what = "simulation, wireless with MAC rows", .trace = wirelessMacTrace, .panel = sym_info1,
+         .modes = {Mode::General, Mode::Drops, Mode::Forwards}, .sends = 0},
+        {.what = "simulation, wireless without MAC rows", .trace = wirelessTrace, .panel = sym_info1,
+         .modes = {Mode::General}, .sends = 1},
+        {.what = "node, wired", .trace = wiredTrace, .panel = wez_info1,
+         .modes = {Mode::NodeReceptions, Mode::NodeSends, Mode::NodeForwards, Mode::NodeGenerated, Mode::NodeDrops},
+         .sends = 0},
+        {.what = "node, wireless without MAC rows", .trace = wirelessTrace, .panel = wez_info1,
+         .modes = {Mode::NodeReceptions, Mode::NodeForwards, Mode::NodeGenerated, Mode::NodeSends, Mode::NodeDrops},
+         .sends = 1},
+    };
+    for (const Case& c : cases) {
+        World w;
+        c.trace(w);
+        w.useFakeCore();
+        std::vector<Mode> modes;
+        w.core.select = [&](Mode mode) {
+            modes.push_back(mode);
+            return Mask(w.s.cols.rows(), 1);
+        };
+        c.panel(w.s, w.stats);
+        EXPECT_EQ(modes, c.modes) << c.what;
+        EXPECT_EQ(std::count(w.core.calls.begin(), w.core.calls.end(), "send_mac_0"), static_cast<long>(c.sends)) << c.what;
+    }
+}
+
 TEST(SimulationPanel, SourceNodeCount) {
     struct Case {
         const char* what;

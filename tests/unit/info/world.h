@@ -3,7 +3,6 @@
 // the main window's selection options, for the information panel tests. The panels ask the
 // analysis core on the world's state unless a test puts the world's fake core in its place.
 #include "info/panels.h"
-#include "info/sources.h"
 #include "platform/controls.h"
 #include "state/state.h"
 #include "tests/support/fake_core.h"
