@@ -87,17 +87,17 @@ HopResult nethop(SharedState& s, const SelectOptions& o, HopOut out) {
 }
 
 HopResult wezhop(SharedState& s, const SelectOptions& o, HopOut out) {
-    const TraceView r(s);
+    const TraceView view(s);
     const TraceColumns& c = s.cols;
-    const double node = r.akt, startNode = r.st;
+    const double node = view.node, startNode = view.startNode;
     auto pair = [&](size_t k) { return c.C9[k] == node && c.C10[k] == startNode; };
     const std::vector<size_t> sends = positions(typstart(s, o, Mode::PairSends));
     const Mask general = typstart(s, o, Mode::General);
-    const Mask forwards = r.wireless ? typstart(s, o, Mode::Forwards) : Mask{};
+    const Mask forwards = view.wireless ? typstart(s, o, Mode::Forwards) : Mask{};
     auto atEnd = [&](size_t k) { return !pair(k) ? -1 : c.C4[k] == startNode ? 1 : 0; };
     const PerPacket p = countRows(s, general, atEnd, [&](size_t k) {
-        if (r.wired) return general[k] && c.C1[k] == '-' && c.C3[k] != node && pair(k) && c.C8[k] != -2;
-        return r.wireless && forwards[k] && c.C1[k] == 'f' && pair(k) && c.C7[k] != -2;
+        if (view.wired) return general[k] && c.C1[k] == '-' && c.C3[k] != node && pair(k) && c.C8[k] != -2;
+        return view.wireless && forwards[k] && c.C1[k] == 'f' && pair(k) && c.C7[k] != -2;
     });
     return result(s, sends, p, out);
 }

@@ -298,15 +298,15 @@ void NetProcSummary::add(double value, double node, double id) {
 ProcResult procwsp(SharedState& s, const SelectOptions& o, ProcOut mode) {
     if (s.CHECK.on(Switch::StartNodeFilter) && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ) return {};
     ScopedFlag dconly(s.DCONLY, 1, 0);
-    const TraceView r(s);
+    const TraceView view(s);
     const TraceColumns& c = s.cols;
-    const double node = r.akt;
+    const double node = view.node;
     const Mask nodeForwards = typstart(s, o, Mode::NodeForwards);
     const Mask general = typstart(s, o, Mode::General);
     auto isForward = [&](size_t k) {
         if (!nodeForwards[k] || c.C3[k] != node) return false;
-        if (r.wired) return c.C1[k] == '-' && c.C9[k] != node && c.C8[k] != -2;
-        return r.wireless && c.C1[k] == 'f';
+        if (view.wired) return c.C1[k] == '-' && c.C9[k] != node && c.C8[k] != -2;
+        return view.wireless && c.C1[k] == 'f';
     };
     const ByPacket p(c, isForward, [&](size_t k) { return general[k] && c.C1[k] == 'r' && c.C4[k] == node; });
 

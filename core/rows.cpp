@@ -12,8 +12,8 @@ TraceView::TraceView(const SharedState& s) : cols_(s.cols) {
     wired = tf == 1;
     wireless = tf == 2;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    akt = s.AKTWEZ ? *s.AKTWEZ : nan;
-    st = s.STARTWEZ ? *s.STARTWEZ : nan;
+    node = s.AKTWEZ ? *s.AKTWEZ : nan;
+    startNode = s.STARTWEZ ? *s.STARTWEZ : nan;
 
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();

@@ -21,7 +21,8 @@ public:
     explicit TraceView(const SharedState& s);
     bool wired = false;      // TRACEFORMAT 1
     bool wireless = false;   // TRACEFORMAT 2
-    double akt = 0, st = 0;  // AKTWEZ, STARTWEZ (NaN when they hold no value)
+    double node = 0;         // the current node AKTWEZ (NaN when it holds no value)
+    double startNode = 0;    // the start node STARTWEZ (NaN when it holds no value)
     // First letter of the row's trace level (blank when the trace has none).
     int level(size_t k) const { return hasLevels_ ? letters_[cols_.C13[k]] : ' '; }
 private:

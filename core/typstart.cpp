@@ -161,9 +161,9 @@ int levelLetter(const SharedState& s, double popupValue) {
 Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const size_t n = s.cols.rows();
     if (earlyExit(s, mode, scope)) return Mask(n, 0);
-    Mask w(n);   // every entry is written below
-    if (n == 0) return w;
-    const TraceView r(s);
+    Mask mask(n);   // every entry is written below
+    if (n == 0) return mask;
+    const TraceView view(s);
     const TraceColumns& c = s.cols;
 
     // general filters, computed once as tables and limits
@@ -173,38 +173,39 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const SizeSet sizes = sizeOn ? sizeSet(s) : SizeSet{};
     const double delay = val(s.DELAY), rtt = val(s.RTT);
     int macLevel = 0;
-    if (delay == 0 && r.wireless && val(s.MAC) == 1 && mode != Mode::NodeDrops && mode != Mode::Drops &&
+    if (delay == 0 && view.wireless && val(s.MAC) == 1 && mode != Mode::NodeDrops && mode != Mode::Drops &&
         mode != Mode::SourceSends && mode != Mode::PairSends && mode != Mode::RttData && mode != Mode::RttAcks)
         macLevel = (mode == Mode::Forwards || mode == Mode::MatrixForwards || mode == Mode::NodeForwards) ? 'R' : 'M';
-    const bool flowOn = r.wired && o.flowidoption;
+    const bool flowOn = view.wired && o.flowidoption;
     const double flowid = s.FLOWID ? *s.FLOWID : std::numeric_limits<double>::quiet_NaN();
     const bool timeOn = o.timeint;
     const double t0 = s.TSTART ? *s.TSTART : std::numeric_limits<double>::quiet_NaN();
     const double t1 = s.TEND ? *s.TEND : std::numeric_limits<double>::quiet_NaN();
-    const bool dstOn = r.wireless && ((delay == 1 && mode == Mode::General) || (mode == Mode::RttAcks && rtt == 1));
-    const int dst = dstOn ? levelLetter(s, o.dtracelevel) : NoLevel;
+    const bool destinationLevelOn = view.wireless && ((delay == 1 && mode == Mode::General) || (mode == Mode::RttAcks && rtt == 1));
+    const int destinationLevel = destinationLevelOn ? levelLetter(s, o.dtracelevel) : NoLevel;
     const std::vector<double>& fid = s.FID;
 
-    auto F = [&](size_t k) -> bool {
+    auto filters = [&](size_t k) -> bool {
         if (typeOn && !typeOk[c.C5[k]]) return false;
         if (sizeOn && !sizes.has(c.C6[k])) return false;
-        if (macLevel && r.level(k) != macLevel) return false;
+        if (macLevel && view.level(k) != macLevel) return false;
         if (flowOn && !(k < fid.size() && fid[k] == flowid)) return false;
         if (timeOn && !(c.C2[k] >= t0 && c.C2[k] <= t1)) return false;
-        if (dstOn && r.level(k) != dst) return false;
+        if (destinationLevelOn && view.level(k) != destinationLevel) return false;
         return true;
     };
     // the rule over every row, in parts side by side (each part writes its own rows)
     auto run = [&](auto rule) {
         const ClaimedParts parts(n);
         runClaimed(parts.parts, [&](size_t p) {
-            for (size_t k = parts.begin(p); k < parts.end(p); ++k) w[k] = rule(k) ? 1 : 0;
+            for (size_t k = parts.begin(p); k < parts.end(p); ++k) mask[k] = rule(k) ? 1 : 0;
         });
     };
 
-    const double akt = r.akt, st = r.st;
+    const double node = view.node, start = view.startNode;
     const bool turbo = delay == 1 && s.CHECK.on(Switch::Turbo);
-    const int Ls = levelLetter(s, o.stracelevel);
+    const int sourceLevel = levelLetter(s, o.stracelevel);
+    auto atSourceLevel = [&](size_t k) { return view.level(k) == sourceLevel; };
     const bool pairFilter = s.CHECK.on(Switch::StartNodeFilter);
     const auto& C1 = c.C1;
     const auto& C3 = c.C3;
@@ -216,87 +217,92 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
 
     switch (mode) {
     case Mode::SourceSends:   // source-send rule
-        if (r.wired && turbo) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k]; });
-        else if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k] && C8[k] != -2 && F(k); });
-        else if (r.wireless && turbo) run([&](size_t k) { return C1[k] == 's' && r.level(k) == Ls; });
-        else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && r.level(k) == Ls && C7[k] != -1 && F(k); });
-        else run(F);
+        if (view.wired && turbo) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k]; });
+        else if (view.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k] && C8[k] != -2 && filters(k); });
+        else if (view.wireless && turbo) run([&](size_t k) { return C1[k] == 's' && atSourceLevel(k); });
+        else if (view.wireless) run([&](size_t k) { return C1[k] == 's' && atSourceLevel(k) && C7[k] != -1 && filters(k); });
+        else run(filters);
         break;
     case Mode::PairSends:   // pair-send rule
         if (o.directcon) {
-            if (r.wired && turbo) run([&](size_t k) { return C1[k] == '-' && C3[k] == akt && C4[k] == st; });
-            else if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == akt && C4[k] == st && C8[k] != -2 && F(k); });
-            else if (r.wireless && turbo) run([&](size_t k) { return C1[k] == 'f' && C3[k] == akt && C7[k] == st; });
-            else if (r.wireless) run([&](size_t k) { return C1[k] == 'f' && C3[k] == akt && C7[k] == st && F(k); });
-            else run(F);
+            if (view.wired && turbo) run([&](size_t k) { return C1[k] == '-' && C3[k] == node && C4[k] == start; });
+            else if (view.wired)
+                run([&](size_t k) { return C1[k] == '-' && C3[k] == node && C4[k] == start && C8[k] != -2 && filters(k); });
+            else if (view.wireless && turbo) run([&](size_t k) { return C1[k] == 'f' && C3[k] == node && C7[k] == start; });
+            else if (view.wireless) run([&](size_t k) { return C1[k] == 'f' && C3[k] == node && C7[k] == start && filters(k); });
+            else run(filters);
         } else {
-            auto pair = [&](size_t k) { return C1[k] == '-' && C3[k] == akt && C9[k] == akt && C10[k] == st; };
-            if (r.wired && turbo) run(pair);
-            else if (r.wired) run([&](size_t k) { return pair(k) && F(k); });
-            else if (r.wireless && turbo) run([&](size_t k) { return C1[k] == 's' && C3[k] == akt && C10[k] == st && r.level(k) == Ls; });
-            else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && C3[k] == akt && C7[k] != -1 && C10[k] == st && r.level(k) == Ls && F(k); });
-            else run(F);
+            auto pair = [&](size_t k) { return C1[k] == '-' && C3[k] == node && C9[k] == node && C10[k] == start; };
+            if (view.wired && turbo) run(pair);
+            else if (view.wired) run([&](size_t k) { return pair(k) && filters(k); });
+            else if (view.wireless && turbo)
+                run([&](size_t k) { return C1[k] == 's' && C3[k] == node && C10[k] == start && atSourceLevel(k); });
+            else if (view.wireless)
+                run([&](size_t k) { return C1[k] == 's' && C3[k] == node && C7[k] != -1 && C10[k] == start && atSourceLevel(k) && filters(k); });
+            else run(filters);
         }
         break;
     case Mode::RttData:
     case Mode::RttAcks: {  // round-trip rules
         const double net = val(s.NET);
-        if (rtt != 1 || (net != 0 && net != 1)) { run(F); break; }
+        if (rtt != 1 || (net != 0 && net != 1)) { run(filters); break; }
         if (mode == Mode::RttAcks) {
-            if (net == 1) run([&](size_t k) { return C1[k] == 'r' && C4[k] == C10[k] && F(k); });
-            else run([&](size_t k) { return C1[k] == 'r' && C4[k] == akt && C9[k] == st && C10[k] == akt && F(k); });
+            if (net == 1) run([&](size_t k) { return C1[k] == 'r' && C4[k] == C10[k] && filters(k); });
+            else run([&](size_t k) { return C1[k] == 'r' && C4[k] == node && C9[k] == start && C10[k] == node && filters(k); });
         } else if (net == 1) {
-            if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k] && C8[k] != -2 && F(k); });
-            else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && r.level(k) == Ls && C7[k] != -1 && F(k); });
-            else run(F);
+            if (view.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == C9[k] && C8[k] != -2 && filters(k); });
+            else if (view.wireless) run([&](size_t k) { return C1[k] == 's' && atSourceLevel(k) && C7[k] != -1 && filters(k); });
+            else run(filters);
         } else {
-            if (r.wired) run([&](size_t k) { return C1[k] == '-' && C3[k] == akt && C9[k] == akt && C10[k] == st && F(k); });
-            else if (r.wireless) run([&](size_t k) { return C1[k] == 's' && C3[k] == akt && C7[k] != -1 && C10[k] == st && r.level(k) == Ls && F(k); });
-            else run(F);
+            if (view.wired)
+                run([&](size_t k) { return C1[k] == '-' && C3[k] == node && C9[k] == node && C10[k] == start && filters(k); });
+            else if (view.wireless)
+                run([&](size_t k) { return C1[k] == 's' && C3[k] == node && C7[k] != -1 && C10[k] == start && atSourceLevel(k) && filters(k); });
+            else run(filters);
         }
         break;
     }
     case Mode::NodeForwards: {  // forward-mark rule, then the start node as next hop
-        auto marked = [&](size_t k) { return r.wireless && C7[k] == -2; };
-        if (pairFilter && r.wired) run([&](size_t k) { return C4[k] == st && F(k); });
-        else if (pairFilter && r.wireless) run([&](size_t k) { return C7[k] == st && !marked(k) && F(k); });
-        else run([&](size_t k) { return !marked(k) && F(k); });
+        auto marked = [&](size_t k) { return view.wireless && C7[k] == -2; };
+        if (pairFilter && view.wired) run([&](size_t k) { return C4[k] == start && filters(k); });
+        else if (pairFilter && view.wireless) run([&](size_t k) { return C7[k] == start && !marked(k) && filters(k); });
+        else run([&](size_t k) { return !marked(k) && filters(k); });
         break;
     }
     case Mode::NodeReceptions: {
-        if (!pairFilter) { run(F); break; }
-        const bool dedup = r.wireless && val(s.MAC) == 0;
+        if (!pairFilter) { run(filters); break; }
+        const bool dedup = view.wireless && val(s.MAC) == 0;
         const bool direct = val(s.DCONLY) == 1 || o.directcon;
         auto once = [&](size_t k) {   // a router-level reception counts once
-            return !dedup || countedOnce(c, k, [&r](size_t j) { return r.level(j); });
+            return !dedup || countedOnce(c, k, [&view](size_t j) { return view.level(j); });
         };
-        if (direct) run([&](size_t k) { return C3[k] == st && once(k) && F(k); });
-        else run([&](size_t k) { return C9[k] == st && C10[k] == akt && once(k) && F(k); });
+        if (direct) run([&](size_t k) { return C3[k] == start && once(k) && filters(k); });
+        else run([&](size_t k) { return C9[k] == start && C10[k] == node && once(k) && filters(k); });
         break;
     }
     case Mode::NodeSends:
     case Mode::NodeGenerated:
-        if (pairFilter) run([&](size_t k) { return C10[k] == st && F(k); });
-        else run(F);
+        if (pairFilter) run([&](size_t k) { return C10[k] == start && filters(k); });
+        else run(filters);
         break;
     case Mode::NodeDrops:
-        if (pairFilter && r.wired && o.directcon)
-            run([&](size_t k) { return C1[k] == 'd' && C3[k] == akt && C8[k] == st && F(k); });
-        else if (pairFilter && r.wired)
-            run([&](size_t k) { return C1[k] == 'd' && C3[k] == akt && C9[k] == st && F(k); });
-        else if (pairFilter && r.wireless && o.directcon) run([&](size_t k) { return C4[k] == st && F(k); });
-        else if (pairFilter && r.wireless) run([&](size_t k) { return C9[k] == st && F(k); });
-        else run(F);
+        if (pairFilter && view.wired && o.directcon)
+            run([&](size_t k) { return C1[k] == 'd' && C3[k] == node && C8[k] == start && filters(k); });
+        else if (pairFilter && view.wired)
+            run([&](size_t k) { return C1[k] == 'd' && C3[k] == node && C9[k] == start && filters(k); });
+        else if (pairFilter && view.wireless && o.directcon) run([&](size_t k) { return C4[k] == start && filters(k); });
+        else if (pairFilter && view.wireless) run([&](size_t k) { return C9[k] == start && filters(k); });
+        else run(filters);
         break;
     case Mode::General:
     case Mode::Matrix:
     case Mode::Forwards:
     case Mode::Drops:
     case Mode::MatrixForwards:
-        run(F);
+        run(filters);
         break;
     }
-    return w;
+    return mask;
 }
 
 Mask typstart(SharedState& s, Mode mode, Scope scope) {
@@ -305,15 +311,15 @@ Mask typstart(SharedState& s, Mode mode, Scope scope) {
 }
 
 Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& general) {
-    const TraceView r(s);
+    const TraceView view(s);
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
-    if (r.wireless) {
+    if (view.wireless) {
         Mask f = typstart(s, o, Mode::Forwards, Scope::Network);
         for (size_t k = 0; k < n; ++k) f[k] = f[k] && c.C1[k] == 'f' && c.C7[k] != -2;
         return f;
     }
-    if (!r.wired) return Mask(n, 0);
+    if (!view.wired) return Mask(n, 0);
     Mask f(n);   // every entry is written below, in parts side by side
     const ClaimedParts parts(n);
     runClaimed(parts.parts, [&](size_t p) {
@@ -326,16 +332,16 @@ Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& general
 Mask send_mac_0(const SharedState& s) {
     const TraceColumns& c = s.cols;
     const size_t n = c.rows();
-    const TraceView r(s);
+    const TraceView view(s);
     Mask w(n);
     size_t sends = 0, agent = 0;
     for (size_t k = 0; k < n; ++k) {
         w[k] = c.C1[k] == 's';
         sends += w[k];
-        agent += w[k] && r.level(k) == 'A';
+        agent += w[k] && view.level(k) == 'A';
     }
     if (agent == sends) return w;
-    for (size_t k = 0; k < n; ++k) w[k] = w[k] && r.level(k) == 'R';
+    for (size_t k = 0; k < n; ++k) w[k] = w[k] && view.level(k) == 'R';
     return w;
 }
 

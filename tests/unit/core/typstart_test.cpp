@@ -288,7 +288,7 @@ TEST(Typstart, SourceSendRule) {
 }
 
 TEST(Typstart, PairSendRule) {
-    struct Case { int format; bool direct, turbo; double akt, st; V want; };
+    struct Case { int format; bool direct, turbo; double node, start; V want; };
     const std::vector<Case> cases = {
         {1, true, false, 0, 1, {1, 10}},            // dequeues 0 -> 1 without the -2 one
         {1, true, true, 0, 1, {1, 6, 10}},
@@ -302,8 +302,8 @@ TEST(Typstart, PairSendRule) {
     for (const Case& c : cases) {
         Fixture f = c.format == 1 ? wired() : wireless();
         f.o.directcon = c.direct;
-        f.s.AKTWEZ = c.akt;
-        f.s.STARTWEZ = c.st;
+        f.s.AKTWEZ = c.node;
+        f.s.STARTWEZ = c.start;
         f.s.DELAY = 1;
         f.s.CHECK.set(Switch::Turbo, c.turbo ? 1 : 0);
         EXPECT_EQ(f.sel(Mode::PairSends), c.want) << c.format << c.direct << c.turbo;
@@ -349,7 +349,7 @@ TEST(Typstart, RoundTripRulesByNet) {
 }
 
 TEST(Typstart, StartNodeRules) {
-    struct Case { int format; Mode m; bool direct; double dconly, akt, st; V want; };
+    struct Case { int format; Mode m; bool direct; double dconly, node, start; V want; };
     const std::vector<Case> cases = {
         {1, Mode::NodeSends, false, 0, 0, 2, {0, 1, 2, 3, 4, 5, 6, 7}},
         {1, Mode::NodeGenerated, false, 0, 0, 1, {10, 11}},
@@ -371,8 +371,8 @@ TEST(Typstart, StartNodeRules) {
         f.s.CHECK.set(Switch::StartNodeFilter, 1);
         f.o.directcon = c.direct;
         f.s.DCONLY = c.dconly;
-        f.s.AKTWEZ = c.akt;
-        f.s.STARTWEZ = c.st;
+        f.s.AKTWEZ = c.node;
+        f.s.STARTWEZ = c.start;
         EXPECT_EQ(f.sel(c.m), c.want) << c.format << " mode " << static_cast<int>(c.m);
     }
 }

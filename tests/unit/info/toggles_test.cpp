@@ -47,11 +47,11 @@ TEST_F(Toggles, OnComputesAndShowsOffHidesWithoutComputing) {
 }
 
 TEST_F(Toggles, PairPanelsSwitchOnOnlyForTwoNodesWithTheStartNodeFilter) {
-    struct Case { double filter, akt, start; bool on; };
+    struct Case { double filter, node, start; bool on; };
     for (const Case& c : {Case{0, 1, 2, false}, Case{1, 2, 2, false}, Case{1, 1, 2, true}}) {
         for (const char* item : {"nodedelays", "wez_rtt"}) {
             w.s.CHECK.set(Switch::StartNodeFilter, c.filter);
-            w.s.AKTWEZ = c.akt;
+            w.s.AKTWEZ = c.node;
             w.s.STARTWEZ = c.start;
             w.stats[item].setChecked(false);
             markAll();
