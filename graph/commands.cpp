@@ -72,7 +72,8 @@ PlotHandle plotArg(const Args& a, size_t i) {
 // The own functions of the graph framework, called by name with the arguments of their
 // callers (graph/draw.h, description.h, files.h, export.h).
 void registerFrameworkFunctions(Registry& r) {
-    // czyopis(x, h, eventdata, handles, description) -> czy, opis; handles is not used
+    // czyopis(x, h, eventdata, handles, description) -> already shown, description; handles is
+    // not used
     r.add({"czyopis", -5, 2, [](const Args& a, int) -> Results {
                SharedState& s = shared();
                const Description d = czyopis(s, axisArg(s, a, 0), argControl(a, 1), a.size() > 2 ? a[2] : Value{},
@@ -95,7 +96,7 @@ void registerFrameworkFunctions(Registry& r) {
     r.add({"wykrespusty", 1, 1, [](const Args& a, int) -> Results {
                return {wykrespusty(shared(), graphRecord(argHandles(a, 0)))};
            }});
-    // plot_info(opis, eventdata, graph drawn, handles)
+    // plot_info(description, eventdata, graph drawn, handles)
     r.add({"plot_info", 4, 0, [](const Args& a, int) -> Results {
                plot_info(shared(), argText(a, 0), a.size() > 1 ? a[1] : Value{}, plotArg(a, 2),
                          graphRecord(argHandles(a, 3)));
@@ -106,10 +107,10 @@ void registerFrameworkFunctions(Registry& r) {
                xylabel(argText(a, 0), argText(a, 1), graphRecord(argHandles(a, 3)));
                return {};
            }});
-    // osieoff(handles, par): 1 shows, 0 hides the label boxes
+    // osieoff(handles, shown): 1 shows, 0 hides the label boxes
     r.add({"osieoff", 2, 0, [](const Args& a, int) -> Results {
-               const double par = argNumber(a, 1);
-               if (par == 0 || par == 1) osieoff(graphRecord(argHandles(a, 0)), static_cast<int>(par));
+               const double shown = argNumber(a, 1);
+               if (shown == 0 || shown == 1) osieoff(graphRecord(argHandles(a, 0)), static_cast<int>(shown));
                return {};
            }});
     r.add({"zapisz_wykres", 3, 0, [](const Args& a, int) -> Results {

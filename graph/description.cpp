@@ -155,20 +155,20 @@ Description czyopis(SharedState& s, const Axis& x, const Control* h, const Value
     return r;
 }
 
-std::string fileStem(const std::string& opis, bool dropLineFeeds) {
-    std::string d;
-    d.reserve(opis.size());
-    for (char c : opis) {
+std::string fileStem(const std::string& description, bool dropLineFeeds) {
+    std::string stem;
+    stem.reserve(description.size());
+    for (char c : description) {
         if (c == '\n') {
-            if (!dropLineFeeds) d += ' ';
+            if (!dropLineFeeds) stem += ' ';
         } else {
-            d += c == ':' ? '_' : c;
+            stem += c == ':' ? '_' : c;
         }
     }
-    while (!d.empty() && std::isspace(static_cast<unsigned char>(d.back()))) d.pop_back();
-    for (char& c : d)
+    while (!stem.empty() && std::isspace(static_cast<unsigned char>(stem.back()))) stem.pop_back();
+    for (char& c : stem)
         if (c == '/' || static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
-    return d;
+    return stem;
 }
 
 } // namespace zk

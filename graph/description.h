@@ -67,6 +67,6 @@ std::string slotText(const std::vector<std::string>& list, int k);
 // data files remove the line feeds first, dropLineFeeds), trailing white space dropped; "/"
 // and other control characters become "_" so that a description never leaves the trace's
 // directory.
-std::string fileStem(const std::string& opis, bool dropLineFeeds = false);
+std::string fileStem(const std::string& description, bool dropLineFeeds = false);
 
 } // namespace zk

@@ -114,19 +114,19 @@ void plot_info(SharedState& s, const std::string& opis, const Value& event, Plot
     if (s.check(3) == 1) {
         if (v) v->setHold(true);
         if (!redrawEvent(event)) {
-            int col = static_cast<int>(val(s.COL, 1));
-            setSlot(s.WYKRESY, col, entry);
-            GraphView::setColour(plot, slotColour(s, col), bars);
-            s.COL = col + 1;
+            int slot = static_cast<int>(val(s.COL, 1));
+            setSlot(s.WYKRESY, slot, entry);
+            GraphView::setColour(plot, slotColour(s, slot), bars);
+            s.COL = slot + 1;
             s.LICZBAWYK = val(s.LICZBAWYK) + 1;
             if (*s.LICZBAWYK >= 8) s.LICZBAWYK = 7;
             if (*s.COL >= 8) s.COL = 1;
             if (v) v->showLegend(s.WYKRESY);
         } else {
-            int ind = static_cast<int>(val(s.IND, 1));
-            setSlot(s.WYKRESY, ind, entry);
-            GraphView::setColour(plot, slotColour(s, ind), bars);
-            if (val(s.LICZBAWYK) > 1) s.IND = ind + 1;
+            int slot = static_cast<int>(val(s.IND, 1));
+            setSlot(s.WYKRESY, slot, entry);
+            GraphView::setColour(plot, slotColour(s, slot), bars);
+            if (val(s.LICZBAWYK) > 1) s.IND = slot + 1;
         }
     } else {
         s.LICZBAWYK = 1;
@@ -147,10 +147,10 @@ void xylabel(const std::string& xlabel, const std::string& ylabel, Handles& hand
     if (Control* c = handles.find("ylabel")) c->setString(ylabel);
 }
 
-void osieoff(Handles& handles, int par) {
-    if (par != 0 && par != 1) return;
+void osieoff(Handles& handles, int shown) {
+    if (shown != 0 && shown != 1) return;
     for (const char* tag : {"xlabeltxt", "ylabeltxt", "zlabeltxt", "xlabel", "ylabel", "zlabel", "tytultxt", "tytul"})
-        if (Control* c = handles.find(tag)) c->setVisible(par == 1);
+        if (Control* c = handles.find(tag)) c->setVisible(shown == 1);
 }
 
 void czyscosie(SharedState& s) {

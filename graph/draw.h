@@ -50,9 +50,9 @@ void plot_info(SharedState& s, const std::string& opis, const Value& event, Plot
 // Axis labels: into the axes and into the boxes xlabel and ylabel.
 void xylabel(const std::string& xlabel, const std::string& ylabel, Handles& handles);
 
-// par 1 shows, par 0 hides the label and title boxes and their captions; any other value
+// shown 1 shows, shown 0 hides the label and title boxes and their captions; any other value
 // changes nothing.
-void osieoff(Handles& handles, int par);
+void osieoff(Handles& handles, int shown);
 
 // Clears a 3-D graph away before a 2-D graph is described: when CZY3D is 1 the axes are
 // cleared with a reset (zoom on, hold off, rotation off), the graph list is reset and

@@ -87,8 +87,8 @@ void writeImage(const QImage& image, const std::string& path, const char* format
     file.commit();
 }
 
-std::string graphJpegPath(const SharedState& s, const std::string& opis) {
-    return s.katalog + s.plik + "-" + fileStem(opis) + ".jpg";
+std::string graphJpegPath(const SharedState& s, const std::string& description) {
+    return s.katalog + s.plik + "-" + fileStem(description) + ".jpg";
 }
 
 void refuseDialogInScript(const SharedState& s, const std::string& label, const std::string& instead) {
@@ -120,11 +120,11 @@ void kopiuj_do_clip(SharedState& s, Handles& handles) {
     clip->setImage(image);
 }
 
-void zapisz_wykres_jpg(SharedState& s, const std::string& opis, Handles& handles) {
+void zapisz_wykres_jpg(SharedState& s, const std::string& description, Handles& handles) {
     const Control* save = handles.find("zapisuj_wyk");
     if (!save || !save->checked()) return;
     BoxesHidden hidden(handles);
-    std::string path = graphJpegPath(s, opis);
+    std::string path = graphJpegPath(s, description);
     if (s.legenda && *s.legenda == 0)
         if (GraphView* v = graphView(handles)) v->hideLegend();
     if (!s.PLIKSKRYPT.empty() && s.savejpeg && *s.savejpeg == 1)

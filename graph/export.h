@@ -24,7 +24,7 @@ void writeImage(const QImage& image, const std::string& path, const char* format
 
 // The JPEG image name of a graph: katalog + plik + "-" + stem + ".jpg" (line feeds as blanks,
 // also for 3-D graphs).
-std::string graphJpegPath(const SharedState& s, const std::string& opis);
+std::string graphJpegPath(const SharedState& s, const std::string& description);
 
 // A script run without a display has nobody to answer a dialog: a script line that would
 // open one (named by its menu label) is an error of that line, whose text tells what a
@@ -41,6 +41,6 @@ void kopiuj_do_clip(SharedState& s, Handles& handles);
 // The last step of every graph command: with `zapisuj_wyk` checked the boxes are hidden, the
 // legend is switched off when the script flag legenda is 0, the window is saved as a JPEG
 // image while a script runs with savejpeg 1, and the boxes are shown again.
-void zapisz_wykres_jpg(SharedState& s, const std::string& opis, Handles& handles);
+void zapisz_wykres_jpg(SharedState& s, const std::string& description, Handles& handles);
 
 } // namespace zk

@@ -30,10 +30,10 @@ void odrysuj(SharedState& s, Control* h, const Args& further) {
             if (v) v->setHold(true);
             for (int i = 1; i <= count; ++i)
                 callAgain(s, slotText(s.WYKRESTAG, i), h, RedrawEvent{slotText(s.WYKRESLAB, i), i}, further);
-            int ind = static_cast<int>(val(s.IND, 1));
+            int nextSlot = static_cast<int>(val(s.IND, 1));
             // after seven graphs the next one takes slot 1 again
-            s.COL = ind >= 8 ? 1 : ind;
-            s.LICZBAWYK = ind - 1;
+            s.COL = nextSlot >= 8 ? 1 : nextSlot;
+            s.LICZBAWYK = nextSlot - 1;
             s.WYKRESTAG = s.TMPWYKRESTAG;
             s.WYKRESLAB = s.TMPWYKRESLAB;
             if (v) v->showLegend(s.WYKRESY);

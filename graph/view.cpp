@@ -46,15 +46,15 @@ QCPScatterStyle pointMarks(const QColor& c) { return QCPScatterStyle(QCPScatterS
 template <class F>
 bool withScatter(QCPAbstractPlottable* p, F f) {
     if (auto* g = qobject_cast<QCPGraph*>(p)) {
-        QCPScatterStyle st = g->scatterStyle();
-        f(st);
-        g->setScatterStyle(st);
+        QCPScatterStyle style = g->scatterStyle();
+        f(style);
+        g->setScatterStyle(style);
         return true;
     }
     if (auto* c = qobject_cast<QCPCurve*>(p)) {
-        QCPScatterStyle st = c->scatterStyle();
-        f(st);
-        c->setScatterStyle(st);
+        QCPScatterStyle style = c->scatterStyle();
+        f(style);
+        c->setScatterStyle(style);
         return true;
     }
     return false;

@@ -25,9 +25,9 @@ public:
     using FakeGraph::FakeGraph;
     explicit DescribingGraph(SharedState& st) : FakeGraph(st), st_(st) {}
     std::string flagsAtCzyopis;
-    std::pair<bool, std::string> czyopis(const Axis& x, const CommandCall& call) override {
+    Description describe(const Axis& x, const CommandCall& call) override {
         flagsAtCzyopis = "DC=" + flag(st_.DC) + " IDCOUNT=" + flag(st_.IDCOUNT);
-        return FakeGraph::czyopis(x, call);
+        return FakeGraph::describe(x, call);
     }
 private:
     SharedState& st_;
