@@ -13,7 +13,7 @@
 #include "bench/mawk.h"
 #include "bench/core/dumbbell_trace.h"
 #include "core/services.h"
-#include "graphs/banded/construction.h"
+#include "graphs/banded/commands.h"
 #include "platform/controls.h"
 #include "platform/numeric.h"
 
@@ -56,9 +56,9 @@ public:
     void finish3D(const std::string&, size_t, Handles*) override {}
 };
 
-const BandedMember& member(const std::string& tag) {
-    const auto& all = bandedMembers();
-    return *std::find_if(all.begin(), all.end(), [&](const BandedMember& m) { return m.tag == tag; });
+const BandedCommand& member(const std::string& tag) {
+    const auto& all = bandedCommands();
+    return *std::find_if(all.begin(), all.end(), [&](const BandedCommand& m) { return m.tag == tag; });
 }
 
 } // namespace

@@ -287,6 +287,6 @@ TEST(CountCommands, EveryCommandIsRegisteredOnce) {
         "suma_pak_odb_net", "suma_pak_odrz", "suma_pak_odrz_3d", "suma_pak_odrz_net", "suma_pak_wys",
         "suma_pak_wys_3d", "suma_pak_wys_net"};
     Registry r;
-    registerCountsCommands(r);
+    registerCountCommands(r);
     EXPECT_EQ(r.names(), names);
 }

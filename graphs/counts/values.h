@@ -1,11 +1,14 @@
 #pragma once
-// The node-pair matrices: packets or bytes per ordered pair of nodes, for sent, generated,
-// forwarded, received, dropped and lost packets.
-#include "graphs/events.h"
+// The computations of the event-count graphs: the 2-D series over the selected rows, and the
+// node-pair matrices of sent, generated, forwarded, received, dropped and lost packets.
+#include "graphs/counts/table.h"
+#include "state/columns.h"
 
 namespace zk {
 
-enum class PairKind { Sent, Generated, Forwarded, Received, Dropped, Lost };
+// The series of one value over the rows of m; empty when nothing is selected (and, for
+// jitter, when fewer than two rows are).
+Series eventSeries(const TraceColumns& c, const Mask& m, Value2D v);
 
 // The lnod x lnod matrix of one kind; cell (r, c) belongs to the row node r and the column
 // node c. bytes sums the sizes instead of counting rows; countOnce counts distinct packet

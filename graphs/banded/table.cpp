@@ -1,8 +1,8 @@
-#include "graphs/banded/members.h"
+#include "graphs/banded/table.h"
 
 namespace zk {
 
-const std::vector<BandedMember>& bandedMembers() {
+const std::vector<BandedCommand>& bandedCommands() {
     using F = BandedForm;
     using R = ThroughputRows;
     using S = Measure;
@@ -10,7 +10,7 @@ const std::vector<BandedMember>& bandedMembers() {
     using X = Transform;
     using A = Stat;
     using Z = ZeroPolicy;
-    static const std::vector<BandedMember> rows = {
+    static const std::vector<BandedCommand> rows = {
         // delay against sending throughput
         {.tag = "bands_delay", .form = F::NodePair, .flags = {.delay = true, .dc = true},
          .rows = R::PairSends, .measure = S::PairDelay, .resultMode = 1, .reference = T::Send, .transform = X::None,
@@ -125,7 +125,7 @@ const std::vector<BandedMember>& bandedMembers() {
          .aggregate = A::Mean, .zeros = Z::Keep,
          .xlabel = "throughput of sending bits [bits/TIL]",
          .ylabel = "average simulation jitter [sec]"},
-        // the one jitter member that leaves out the intervals without a positive minimum
+        // the one jitter command that leaves out the intervals without a positive minimum
         {.tag = "bandsmin_jitn", .form = F::Network, .flags = {.delay = true},
          .rows = R::SourceSends, .measure = S::NetDelay, .resultMode = 1, .reference = T::Send, .transform = X::Jitter,
          .aggregate = A::Min, .zeros = Z::Drop,
@@ -136,7 +136,7 @@ const std::vector<BandedMember>& bandedMembers() {
          .aggregate = A::Max, .zeros = Z::Keep,
          .xlabel = "throughput of sending bits [bits/TIL]",
          .ylabel = "maximal simulation jitter [sec]"},
-        // processing time against forwarding throughput; the node members' rows do not
+        // processing time against forwarding throughput; the node commands' rows do not
         // follow the direct-connection menu and their descriptions never name it
         {.tag = "bandf_pt", .form = F::Node, .flags = {.noDc = true},
          .rows = R::NodeForwards, .measure = S::NodeProc, .resultMode = 2, .reference = T::Forward, .transform = X::None,

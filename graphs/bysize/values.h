@@ -6,6 +6,7 @@
 // - throughput by size: the selected rows binned by (size, interval) on the interval grid
 //   of all selected rows in one pass, then per size the mean over every interval, the
 //   minimum of the non-zero intervals or the maximum.
+#include "graphs/bysize/table.h"
 #include "graphs/frame.h"
 #include "graphs/intervals.h"
 
@@ -15,7 +16,9 @@
 
 namespace zk {
 
-enum class SizeReduction { Mean, Min, Max };
+// The values of one command: every size of PAKROZ against its statistic, or no point when
+// nothing was selected (the empty graph).
+Series sizeValues(SharedState& st, CoreOps& core, const SizeCommand& row, Handles* handles);
 
 // The entry of `sizes` (ascending) equal to each value of `of`; IntervalGrid::npos when none.
 std::vector<size_t> sizeGroups(const std::vector<double>& sizes, const std::vector<double>& of);

@@ -3,15 +3,13 @@
 // into intervals of BANDI seconds, each interval's bits and the statistic of the measure
 // values placed in it, the intervals ordered by throughput, the zero policy, and one point per
 // distinct throughput, from the highest throughput down.
-#include "graphs/banded/members.h"
+#include "graphs/banded/table.h"
 #include "graphs/frame.h"
 
 #include <functional>
 #include <vector>
 
 namespace zk {
-
-class Registry;
 
 // Measure values with the time that places each in an interval, aligned.
 struct Placed {
@@ -47,10 +45,7 @@ Series bandedPoints(const RowsVisit& rows, double bandi, const std::function<voi
 Series bandedPoints(const std::vector<double>& times, const std::vector<double>& bytes, double bandi,
                     const std::function<Placed()>& measure, const BandedRule& rule);
 
-// Runs one banded command in the graph frame.
-void runBandedCommand(SharedState& st, GraphOps& g, CoreOps& core, const BandedMember& m, const CommandCall& call);
-
-// Adds every banded command to the registry, named by its tag.
-void registerBandedCommands(Registry& r);
+// The points of one command: its throughput rows of the trace and its measure's values.
+Series bandedValues(SharedState& st, CoreOps& core, const BandedCommand& row, Handles* handles);
 
 } // namespace zk

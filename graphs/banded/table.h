@@ -1,7 +1,7 @@
 #pragma once
 // The throughput-banded graph commands: a per-packet measure (end-to-end delay, jitter,
 // processing time, round-trip time) against the throughput of the interval its reference
-// time falls in. One table row per command; graphs/banded/construction.h computes them all.
+// time falls in. One table row per command; graphs/banded/values.h computes them all.
 #include "graphs/intervals.h"
 #include "graphs/measure_lists.h"
 
@@ -51,7 +51,7 @@ struct BandedFlags {
     bool noDc = false;   // the description never carries " DC" (graphs/frame.h)
 };
 
-struct BandedMember {
+struct BandedCommand {
     const char* tag = "";
     BandedForm form = BandedForm::Network;
     BandedFlags flags;
@@ -67,6 +67,6 @@ struct BandedMember {
     const char* ylabel = "";
 };
 
-const std::vector<BandedMember>& bandedMembers();
+const std::vector<BandedCommand>& bandedCommands();
 
 } // namespace zk

@@ -1,9 +1,8 @@
-#include "graphs/banded/construction.h"
+#include "graphs/banded/values.h"
 
 #include "core/rows.h"
 #include "graphs/events.h"
 #include "graphs/intervals.h"
-#include "graphs/table.h"
 #include "platform/numeric.h"
 #include "state/state.h"
 
@@ -81,11 +80,11 @@ Series bandedPoints(const std::vector<double>& times, const std::vector<double>&
 
 namespace {
 
-// The rows whose bytes make the member's throughput.
+// The rows whose bytes make the command's throughput.
 Mask throughputRows(SharedState& st, CoreOps& core, Handles* h, ThroughputRows rows) {
     const TraceColumns& c = st.cols;
     const EventOptions o = EventOptions::from(st);
-    const double akt = o.node, start = o.start;
+    const double node = o.node, start = o.start;
     auto receptions = [&](auto rule) {
         return narrow(core.typstart(h, Mode::M0), [&](size_t k) { return c.C1[k] == 'r' && rule(k); });
     };
@@ -94,13 +93,13 @@ Mask throughputRows(SharedState& st, CoreOps& core, Handles* h, ThroughputRows r
     case ThroughputRows::PairSends: return core.typstart(h, Mode::M4);
     case ThroughputRows::SourceSends: return core.typstart(h, Mode::M3);
     case ThroughputRows::PairReceptions:
-        if (o.directcon) return receptions([&](size_t k) { return c.C4[k] == start && c.C3[k] == akt; });
-        return receptions([&](size_t k) { return c.C4[k] == start && c.C9[k] == akt && c.C10[k] == start; });
+        if (o.directcon) return receptions([&](size_t k) { return c.C4[k] == start && c.C3[k] == node; });
+        return receptions([&](size_t k) { return c.C4[k] == start && c.C9[k] == node && c.C10[k] == start; });
     case ThroughputRows::DestinationReceptions: return receptions([&](size_t k) { return c.C4[k] == c.C10[k]; });
     case ThroughputRows::NodeForwards: return eventRows(c, o, core, h, Event::Forwarded, Scope::Node);
     case ThroughputRows::NetworkForwards: return eventRows(c, o, core, h, Event::Forwarded, Scope::Network);
     case ThroughputRows::NodeReceptions:
-        return receptions([&](size_t k) { return c.C4[k] == akt && (!o.startFilter || c.C3[k] == start); });
+        return receptions([&](size_t k) { return c.C4[k] == node && (!o.startFilter || c.C3[k] == start); });
     case ThroughputRows::RelayReceptions: return receptions([&](size_t k) { return c.C4[k] != c.C10[k]; });
     case ThroughputRows::PairData:
     case ThroughputRows::SourceData: return withSeq(core.typstart(h, Mode::Sent));
@@ -108,52 +107,34 @@ Mask throughputRows(SharedState& st, CoreOps& core, Handles* h, ThroughputRows r
     return {};
 }
 
-// The member's measure values with their reference times, handed to visit in the measure's
+// The command's measure values with their reference times, handed to visit in the measure's
 // order. Processing times are placed by their key and come one by one.
-void measured(CoreOps& core, Handles* h, const BandedMember& m, const PlacedVisit& visit) {
-    if (isProcessing(m.measure) && m.transform == Transform::None) {
-        visitSamples(core, m.measure, m.resultMode, h, {.sample = [&](double v, double key, double) { visit(v, key); }});
+void measured(CoreOps& core, Handles* h, const BandedCommand& row, const PlacedVisit& visit) {
+    if (isProcessing(row.measure) && row.transform == Transform::None) {
+        visitSamples(core, row.measure, row.resultMode, h, {.sample = [&](double v, double key, double) { visit(v, key); }});
         return;
     }
     Placed p;
-    MeasureLists l = measureLists(core, m.measure, m.resultMode, h);
+    MeasureLists l = measureLists(core, row.measure, row.resultMode, h);
     p.values = std::move(l.values);
-    if (isProcessing(m.measure)) p.times = std::move(l.key);
-    else p.times = std::move(m.reference == ReferenceTime::Send ? l.sendTime : l.receiveTime);
-    if (m.transform == Transform::Jitter) p = jitterOf(p);
+    if (isProcessing(row.measure)) p.times = std::move(l.key);
+    else p.times = std::move(row.reference == ReferenceTime::Send ? l.sendTime : l.receiveTime);
+    if (row.transform == Transform::Jitter) p = jitterOf(p);
     for (size_t k = 0; k < p.values.size(); ++k) visit(p.values[k], p.times[k]);
 }
 
 } // namespace
 
-void runBandedCommand(SharedState& st, GraphOps& g, CoreOps& core, const BandedMember& m, const CommandCall& call) {
-    Frame2D f;
-    f.axis = Axis::perInterval("throughput", val(st.BANDI));
-    f.flags.hist = 0;
-    f.flags.net = m.form == BandedForm::Network ? 1 : 0;
-    f.flags.nodePair = m.form == BandedForm::NodePair;
-    f.flags.delay = m.flags.delay;
-    f.flags.dc = m.flags.dc;
-    f.flags.dconly = m.flags.dconly;
-    f.flags.noDc = m.flags.noDc;
-    f.flags.rttAfterImage = m.flags.rtt;
-    f.emptyWhenSameNode = m.form == BandedForm::NodePair;
-    f.histWhenNoValues = 2;
-    f.xlabel = m.xlabel;
-    f.ylabel = m.ylabel;
-    run2D(st, g, call, f, [&] {
-        const TraceColumns& c = st.cols;
-        const Mask rows = throughputRows(st, core, call.handles, m.rows);
-        BandedRule rule{m.aggregate, m.zeros, [&core](const std::vector<double>& x) { return core.usunpowt(x); }};
-        return bandedPoints(
-            [&](const auto& row) {
-                for (size_t k = 0; k < rows.size(); ++k)
-                    if (rows[k]) row(c.C2[k], c.C6[k]);
-            },
-            val(st.BANDI), [&](const PlacedVisit& visit) { measured(core, call.handles, m, visit); }, rule);
-    });
+Series bandedValues(SharedState& st, CoreOps& core, const BandedCommand& row, Handles* handles) {
+    const TraceColumns& c = st.cols;
+    const Mask rows = throughputRows(st, core, handles, row.rows);
+    BandedRule rule{row.aggregate, row.zeros, [&core](const std::vector<double>& x) { return core.usunpowt(x); }};
+    return bandedPoints(
+        [&](const auto& take) {
+            for (size_t k = 0; k < rows.size(); ++k)
+                if (rows[k]) take(c.C2[k], c.C6[k]);
+        },
+        val(st.BANDI), [&](const PlacedVisit& visit) { measured(core, handles, row, visit); }, rule);
 }
-
-void registerBandedCommands(Registry& r) { registerTable(r, bandedMembers(), &runBandedCommand); }
 
 } // namespace zk

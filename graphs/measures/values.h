@@ -1,23 +1,20 @@
 #pragma once
-// The three constructions of the per-packet measure graphs: the series shaper (sorted, as
-// returned, and the three jitter orders), the histogram and the cumulative distribution.
-#include "graphs/frame.h"
+// The computation of the per-packet measure graphs: a row's measure asked with its result
+// mode, then the series shaper (sorted, as returned, and the three jitter orders), the
+// histogram or the cumulative distribution.
+#include "graphs/measures/table.h"
 
 #include <array>
 #include <vector>
 
 namespace zk {
 
-enum class Shape {
-    Sorted,            // (x, y) ordered by x
-    AsReturned,        // (x, y) in the measure's order
-    JitterSorted,      // ordered by x, then the jitter of neighbours at the earlier x
-    JitterAsReturned,  // the jitter of neighbours in the measure's order at the earlier x
-    JitterThenSorted,  // as JitterAsReturned, then ordered by x
-    Histogram,         // bars of the values
-    Distribution       // cumulative distribution of the values
-};
+// The values of a row: its measure asked with the row's result mode, then the series shape,
+// the histogram or the distribution. An empty measure (for the jitter histograms and
+// distributions: fewer than two delays) gives no value: the empty graph.
+Series measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, const CommandCall& call);
 
+// Whether a shape is a series (not a histogram nor a distribution).
 bool isSeries(Shape s);
 
 // |d(k+1) - d(k)| for k = 1 .. n-1; none for fewer than two values.
