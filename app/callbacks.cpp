@@ -26,17 +26,18 @@ Handles& record(const CommandCall& c) {
     return *c.handles;
 }
 
-// Element k (1-based) of CHECK, which must exist.
-double& checkElement(SharedState& s, int k) {
-    if (static_cast<int>(s.CHECK.size()) < k) throw Error("Index exceeds matrix dimensions.");
-    return s.CHECK[static_cast<size_t>(k - 1)];
+// The value of an option switch, to change in place; the switches must be set.
+double& switchValue(SharedState& s, Switch w) {
+    double* value = s.CHECK.find(w);
+    if (!value) throw Error("Index exceeds matrix dimensions.");
+    return *value;
 }
 
 // 0 becomes 1, 1 becomes 0, any other value stays.
-void toggleElement(SharedState& s, int k) {
-    double& e = checkElement(s, k);
-    if (e == 0) e = 1;
-    else if (e == 1) e = 0;
+void toggleSwitch(SharedState& s, Switch w) {
+    double& value = switchValue(s, w);
+    if (value == 0) value = 1;
+    else if (value == 1) value = 0;
 }
 
 // "off" becomes "on", "on" becomes "off"; returns the new mark.
@@ -121,57 +122,57 @@ size_t clickedIndex(Control& box, size_t count) {
 
 // ---- the main window's callbacks
 
-void edit4(const CommandCall& c) {
+void currentNodeBox(const CommandCall& c) {
     Handles& h = record(c);
     if (!nodeBox(h["aktwez"], shared().AKTWEZ, "Current node")) return;
     checkInfo(c.handles, 0);
     if (is(shared().CZY3D, 0)) redraw(c);
 }
 
-void startwez(const CommandCall& c) {
+void startNodeBox(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
     if (!nodeBox(h["startwez"], s.STARTWEZ, "Start node")) return;
-    if (s.check(2) == 1) checkInfo(c.handles, 0);
+    if (s.CHECK.on(Switch::StartNodeFilter)) checkInfo(c.handles, 0);
     if (is(s.CZY3D, 0)) redraw(c);
 }
 
-void pakcheck(const CommandCall& c) {
-    toggleElement(shared(), 1);
+void packetTypeFilter(const CommandCall& c) {
+    toggleSwitch(shared(), Switch::PacketTypeFilter);
     refreshAll(c);
 }
 
-void startcheck(const CommandCall& c) {
+void startNodeFilter(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
-    double& e = checkElement(s, 2);
-    if (e == 0) {
-        e = 1;
-    } else if (e == 1) {
+    double& filter = switchValue(s, Switch::StartNodeFilter);
+    if (filter == 0) {
+        filter = 1;
+    } else if (filter == 1) {
         if (h["directcon"].checked()) h["directcon"].setChecked(false);
-        e = 0;
+        filter = 0;
     }
     checkInfo(c.handles, 0);
     if (is(s.CZY3D, 0)) redraw(c);
 }
 
-void listapak(const CommandCall& c) {
+void packetTypeClick(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
     Control& box = h["listapak"];
     flipItem(box, s.pole, s.PAKIETY[clickedIndex(box, s.PAKIETY.size())]);
-    if (s.check(1) == 1) refreshAll(c);
+    if (s.CHECK.on(Switch::PacketTypeFilter)) refreshAll(c);
 }
 
-void psize(const CommandCall& c) {
+void packetSizeClick(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
     Control& box = h["psize"];
     flipItem(box, s.rozpak, num2str(s.PAKROZ[clickedIndex(box, s.PAKROZ.size())]));
-    if (s.check(7) == 1) refreshAll(c);
+    if (s.CHECK.on(Switch::PacketSizeFilter)) refreshAll(c);
 }
 
-void bandinterval(const CommandCall& c) {
+void throughputIntervalBox(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
     Control& box = h["bandinterval"];
@@ -194,7 +195,7 @@ void bandinterval(const CommandCall& c) {
         redraw(c);
 }
 
-void timeint(const CommandCall& c) {
+void timeIntervalFilter(const CommandCall& c) {
     toggleMark(record(c)["timeint"]);
     refreshAll(c);
 }
@@ -222,12 +223,12 @@ void timeBox(const CommandCall& c, const std::string& tag, bool start) {
     if (h["timeint"].checked()) refreshAll(c);
 }
 
-void starttime(const CommandCall& c) { timeBox(c, "starttime", true); }
-void endtime(const CommandCall& c) { timeBox(c, "endtime", false); }
+void startTimeBox(const CommandCall& c) { timeBox(c, "starttime", true); }
+void endTimeBox(const CommandCall& c) { timeBox(c, "endtime", false); }
 
-void directcon(const CommandCall& c) {
+void directConnection(const CommandCall& c) {
     Handles& h = record(c);
-    if (shared().check(2) != 1) return;
+    if (!shared().CHECK.on(Switch::StartNodeFilter)) return;
     toggleMark(h["directcon"]);
     checkInfo(c.handles, 0);
     redraw(c);
@@ -235,7 +236,7 @@ void directcon(const CommandCall& c) {
 
 // Bin count: a whole number of at least one bin (a count below 1 would leave the
 // histograms without bins) and at most the limit the script option keeps too.
-void numdelint(const CommandCall& c) {
+void histogramBinsBox(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
     Control& box = h["numdelint"];
@@ -256,12 +257,12 @@ void numdelint(const CommandCall& c) {
     redraw(c);
 }
 
-void liczpakietraz(const CommandCall& c) {
-    checkElement(shared(), 6) = toggleMark(record(c)["liczpakietraz"]) ? 1 : 0;
+void countOnce(const CommandCall& c) {
+    switchValue(shared(), Switch::CountOnce) = toggleMark(record(c)["liczpakietraz"]) ? 1 : 0;
     refreshAll(c);
 }
 
-void histintervals(const CommandCall& c) {
+void histogramEdgesBox(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
     Control& box = h["histintervals"];
@@ -280,7 +281,7 @@ void histintervals(const CommandCall& c) {
 
 void closeRequest(const CommandCall&) { deleteWindows(); }
 
-void flowid(const CommandCall& c) {
+void flowIdBox(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
     Control& box = h["flowid"];
@@ -300,19 +301,19 @@ void flowid(const CommandCall& c) {
     if (h["flowidoption"].checked()) refreshAll(c);
 }
 
-void flowidoption(const CommandCall& c) {
+void flowIdFilter(const CommandCall& c) {
     toggleMark(record(c)["flowidoption"]);
     refreshAll(c);
 }
 
 void popupChange(const CommandCall& c) { refreshAll(c); }
 
-void psizetxt(const CommandCall& c) {
-    toggleElement(shared(), 7);
+void packetSizeFilter(const CommandCall& c) {
+    toggleSwitch(shared(), Switch::PacketSizeFilter);
     refreshAll(c);
 }
 
-void selsizebut(const CommandCall& c) {
+void selectAllSizes(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
     bool selectAll = is(s.SELSIZE, 0);
@@ -325,12 +326,12 @@ void selsizebut(const CommandCall& c) {
     refreshAll(c);
 }
 
-void turbo(const CommandCall& c) {
-    checkElement(shared(), 8) = toggleMark(record(c)["turbo"]) ? 1 : 0;
+void turboMode(const CommandCall& c) {
+    switchValue(shared(), Switch::Turbo) = toggleMark(record(c)["turbo"]) ? 1 : 0;
     refreshAll(c);
 }
 
-void zamien(const CommandCall& c) {
+void swapNodes(const CommandCall& c) {
     Handles& h = record(c);
     SharedState& s = shared();
     std::swap(s.AKTWEZ, s.STARTWEZ);
@@ -341,13 +342,13 @@ void zamien(const CommandCall& c) {
 
 // ---- the graph window's callbacks
 
-// Rule F: the callback decides by its element of CHECK and sets element and mark.
-// Returns 1 when switched on, 0 when off, -1 when nothing changed.
-int ruleF(const CommandCall& c, const std::string& tag, int k) {
+// A menu item that mirrors an option switch: the callback decides by the switch, not by the
+// mark, and sets both. Returns 1 when switched on, 0 when off, -1 when nothing changed.
+int toggleSwitchAndMark(const CommandCall& c, const std::string& tag, Switch w) {
     Control& item = record(c)[tag];
-    double& e = checkElement(shared(), k);
-    if (e == 0) { item.setChecked(true); e = 1; return 1; }
-    if (e == 1) { item.setChecked(false); e = 0; return 0; }
+    double& value = switchValue(shared(), w);
+    if (value == 0) { item.setChecked(true); value = 1; return 1; }
+    if (value == 1) { item.setChecked(false); value = 0; return 0; }
     return -1;
 }
 
@@ -357,14 +358,14 @@ void onAxes(const F& op, A&&... a) {
     if (op) op(std::forward<A>(a)...);
 }
 
-void nwykresy(const CommandCall& c) {
-    int r = ruleF(c, "nwykresy", 3);
-    if (r >= 0) onAxes(axesOps().hold, r == 1);
+void severalGraphs(const CommandCall& c) {
+    const int switched = toggleSwitchAndMark(c, "nwykresy", Switch::SeveralGraphs);
+    if (switched >= 0) onAxes(axesOps().hold, switched == 1);
 }
 
-void autozmwyk(const CommandCall& c) { ruleF(c, "autozmwyk", 4); }
+void autoRedraw(const CommandCall& c) { toggleSwitchAndMark(c, "autozmwyk", Switch::AutoRedraw); }
 
-// Rule M with the redraw after every click.
+// The mark toggled, then the graphs redrawn, at every click.
 void markAndRedraw(const CommandCall& c, const std::string& tag) {
     toggleMark(record(c)[tag]);
     redraw(c);
@@ -372,7 +373,7 @@ void markAndRedraw(const CommandCall& c, const std::string& tag) {
 
 void markOnly(const CommandCall& c, const std::string& tag) { toggleMark(record(c)[tag]); }
 
-void addminorgrid(const CommandCall& c) {
+void minorGrid(const CommandCall& c) {
     Handles& h = record(c);
     if (toggleMark(h["addminorgrid"])) {
         if (h["addmajorgrid"].checked()) h["addmajorgrid"].setChecked(false);
@@ -382,7 +383,7 @@ void addminorgrid(const CommandCall& c) {
     }
 }
 
-void addmajorgrid(const CommandCall& c) {
+void majorGrid(const CommandCall& c) {
     Handles& h = record(c);
     if (toggleMark(h["addmajorgrid"])) {
         if (h["addminorgrid"].checked()) {
@@ -401,7 +402,7 @@ bool graphsOnShow() {
     return s.LICZBAWYK && *s.LICZBAWYK != 0 && is(s.CZY3D, 0);
 }
 
-void zoomon(const CommandCall& c) {
+void zoomMode(const CommandCall& c) {
     Control& item = record(c)["zoomon"];
     if (item.checked()) {
         item.setChecked(false);
@@ -412,7 +413,7 @@ void zoomon(const CommandCall& c) {
     }
 }
 
-void legenda(const CommandCall& c) {
+void legend(const CommandCall& c) {
     Handles& h = record(c);
     Control& item = h["legenda"];
     if (item.checked()) {
@@ -437,39 +438,39 @@ void nothing(const CommandCall&) {}
 
 // ---- the statistics window's callbacks
 
-void zapisujInfo(const CommandCall& c) {
+void saveInfoFiles(const CommandCall& c) {
     if (toggleMark(record(c)["zapisuj_info"])) registry().call("zapisz_info", Args{c.handles});
 }
 
-void autozminf(const CommandCall& c) { ruleF(c, "autozminf", 5); }
+void autoInfoRefresh(const CommandCall& c) { toggleSwitchAndMark(c, "autozminf", Switch::AutoInfoRefresh); }
 
 } // namespace
 
 const CallbackTable& mainCallbacks() {
     static const CallbackTable t = {
-        {"edit4_Callback", edit4},
-        {"startwez_Callback", startwez},
-        {"pakcheck_Callback", pakcheck},
-        {"startcheck_Callback", startcheck},
-        {"listapak_Callback", listapak},
-        {"bandinterval_Callback", bandinterval},
-        {"timeint", timeint},
-        {"starttime_Callback", starttime},
-        {"endtime_Callback", endtime},
-        {"directcon", directcon},
-        {"numdelint_Callback", numdelint},
-        {"liczpakietraz", liczpakietraz},
-        {"histintervals_Callback", histintervals},
+        {"edit4_Callback", currentNodeBox},
+        {"startwez_Callback", startNodeBox},
+        {"pakcheck_Callback", packetTypeFilter},
+        {"startcheck_Callback", startNodeFilter},
+        {"listapak_Callback", packetTypeClick},
+        {"bandinterval_Callback", throughputIntervalBox},
+        {"timeint", timeIntervalFilter},
+        {"starttime_Callback", startTimeBox},
+        {"endtime_Callback", endTimeBox},
+        {"directcon", directConnection},
+        {"numdelint_Callback", histogramBinsBox},
+        {"liczpakietraz", countOnce},
+        {"histintervals_Callback", histogramEdgesBox},
         {"figure1_CloseRequestFcn", closeRequest},
-        {"flowid_Callback", flowid},
-        {"flowidoption", flowidoption},
+        {"flowid_Callback", flowIdBox},
+        {"flowidoption", flowIdFilter},
         {"stracelevel_Callback", popupChange},
         {"dtracelevel_Callback", popupChange},
-        {"psizetxt_Callback", psizetxt},
-        {"psize_Callback", psize},
-        {"selsizebut_Callback", selsizebut},
-        {"turbo_Callback", turbo},
-        {"zamien_Callback", zamien},
+        {"psizetxt_Callback", packetSizeFilter},
+        {"psize_Callback", packetSizeClick},
+        {"selsizebut_Callback", selectAllSizes},
+        {"turbo_Callback", turboMode},
+        {"zamien_Callback", swapNodes},
         {"ackpkt_Callback", popupChange},
         {"sentpkt_Callback", popupChange},
     };
@@ -478,14 +479,14 @@ const CallbackTable& mainCallbacks() {
 
 const CallbackTable& graphCallbacks() {
     static const CallbackTable t = {
-        {"nwykresy", nwykresy},
-        {"autozmwyk", autozmwyk},
+        {"nwykresy", severalGraphs},
+        {"autozmwyk", autoRedraw},
         {"usehistint", [](const CommandCall& c) { markAndRedraw(c, "usehistint"); }},
         {"markgraph", [](const CommandCall& c) { markOnly(c, "markgraph"); }},
-        {"addminorgrid", addminorgrid},
-        {"addmajorgrid", addmajorgrid},
-        {"zoomon", zoomon},
-        {"legenda", legenda},
+        {"addminorgrid", minorGrid},
+        {"addmajorgrid", majorGrid},
+        {"zoomon", zoomMode},
+        {"legenda", legend},
         {"zapisuj_wyk", [](const CommandCall& c) { saveOnRedraw(c, "zapisuj_wyk"); }},
         {"zapisz_stat_wyk", [](const CommandCall& c) { saveOnRedraw(c, "zapisz_stat_wyk"); }},
         {"logscalex", [](const CommandCall& c) { markAndRedraw(c, "logscalex"); }},
@@ -502,8 +503,8 @@ const CallbackTable& graphCallbacks() {
 
 const CallbackTable& statsCallbacks() {
     static const CallbackTable t = {
-        {"zapisuj_info", zapisujInfo},
-        {"autozminf", autozminf},
+        {"zapisuj_info", saveInfoFiles},
+        {"autozminf", autoInfoRefresh},
         {"figure1_CloseRequestFcn", nothing},
     };
     return t;

@@ -1,7 +1,7 @@
 #include "app/zelkorn.h"
 
 #include "app/callbacks.h"
-#include "app/konfig.h"
+#include "app/config.h"
 #include "app/panel_columns.h"
 #include "app/placement.h"
 #include "platform/console.h"
@@ -38,7 +38,7 @@ bool timesPass(SharedState& s) {
 // The console mode: the address list file of the trace. podaj_ip reports its own failures;
 // a result other than 0 tells that the list could not be written.
 int consoleIp(const std::string& file, SharedState& s) {
-    konfig(kConfig, s);
+    readConfig(kConfig, s);
     Results r = registry().call("podaj_ip", Args{file}, 1);
     if (!r.empty())
         if (auto* d = std::get_if<double>(&r.front()); d && *d != 0) return 1;
@@ -47,7 +47,7 @@ int consoleIp(const std::string& file, SharedState& s) {
 
 StartPlan ended(int status) { return {StartKind::Ended, status}; }
 
-// Step 2 of a start: what the words ask for.
+// What the command-line words ask for.
 std::optional<StartPlan> classifyWords(const std::vector<std::string>& a, SharedState& s) {
     auto wholeTrace = [&] {
         if (!isMat(a[0])) { s.TSTART = -1; s.TEND = -1; }
@@ -108,7 +108,7 @@ void disable(Handles* h, const std::string& tag) {
     if (h && h->has(tag)) (*h)[tag].setEnabled(false);
 }
 
-// S2: a window from its layout file, its record stored with it, its actions wired to the
+// A window from its layout file, its record stored with it, its actions wired to the
 // window function.
 LoadedWindow openWindow(const std::string& file, const std::string& window) {
     LoadedWindow w = loadWindow(file, window);
@@ -121,26 +121,6 @@ LoadedWindow openWindow(const std::string& file, const std::string& window) {
         }
     });
     return w;
-}
-
-// S5: the initial shared state.
-void initialState(SharedState& s) {
-    s.CHECK.assign(8, 0);
-    s.HISTINTERVALS.clear();
-    s.WYKRESY = {""};
-    s.WYKRESTAG = {""};
-    s.WYKRESLAB = {""};
-    s.LICZBAWYK = 0;
-    s.SELSIZE = 0;
-    s.DELAY = 0;
-    s.RTT = 0;
-    s.CZY3D = 0;
-    s.FID = {-1};
-    s.KOLORY = "bmcrgky";
-    s.IDCOUNT = 0;
-    s.DC = 0;
-    s.DCONLY = 0;
-    s.TILNUM = 6;
 }
 
 Args textArgs(std::vector<std::string>::const_iterator from, std::vector<std::string>::const_iterator to) {
@@ -165,29 +145,32 @@ StartPlan classifyStart(const std::vector<std::string>& words, SharedState& s) {
 
 void windowedStart(const std::vector<std::string>& words) {
     SharedState& s = shared();
-    konfig(kConfig, s);                                               // S1
-    LoadedWindow st = openWindow("stats.ui", "stats");                // S2
-    arrangePanelsInColumns(st.widget);
-    s.sfig = st.widget;
-    s.shandles = st.handles;
-    LoadedWindow gr = openWindow("graphs.ui", "graphs");
-    s.gfig = gr.widget;
-    s.ghandles = gr.handles;
-    LoadedWindow mn = openWindow("zelkorn.ui", "zelkorn");
-    s.fig = mn.widget;
-    s.fhandles = mn.handles;
-    s.NUMDELINT = 10;                                                 // S3
-    for (const char* tag : {"wykresy2d", "wykresy3d", "histograms"}) disable(s.ghandles, tag);  // S4
+    readConfig(kConfig, s);
+    // the three windows, each with its record
+    LoadedWindow stats = openWindow("stats.ui", "stats");
+    arrangePanelsInColumns(stats.widget);
+    s.sfig = stats.widget;
+    s.shandles = stats.handles;
+    LoadedWindow graphs = openWindow("graphs.ui", "graphs");
+    s.gfig = graphs.widget;
+    s.ghandles = graphs.handles;
+    LoadedWindow main = openWindow("zelkorn.ui", "zelkorn");
+    s.fig = main.widget;
+    s.fhandles = main.handles;
+    s.NUMDELINT = 10;
+    // what needs a loaded trace or a graph is disabled
+    for (const char* tag : {"wykresy2d", "wykresy3d", "histograms"}) disable(s.ghandles, tag);
     disable(s.shandles, "info");
     disable(s.fhandles, "zapisz");
     (*s.fhandles)["numdelint"].setString(num2str(*s.NUMDELINT));
     disable(s.ghandles, "kopiuj_do_clip");
-    initialState(s);                                                  // S5
+    setInitialState(s);
     placeStartWindows(s);
     s.sfig->show();
     s.gfig->show();
     s.fig->show();
-    if (!is1(s.OPLIK)) return;                                        // S7
+    // the trace named on the command line, loaded into the open windows
+    if (!is1(s.OPLIK)) return;
     Args a{&(*s.fhandles)["figure1"], words.front(), s.fhandles};
     Args rest = textArgs(words.begin(), words.end());
     a.insert(a.end(), rest.begin(), rest.end());
@@ -280,7 +263,7 @@ void registerWindowFunctions(Registry& r) {
 void registerShellFunctions(Registry& r) {
     // konfig(file name): the settings of the configuration file
     r.add({"konfig", 1, 0, [](const Args& a, int) -> Results {
-               konfig(argText(a, 0));
+               readConfig(argText(a, 0));
                return {};
            }});
     // bledy(number): the numbered message; any number but 1 .. 16 prints nothing

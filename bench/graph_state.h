@@ -45,7 +45,7 @@ inline void loadWiredTrace(zk::SharedState& st, const std::string& path) {
 
 // Every graph option off, with the current node akt and the start node start.
 inline void optionsOff(zk::SharedState& s, int akt, int start) {
-    s.CHECK.assign(8, 0);
+    s.CHECK.setAllOff();
     s.AKTWEZ = akt;
     s.STARTWEZ = start;
     s.NET = 0;

@@ -111,7 +111,7 @@ DelayResult delays(SharedState& s, const SelectOptions& o, int par, Mode sendMod
     if (l.rows.empty()) return {};
     const TraceColumns& c = s.cols;
     l.recv = rowsWhere(G, [&](size_t k) { return c.C1[k] == 'r' && received(k); });
-    if (s.check(8) != 1) return pairInChunks(s, l, par);
+    if (!s.CHECK.on(Switch::Turbo)) return pairInChunks(s, l, par);
     DelayResult out;
     if (!pairByOffset(s, l, par, out)) {
         bledy(11);

@@ -10,7 +10,7 @@ namespace zk {
 // Results of netdel and wezdel. Every filled list is aligned entry by entry with opoz; an
 // empty opoz means there is no delay, and the other lists are then empty too.
 //   normal mode: entries in the trace order of the send rows, every delay > 0;
-//   turbo mode (CHECK(8) 1): entries in ascending packet id of the receptions (equal ids
+//   turbo mode (Switch::Turbo on): entries in ascending packet id of the receptions (equal ids
 //   in trace order), every pair kept (delays of 0 or less and repeated receptions too).
 struct DelayResult {
     std::vector<double> opoz;   // delay in seconds: reception time minus send time

@@ -287,7 +287,7 @@ void NetProcSummary::add(double value, double node, double id) {
 
 ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
     checkMode(par);
-    if (s.check(2) == 1 && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ) return {};
+    if (s.CHECK.on(Switch::StartNodeFilter) && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ) return {};
     ScopedFlag dconly(s.DCONLY, 1, 0);
     const TraceView r(s);
     const TraceColumns& c = s.cols;
@@ -397,7 +397,7 @@ NetProcSummary procnetSummary(SharedState& s, const SelectOptions& o) {
 
 ProcResult procwsp(SharedState& s, int par) {
     checkMode(par);
-    if (s.check(2) == 1 && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ) return {};
+    if (s.CHECK.on(Switch::StartNodeFilter) && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ) return {};
     return procwsp(s, selectOptions(s), par);
 }
 

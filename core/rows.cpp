@@ -136,7 +136,7 @@ Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& G) {
 }
 
 bool pairOn(const SharedState& s) {
-    return s.check(2) == 1 && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ != *s.STARTWEZ;
+    return s.CHECK.on(Switch::StartNodeFilter) && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ != *s.STARTWEZ;
 }
 
 } // namespace zk

@@ -58,7 +58,7 @@ bool earlyExit(SharedState& s, Mode mode, Scope scope) {
     if (scope == Scope::Network) return false;
     const bool samePair = s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ;
     const bool modeCanExit = mode != Mode::M0 && mode != Mode::M3 && mode != Mode::M6;
-    return samePair && modeCanExit && s.check(2) == 1 && *s.CZY3D == 0 && *s.NET == 0;
+    return samePair && modeCanExit && s.CHECK.on(Switch::StartNodeFilter) && *s.CZY3D == 0 && *s.NET == 0;
 }
 
 namespace {
@@ -87,7 +87,7 @@ std::vector<uint8_t> typeTable(const SharedState& s, const SelectOptions& o, Mod
         return ok;
     }
     // While RTT is 1 a mode other than "sent" or "ack" uses the list as while RTT is 0.
-    if (s.check(1) != 1 || (rtt != 0 && rtt != 1)) return ok;
+    if (!s.CHECK.on(Switch::PacketTypeFilter) || (rtt != 0 && rtt != 1)) return ok;
     on = true;
     for (const std::string& name : s.PAKIETY) {
         if (contains(s.pole, "-" + name)) continue;
@@ -166,7 +166,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     // general filters, computed once as tables and limits
     bool typeOn = false;
     const std::vector<uint8_t> typeOk = typeTable(s, o, mode, typeOn);
-    const bool sizeOn = s.check(7) == 1;
+    const bool sizeOn = s.CHECK.on(Switch::PacketSizeFilter);
     const SizeSet sizes = sizeOn ? sizeSet(s) : SizeSet{};
     const double delay = val(s.DELAY), rtt = val(s.RTT);
     int macLevel = 0;
@@ -200,9 +200,9 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     };
 
     const double akt = r.akt, st = r.st;
-    const bool turbo = delay == 1 && s.check(8) == 1;
+    const bool turbo = delay == 1 && s.CHECK.on(Switch::Turbo);
     const int Ls = levelLetter(s, o.stracelevel);
-    const bool pairFilter = s.check(2) == 1;
+    const bool pairFilter = s.CHECK.on(Switch::StartNodeFilter);
     const auto& C1 = c.C1;
     const auto& C3 = c.C3;
     const auto& C4 = c.C4;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace zk {
 
@@ -111,6 +112,206 @@ void drawText(QPainter& g, QPointF at, const QString& text, Qt::Alignment align)
     g.drawText(QRectF(tl, r.size()), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
+// What every step after the title draws by: the plot box in data units, its projection on
+// the screen, which of its walls and edges face away from the viewer, and the z ticks.
+struct Scene {
+    size_t n;
+    double x0, x1, y0, y1, zmin, zmax;
+    std::vector<double> zt;   // z ticks
+    Projection p;
+    V3 view;                  // towards the viewer
+    double xFar, xNear, yFar, yNear, zFloor;
+    QFontMetricsF fm;
+    double lineH;
+};
+
+QPen boxPen() { return QPen(QColor(120, 120, 120), 1); }
+
+// Step 1: the title, wrapped across the top; returns where the plot may start.
+double paintTitle(QPainter& g, const QFontMetricsF& fm, const std::string& title, int width, int height) {
+    double top = 8;
+    if (title.empty()) return top;
+    QRectF tr(10, top, width - 20, height);
+    QRectF used = fm.boundingRect(tr, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, q(title));
+    g.setPen(Qt::black);
+    g.drawText(tr, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, q(title));
+    return top + used.height() + 6;
+}
+
+// The box around the bars (z from the values and their round ticks) fitted below the title;
+// none when the view is too small to draw in.
+std::optional<Scene> sceneOf(const Matrix& m, double az, double el, const QFontMetricsF& fm, double top, int width,
+                             int height) {
+    const double lineH = fm.height();
+    const size_t n = m.n;
+    double span = n > 0 ? static_cast<double>(n) : 1.0;
+    double x0 = -0.5, x1 = span - 0.5, y0 = -0.5, y1 = span - 0.5;
+    double zmin = 0, zmax = 0;
+    for (double v : m.v)
+        if (std::isfinite(v)) { zmin = std::min(zmin, v); zmax = std::max(zmax, v); }
+    if (zmax - zmin <= 0) zmax = zmin + 1;
+    std::vector<double> zt = niceTicks(zmin, zmax);
+    if (!zt.empty()) { zmin = std::min(zmin, zt.front()); zmax = std::max(zmax, zt.back()); }
+
+    Projection p(az, el, x0, x1, y0, y1, zmin, zmax);
+    QRectF area(70 + lineH, top + 10, width - 110 - lineH, height - top - 30 - 3 * lineH);
+    if (area.width() < 20 || area.height() < 20) return std::nullopt;
+    p.fit(area);
+
+    V3 view = p.towardsViewer();
+    return Scene{.n = n, .x0 = x0, .x1 = x1, .y0 = y0, .y1 = y1, .zmin = zmin, .zmax = zmax, .zt = zt, .p = p,
+                 .view = view, .xFar = view.x > 0 ? x0 : x1, .xNear = view.x > 0 ? x1 : x0,
+                 .yFar = view.y > 0 ? y0 : y1, .yNear = view.y > 0 ? y1 : y0, .zFloor = view.z >= 0 ? zmin : zmax,
+                 .fm = fm, .lineH = lineH};
+}
+
+// Step 2: the back walls and the floor with their grid lines.
+void paintBox(QPainter& g, const Scene& s) {
+    const Projection& p = s.p;
+    const double x0 = s.x0, x1 = s.x1, y0 = s.y0, y1 = s.y1, zmin = s.zmin, zmax = s.zmax;
+    QPen gridPen(QColor(200, 200, 200), 1, Qt::DotLine);
+    g.setBrush(Qt::NoBrush);
+    g.setPen(boxPen());
+    g.drawPolygon(quad(p, {V3{x0, s.yFar, zmin}, V3{x1, s.yFar, zmin}, V3{x1, s.yFar, zmax}, V3{x0, s.yFar, zmax}}));
+    g.drawPolygon(quad(p, {V3{s.xFar, y0, zmin}, V3{s.xFar, y1, zmin}, V3{s.xFar, y1, zmax}, V3{s.xFar, y0, zmax}}));
+    g.drawPolygon(quad(p, {V3{x0, y0, s.zFloor}, V3{x1, y0, s.zFloor}, V3{x1, y1, s.zFloor}, V3{x0, y1, s.zFloor}}));
+    g.setPen(gridPen);
+    for (double z : s.zt) {
+        g.drawLine(p.screen(x0, s.yFar, z), p.screen(x1, s.yFar, z));
+        g.drawLine(p.screen(s.xFar, y0, z), p.screen(s.xFar, y1, z));
+    }
+    for (size_t k = 0; k < s.n; ++k) {
+        double c = static_cast<double>(k);
+        g.drawLine(p.screen(c, y0, s.zFloor), p.screen(c, y1, s.zFloor));
+        g.drawLine(p.screen(x0, c, s.zFloor), p.screen(x1, c, s.zFloor));
+    }
+}
+
+// Step 3: the bars, farthest first, each with the two sides and the end that face the viewer.
+void paintBars(QPainter& g, const Scene& s, const Matrix& m) {
+    const Projection& p = s.p;
+    const size_t n = s.n;
+    struct Bar { size_t i, j; double depth; };
+    std::vector<Bar> bars;
+    bars.reserve(n * n);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            double v = m(i, j);
+            if (!std::isfinite(v)) continue;
+            bars.push_back({i, j, p.depth(static_cast<double>(j), static_cast<double>(i), v / 2)});
+        }
+    std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.depth < b.depth; });
+    // many bars: plain edges without antialiasing keep the drawing fast
+    bool smooth = n <= 15;
+    QPen edge = smooth ? QPen(QColor(0, 0, 0, 160), 0.8) : QPen(QColor(40, 40, 40), 0);
+    g.setRenderHint(QPainter::Antialiasing, smooth);
+    for (const Bar& b : bars) {
+        if (n > 100 && m(b.i, b.j) == 0) continue;   // no floor tiles under a large matrix
+        double cx = static_cast<double>(b.j), cy = static_cast<double>(b.i), v = m(b.i, b.j);
+        double a0 = cx - barWidth / 2, a1 = cx + barWidth / 2, b0 = cy - barWidth / 2, b1 = cy + barWidth / 2;
+        double z0 = std::min(0.0, v), z1 = std::max(0.0, v);
+        QColor base = columnColour(b.j, n);
+        g.setPen(edge);
+        if (z1 > z0) {
+            double xs = s.view.x > 0 ? a1 : a0, ys = s.view.y > 0 ? b1 : b0;
+            g.setBrush(base.darker(125));
+            g.drawPolygon(quad(p, {V3{xs, b0, z0}, V3{xs, b1, z0}, V3{xs, b1, z1}, V3{xs, b0, z1}}));
+            g.setBrush(base.darker(150));
+            g.drawPolygon(quad(p, {V3{a0, ys, z0}, V3{a1, ys, z0}, V3{a1, ys, z1}, V3{a0, ys, z1}}));
+        }
+        double zs = s.view.z >= 0 ? z1 : z0;
+        g.setBrush(base.lighter(115));
+        g.drawPolygon(quad(p, {V3{a0, b0, zs}, V3{a1, b0, zs}, V3{a1, b1, zs}, V3{a0, b1, zs}}));
+    }
+    g.setRenderHint(QPainter::Antialiasing);
+}
+
+// The tick labels and the name of one axis of the floor.
+struct AxisTexts {
+    const std::vector<std::string>& ticks;
+    const std::string& name;
+};
+
+// Step 4: tick labels and axis labels beside the near edges of the floor, set off across
+// the edge so that no text runs into the edge or into the texts nearer to it.
+void paintFloorTexts(QPainter& g, const Scene& s, const AxisTexts& x, const AxisTexts& y) {
+    const Projection& p = s.p;
+    const QFontMetricsF& fm = s.fm;
+    const double lineH = s.lineH;
+    const size_t n = s.n;
+    g.setPen(Qt::black);
+    QPointF centre = p.screen((s.x0 + s.x1) / 2, (s.y0 + s.y1) / 2, s.zFloor);
+    auto across = [&](QPointF a, QPointF b) {
+        QPointF d = b - a;
+        double len = std::hypot(d.x(), d.y());
+        QPointF nrm = len > 0 ? QPointF(-d.y() / len, d.x() / len) : QPointF(0, 1);
+        if (QPointF::dotProduct(nrm, (a + b) / 2 - centre) < 0) nrm = -nrm;
+        return nrm;
+    };
+    // how far a text box reaches in the direction nrm from its centre
+    auto reach = [&](QPointF nrm, const QString& text) {
+        return std::fabs(nrm.x()) * fm.horizontalAdvance(text) / 2 + std::fabs(nrm.y()) * lineH / 2;
+    };
+    auto label = [](const std::vector<std::string>& labels, size_t k) {
+        return k < labels.size() ? q(labels[k]) : QString::number(k);
+    };
+    auto edgeTexts = [&](QPointF a, QPointF b, auto at, const AxisTexts& axis) {
+        QPointF nrm = across(a, b);
+        double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        double widest = lineH, deepest = 0;
+        for (size_t k = 0; k < n; ++k) {
+            widest = std::max(widest, fm.horizontalAdvance(label(axis.ticks, k)));
+            deepest = std::max(deepest, reach(nrm, label(axis.ticks, k)));
+        }
+        double per = n > 0 ? len / static_cast<double>(n) : len;
+        size_t step = std::max<size_t>(1, static_cast<size_t>(std::ceil((widest + 4) / std::max(per, 1e-9))));
+        for (size_t k = 0; k < n; k += step) {
+            QString t = label(axis.ticks, k);
+            drawText(g, at(static_cast<double>(k)) + nrm * (6 + reach(nrm, t)), t, Qt::AlignHCenter | Qt::AlignVCenter);
+        }
+        if (!axis.name.empty()) {
+            QString t = q(axis.name);
+            drawText(g, (a + b) / 2 + nrm * (6 + 2 * deepest + 6 + reach(nrm, t)), t, Qt::AlignHCenter | Qt::AlignVCenter);
+        }
+    };
+    edgeTexts(p.screen(s.x0, s.yNear, s.zFloor), p.screen(s.x1, s.yNear, s.zFloor),
+              [&](double k) { return p.screen(k, s.yNear, s.zFloor); }, x);
+    edgeTexts(p.screen(s.xNear, s.y0, s.zFloor), p.screen(s.xNear, s.y1, s.zFloor),
+              [&](double k) { return p.screen(s.xNear, k, s.zFloor); }, y);
+}
+
+// Step 5: the z axis on the leftmost vertical edge, with its ticks and its name.
+void paintZAxis(QPainter& g, const Scene& s, const std::string& name) {
+    const Projection& p = s.p;
+    const double zmin = s.zmin, zmax = s.zmax;
+    QPointF best = p.screen(s.x0, s.y0, zmin);
+    double bx = s.x0, by = s.y0;
+    for (double x : {s.x0, s.x1})
+        for (double y : {s.y0, s.y1}) {
+            QPointF at = p.screen(x, y, zmin);
+            if (at.x() < best.x()) { best = at; bx = x; by = y; }
+        }
+    g.setPen(boxPen());
+    g.drawLine(p.screen(bx, by, zmin), p.screen(bx, by, zmax));
+    g.setPen(Qt::black);
+    double leftmost = best.x();
+    for (double z : s.zt) {
+        QPointF at = p.screen(bx, by, z);
+        g.drawLine(at, at + QPointF(-4, 0));
+        QString t = QString::number(z, 'g', 6);
+        leftmost = std::min(leftmost, at.x() - 6 - s.fm.horizontalAdvance(t));
+        drawText(g, at + QPointF(-6, 0), t, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (!name.empty()) {
+        QPointF mid = (p.screen(bx, by, zmin) + p.screen(bx, by, zmax)) / 2;
+        g.save();
+        g.translate(leftmost - 4 - s.lineH / 2, mid.y());
+        g.rotate(-90);
+        drawText(g, QPointF(0, 0), q(name), Qt::AlignHCenter | Qt::AlignVCenter);
+        g.restore();
+    }
+}
+
 } // namespace
 
 Bar3DView::Bar3DView(QWidget* parent) : QWidget(parent) {
@@ -169,161 +370,14 @@ void Bar3DView::paintEvent(QPaintEvent*) {
     QPainter g(this);
     g.setRenderHint(QPainter::Antialiasing);
     g.fillRect(rect(), Qt::white);
-    QFontMetricsF fm(font());
-    double lineH = fm.height();
-
-    // title
-    double top = 8;
-    if (!title_.empty()) {
-        QRectF tr(10, top, width() - 20, height());
-        QRectF used = fm.boundingRect(tr, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, q(title_));
-        g.setPen(Qt::black);
-        g.drawText(tr, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, q(title_));
-        top += used.height() + 6;
-    }
-    size_t n = m_.n;
-    double span = n > 0 ? static_cast<double>(n) : 1.0;
-    double x0 = -0.5, x1 = span - 0.5, y0 = -0.5, y1 = span - 0.5;
-    double zmin = 0, zmax = 0;
-    for (double v : m_.v)
-        if (std::isfinite(v)) { zmin = std::min(zmin, v); zmax = std::max(zmax, v); }
-    if (zmax - zmin <= 0) zmax = zmin + 1;
-    std::vector<double> zt = niceTicks(zmin, zmax);
-    if (!zt.empty()) { zmin = std::min(zmin, zt.front()); zmax = std::max(zmax, zt.back()); }
-
-    Projection p(az_, el_, x0, x1, y0, y1, zmin, zmax);
-    QRectF area(70 + lineH, top + 10, width() - 110 - lineH, height() - top - 30 - 3 * lineH);
-    if (area.width() < 20 || area.height() < 20) return;
-    p.fit(area);
-
-    V3 view = p.towardsViewer();
-    double xFar = view.x > 0 ? x0 : x1, xNear = view.x > 0 ? x1 : x0;
-    double yFar = view.y > 0 ? y0 : y1, yNear = view.y > 0 ? y1 : y0;
-    double zFloor = view.z >= 0 ? zmin : zmax;
-
-    // back walls and floor with their grid lines
-    QPen gridPen(QColor(200, 200, 200), 1, Qt::DotLine);
-    QPen boxPen(QColor(120, 120, 120), 1);
-    g.setBrush(Qt::NoBrush);
-    g.setPen(boxPen);
-    g.drawPolygon(quad(p, {V3{x0, yFar, zmin}, V3{x1, yFar, zmin}, V3{x1, yFar, zmax}, V3{x0, yFar, zmax}}));
-    g.drawPolygon(quad(p, {V3{xFar, y0, zmin}, V3{xFar, y1, zmin}, V3{xFar, y1, zmax}, V3{xFar, y0, zmax}}));
-    g.drawPolygon(quad(p, {V3{x0, y0, zFloor}, V3{x1, y0, zFloor}, V3{x1, y1, zFloor}, V3{x0, y1, zFloor}}));
-    g.setPen(gridPen);
-    for (double z : zt) {
-        g.drawLine(p.screen(x0, yFar, z), p.screen(x1, yFar, z));
-        g.drawLine(p.screen(xFar, y0, z), p.screen(xFar, y1, z));
-    }
-    for (size_t k = 0; k < n; ++k) {
-        double c = static_cast<double>(k);
-        g.drawLine(p.screen(c, y0, zFloor), p.screen(c, y1, zFloor));
-        g.drawLine(p.screen(x0, c, zFloor), p.screen(x1, c, zFloor));
-    }
-
-    // bars, farthest first
-    struct Bar { size_t i, j; double depth; };
-    std::vector<Bar> bars;
-    bars.reserve(n * n);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = 0; j < n; ++j) {
-            double v = m_(i, j);
-            if (!std::isfinite(v)) continue;
-            bars.push_back({i, j, p.depth(static_cast<double>(j), static_cast<double>(i), v / 2)});
-        }
-    std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.depth < b.depth; });
-    // many bars: plain edges without antialiasing keep the drawing fast
-    bool smooth = n <= 15;
-    QPen edge = smooth ? QPen(QColor(0, 0, 0, 160), 0.8) : QPen(QColor(40, 40, 40), 0);
-    g.setRenderHint(QPainter::Antialiasing, smooth);
-    for (const Bar& b : bars) {
-        if (n > 100 && m_(b.i, b.j) == 0) continue;   // no floor tiles under a large matrix
-        double cx = static_cast<double>(b.j), cy = static_cast<double>(b.i), v = m_(b.i, b.j);
-        double a0 = cx - barWidth / 2, a1 = cx + barWidth / 2, b0 = cy - barWidth / 2, b1 = cy + barWidth / 2;
-        double z0 = std::min(0.0, v), z1 = std::max(0.0, v);
-        QColor base = columnColour(b.j, n);
-        g.setPen(edge);
-        if (z1 > z0) {
-            double xs = view.x > 0 ? a1 : a0, ys = view.y > 0 ? b1 : b0;
-            g.setBrush(base.darker(125));
-            g.drawPolygon(quad(p, {V3{xs, b0, z0}, V3{xs, b1, z0}, V3{xs, b1, z1}, V3{xs, b0, z1}}));
-            g.setBrush(base.darker(150));
-            g.drawPolygon(quad(p, {V3{a0, ys, z0}, V3{a1, ys, z0}, V3{a1, ys, z1}, V3{a0, ys, z1}}));
-        }
-        double zs = view.z >= 0 ? z1 : z0;
-        g.setBrush(base.lighter(115));
-        g.drawPolygon(quad(p, {V3{a0, b0, zs}, V3{a1, b0, zs}, V3{a1, b1, zs}, V3{a0, b1, zs}}));
-    }
-    g.setRenderHint(QPainter::Antialiasing);
-
-    // tick labels and axis labels beside the near edges of the floor, set off across the
-    // edge so that no text runs into the edge or into the texts nearer to it
-    g.setPen(Qt::black);
-    QPointF centre = p.screen((x0 + x1) / 2, (y0 + y1) / 2, zFloor);
-    auto across = [&](QPointF a, QPointF b) {
-        QPointF d = b - a;
-        double len = std::hypot(d.x(), d.y());
-        QPointF nrm = len > 0 ? QPointF(-d.y() / len, d.x() / len) : QPointF(0, 1);
-        if (QPointF::dotProduct(nrm, (a + b) / 2 - centre) < 0) nrm = -nrm;
-        return nrm;
-    };
-    // how far a text box reaches in the direction nrm from its centre
-    auto reach = [&](QPointF nrm, const QString& text) {
-        return std::fabs(nrm.x()) * fm.horizontalAdvance(text) / 2 + std::fabs(nrm.y()) * lineH / 2;
-    };
-    auto label = [](const std::vector<std::string>& labels, size_t k) {
-        return k < labels.size() ? q(labels[k]) : QString::number(k);
-    };
-    auto edgeTexts = [&](QPointF a, QPointF b, auto at, const std::vector<std::string>& ticks, const std::string& name) {
-        QPointF nrm = across(a, b);
-        double len = std::hypot(b.x() - a.x(), b.y() - a.y());
-        double widest = lineH, deepest = 0;
-        for (size_t k = 0; k < n; ++k) {
-            widest = std::max(widest, fm.horizontalAdvance(label(ticks, k)));
-            deepest = std::max(deepest, reach(nrm, label(ticks, k)));
-        }
-        double per = n > 0 ? len / static_cast<double>(n) : len;
-        size_t step = std::max<size_t>(1, static_cast<size_t>(std::ceil((widest + 4) / std::max(per, 1e-9))));
-        for (size_t k = 0; k < n; k += step) {
-            QString t = label(ticks, k);
-            drawText(g, at(static_cast<double>(k)) + nrm * (6 + reach(nrm, t)), t, Qt::AlignHCenter | Qt::AlignVCenter);
-        }
-        if (!name.empty()) {
-            QString t = q(name);
-            drawText(g, (a + b) / 2 + nrm * (6 + 2 * deepest + 6 + reach(nrm, t)), t, Qt::AlignHCenter | Qt::AlignVCenter);
-        }
-    };
-    edgeTexts(p.screen(x0, yNear, zFloor), p.screen(x1, yNear, zFloor),
-              [&](double k) { return p.screen(k, yNear, zFloor); }, xticks_, xlabel_);
-    edgeTexts(p.screen(xNear, y0, zFloor), p.screen(xNear, y1, zFloor),
-              [&](double k) { return p.screen(xNear, k, zFloor); }, yticks_, ylabel_);
-
-    // the z axis on the leftmost vertical edge
-    QPointF best = p.screen(x0, y0, zmin);
-    double bx = x0, by = y0;
-    for (double x : {x0, x1})
-        for (double y : {y0, y1}) {
-            QPointF s = p.screen(x, y, zmin);
-            if (s.x() < best.x()) { best = s; bx = x; by = y; }
-        }
-    g.setPen(boxPen);
-    g.drawLine(p.screen(bx, by, zmin), p.screen(bx, by, zmax));
-    g.setPen(Qt::black);
-    double leftmost = best.x();
-    for (double z : zt) {
-        QPointF s = p.screen(bx, by, z);
-        g.drawLine(s, s + QPointF(-4, 0));
-        QString t = QString::number(z, 'g', 6);
-        leftmost = std::min(leftmost, s.x() - 6 - fm.horizontalAdvance(t));
-        drawText(g, s + QPointF(-6, 0), t, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    if (!zlabel_.empty()) {
-        QPointF mid = (p.screen(bx, by, zmin) + p.screen(bx, by, zmax)) / 2;
-        g.save();
-        g.translate(leftmost - 4 - lineH / 2, mid.y());
-        g.rotate(-90);
-        drawText(g, QPointF(0, 0), q(zlabel_), Qt::AlignHCenter | Qt::AlignVCenter);
-        g.restore();
-    }
+    const QFontMetricsF fm(font());
+    const double top = paintTitle(g, fm, title_, width(), height());
+    const std::optional<Scene> scene = sceneOf(m_, az_, el_, fm, top, width(), height());
+    if (!scene) return;
+    paintBox(g, *scene);
+    paintBars(g, *scene, m_);
+    paintFloorTexts(g, *scene, {xticks_, xlabel_}, {yticks_, ylabel_});
+    paintZAxis(g, *scene, zlabel_);
 }
 
 } // namespace zk

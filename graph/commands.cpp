@@ -160,13 +160,13 @@ void registerGraphCommands(Registry& r) {
     installAxesOps();
     registerFrameworkFunctions(r);
     // cla(graph window's record): the drawing area cleared with every property reset (after
-    // a load), then hold on while several-graphs mode (CHECK(3)) is on, and zoom on
+    // a load), then hold on while several-graphs mode (Switch::SeveralGraphs) is on, and zoom on
     r.add({"cla", 2, 0, [](const Args& a, int) -> Results {
                Handles* h = argHandles(a, 0);
                if (!h) h = shared().ghandles;
                if (GraphView* v = h ? graphView(*h) : nullptr) {
                    v->reset();
-                   v->setHold(shared().check(3) == 1);
+                   v->setHold(shared().CHECK.on(Switch::SeveralGraphs));
                    v->setZoom(true);
                }
                return {};

@@ -55,12 +55,6 @@ void lineFeedOnce(std::string& d) {
 
 const RedrawEvent* redrawEvent(const Value& event) { return std::get_if<RedrawEvent>(&event); }
 
-void resetGraphList(SharedState& s) {
-    s.WYKRESY = {""};
-    s.WYKRESTAG = {""};
-    s.WYKRESLAB = {""};
-}
-
 void setSlot(std::vector<std::string>& list, int k, const std::string& text) {
     if (k < 1) k = 1;
     if (list.size() < static_cast<size_t>(k)) list.resize(static_cast<size_t>(k));
@@ -86,16 +80,17 @@ std::string descriptionCodes(const SharedState& s, const Axis& x) {
         if (x.interval) d += " TIL:" + num2str(*x.interval, static_cast<int>(val(s.TILNUM, 6)));
         if (is(s.NET, 0)) d += " CN:" + num2str(val(s.AKTWEZ));
     }
-    if ((s.check(2) == 1 && is(s.CZY3D, 0) && is(s.NET, 0)) || is(s.HIST, 3))
+    if ((s.CHECK.on(Switch::StartNodeFilter) && is(s.CZY3D, 0) && is(s.NET, 0)) || is(s.HIST, 3))
         d += " ON:" + num2str(val(s.STARTWEZ));
-    if (s.check(1) == 1 && !is(s.RTT, 1))
+    if (s.CHECK.on(Switch::PacketTypeFilter) && !is(s.RTT, 1))
         d += " PT:" + selectedEntries(s.PAKIETY, s.pole, [](const std::string& t) { return withoutBlanks(t); });
     if (is(s.TRACEFORMAT, 2) && (is(s.DELAY, 1) || is(s.RTT, 1)))
         d += "\n STL:" + entryAt(s.TRACELEVEL, popupChoice(main, "stracelevel")) +
              " DTL:" + entryAt(s.TRACELEVEL, popupChoice(main, "dtracelevel"));
     if (isChecked(main, "timeint"))
         d += " ST:" + num2str(val(s.TSTART)) + " ET:" + num2str(val(s.TEND));
-    if ((isChecked(main, "directcon") && !is(s.NET, 1) && is(s.DC, 1)) || (s.check(2) == 1 && is(s.DCONLY, 1)))
+    if ((isChecked(main, "directcon") && !is(s.NET, 1) && is(s.DC, 1)) ||
+        (s.CHECK.on(Switch::StartNodeFilter) && is(s.DCONLY, 1)))
         d += " DC";
     if (is(s.TRACEFORMAT, 1) && isChecked(main, "flowidoption"))
         d += " FID:" + num2str(val(s.FLOWID));
@@ -103,13 +98,13 @@ std::string descriptionCodes(const SharedState& s, const Axis& x) {
     if (isChecked(graph, "logscalex") && is(s.CZY3D, 0)) d += " LSX";
     if (isChecked(graph, "logscaley") && is(s.CZY3D, 0)) d += " LSY";
     if (isChecked(graph, "logscalez") && threeD) d += " LSZ";
-    if (s.check(8) == 1 && is(s.DELAY, 1)) d += " TM";
+    if (s.CHECK.on(Switch::Turbo) && is(s.DELAY, 1)) d += " TM";
     if (is(s.RTT, 1)) {
         lineFeedOnce(d);
         d += " SPAK:" + withoutBlanks(entryAt(s.PAKIETY, popupChoice(main, "sentpkt"))) +
              " ACK:" + withoutBlanks(entryAt(s.PAKIETY, popupChoice(main, "ackpkt")));
     }
-    if (s.check(7) == 1) {
+    if (s.CHECK.on(Switch::PacketSizeFilter)) {
         lineFeedOnce(d);
         d += " PS:" + selectedEntries(s.PAKROZ, s.rozpak, [](double v) { return num2str(v); });
     }
@@ -127,7 +122,7 @@ Description czyopis(SharedState& s, const Axis& x, const Control* h, const Value
     const RedrawEvent* redraw = redrawEvent(event);
     if (!redraw) {
         if (given.empty()) r.opis = label + r.opis;
-        if (s.check(3) == 1 && !threeD) {
+        if (s.CHECK.on(Switch::SeveralGraphs) && !threeD) {
             int col = static_cast<int>(val(s.COL, 1));
             for (int k = 1; k < col; ++k)
                 if (slotText(s.WYKRESY, k) == r.opis) { r.czy = true; return r; }
@@ -144,7 +139,7 @@ Description czyopis(SharedState& s, const Axis& x, const Control* h, const Value
 
     r.opis = redraw->label + r.opis;
     int ind = static_cast<int>(val(s.IND, 1));
-    if (s.check(3) == 1 && ind > 1 && !threeD) {
+    if (s.CHECK.on(Switch::SeveralGraphs) && ind > 1 && !threeD) {
         for (int k = 1; k < ind; ++k)
             if (slotText(s.WYKRESY, k) == r.opis) { r.czy = true; return r; }
     }

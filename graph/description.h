@@ -55,9 +55,6 @@ Description czyopis(SharedState& s, const Axis& x, const Control* h, const Value
 // the text from the axis part and the options.
 std::string descriptionCodes(const SharedState& s, const Axis& x);
 
-// The graph list reset: one empty entry in each of the three lists.
-void resetGraphList(SharedState& s);
-
 // Writes text into 1-based slot k of a list, growing it with empty entries as needed.
 void setSlot(std::vector<std::string>& list, int k, const std::string& text);
 // The text of 1-based slot k, or an empty text past the end.

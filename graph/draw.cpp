@@ -111,7 +111,7 @@ void plot_info(SharedState& s, const std::string& opis, const Value& event, Plot
         if (minor || major) v->setGrid(minor || v->minorGrid(), major || v->majorGrid());
     }
     std::string entry = trimRight(opis);
-    if (s.check(3) == 1) {
+    if (s.CHECK.on(Switch::SeveralGraphs)) {
         if (v) v->setHold(true);
         if (!redrawEvent(event)) {
             int slot = static_cast<int>(val(s.COL, 1));

@@ -20,12 +20,10 @@ void odrysuj(SharedState& s, Control* h, const Args& further) {
     if (!s.ghandles) return;
     GraphView* v = graphView(*s.ghandles);
     int count = static_cast<int>(val(s.LICZBAWYK));
-    if (count > 0 && s.check(4) == 1) {
+    if (count > 0 && s.CHECK.on(Switch::AutoRedraw)) {
         if (v) v->reset();
-        if (s.check(3) == 1 && count > 1) {
-            s.WYKRESY = {""};
-            s.TMPWYKRESTAG = {""};
-            s.TMPWYKRESLAB = {""};
+        if (s.CHECK.on(Switch::SeveralGraphs) && count > 1) {
+            resetGraphList(s.WYKRESY, s.TMPWYKRESTAG, s.TMPWYKRESLAB);   // rebuilt as the graphs are called again
             s.IND = 1;
             if (v) v->setHold(true);
             for (int i = 1; i <= count; ++i)
@@ -38,7 +36,7 @@ void odrysuj(SharedState& s, Control* h, const Args& further) {
             s.WYKRESLAB = s.TMPWYKRESLAB;
             if (v) v->showLegend(s.WYKRESY);
         } else if (count == 1) {
-            if (s.check(3) == 1 && val(s.CZY3D) == 0 && v) v->setHold(true);
+            if (s.CHECK.on(Switch::SeveralGraphs) && val(s.CZY3D) == 0 && v) v->setHold(true);
             s.IND = 1;
             callAgain(s, slotText(s.WYKRESTAG, 1), h, RedrawEvent{slotText(s.WYKRESLAB, 1), std::nullopt}, further);
             if (val(s.CZY3D) == 0 && v) v->showLegend(s.WYKRESY);

@@ -8,7 +8,7 @@ namespace zk {
 
 class Control;
 
-// While graphs are on show (LICZBAWYK > 0) and automatic redraw is on (CHECK(4) 1): clears
+// While graphs are on show (LICZBAWYK > 0) and automatic redraw (Switch::AutoRedraw) is on: clears
 // the graph window's axes and calls every command of the graph list again, as
 // name(h, {label, old slot} or {label}, ghandles, further...), rebuilding the list and the
 // legend. h is the control whose callback asked for the redraw. Errors of a redrawn command

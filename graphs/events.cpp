@@ -11,7 +11,7 @@ EventOptions EventOptions::from(const SharedState& st) {
     o.mac = val(st.MAC) == 1;
     o.node = val(st.AKTWEZ);
     o.start = val(st.STARTWEZ);
-    o.startFilter = st.check(2) == 1;
+    o.startFilter = st.CHECK.on(Switch::StartNodeFilter);
     o.directcon = directConnection(st);
     return o;
 }

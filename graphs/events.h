@@ -20,7 +20,7 @@ struct EventOptions {
     bool mac = false;          // MAC: the wireless trace holds MAC-level rows
     double node = 0;           // AKTWEZ
     double start = 0;          // STARTWEZ
-    bool startFilter = false;  // CHECK(2)
+    bool startFilter = false;  // Switch::StartNodeFilter
     bool directcon = false;    // main window's direct-connection mark
     static EventOptions from(const SharedState& st);
 };

@@ -61,7 +61,7 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
         run.set(st.DCONLY, f.flags.dconly);
         run.set(st.DELAY, f.flags.delay);
         run.set(st.RTT, f.flags.rtt);
-        if (f.flags.idcount) run.setAndClear(st.IDCOUNT, st.check(6) == 1);
+        if (f.flags.idcount) run.setAndClear(st.IDCOUNT, st.CHECK.on(Switch::CountOnce));
 
         g.clear3D();
         if (f.flags.nodePair) st.HIST = 3;
@@ -112,7 +112,7 @@ void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D&
     std::string description;
     {
         RunFlags run;
-        if (f.idcount) run.setAndClear(st.IDCOUNT, st.check(6) == 1);
+        if (f.idcount) run.setAndClear(st.IDCOUNT, st.CHECK.on(Switch::CountOnce));
         st.HIST = 0;
         st.NET = 0;
         run.set(st.DC, f.dc);

@@ -35,7 +35,7 @@ struct Flags2D {
     bool delay = false;
     bool rtt = false;
     bool rttAfterImage = false;  // RTT 1 for the run, cleared only after the image step
-    bool idcount = false;   // IDCOUNT 1 while the count-once option (CHECK 6) is on; 0 after
+    bool idcount = false;   // IDCOUNT 1 while the count-once option (Switch::CountOnce) is on; 0 after
                             // the run whatever the option was
     bool nodePair = false;  // HIST 3 around czyopis, for the start-node code
     bool noDc = false;      // the description never carries " DC", whatever the menu

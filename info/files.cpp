@@ -45,11 +45,11 @@ std::map<Tag, std::string> optionTags(SharedState& s, Handles& main) {
     const int prec = static_cast<int>(s.PREC);
     const double format = val(s.TRACEFORMAT);
     const bool rtt = val(s.RTT) == 1;
-    if (s.check(1) == 1) t[Tag::PT] = " PT_" + selectedList(s.PAKIETY, s.pole);
+    if (s.CHECK.on(Switch::PacketTypeFilter)) t[Tag::PT] = " PT_" + selectedList(s.PAKIETY, s.pole);
     if (main["directcon"].checked()) t[Tag::DC] = " DC";
     if (format == 1 && main["flowidoption"].checked()) t[Tag::FID] = " FID_" + num2str(val(s.FLOWID));
     if (main["liczpakietraz"].checked()) t[Tag::IDx1] = " IDx1";
-    if (s.check(2) == 1) t[Tag::ON] = " ON_" + num2str(val(s.STARTWEZ));
+    if (s.CHECK.on(Switch::StartNodeFilter)) t[Tag::ON] = " ON_" + num2str(val(s.STARTWEZ));
     if (main["timeint"].checked()) {
         t[Tag::ST] = " ST_" + num2str(val(s.TSTART), prec);
         t[Tag::ET] = " ET_" + num2str(val(s.TEND), prec);
@@ -58,12 +58,12 @@ std::map<Tag, std::string> optionTags(SharedState& s, Handles& main) {
         t[Tag::STL] = " STL_" + chosen(s.TRACELEVEL, main["stracelevel"]);
         t[Tag::DTL] = " DTL_" + chosen(s.TRACELEVEL, main["dtracelevel"]);
     }
-    if (s.check(8) == 1) t[Tag::TM] = " TM";
+    if (s.CHECK.on(Switch::Turbo)) t[Tag::TM] = " TM";
     if (rtt) {
         t[Tag::SPAK] = " SPAK_" + noBlanks(chosen(s.PAKIETY, main["sentpkt"]));
         t[Tag::ACK] = " ACK_" + noBlanks(chosen(s.PAKIETY, main["ackpkt"]));
     }
-    if (s.check(7) == 1) {
+    if (s.CHECK.on(Switch::PacketSizeFilter)) {
         std::vector<std::string> sizes;
         for (double z : s.PAKROZ) sizes.push_back(num2str(z));
         t[Tag::PS] = " PS_" + selectedList(sizes, s.rozpak);

@@ -82,7 +82,7 @@ void setVisible(Handles& h, const std::vector<std::string>& tags, bool on) {
 
 // Start-node filter on and the two nodes differ.
 bool pairSet(const SharedState& s) {
-    return s.check(2) == 1 && val(s.AKTWEZ) != val(s.STARTWEZ);
+    return s.CHECK.on(Switch::StartNodeFilter) && val(s.AKTWEZ) != val(s.STARTWEZ);
 }
 
 } // namespace
@@ -142,7 +142,7 @@ void check_info(SharedState& s, Handles* passed, double par) {
     (void)passed;
     if (!s.shandles) return;
     Handles& h = *s.shandles;
-    if (s.check(5) != 1) return;
+    if (!s.CHECK.on(Switch::AutoInfoRefresh)) return;
     const bool node = par == 0 || par == 2;
     const bool network = par == 1 || par == 2;
     auto on = [&](const char* item) { return h[item].checked(); };
@@ -155,7 +155,7 @@ void check_info(SharedState& s, Handles* passed, double par) {
     refresh("wezinfo");
     refresh("syminfo");
     refresh("simdelays");
-    if (on("nodedelays") && node && s.check(2) == 1) {
+    if (on("nodedelays") && node && s.CHECK.on(Switch::StartNodeFilter)) {
         // With the start node equal to the current node the pair panel is switched off.
         if (val(s.AKTWEZ) != val(s.STARTWEZ)) wez_delay(s, h);
         else togglePanel(s, panelByItem("nodedelays"), h);

@@ -275,7 +275,7 @@ void sym_info1(SharedState& s, Handles& h) {
     PanelSources& core = panelSources();
     const TraceColumns& c = s.cols;
     const bool mac = val(s.MAC) == 1;
-    const bool once = s.check(6) == 1;
+    const bool once = s.CHECK.on(Switch::CountOnce);
     const double format = val(s.TRACEFORMAT);
 
     // every value of this panel is network-wide
@@ -358,7 +358,7 @@ void wez_info1(SharedState& s, Handles& h) {
     const TraceColumns& c = s.cols;
     const RowSets rows(c);
     const bool mac = val(s.MAC) == 1;
-    const bool once = s.check(6) == 1;
+    const bool once = s.CHECK.on(Switch::CountOnce);
     const double format = val(s.TRACEFORMAT);
     const double N = val(s.AKTWEZ);
     const bool sameNodes = N == val(s.STARTWEZ);
@@ -401,10 +401,10 @@ void wez_info1(SharedState& s, Handles& h) {
 
     const RowMask pakd = M("pakd");
     RowMask P;
-    if (s.check(2) == 0) P = rows.where([&](size_t r) { return Q[r] && pakd[r]; });
+    if (s.CHECK[Switch::StartNodeFilter] == 0) P = rows.where([&](size_t r) { return Q[r] && pakd[r]; });
     else if (format == 2) P = rows.where([&](size_t r) { return Q[r] && pakd[r]; });
     else P = pakd;
-    if (format == 2 && s.check(2) != 0 && sameNodes) {
+    if (format == 2 && s.CHECK[Switch::StartNodeFilter] != 0 && sameNodes) {
         // Only the drops at the node of its own packets dropped at their source.
         const RowMask drops = M("6");
         const double start = val(s.STARTWEZ);
@@ -417,7 +417,7 @@ void wez_info1(SharedState& s, Handles& h) {
     const double aktbajtr = rows.bytes(V);
 
     double aktlpakl = 0;
-    if (s.check(2) == 1 && !sameNodes) {
+    if (s.CHECK.on(Switch::StartNodeFilter) && !sameNodes) {
         double received;
         {
             SwappedNodes swapped(s);
@@ -432,7 +432,7 @@ void wez_info1(SharedState& s, Handles& h) {
     aktlpakl = std::max(aktlpakl, 0.0);
 
     const Sizes z = sizesOf(c, Z);
-    if (s.check(2) == 1 && sameNodes) {
+    if (s.CHECK.on(Switch::StartNodeFilter) && sameNodes) {
         aktlpakf = 0;
         aktbajtf = 0;
     }

@@ -37,7 +37,7 @@ std::vector<std::string> levelsPresent(const TraceColumns& c) {
 
 } // namespace
 
-void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
+void afterload(SharedState& s, Handles& main, const std::string& path) {
     Handles& graph = window(s.ghandles, "graph");
     Handles& stats = window(s.shandles, "statistics");
     const TraceColumns& c = s.cols;
@@ -62,16 +62,14 @@ void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
     s.SELSIZE = 0;
     s.AKTWEZ = 0;
     s.STARTWEZ = s.AKTWEZ;
-    s.WYKRESY = {""};
-    s.WYKRESTAG = {""};
-    s.WYKRESLAB = {""};
+    resetGraphList(s);
     s.COL = 1;
     s.LICZBAWYK = 0;
     s.CZY3D = 0;
 
     // the graph window's drawing area is cleared and reset by the graph framework's `cla`
     // (given the graph window's record; it keeps the content for the next graph when
-    // several-graphs mode, CHECK(3), is on)
+    // several-graphs mode, Switch::SeveralGraphs, is on)
     registry().call("cla", Args{&graph}, 0);
     // no panel on show keeps a value of the trace loaded before (check_info below computes
     // again those it refreshes)
@@ -88,10 +86,10 @@ void afterload(SharedState& s, Handles& main, const std::string& sciezka) {
     main["psize"].setValue(1);
     main["psize"].setString(s.rozpak);
     stats["lnod"].setString(num2str(val(s.LNOD)));
-    main["nazwa_pliku"].setString(sciezka);
+    main["nazwa_pliku"].setString(path);
     main["nazwa_pliku"].setVisible(true);
-    graph["figure1"].setString("Graphs  " + sciezka);
-    stats["figure1"].setString("Network information  " + sciezka);
+    graph["figure1"].setString("Graphs  " + path);
+    stats["figure1"].setString("Network information  " + path);
     main["zamien"].setEnabled(true);
     main["aktwez"].setEnabled(true);
     main["aktwez"].setString(num2str(val(s.AKTWEZ)));

@@ -15,6 +15,6 @@ class Handles;
 
 // main is the main window's record; the graph and statistics windows' records come from
 // s.ghandles and s.shandles. A control that is missing raises zk::Error.
-void afterload(SharedState& s, Handles& main, const std::string& sciezka);
+void afterload(SharedState& s, Handles& main, const std::string& path);
 
 } // namespace zk

@@ -42,10 +42,10 @@ void registerLoadCommands(Registry& r) {
                return {};
            }});
     r.add({"podaj_ip", 1, 1, [](const Args& a, int) -> Results {
-               return {podajIp(shared(), argText(a, 0)) ? 0.0 : 1.0};
+               return {podaj_ip(shared(), argText(a, 0)) ? 0.0 : 1.0};
            }});
     r.add({"zamien_ip", 1, 1, [](const Args& a, int) -> Results {
-               return {static_cast<double>(zamienIp(shared(), argText(a, 0)).result)};
+               return {static_cast<double>(zamien_ip(shared(), argText(a, 0)).result)};
            }});
 }
 

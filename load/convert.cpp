@@ -1,5 +1,6 @@
 #include "load/convert.h"
 
+#include "load/charscan.h"
 #include "load/reader.h"
 #include "load/source.h"
 #include "platform/error.h"
@@ -12,19 +13,15 @@
 #include <limits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace zk {
 
 namespace {
 
 // A whole number in decimal, written into a small buffer.
-struct Dec {
+struct DecimalText {
     char buf[24];
     size_t n = 0;
-    explicit Dec(int64_t v) { n = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf); }
+    explicit DecimalText(int64_t v) { n = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf); }
     std::string_view text() const { return {buf, n}; }
 };
 
@@ -97,17 +94,17 @@ void emit(std::string& out, const Record& r, LineWork& w) {
 }
 
 // The sequence number after the IP part of an old-format line; "-1" when there is none.
-std::string_view oldSequence(std::string_view l, const Blanks& sp) {
-    if (sp.count() <= 18) return "-1";
-    std::string_view q;
-    size_t b18 = sp(18), b19 = sp(19);
+std::string_view oldSequence(std::string_view l, const Blanks& blanks) {
+    if (blanks.count() <= 18) return "-1";
+    std::string_view sequence;
+    size_t b18 = blanks(18), b19 = blanks(19);
     if (b18 + 1 < l.size() && l[b18 + 1] == '[' && l[b19 - 1] == ']')
-        q = span(l, b18 + 2, b19 - 2);
+        sequence = span(l, b18 + 2, b19 - 2);
     else if (b18 + 1 < l.size() && l[b18 + 1] == '[')
-        q = span(l, b18 + 2, b19 - 1);
+        sequence = span(l, b18 + 2, b19 - 1);
     else
-        q = span(l, b19 + 2, sp(20) - 1);
-    return readNumber(q) ? q : std::string_view("-1");
+        sequence = span(l, b19 + 2, blanks(20) - 1);
+    return readNumber(sequence) ? sequence : std::string_view("-1");
 }
 
 // The first two ':' of a line, or with none (when dots may stand for them), its last two '.'.
@@ -131,34 +128,34 @@ bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
     if (!lineStarts(l, "rsfD")) return false;
     if (contains(l, "[energy "))
         throw Error("the line holds an energy block ([energy ...]); lines with energy fields are not read");
-    Blanks& sp = w.sp;
-    sp.of(l);
-    const size_t shift = sp(4) != sp(5) - 1 ? 1 : 0;
-    if (shift) sp.shiftRight();
+    Blanks& blanks = w.blanks;
+    blanks.of(l);
+    const size_t shift = blanks(4) != blanks(5) - 1 ? 1 : 0;
+    if (shift) blanks.shiftRight();
     if (l[0] == 'r') {
         // a receive whose four MAC header fields all begin with 0 is skipped
-        size_t b9 = sp(9);
+        size_t b9 = blanks(9);
         auto first = [&](size_t at) { return at < l.size() ? l[at] : '\0'; };
-        if (first(b9 + 2) == '0' && first(sp(10) + 1) == '0' && first(sp(11) + 1) == '0' &&
-            first(sp(12) + 1) == '0')
+        if (first(b9 + 2) == '0' && first(blanks(10) + 1) == '0' && first(blanks(11) + 1) == '0' &&
+            first(blanks(12) + 1) == '0')
             return false;
     }
-    std::string_view nodeField = sp.between(l, 2 + shift, 3 + shift);
+    std::string_view nodeField = blanks.between(l, 2 + shift, 3 + shift);
     if (nodeField.size() < 2) throw Error("the node field \"" + std::string(nodeField) + "\" has no underscores");
     Record r;
     r.event = l[0] == 'D' ? 'd' : l[0];
-    r.time = sp.between(l, 1 + shift, 2 + shift);
+    r.time = blanks.between(l, 1 + shift, 2 + shift);
     r.node = nodeField.substr(1, nodeField.size() - 2);
-    r.level = sp.between(l, 3 + shift, 4 + shift);
-    r.id = sp.between(l, 6, 7);
-    r.type = sp.between(l, 7, 8);
-    r.size = sp.between(l, 8, 9);
-    Dec macSource(macNode(sp.between(l, 11, 12), w));
+    r.level = blanks.between(l, 3 + shift, 4 + shift);
+    r.id = blanks.between(l, 6, 7);
+    r.type = blanks.between(l, 7, 8);
+    r.size = blanks.between(l, 8, 9);
+    DecimalText macSource(macNode(blanks.between(l, 11, 12), w));
     r.transmitter = macSource.text();
-    if (contains(l, "/") || sp.count() < 15) {
+    if (contains(l, "/") || blanks.count() < 15) {
         // no IP part: the node and the MAC addresses stand for source and destination
         if (l[0] == 's') {
-            Dec dest(macNode(sp.between(l, 10, 11), w));
+            DecimalText dest(macNode(blanks.between(l, 10, 11), w));
             r.source = r.node;
             r.destination = dest.text();
             r.nextHop = "0";
@@ -174,12 +171,12 @@ bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
         return true;
     }
     auto [c1, c2] = addressSeparators(l, false);
-    size_t b14 = sp(14);
-    if (b14 + 1 >= l.size() || l[b14 + 1] != '[') sp.drop(14);
-    r.source = span(l, sp(14) + 2, c1 - 1);
-    r.destination = span(l, sp(15) + 1, c2 - 1);
-    r.nextHop = span(l, sp(17) + 1, sp(18) - 2);
-    r.sequence = oldSequence(l, sp);
+    size_t b14 = blanks(14);
+    if (b14 + 1 >= l.size() || l[b14 + 1] != '[') blanks.drop(14);
+    r.source = span(l, blanks(14) + 2, c1 - 1);
+    r.destination = span(l, blanks(15) + 1, c2 - 1);
+    r.nextHop = span(l, blanks(17) + 1, blanks(18) - 2);
+    r.sequence = oldSequence(l, blanks);
     emit(out, r, w);
     return true;
 }
@@ -217,32 +214,21 @@ struct Keys {
             }
             if (k != keyCount && at[k] == std::string_view::npos) at[k] = i;
         };
-        size_t i = 0;
-#if defined(__SSE2__)
-        // sixteen characters at a time: a mask of the "-" among them
-        const __m128i dash = _mm_set1_epi8('-');
-        for (; i + 16 <= n; i += 16) {
-            auto m = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), dash)));
-            for (; m; m &= m - 1) visit(i + static_cast<size_t>(__builtin_ctz(m)));
-        }
-#endif
-        for (; i < n; ++i)
-            if (b[i] == '-') visit(i);
+        forEachPlaceOf(b, n, '-', visit);
     }
     bool has(Key k) const { return at[k] != std::string_view::npos; }
     // The MAC header fields -Ma, -Md, -Ms and -Mt all begin with 0: the source's own
     // router-level reception of a packet it sends, which the old format does not log.
     bool emptyMacHeader() const {
         for (Key k : {kMa, kMd, kMs, kMt}) {
-            std::optional<std::string_view> v = cutAt(l, at[k], keyText[k].size() + 1, ' ');
+            std::optional<std::string_view> v = findValueAt(l, at[k], keyText[k].size() + 1, ' ');
             if (!v || v->empty() || (*v)[0] != '0') return false;
         }
         return true;
     }
     // the value after the key and its blank, up to stop
     std::string_view value(Key k, char stop = ' ') const {
-        return wytnijAt(l, keyText[k], at[k], keyText[k].size() + 1, stop);
+        return keyedValueAt(l, keyText[k], at[k], keyText[k].size() + 1, stop);
     }
 };
 
@@ -261,12 +247,12 @@ bool convertNewLine(std::string_view l, std::string& out, LineWork& w) {
     r.id = key.value(kIi);
     r.type = key.value(kIt);
     r.size = key.value(kIl);
-    Dec macSource(macNode(key.value(kMs), w));
+    DecimalText macSource(macNode(key.value(kMs), w));
     r.transmitter = macSource.text();
     r.source = key.value(kIs, '.');
     r.destination = key.value(kId, '.');
     r.nextHop = key.value(kHd);
-    static const Dec none(kNoNextHop);
+    static const DecimalText none(kNoNextHop);
     if (!r.nextHop.empty() && r.nextHop[0] == '-') r.nextHop = none.text();
     r.sequence = key.has(kPi) ? key.value(kPi) : key.has(kPs) ? key.value(kPs) : std::string_view("-1");
     emit(out, r, w);
@@ -274,13 +260,13 @@ bool convertNewLine(std::string_view l, std::string& out, LineWork& w) {
 }
 
 bool convertWiredLine(std::string_view l, std::string& out, LineWork& w) {
-    const Blanks& sp = w.sp;
+    const Blanks& blanks = w.blanks;
     auto [c1, c2] = addressSeparators(l, true);
-    std::string_view from = sp.between(l, 2, 3);
-    std::string_view to = sp.between(l, 3, 4);
-    std::string_view src = span(l, sp(8) + 1, c1 - 1);
+    std::string_view from = blanks.between(l, 2, 3);
+    std::string_view to = blanks.between(l, 3, 4);
+    std::string_view src = span(l, blanks(8) + 1, c1 - 1);
     Record r;
-    r.time = sp.between(l, 1, 2);
+    r.time = blanks.between(l, 1, 2);
     r.node = from;
     r.nextHop = "0";
     switch (l[0]) {
@@ -299,55 +285,23 @@ bool convertWiredLine(std::string_view l, std::string& out, LineWork& w) {
         r.event = 'r'; r.level = "MAC"; r.node = to; r.transmitter = from;
         break;
     }
-    r.id = sp.count() == 11 ? withoutLineEnd(l.substr(sp(11) + 1)) : sp.between(l, 11, 12);
-    r.type = sp.between(l, 4, 5);
-    r.size = sp.between(l, 5, 6);
+    r.id = blanks.count() == 11 ? withoutLineEnd(l.substr(blanks(11) + 1)) : blanks.between(l, 11, 12);
+    r.type = blanks.between(l, 4, 5);
+    r.size = blanks.between(l, 5, 6);
     r.source = src;
-    r.destination = span(l, sp(9) + 1, c2 - 1);
-    r.sequence = span(l, sp(10) + 1, sp(11) - 1);
+    r.destination = span(l, blanks(9) + 1, c2 - 1);
+    r.sequence = span(l, blanks(10) + 1, blanks(11) - 1);
     emit(out, r, w);
     return true;
 }
 
-bool convertLine(TraceKind kind, std::string_view l, std::string& out, LineWork& w) {
-    auto wiredCandidate = [&] {
-        if (!lineStarts(l, "+r-d")) return false;
-        w.sp.of(l);
-        if (w.sp.count() != 11 && w.sp.count() != 15) return false;
-        return convertWiredLine(l, out, w);
-    };
-    switch (kind) {
-    case TraceKind::oldWireless: return convertOldLine(l, out, w);
-    case TraceKind::newWireless: return convertNewLine(l, out, w);
-    case TraceKind::mixed12: return contains(l, "[") ? convertOldLine(l, out, w) : wiredCandidate();
-    case TraceKind::mixed13: return convertNewLine(l, out, w) || wiredCandidate();
-    }
-    return false;
-}
-
-double lineTime(TraceKind kind, std::string_view l, Blanks& sp) {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    auto secondField = [&]() -> double {
-        sp.of(l);
-        if (sp.count() < 2) return nan;
-        auto v = readNumber(sp.between(l, 1, 2));
-        return v ? *v : nan;
-    };
-    auto tagged = [&]() -> double {
-        auto t = tryWytnij(l, "-t", 3, ' ');
-        if (!t) return nan;
-        auto v = readNumber(*t);
-        return v ? *v : nan;
-    };
-    switch (kind) {
-    case TraceKind::oldWireless: return lineStarts(l, "srfD") ? secondField() : 0;
-    case TraceKind::mixed12: return lineStarts(l, "srfDd+-") ? secondField() : 0;
-    case TraceKind::newWireless: return contains(l, "-t") ? tagged() : 0;
-    case TraceKind::mixed13:
-        if (contains(l, "-t")) return tagged();
-        return lineStarts(l, "+r-d") ? secondField() : 0;
-    }
-    return 0;
+bool convertLine(TraceFormat format, std::string_view l, std::string& out, LineWork& w) {
+    return byLineRule<bool>(
+        rulesOf(format), l, [&] { return convertOldLine(l, out, w); }, [&] { return convertNewLine(l, out, w); },
+        [&](bool mixed) {
+            if (!mixed) throw Error("a wired trace is read, not converted");
+            return isMixedWiredLine(l, w.blanks) && convertWiredLine(l, out, w);
+        });
 }
 
 namespace {
@@ -355,14 +309,14 @@ namespace {
 enum class Step { converted, passed, end };
 
 // One line of a conversion: passed over before the interval's start, the end of the
-// conversion after its end, else converted (or not) by the line handling of its kind.
-Step convertStep(TraceKind kind, TimeBounds bounds, std::string_view l, std::string& out, LineWork& w) {
+// conversion after its end, else converted (or not) by the line handling of its format.
+Step convertStep(TraceFormat format, TimeBounds bounds, std::string_view l, std::string& out, LineWork& w) {
     if (bounds.any()) {
-        double t = lineTime(kind, l, w.sp);
+        double t = lineTime(format, TimeRule::conversion, l, w.blanks);
         if (bounds.end != -1 && t > bounds.end) return Step::end;
         if (std::isnan(t) || (bounds.start != -1 && !(t >= bounds.start))) return Step::passed;
     }
-    return convertLine(kind, l, out, w) ? Step::converted : Step::passed;
+    return convertLine(format, l, out, w) ? Step::converted : Step::passed;
 }
 
 // The conversion of one chunk of the text.
@@ -377,7 +331,7 @@ struct Chunk {
 };
 
 // Converts the chunks of the text between cut, each on its own thread.
-void convertChunks(const TextSource& text, TraceKind kind, TimeBounds bounds, const std::vector<size_t>& cut,
+void convertChunks(const TextSource& text, TraceFormat format, TimeBounds bounds, const std::vector<size_t>& cut,
                    std::vector<Chunk>& chunks, const FirstSeen* nodes, bool survey) {
     runParallel(chunks.size(), [&](size_t i) {
         Chunk& c = chunks[i];
@@ -393,7 +347,7 @@ void convertChunks(const TextSource& text, TraceKind kind, TimeBounds bounds, co
             ++c.lines;
             c.work.at = at;
             try {
-                if (convertStep(kind, bounds, l, c.out, c.work) != Step::end) return true;
+                if (convertStep(format, bounds, l, c.out, c.work) != Step::end) return true;
                 c.stopped = true;
                 return false;
             } catch (const Error& err) {
@@ -427,42 +381,31 @@ size_t usedChunks(const TextSource& text, std::vector<Chunk>& chunks, const std:
     return chunks.size();
 }
 
-} // namespace
+// What the survey of a conversion tells: the nodes of the trace, the first MAC address (its
+// offset and value) that names none of them, and whether such an address is a node number.
+struct MacSurvey {
+    FirstSeen nodes;
+    std::optional<std::pair<size_t, int64_t>> firstForeign;
+    bool convertAgain = false;
+};
 
-std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bounds, const std::string& source,
-                          long firstLine, ConvertNotes* notes) {
-    const size_t n = chunkCount(text.size());
-    const std::vector<size_t> cut = cutAtLines(text, 0, text.size(), n);
-    std::vector<Chunk> chunks(n);
-    convertChunks(text, kind, bounds, cut, chunks, nullptr, true);
-    size_t used = usedChunks(text, chunks, source, firstLine, notes);
-
-    // The nodes of the trace and the MAC addresses met; an address that names no node was
-    // written as a node when it is a node number: the conversion is run again knowing them.
-    FirstSeen nodes, macs;
+MacSurvey surveyMacs(const std::vector<Chunk>& chunks, size_t used) {
+    MacSurvey survey;
+    FirstSeen macs;
     for (size_t i = 0; i < used; ++i) {
-        nodes.join(chunks[i].work.metNodes);
+        survey.nodes.join(chunks[i].work.metNodes);
         macs.join(chunks[i].work.metMacs);
     }
-    std::optional<std::pair<size_t, int64_t>> firstForeign;
-    bool again = false;
     macs.each([&](int64_t v, size_t at) {
-        if (nodes.holds(v)) return;
-        if (!firstForeign || at < firstForeign->first) firstForeign = {at, v};
-        again = again || (v > 0 && v <= 2147483647);
+        if (survey.nodes.holds(v)) return;
+        if (!survey.firstForeign || at < survey.firstForeign->first) survey.firstForeign = {at, v};
+        survey.convertAgain = survey.convertAgain || (v > 0 && v <= 2147483647);
     });
-    if (again) {
-        std::vector<Chunk> second(n);
-        convertChunks(text, kind, bounds, cut, second, &nodes, false);
-        chunks.swap(second);
-        used = usedChunks(text, chunks, source, firstLine, notes);
-    }
-    if (notes && firstForeign) {
-        notes->foreignMacLine = firstLine + static_cast<long>(text.lineFeedsBefore(firstForeign->first));
-        char hex[24];
-        notes->foreignMac.assign(hex, std::to_chars(hex, hex + sizeof hex, firstForeign->second, 16).ptr);
-    }
+    return survey;
+}
 
+// The records of the chunks that give them, in order, in one text; the chunks' own texts go.
+std::string joinRecords(std::vector<Chunk>& chunks, size_t used) {
     size_t total = 0;
     for (size_t i = 0; i < used; ++i) total += chunks[i].out.size();
     std::string all;
@@ -475,18 +418,45 @@ std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bou
     return all;
 }
 
-std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds, const std::string& source,
+} // namespace
+
+std::string convertSource(const TextSource& text, TraceFormat format, TimeBounds bounds, const std::string& source,
+                          long firstLine, ConvertNotes* notes) {
+    const size_t n = chunkCount(text.size());
+    const std::vector<size_t> cut = cutAtLines(text, 0, text.size(), n);
+    std::vector<Chunk> chunks(n);
+    convertChunks(text, format, bounds, cut, chunks, nullptr, true);
+    size_t used = usedChunks(text, chunks, source, firstLine, notes);
+
+    // an address that names no node was written as a node when it is a node number: the
+    // conversion is run again knowing the trace's nodes
+    const MacSurvey survey = surveyMacs(chunks, used);
+    if (survey.convertAgain) {
+        std::vector<Chunk> second(n);
+        convertChunks(text, format, bounds, cut, second, &survey.nodes, false);
+        chunks.swap(second);
+        used = usedChunks(text, chunks, source, firstLine, notes);
+    }
+    if (notes && survey.firstForeign) {
+        notes->foreignMacLine = firstLine + static_cast<long>(text.lineFeedsBefore(survey.firstForeign->first));
+        char hex[24];
+        notes->foreignMac.assign(hex, std::to_chars(hex, hex + sizeof hex, survey.firstForeign->second, 16).ptr);
+    }
+    return joinRecords(chunks, used);
+}
+
+std::string convertText(std::string_view text, TraceFormat format, TimeBounds bounds, const std::string& source,
                         long firstLine, ConvertNotes* notes) {
     TextSource src(text.data(), text.data() + text.size());
-    return convertSource(src, kind, bounds, source, firstLine, notes);
+    return convertSource(src, format, bounds, source, firstLine, notes);
 }
 
-std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds, ConvertNotes* notes) {
+std::string convertFile(const std::string& path, TraceFormat format, TimeBounds bounds, ConvertNotes* notes) {
     TextSource src(path);
-    return convertSource(src, kind, bounds, path, 1, notes);
+    return convertSource(src, format, bounds, path, 1, notes);
 }
 
-std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceKind kind, TimeBounds bounds, size_t k,
+std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceFormat format, TimeBounds bounds, size_t k,
                                          long firstLine) {
     // the conversion again, one line after the other, counting records up to the k-th
     std::optional<RecordOrigin> found;
@@ -500,7 +470,7 @@ std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceKind kind,
         out.clear();
         Step step = Step::end;
         try {
-            step = convertStep(kind, bounds, l, out, w);
+            step = convertStep(format, bounds, l, out, w);
         } catch (const Error&) {
             return false;
         }
@@ -514,9 +484,9 @@ std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceKind kind,
     return found;
 }
 
-std::optional<RecordOrigin> recordOriginInFile(const std::string& path, TraceKind kind, TimeBounds bounds, size_t k) {
+std::optional<RecordOrigin> recordOriginInFile(const std::string& path, TraceFormat format, TimeBounds bounds, size_t k) {
     TextSource src(path);
-    return recordOrigin(src, kind, bounds, k, 1);
+    return recordOrigin(src, format, bounds, k, 1);
 }
 
 void FirstSeen::add(int64_t v, size_t at) {

@@ -5,6 +5,7 @@
 // characters, size, transmitting node, source, destination, next hop, sequence number.
 // A record is built in memory for every converted line, in the order of the trace's lines.
 #include "load/cutter.h"
+#include "load/formats.h"
 #include "load/reader.h"
 
 #include <cstdint>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace zk {
-
-enum class TraceKind { oldWireless, newWireless, mixed12, mixed13 };
 
 // The time interval of a conversion; -1 leaves that end open.
 struct TimeBounds {
@@ -58,14 +57,14 @@ private:
 // nodes are not known yet (nodes null), every node number counts as a node; a survey notes
 // the nodes and the MAC addresses met, so that the conversion can be run again with them.
 struct LineWork {
-    Blanks sp;
+    Blanks blanks;
     const FirstSeen* nodes = nullptr;   // the trace's nodes, once known
     bool survey = false;
     size_t at = 0;                      // the offset of the line at hand
     FirstSeen metNodes, metMacs;        // what the survey met
 };
 
-// One line (with or without its line end) of each kind. Each appends the line's record, line feed
+// One line (with or without its line end) of each kind of line. Each appends the line's record, line feed
 // included, to out and returns true, or returns false and appends nothing when the line is
 // not converted. A line too short for the positions its rule reads, or without a tag it
 // cuts, raises zk::Error. MAC addresses are read as hexadecimal and written as nodes as
@@ -73,12 +72,8 @@ struct LineWork {
 bool convertOldLine(std::string_view l, std::string& out, LineWork& w);
 bool convertNewLine(std::string_view l, std::string& out, LineWork& w);
 bool convertWiredLine(std::string_view l, std::string& out, LineWork& w);
-// The line handling of a trace kind (the mixed kinds pick one of the above).
-bool convertLine(TraceKind kind, std::string_view l, std::string& out, LineWork& w);
-
-// The time of a line by the time-line rule of its kind: 0 for a line that is no time line,
-// NaN for a time that is not a number.
-double lineTime(TraceKind kind, std::string_view l, Blanks& sp);
+// The line handling of a converted format (the mixed formats pick one of the above).
+bool convertLine(TraceFormat format, std::string_view l, std::string& out, LineWork& w);
 
 // What a conversion tells besides its records.
 struct ConvertNotes {
@@ -97,13 +92,13 @@ class TextSource;
 // the line number (firstLine is the number of the text's first line). With notes, a last
 // line without a line feed that does not convert is passed over and reported there, and so
 // is the first MAC address that names no node.
-std::string convertText(std::string_view text, TraceKind kind, TimeBounds bounds, const std::string& source,
+std::string convertText(std::string_view text, TraceFormat format, TimeBounds bounds, const std::string& source,
                         long firstLine = 1, ConvertNotes* notes = nullptr);
 
-std::string convertSource(const TextSource& text, TraceKind kind, TimeBounds bounds, const std::string& source,
+std::string convertSource(const TextSource& text, TraceFormat format, TimeBounds bounds, const std::string& source,
                           long firstLine = 1, ConvertNotes* notes = nullptr);
 // The same for a trace file.
-std::string convertFile(const std::string& path, TraceKind kind, TimeBounds bounds, ConvertNotes* notes = nullptr);
+std::string convertFile(const std::string& path, TraceFormat format, TimeBounds bounds, ConvertNotes* notes = nullptr);
 
 // Where record k (counted from 0) of a conversion's result came from: the number of the
 // trace line that gave it (firstLine is the number of the text's first line) and the
@@ -114,8 +109,8 @@ struct RecordOrigin {
     std::string record;
     bool openLastLine = false;   // the line is the text's last and has no line feed
 };
-std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceKind kind, TimeBounds bounds, size_t k,
+std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceFormat format, TimeBounds bounds, size_t k,
                                          long firstLine = 1);
-std::optional<RecordOrigin> recordOriginInFile(const std::string& path, TraceKind kind, TimeBounds bounds, size_t k);
+std::optional<RecordOrigin> recordOriginInFile(const std::string& path, TraceFormat format, TimeBounds bounds, size_t k);
 
 } // namespace zk

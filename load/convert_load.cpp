@@ -11,16 +11,6 @@ namespace zk {
 
 namespace {
 
-TraceKind kindOf(ConvertedFormat f) {
-    switch (f) {
-    case ConvertedFormat::Mixed12: return TraceKind::mixed12;
-    case ConvertedFormat::Mixed13: return TraceKind::mixed13;
-    case ConvertedFormat::NewWireless: return TraceKind::newWireless;
-    case ConvertedFormat::OldWireless: return TraceKind::oldWireless;
-    }
-    return TraceKind::oldWireless;
-}
-
 // The converted file that the configuration keeps ("REMOVE TEMP FILE=OFF"): "temp" next to
 // the trace, after the format marker line when USUNPLIK is 0; never over the trace itself.
 // Like every file the program writes it replaces the name when complete: an existing "temp"
@@ -33,54 +23,65 @@ void keepConverted(const SharedState& s, const ConvertJob& job, const std::strin
     out.commit();
 }
 
-} // namespace
-
-TraceColumns convertForLoad(SharedState& s, const ConvertJob& job) {
-    const std::string path = job.dir + job.name;
-    const TraceKind kind = kindOf(job.format);
-    // the records follow a marker line in the converted file: always for mixed traces, and
-    // for a trace marked "hex" loaded with detection off
-    if (kind == TraceKind::mixed12 || kind == TraceKind::mixed13) {
+// The records follow a marker line in the converted file: always for mixed traces, and for
+// a trace marked "hex" loaded with detection off.
+void noteMarkerAndHex(SharedState& s, const ConvertJob& job) {
+    if (isMixed(rulesOf(job.format))) {
         s.USUNPLIK = 0;
         if (contains(job.marker, "hex")) s.HEX = 1;
     } else if (s.AUTOFORMAT == 0 && contains(job.marker, "hex")) {
         s.HEX = 1;
         s.USUNPLIK = 0;
     }
-    TimeBounds bounds;
-    if (job.cut) bounds = {job.cut->start, job.cut->end};
-    ConvertNotes notes;
-    std::string records = convertFile(path, kind, bounds, job.report ? &notes : nullptr);
-    if (s.DELTEMP == 0) keepConverted(s, job, records);
+}
+
+// Reads the records. A record that does not fit is named by the trace line it was made of;
+// the record of a last line cut off is the last record, and goes when the job takes notes.
+TraceColumns readRecords(SharedState& s, const ConvertJob& job, TimeBounds bounds, std::string& records,
+                         ConvertNotes& notes) {
+    const std::string path = job.dir + job.name;
     OwnReadOptions opt;
     opt.sourceName = path + " (converted)";
-    TraceColumns cols;
     try {
-        cols = parseOwnRecords(records.data(), records.data() + records.size(), opt);
+        return parseOwnRecords(records.data(), records.data() + records.size(), opt);
     } catch (const LineError& e) {
-        // a record that does not fit is named by the trace line it was made of
-        std::optional<RecordOrigin> from = recordOriginInFile(path, kind, bounds, static_cast<size_t>(e.line - 1));
+        std::optional<RecordOrigin> from = recordOriginInFile(path, job.format, bounds, static_cast<size_t>(e.line - 1));
         if (!from) throw;
         if (!job.report || !from->openLastLine)
             throw Error(path + ", line " + std::to_string(from->line) + ": " + e.fault + " (converted record: " +
                         from->record + ")");
-        // the record of a last line cut off is the last record: it goes
         notes.cutLast = CutLine{from->line, e.fault};
         records.resize(records.rfind('\n', records.size() - 2) + 1);
         if (s.DELTEMP == 0) keepConverted(s, job, records);
-        cols = parseOwnRecords(records.data(), records.data() + records.size(), opt);
+        return parseOwnRecords(records.data(), records.data() + records.size(), opt);
     }
-    if (job.report) {
-        if (notes.foreignMacLine)
-            job.report->notes.push_back("NOTE: " + path + ", line " + std::to_string(*notes.foreignMacLine) +
-                                        ": the MAC address " + notes.foreignMac +
-                                        " names no node of the trace; such MAC addresses are read as no node (-1).");
-        if (notes.cutLast) job.report->notes.push_back(cutLineWarning(path, *notes.cutLast));
-        job.report->lineOfRow = [path, kind, bounds](size_t k) {
-            std::optional<RecordOrigin> from = recordOriginInFile(path, kind, bounds, k);
-            return from ? from->line : 0L;
-        };
-    }
+}
+
+// What the conversion tells the load: its notes, and the trace line of each row.
+void report(const ConvertJob& job, TimeBounds bounds, const ConvertNotes& notes) {
+    const std::string path = job.dir + job.name;
+    if (notes.foreignMacLine)
+        job.report->notes.push_back("NOTE: " + path + ", line " + std::to_string(*notes.foreignMacLine) +
+                                    ": the MAC address " + notes.foreignMac +
+                                    " names no node of the trace; such MAC addresses are read as no node (-1).");
+    if (notes.cutLast) job.report->notes.push_back(cutLineWarning(path, *notes.cutLast));
+    job.report->lineOfRow = [path, format = job.format, bounds](size_t k) {
+        std::optional<RecordOrigin> from = recordOriginInFile(path, format, bounds, k);
+        return from ? from->line : 0L;
+    };
+}
+
+} // namespace
+
+TraceColumns convertForLoad(SharedState& s, const ConvertJob& job) {
+    noteMarkerAndHex(s, job);
+    TimeBounds bounds;
+    if (job.cut) bounds = {job.cut->start, job.cut->end};
+    ConvertNotes notes;
+    std::string records = convertFile(job.dir + job.name, job.format, bounds, job.report ? &notes : nullptr);
+    if (s.DELTEMP == 0) keepConverted(s, job, records);
+    TraceColumns cols = readRecords(s, job, bounds, records, notes);
+    if (job.report) report(job, bounds, notes);
     return cols;
 }
 

@@ -1,5 +1,6 @@
 #include "load/cutter.h"
 
+#include "load/charscan.h"
 #include "platform/error.h"
 
 #include <algorithm>
@@ -8,33 +9,29 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace zk {
 
-std::optional<std::string_view> tryWytnij(std::string_view line, std::string_view key, size_t lx, char stop) {
-    return cutAt(line, line.find(key), lx, stop);
+std::optional<std::string_view> findKeyedValue(std::string_view line, std::string_view key, size_t offset, char stop) {
+    return findValueAt(line, line.find(key), offset, stop);
 }
 
-std::optional<std::string_view> cutAt(std::string_view line, size_t k, size_t lx, char stop) {
-    if (k == std::string_view::npos) return std::nullopt;
-    size_t p = k + lx;
-    if (p > line.size()) return std::nullopt;
+std::optional<std::string_view> findValueAt(std::string_view line, size_t keyAt, size_t offset, char stop) {
+    if (keyAt == std::string_view::npos) return std::nullopt;
+    const size_t from = keyAt + offset;
+    if (from > line.size()) return std::nullopt;
     // values are short: a plain scan beats a library search here
-    size_t q = p;
-    while (q < line.size() && line[q] != stop) ++q;
-    if (q == line.size()) return std::nullopt;
-    return line.substr(p, q - p);
+    size_t to = from;
+    while (to < line.size() && line[to] != stop) ++to;
+    if (to == line.size()) return std::nullopt;
+    return line.substr(from, to - from);
 }
 
-std::string_view wytnij(std::string_view line, std::string_view key, size_t lx, char stop) {
-    return wytnijAt(line, key, line.find(key), lx, stop);
+std::string_view keyedValue(std::string_view line, std::string_view key, size_t offset, char stop) {
+    return keyedValueAt(line, key, line.find(key), offset, stop);
 }
 
-std::string_view wytnijAt(std::string_view line, std::string_view key, size_t keyAt, size_t lx, char stop) {
-    if (auto v = cutAt(line, keyAt, lx, stop)) return *v;
+std::string_view keyedValueAt(std::string_view line, std::string_view key, size_t keyAt, size_t offset, char stop) {
+    if (auto v = findValueAt(line, keyAt, offset, stop)) return *v;
     if (keyAt == std::string_view::npos)
         throw Error("the line holds no " + std::string(key) + " field");
     throw Error("the " + std::string(key) + " field has no end (\"" + std::string(1, stop) + "\" missing)");
@@ -42,20 +39,7 @@ std::string_view wytnijAt(std::string_view line, std::string_view key, size_t ke
 
 void Blanks::of(std::string_view line) {
     pos_.clear();
-    const char* b = line.data();
-    const size_t n = line.size();
-    size_t i = 0;
-#if defined(__SSE2__)
-    // sixteen characters at a time: a mask of the blanks among them
-    const __m128i blank = _mm_set1_epi8(' ');
-    for (; i + 16 <= n; i += 16) {
-        auto m = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), blank)));
-        for (; m; m &= m - 1) pos_.push_back(static_cast<uint32_t>(i + static_cast<size_t>(__builtin_ctz(m))));
-    }
-#endif
-    for (; i < n; ++i)
-        if (b[i] == ' ') pos_.push_back(static_cast<uint32_t>(i));
+    forEachPlaceOf(line.data(), line.size(), ' ', [this](size_t i) { pos_.push_back(static_cast<uint32_t>(i)); });
 }
 
 size_t Blanks::operator()(size_t k) const {
@@ -111,6 +95,12 @@ std::optional<int64_t> readHex(std::string_view t) {
 
 bool lineStarts(std::string_view line, std::string_view set) {
     return line.size() >= 2 && line[1] == ' ' && set.find(line[0]) != std::string_view::npos;
+}
+
+bool isMixedWiredLine(std::string_view line, Blanks& blanks) {
+    if (!lineStarts(line, "+r-d")) return false;
+    blanks.of(line);
+    return blanks.count() == 11 || blanks.count() == 15;
 }
 
 size_t countOf(std::string_view text, char c) {

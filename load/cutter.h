@@ -8,16 +8,16 @@
 
 namespace zk {
 
-// The value of a keyed field: the text that starts lx characters after the first
+// The value of a keyed field: the text that starts offset characters after the first
 // occurrence of key in line and ends before the first stop character from there on
-// (for "-Is" with lx 4 and stop ' ': the text between "-Is " and the next blank).
+// (for "-Is" with offset 4 and stop ' ': the text between "-Is " and the next blank).
 // Raises zk::Error when key does not occur or no stop character follows.
-std::string_view wytnij(std::string_view line, std::string_view key, size_t lx, char stop);
+std::string_view keyedValue(std::string_view line, std::string_view key, size_t offset, char stop);
 // The same, or nothing instead of the error.
-std::optional<std::string_view> tryWytnij(std::string_view line, std::string_view key, size_t lx, char stop);
+std::optional<std::string_view> findKeyedValue(std::string_view line, std::string_view key, size_t offset, char stop);
 // The same with the key's first occurrence already found at keyAt (npos: none).
-std::optional<std::string_view> cutAt(std::string_view line, size_t keyAt, size_t lx, char stop);
-std::string_view wytnijAt(std::string_view line, std::string_view key, size_t keyAt, size_t lx, char stop);
+std::optional<std::string_view> findValueAt(std::string_view line, size_t keyAt, size_t offset, char stop);
+std::string_view keyedValueAt(std::string_view line, std::string_view key, size_t keyAt, size_t offset, char stop);
 
 // The positions (0-based) of every blank of a line, in ascending order. Blank k counts
 // from 1, as a reader of the trace counts them.
@@ -51,6 +51,10 @@ std::optional<int64_t> readHex(std::string_view text);
 // True when the line's first character is one of set and its second a blank (the start of
 // a trace event line).
 bool lineStarts(std::string_view line, std::string_view set);
+
+// A wired line of a mixed trace: it begins with "+", "r", "-" or "d" and a blank and holds
+// exactly 11 or 15 blanks, which blanks then holds.
+bool isMixedWiredLine(std::string_view line, Blanks& blanks);
 
 // Number of occurrences of c in text.
 size_t countOf(std::string_view text, char c);

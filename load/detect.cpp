@@ -1,6 +1,7 @@
 #include "load/detect.h"
 
 #include "load/cutter.h"
+#include "load/ownformat.h"
 #include "load/trace.h"
 #include "platform/console.h"
 #include "platform/error.h"
@@ -13,8 +14,8 @@ namespace zk {
 
 namespace {
 
-constexpr size_t lkrop = 5;     // a wired line with more points than this carries IP addresses
-constexpr double minip = 1024;  // an address above this is an IP address, not a node number
+constexpr size_t kMaxNodePoints = 5;      // wired addresses with more points than this are IP addresses
+constexpr double kMaxNodeAddress = 1024;  // an address above this is an IP address, not a node number
 
 bool hasHexLetter(std::string_view t) { return t.find_first_of("abcdef") != std::string_view::npos; }
 bool above(std::string_view t, double limit) {
@@ -24,50 +25,55 @@ bool above(std::string_view t, double limit) {
 // A destination too large for a node number, and no multicast group.
 bool ipDestination(std::string_view t) {
     auto v = readNumber(t);
-    return v && *v > minip && !isGroupAddress(*v);
+    return v && *v > kMaxNodeAddress && !isGroupAddress(*v);
 }
-size_t blanksOf(std::string_view l) { return countOf(l, ' '); }
+// A source or destination that is an IP address.
+bool ipAddresses(std::string_view source, std::string_view destination) {
+    return above(source, kMaxNodeAddress) || ipDestination(destination);
+}
 
-// The flags of one detection.
-struct Flags {
-    bool wired = false, bez = false, nowy = false, heks = false, ip = false, tg = false, koniec = false;
+// What one detection has found so far.
+struct Found {
+    bool wired = false, oldWireless = false, newWireless = false, ownFormat = false;
+    bool hex = false, ip = false;
+    bool settled = false;   // no later line can change the answer
 };
 
-struct Scan : Flags {
-    Blanks sp;
+struct Detection : Found {
+    Blanks blanks;
 
     // A line that the rule of its kind cannot read (too few blanks or colons, a tag
-    // missing) tells nothing about the trace: what it set is undone, and the scan goes on.
-    // The reader of the trace names that line when it comes to it.
-    void look(SharedState& st, std::string_view l) {
-        const Flags before = *this;
-        const Opt hex = st.HEX;
+    // missing) tells nothing about the trace: what it set is undone, and the detection goes
+    // on. The reader of the trace names that line when it comes to it.
+    void look(SharedState& s, std::string_view l) {
+        const Found before = *this;
+        const Opt hex = s.HEX;
         try {
-            examine(st, l);
+            examine(s, l);
         } catch (const Error&) {
-            static_cast<Flags&>(*this) = before;
-            st.HEX = hex;
+            static_cast<Found&>(*this) = before;
+            s.HEX = hex;
         }
     }
 
-    void foundHex(SharedState& st) {
-        heks = true;
-        st.HEX = 1;
+    void foundHex(SharedState& s) {
+        hex = true;
+        s.HEX = 1;
     }
 
     // The first rule whose guard the line meets.
-    void examine(SharedState& st, std::string_view l) {
+    void examine(SharedState& s, std::string_view l) {
         if (!wired && lineStarts(l, "+-")) {
             wiredLine(l);
         } else if (lineStarts(l, "rsfD") && countOf(l, '[') > 1) {
-            oldWireless(st, l);
+            oldWirelessLine(s, l);
         } else if (contains(l, "-t") && contains(l, "-Is") && l.size() >= 2 && l[1] == ' ') {
-            if (std::string_view("rsfd").find(l[0]) != std::string_view::npos) newWireless(st, l);
+            if (std::string_view("rsfd").find(l[0]) != std::string_view::npos) newWirelessLine(s, l);
         } else if (!wired && lineStarts(l, "dr")) {
-            size_t n = blanksOf(l);
+            size_t n = countOf(l, ' ');
             if ((n == 11 || n == 15) && countOf(l, '.') > 1) wiredLine(l);
         } else if (countOf(l, '.') == 1 && !contains(l, "_")) {
-            if (lineStarts(l, "rsfd")) tg = koniec = true;
+            if (lineStarts(l, "rsfd")) ownFormat = settled = true;
         }
     }
 
@@ -76,109 +82,134 @@ struct Scan : Flags {
     // satellite trace's 16-field lines) do not count.
     void wiredLine(std::string_view l) {
         wired = true;
-        sp.of(l);
-        const size_t dots = sp.count() >= 10 ? countOf(sp.between(l, 8, 9), '.') + countOf(sp.between(l, 9, 10), '.') : 0;
-        ip = ip || dots > lkrop;
-        koniec = (bez || nowy) && heks;
+        blanks.of(l);
+        const size_t points =
+            blanks.count() >= 10 ? countOf(blanks.between(l, 8, 9), '.') + countOf(blanks.between(l, 9, 10), '.') : 0;
+        ip = ip || points > kMaxNodePoints;
+        settled = (oldWireless || newWireless) && hex;
     }
 
-    void oldWireless(SharedState& st, std::string_view l) {
-        bez = true;
-        koniec = wired && heks;
-        sp.of(l);
-        if (sp(4) != sp(5) - 1) sp.shiftRight();
-        if (!heks && hasHexLetter(sp.between(l, 11, 12))) foundHex(st);
+    void oldWirelessLine(SharedState& s, std::string_view l) {
+        oldWireless = true;
+        settled = wired && hex;
+        blanks.of(l);
+        if (blanks(4) != blanks(5) - 1) blanks.shiftRight();
+        if (!hex && hasHexLetter(blanks.between(l, 11, 12))) foundHex(s);
         // the fields of an energy block are read by no rule: such a line tells no addresses
         if (contains(l, "[energy ")) return;
-        if (!ip && (!contains(l, "/") || sp.count() > 15)) {
-            size_t c1 = l.find(':');
-            if (c1 != std::string_view::npos) {
-                size_t b14 = sp(14);
-                if (b14 + 1 >= l.size() || l[b14 + 1] != '[') sp.drop(14);
-                size_t c2 = l.find(':', c1 + 1);
-                if (c2 == std::string_view::npos) throw Error("the IP part has one \":\" where two are needed");
-                std::string_view sn = span(l, sp(14) + 2, c1 - 1);
-                std::string_view rn = span(l, sp(15) + 1, c2 - 1);
-                ip = above(sn, minip) || ipDestination(rn);
-            } else {
-                ip = countOf(l, '.') > 3;
-            }
-        }
+        if (!ip && (!contains(l, "/") || blanks.count() > 15)) ip = oldIpAddresses(l);
     }
 
-    void newWireless(SharedState& st, std::string_view l) {
-        nowy = true;
-        koniec = wired && heks;
-        if (!heks && hasHexLetter(wytnij(l, "-Ms", 4, ' '))) foundHex(st);
-        if (!ip) {
-            if (countOf(wytnij(l, "-Is", 4, ' '), '.') > 2 || countOf(wytnij(l, "-Id", 4, ' '), '.') > 2) {
-                ip = true;
-            } else {
-                std::string_view sn = wytnij(l, "-Is", 4, '.');
-                std::string_view rn = wytnij(l, "-Id", 4, '.');
-                ip = above(sn, minip) || ipDestination(rn);
-            }
-        }
+    // The addresses of an old-format line's IP part, or without one its points.
+    bool oldIpAddresses(std::string_view l) {
+        const size_t c1 = l.find(':');
+        if (c1 == std::string_view::npos) return countOf(l, '.') > 3;
+        const size_t b14 = blanks(14);
+        if (b14 + 1 >= l.size() || l[b14 + 1] != '[') blanks.drop(14);
+        const size_t c2 = l.find(':', c1 + 1);
+        if (c2 == std::string_view::npos) throw Error("the IP part has one \":\" where two are needed");
+        return ipAddresses(span(l, blanks(14) + 2, c1 - 1), span(l, blanks(15) + 1, c2 - 1));
+    }
+
+    void newWirelessLine(SharedState& s, std::string_view l) {
+        newWireless = true;
+        settled = wired && hex;
+        if (!hex && hasHexLetter(keyedValue(l, "-Ms", 4, ' '))) foundHex(s);
+        if (ip) return;
+        if (countOf(keyedValue(l, "-Is", 4, ' '), '.') > 2 || countOf(keyedValue(l, "-Id", 4, ' '), '.') > 2)
+            ip = true;
+        else
+            ip = ipAddresses(keyedValue(l, "-Is", 4, '.'), keyedValue(l, "-Id", 4, '.'));
+    }
+
+    // The format the lines found, if any.
+    std::optional<TraceFormat> format() const {
+        if (wired && oldWireless) return TraceFormat::mixedOld;
+        if (wired && newWireless) return TraceFormat::mixedNew;
+        if (wired) return TraceFormat::wired;
+        if (oldWireless) return TraceFormat::oldWireless;
+        if (newWireless) return TraceFormat::newWireless;
+        if (ownFormat) return TraceFormat::own;
+        return std::nullopt;
     }
 };
+
+// Examines the lines of the file after its first, up to maxLines lines in all or until the
+// answer is settled; the count that tells whether maxLines was reached.
+long examineLines(SharedState& s, const std::string& path, double maxLines, Detection& d) {
+    long count = 1;
+    LineReader reader(path);
+    std::optional<std::string> last = reader.next();
+    // the first line is not examined, except that it may mark the own format
+    if (last && contains(*last, kOwnFormatMarker)) d.ownFormat = d.settled = true;
+    while (!d.settled && last && count < maxLines) {
+        last = reader.next();
+        if (last) d.look(s, *last);
+        ++count;
+    }
+    return count;
+}
+
+// The marker line of what was found, saying what it is.
+std::string markerLine(const Detection& d) {
+    std::string marker;
+    if (std::optional<TraceFormat> format = d.format()) {
+        marker = rulesOf(*format).marker;
+        say(std::string(rulesOf(*format).detectedMessage));
+    }
+    if (d.ip) {
+        marker += "ip";
+        say("IP addresses detected. Conversion to nodes numbers needed (see help).");
+    }
+    if (d.hex) {
+        marker += "hex";
+        say("Hexadecimal nodes numbers detected");
+    }
+    return marker;
+}
+
+// With detection off: the line that decides between the new wireless, wired and old
+// wireless formats. The first line when it begins with "r"; else the first line that begins
+// with "r", or with "+" or "-" and a blank; empty when there is none.
+std::string decidingLine(const std::string& path, const std::string& marker) {
+    if (!marker.empty() && marker[0] == 'r') return marker;
+    LineReader reader(path);
+    while (std::optional<std::string> l = reader.next())
+        if (!l->empty() && ((*l)[0] == 'r' || lineStarts(*l, "+-"))) return *l;
+    return {};
+}
 
 } // namespace
 
 std::string firstLine(const std::string& path) {
-    LineReader rd(path);
-    return rd.next().value_or(std::string());
+    LineReader reader(path);
+    return reader.next().value_or(std::string());
 }
 
-std::string autoform(SharedState& st, const std::string& plik, const std::string& katalog) {
-    const std::string path = katalog + plik;
-    Scan s;
-    long i = 1;
-    const double maxLines = st.MAXLINIA;
+std::string autoform(SharedState& s, const std::string& name, const std::string& dir) {
+    Detection d;
+    const double maxLines = s.MAXLINIA;
+    long examined = 0;
     try {
-        LineReader rd(path);
-        std::optional<std::string> last = rd.next();
-        // the first line is not examined, except that it may mark the own format
-        if (last && contains(*last, "zelkornfmt")) s.tg = s.koniec = true;
-        while (!s.koniec && last && i < maxLines) {
-            last = rd.next();
-            if (last) s.look(st, *last);
-            ++i;
-        }
+        examined = examineLines(s, dir + name, maxLines, d);
     } catch (const std::exception& e) {
         say(e.what());
         bledy(16);
         return {};
     }
-    if (i >= maxLines) say("Maximal number of lines (" + num2str(maxLines) + ") has been processed!");
-    std::string linia;
-    if (s.wired && s.bez) {
-        linia = "mixed12 ";
-        say("wired-wireless format detected");
-    } else if (s.wired && s.nowy) {
-        linia = "mixed13 ";
-        say("wired-new trace format detected");
-    } else if (s.wired) {
-        linia = std::string(11, ' ');
-        say("wired format detected");
-    } else if (s.bez) {
-        linia = "wireless ";
-        say("wireless format detected");
-    } else if (s.nowy) {
-        linia = "-t ";
-        say("new trace format detected");
-    } else if (s.tg) {
-        linia = "zelkornfmt ";
-        say("Zelkorn format detected");
-    }
-    if (s.ip) {
-        linia += "ip";
-        say("IP addresses detected. Conversion to nodes numbers needed (see help).");
-    }
-    if (s.heks) {
-        linia += "hex";
-        say("Hexadecimal nodes numbers detected");
-    }
-    return linia;
+    if (examined >= maxLines) say("Maximal number of lines (" + num2str(maxLines) + ") has been processed!");
+    return markerLine(d);
+}
+
+TraceFormat chooseFormat(const std::string& marker, const std::string& path, bool detected) {
+    if (contains(marker, kOwnFormatMarker)) return TraceFormat::own;
+    if (contains(marker, "mixed12")) return TraceFormat::mixedOld;
+    if (contains(marker, "mixed13")) return TraceFormat::mixedNew;
+    const std::string line = detected ? marker : decidingLine(path, marker);
+    if (contains(line, "-t")) return TraceFormat::newWireless;
+    const size_t blanks = countOf(line, ' ');
+    if (blanks == 11 || blanks == 15) return TraceFormat::wired;
+    return TraceFormat::oldWireless;
 }
 
 } // namespace zk

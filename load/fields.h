@@ -31,9 +31,9 @@ public:
     // The next field up to the next blank or the line end; consumes the blank after it.
     std::string_view field(const char* name) {
         if (p_ >= e_) throw LineFault{"the " + std::string(name) + " field is missing"};
-        const char* s = p_;
+        const char* start = p_;
         while (p_ < e_ && *p_ != ' ') ++p_;
-        std::string_view f(s, static_cast<size_t>(p_ - s));
+        std::string_view f(start, static_cast<size_t>(p_ - start));
         if (f.empty()) throw LineFault{"the " + std::string(name) + " field is empty"};
         if (p_ < e_) ++p_;
         lastHadBlank_ = p_ <= e_ && p_[-1] == ' ';

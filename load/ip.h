@@ -22,7 +22,7 @@ std::string noIpName(const std::string& path);
 // character codes, into its address list file. Prints "Saving IPs to text file ..." and
 // "IPs have been saved in NAME."; on a failure the error text and message 7, and no file
 // is written. Nothing is scanned for an own-format file. Returns false after a failure.
-bool podajIp(SharedState& st, const std::string& path);
+bool podaj_ip(SharedState& s, const std::string& path);
 
 // zamien_ip: makes the node-number copy of the trace at path from its completed address
 // list file (two words per line: an address and its node number): the event lines, each
@@ -34,13 +34,13 @@ struct IpCopy {
     int result = 0;
     std::string error;
 };
-IpCopy zamienIp(SharedState& st, const std::string& path);
+IpCopy zamien_ip(SharedState& s, const std::string& path);
 
 // The address step of a load of the trace dir + name marked "ip", with the load's interval
 // (-1: not set): the name (within dir) of the node-number copy to load on, or nothing when
 // the load ends here (the list file was written, or message 9 was printed). TSTART and TEND
 // keep their values.
-std::optional<std::string> convertAddresses(SharedState& st, const std::string& dir, const std::string& name,
+std::optional<std::string> convertAddresses(SharedState& s, const std::string& dir, const std::string& name,
                                             double tstart, double tend);
 
 } // namespace zk

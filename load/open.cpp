@@ -2,6 +2,7 @@
 
 #include "load/afterload.h"
 #include "load/derive.h"
+#include "load/detect.h"
 #include "load/ip.h"
 #include "load/ownformat.h"
 #include "load/savedstate.h"
@@ -16,7 +17,6 @@
 #include "platform/text.h"
 #include "state/registry.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +30,8 @@ TraceConverter& converter() {
 }
 
 bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 std::string workingDirectory() {
@@ -42,82 +42,40 @@ std::string workingDirectory() {
     return buf;
 }
 
-// The first line of the file with its line end; empty for an empty file.
-std::string firstLine(const std::string& path) {
-    LineReader r(path);
-    return r.next().value_or("");
-}
-
-size_t blanks(const std::string& line) { return static_cast<size_t>(std::count(line.begin(), line.end(), ' ')); }
-
-bool isWiredMarker(const std::string& line) {
-    size_t n = blanks(line);
-    return n == 11 || n == 15;
-}
-
-// With detection off: the line that decides between the new wireless, wired and old
-// wireless formats. The first line when it begins with "r"; else the first line that begins
-// with "r", or with "+" or "-" and a blank; empty when there is none.
-std::string decidingLine(const std::string& path, const std::string& marker) {
-    if (!marker.empty() && marker[0] == 'r') return marker;
-    LineReader r(path);
-    while (auto l = r.next()) {
-        const std::string& s = *l;
-        if (!s.empty() && (s[0] == 'r' || ((s[0] == '+' || s[0] == '-') && s.size() > 1 && s[1] == ' '))) return s;
-    }
-    return {};
-}
-
-enum class Path { Own, Wired, Convert };
-
-struct Choice {
-    Path path;
-    ConvertedFormat format = ConvertedFormat::OldWireless;
-};
-
-Choice choosePath(const SharedState& s, const std::string& path, const std::string& marker, bool detected) {
-    if (contains(marker, kOwnFormatMarker)) return {Path::Own};
-    if (contains(marker, "mixed12")) return {Path::Convert, ConvertedFormat::Mixed12};
-    if (contains(marker, "mixed13")) return {Path::Convert, ConvertedFormat::Mixed13};
-    std::string tested = detected ? marker : decidingLine(path, marker);
-    if (contains(tested, "-t")) return {Path::Convert, ConvertedFormat::NewWireless};
-    if (isWiredMarker(tested)) return {Path::Wired};
-    return {Path::Convert, ConvertedFormat::OldWireless};
-}
-
-struct Interval3 {
+// The time interval of a load; -1 leaves an end unset.
+struct LoadInterval {
     double start, end;
     bool both() const { return start != -1 && end != -1; }
     bool none() const { return start == -1 && end == -1; }
     std::optional<Interval> cut() const { return both() ? std::optional<Interval>(Interval{start, end}) : std::nullopt; }
 };
 
-// Reads the trace into a fresh LoadedTrace by the path its marker line chooses; report
-// takes what the path tells besides the columns.
+// Reads the trace into a fresh LoadedTrace by the reader of the format its marker line
+// names; report takes what the reader tells besides the columns.
 LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string& name, const std::string& marker,
-                      bool detected, const Interval3& iv, ReadReport& report) {
+                      bool detected, const LoadInterval& iv, ReadReport& report) {
     const std::string path = dir + name;
     const std::optional<Interval> cut = iv.cut();
     LoadedTrace t;
     std::optional<CutLine> cutLast;
-    Choice choice = choosePath(s, path, marker, detected);
-    switch (choice.path) {
-    case Path::Own:
+    const TraceFormat format = chooseFormat(marker, path, detected);
+    switch (rulesOf(format).reading) {
+    case Reading::own:
         t.cols = readOwnFile(path, cut, &cutLast);
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
         report.lineOfRow = [path, cut](size_t k) { return ownLineOfRow(path, cut, k); };
         break;
-    case Path::Wired:
+    case Reading::wired:
         if (iv.both() || iv.none()) t.cols = readWiredFile(path, cut, &cutLast);
         t.TRACEFORMAT = 1;
         t.MAC = 0;
         t.FID = deriveWired(t.cols);
         report.lineOfRow = [path, cut](size_t k) { return wiredLineOfRow(path, cut, k); };
         break;
-    case Path::Convert:
+    case Reading::converted:
         if (!converter()) throw Error("The format of " + path + " is not recognised");
-        t.cols = converter()(s, ConvertJob{choice.format, dir, name, marker, cut, &report});
+        t.cols = converter()(s, ConvertJob{format, dir, name, marker, cut, &report});
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
         break;
@@ -134,8 +92,7 @@ std::string groupNote(const std::string& path, const ReadReport& report, size_t 
 }
 
 void restoreSavedState(SharedState& s, Handles& main, const std::string& dir, const std::string& name) {
-    SavedState st = readSavedState(dir + name);
-    applySavedState(s, std::move(st));
+    applySavedState(s, readSavedState(dir + name));
     s.katalog = dir;
     s.plik = name;
     s.TSTART = -1;
@@ -143,37 +100,46 @@ void restoreSavedState(SharedState& s, Handles& main, const std::string& dir, co
     afterload(s, main, dir + name);
 }
 
+// The format marker line of the trace: its first line, or what the format detection
+// returns when it is on. The first line is read either way: a file that cannot be read
+// fails the load here.
+std::string formatMarker(const SharedState& s, const std::string& dir, const std::string& name) {
+    std::string marker = firstLine(dir + name);
+    if (s.AUTOFORMAT != 1) return marker;
+    Results res = registry().call("autoform", Args{name, dir}, 1);
+    return res.empty() ? std::string() : argText(res, 0);
+}
+
+// The console lines of a load that keeps no event.
+void sayNoEvents(const LoadInterval& iv, const std::string& path) {
+    // without an interval nothing was left out: the file holds no event the program reads
+    if (iv.none()) say("ERROR: The file " + path + " holds no trace events!");
+    else bledy(1);
+}
+
 void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::string name) {
     const bool timeint = main["timeint"].checked();
     const bool fromDialog = val(s.OPLIK) == 0;
-    Interval3 iv{val(s.TSTART, -1), val(s.TEND, -1)};
-    double plikint = val(s.PLIKINT);
-    if (s.cols.empty() && timeint && iv.both()) plikint = 1;
-    if (!timeint && (plikint == 0 || fromDialog)) iv = {-1, -1};
+    LoadInterval iv{val(s.TSTART, -1), val(s.TEND, -1)};
+    double cutToInterval = val(s.PLIKINT);
+    if (s.cols.empty() && timeint && iv.both()) cutToInterval = 1;
+    if (!timeint && (cutToInterval == 0 || fromDialog)) iv = {-1, -1};
 
-    std::string marker = firstLine(dir + name);
-    bool detected = false;
-    if (val(s.AUTOFORMAT) == 1) {
-        Results res = registry().call("autoform", Args{name, dir}, 1);
-        marker = res.empty() ? std::string() : argText(res, 0);
-        detected = true;
-    }
+    const std::string marker = formatMarker(s, dir, name);
     if (contains(marker, "ip") && !contains(marker, kOwnFormatMarker)) {
-        std::optional<std::string> next = convertAddresses(s, dir, name, iv.start, iv.end);
-        if (!next) return;
-        name = *next;
+        std::optional<std::string> copy = convertAddresses(s, dir, name, iv.start, iv.end);
+        if (!copy) return;
+        name = *copy;
     }
 
     ReadReport report;
-    LoadedTrace t = readTrace(s, dir, name, marker, detected, iv, report);
+    LoadedTrace t = readTrace(s, dir, name, marker, s.AUTOFORMAT == 1, iv, report);
     if (t.cols.empty()) {
-        // without an interval nothing was left out: the file holds no event the program reads
-        if (iv.none()) say("ERROR: The file " + dir + name + " holds no trace events!");
-        else bledy(1);
+        sayNoEvents(iv, dir + name);
         return;
     }
-    if (iv.both() && timeint) plikint = 1;
-    else if (!timeint && fromDialog) plikint = 0;
+    if (iv.both() && timeint) cutToInterval = 1;
+    else if (!timeint && fromDialog) cutToInterval = 0;
     licz_stale(t);
     if (t.firstGroupRow) report.notes.push_back(groupNote(dir + name, report, *t.firstGroupRow));
     for (const std::string& note : report.notes) say(note);
@@ -183,7 +149,7 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
     s.plik = name;
     s.TSTART = iv.start;
     s.TEND = iv.end;
-    s.PLIKINT = plikint;
+    s.PLIKINT = cutToInterval;
     afterload(s, main, dir + name);
 }
 

@@ -7,12 +7,13 @@
 // succeeds. A failed load prints its message and leaves the program as it was.
 //
 // Which reader a trace takes is decided by its format marker line (the first line, or the
-// line the format detection `autoform` returns when it is registered and AUTOFORMAT is 1):
-// "zelkornfmt" -> the own-format reader; "mixed12", "mixed13", a line with "-t", or any
-// line that is not a wired line of exactly 11 or 15 blanks -> the trace converter set with
-// setTraceConverter; a wired line -> the wired reader. Without a converter such a file is
-// reported as unreadable (message 7). The address step (a marker with "ip") is
-// convertAddresses (load/ip.h), with the interval of the load.
+// line the format detection `autoform` returns when it is registered and AUTOFORMAT is 1),
+// as chooseFormat (load/detect.h) tells: the own format -> the own-format reader; the wired
+// format -> the wired reader; every other format -> the trace converter set with
+// setTraceConverter. Without a converter such a file is reported as unreadable (message 7).
+// The address step (a marker with "ip") is convertAddresses (load/ip.h), with the interval
+// of the load.
+#include "load/formats.h"
 #include "load/reader.h"
 #include "state/columns.h"
 #include "state/state.h"
@@ -26,9 +27,6 @@ namespace zk {
 
 class Handles;
 
-// The formats read through a conversion to the own format.
-enum class ConvertedFormat { Mixed12, Mixed13, NewWireless, OldWireless };
-
 // What a reading path tells besides the columns, for a load that succeeds.
 struct ReadReport {
     std::vector<std::string> notes;          // console lines, printed in order after the load
@@ -36,7 +34,7 @@ struct ReadReport {
 };
 
 struct ConvertJob {
-    ConvertedFormat format;
+    TraceFormat format;             // one read through a conversion to the own format
     std::string dir;                // the trace's directory, ending in "/"
     std::string name;               // the trace's file name
     std::string marker;             // the format marker line (with its line end)

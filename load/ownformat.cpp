@@ -18,9 +18,9 @@ struct OwnLayout {
 
     static bool isEvent(const char* p, const char* e) { return !isBlankLine(p, e); }
 
-    static void parse(const char* p, const char* e, RowSink& s) {
-        TraceColumns& c = *s.out;
-        const size_t r = s.row;
+    static void parse(const char* p, const char* e, RowSink& sink) {
+        TraceColumns& c = *sink.out;
+        const size_t r = sink.row;
         FieldCursor f(p, e);
         std::string_view ev = f.field("event");
         if (ev.size() != 1) throw LineFault{"the event field \"" + std::string(ev) + "\" is not one character"};
@@ -29,7 +29,7 @@ struct OwnLayout {
         c.C3[r] = f.whole("node");
         std::string_view level = f.field("level");
         if (level.size() != 3) throw LineFault{"the level field \"" + std::string(level) + "\" is not 3 characters long"};
-        size_t li = s.levelTable.index(level.data());
+        size_t li = sink.levelTable.index(level.data());
         if (li >= kMaxLevels) throw LineFault{"more than 256 distinct levels"};
         c.C13[r] = static_cast<uint8_t>(li);
         c.C12[r] = f.whole("packet id");
@@ -40,7 +40,7 @@ struct OwnLayout {
         size_t name = type.find(' ');
         if (name == 0 || (name != std::string_view::npos && type.find_first_not_of(' ', name) != std::string_view::npos))
             throw LineFault{"the packet type field \"" + std::string(type) + "\" is not a name padded to 15 characters"};
-        size_t ti = s.typeTable.index(type.data());
+        size_t ti = sink.typeTable.index(type.data());
         if (ti >= kMaxTypes) throw LineFault{"more than 65536 distinct packet types"};
         c.C5[r] = static_cast<uint16_t>(ti);
         const char* z = t + 15;

@@ -100,11 +100,11 @@ struct RowSink {
 inline bool timeOfLine(const char* p, const char* e, double& t) {
     const char* b1 = static_cast<const char*>(std::memchr(p, ' ', static_cast<size_t>(e - p)));
     if (!b1) return false;
-    const char* s = b1 + 1;
-    const char* b2 = static_cast<const char*>(std::memchr(s, ' ', static_cast<size_t>(e - s)));
+    const char* time = b1 + 1;
+    const char* b2 = static_cast<const char*>(std::memchr(time, ' ', static_cast<size_t>(e - time)));
     if (!b2) return false;
     try {
-        t = FieldCursor::toDouble(std::string_view(s, static_cast<size_t>(b2 - s)), "time");
+        t = FieldCursor::toDouble(std::string_view(time, static_cast<size_t>(b2 - time)), "time");
         return true;
     } catch (const LineFault&) {
         return false;
@@ -173,9 +173,9 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
         std::string fault;
     };
     std::vector<Chunk> chunks(n);
-    constexpr bool hasSweep = requires(const char* p, RowSink& s) {
+    constexpr bool hasSweep = requires(const char* p, RowSink& sink) {
         Layout::countEvents(p, p);
-        Layout::parseLine(p, p, s);
+        Layout::parseLine(p, p, sink);
     };
     const bool sweep = hasSweep && !cut;
 
@@ -230,13 +230,13 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
     std::vector<RowSink> sinks(used);
     runClaimed(used, [&](size_t i) {
         Chunk& c = chunks[i];
-        RowSink& s = sinks[i];
-        s.out = &out;
-        s.row = firstRow[i];
+        RowSink& sink = sinks[i];
+        sink.out = &out;
+        sink.row = firstRow[i];
         auto parse = [&](const char* p, const char* le, size_t at) {
             try {
-                Layout::parse(p, le, s);
-                ++s.row;
+                Layout::parse(p, le, sink);
+                ++sink.row;
                 return true;
             } catch (const LineFault& lf) {
                 c.stop = Stop::Fault;
@@ -253,8 +253,8 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
                     const char* p = b;
                     // a line that ends in the block; its line feed stops every scan
                     while (p < whole) {
-                        if (const char* q = Layout::parseLine(p, whole, s)) {
-                            ++s.row;
+                        if (const char* q = Layout::parseLine(p, whole, sink)) {
+                            ++sink.row;
                             p = q;
                             continue;
                         }

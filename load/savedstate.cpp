@@ -163,14 +163,14 @@ void checkListText(const std::string& text, const std::vector<std::string>& item
 }
 
 // The values the load computes from the columns, which a saved state must hold as they are.
-void checkDerived(const SavedState& st, const std::string& path) {
-    const TraceColumns& c = st.cols;
+void checkDerived(const SavedState& saved, const std::string& path) {
+    const TraceColumns& c = saved.cols;
     double top = -HUGE_VAL;
     for (int32_t x : c.C3) top = std::max(top, double(x));
     for (int32_t x : c.C4) top = std::max(top, double(x));
     for (double x : c.C9) top = std::max(top, std::floor(x));
     for (double x : c.C10) top = std::max(top, std::floor(x));
-    if (*st.LNOD != top + 1) bad(path, "LNOD is not one more than the largest node number");
+    if (*saved.LNOD != top + 1) bad(path, "LNOD is not one more than the largest node number");
 
     std::vector<std::string> types;
     std::vector<bool> seen(c.types.size());
@@ -179,131 +179,155 @@ void checkDerived(const SavedState& st, const std::string& path) {
             seen[k] = true;
             types.push_back(c.types[k]);
         }
-    if (*st.PAKIETY != types) bad(path, "PAKIETY is not the list of the packet types of C5");
-    checkListText(*st.pole, types, "pole", path);
+    if (*saved.PAKIETY != types) bad(path, "PAKIETY is not the list of the packet types of C5");
+    checkListText(*saved.pole, types, "pole", path);
 
     std::vector<double> sizes(c.C6.begin(), c.C6.end());
     std::sort(sizes.begin(), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-    if (*st.PAKROZ != sizes) bad(path, "PAKROZ is not the list of the packet sizes of C6");
+    if (*saved.PAKROZ != sizes) bad(path, "PAKROZ is not the list of the packet sizes of C6");
     std::vector<std::string> sizeTexts;
     for (double x : sizes) sizeTexts.push_back(num2str(x));
-    checkListText(*st.rozpak, sizeTexts, "rozpak", path);
+    checkListText(*saved.rozpak, sizeTexts, "rozpak", path);
+}
+
+// The variables of a saved-state file, each found and checked by name.
+class SavedFile {
+public:
+    explicit SavedFile(const std::string& path) : path_(path) {
+        for (MatArray& a : readMatFile(path, acceptedNames())) vars_[a.name] = std::move(a);
+        if (vars_.empty()) fail("it holds none of the variables of a saved state");
+    }
+    [[noreturn]] void fail(const std::string& what) const { bad(path_, what); }
+    const std::string& path() const { return path_; }
+
+    const MatArray* find(const std::string& name) const {
+        auto it = vars_.find(name);
+        return it == vars_.end() ? nullptr : &it->second;
+    }
+    const MatArray& need(const std::string& name) const {
+        const MatArray* a = find(name);
+        if (!a) fail(name + " is missing");
+        return *a;
+    }
+    // A number, one of allowed when any are given.
+    void scalar(const char* name, std::optional<double>& out, std::initializer_list<double> allowed) const {
+        const MatArray& a = need(name);
+        if (a.kind != MatArray::Kind::Numeric || a.size() != 1) fail(std::string(name) + " is not a number");
+        out = a.numbers[0];
+        if (allowed.size() && std::find(allowed.begin(), allowed.end(), *out) == allowed.end())
+            fail(std::string(name) + " is not one of its values");
+    }
+    // A column of the trace: characters of the width given, or numbers, in rows rows.
+    const MatArray& column(const std::string& name, size_t rows, size_t width, bool chars) const {
+        const MatArray& a = need(name);
+        bool ok = chars ? a.kind == MatArray::Kind::Char && a.rows == rows && a.cols == width
+                        : a.kind == MatArray::Kind::Numeric && a.size() == rows && a.isVector();
+        if (!ok) {
+            if (chars) fail(name + " is not a character matrix of " + std::to_string(rows) + " rows and " + std::to_string(width) + " columns");
+            fail(name + " is not a numeric column of " + std::to_string(rows) + " rows");
+        }
+        return a;
+    }
+    // A numeric column that may also be empty.
+    const MatArray& emptyOrColumn(const std::string& name, const MatArray& a, size_t rows) const {
+        if (a.kind != MatArray::Kind::Numeric || !(a.size() == 0 || (a.size() == rows && a.isVector())))
+            fail(name + " is not a numeric column of " + std::to_string(rows) + " rows");
+        return a;
+    }
+
+private:
+    std::string path_;
+    std::map<std::string, MatArray> vars_;
+};
+
+// The columns: present, one row count, the right kinds and widths.
+void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& saved) {
+    const std::string& path = file.path();
+    auto numbers = [&](const std::string& name) -> const MatArray& { return file.column(name, rows, 1, false); };
+    TraceColumns& c = saved.cols;
+    const MatArray& c1 = file.column("C1", rows, 1, true);
+    c.C1.assign(c1.chars.begin(), c1.chars.end());
+    c.C2 = finite(numbers("C2"), path);
+    c.C3 = wholeNumbers(numbers("C3"), path);
+    c.C4 = wholeNumbers(numbers("C4"), path);
+    charRows(file.column("C5", rows, 15, true), c.C5, c.types, kMaxTypes, path);
+    c.C6 = wholeNumbers(numbers("C6"), path);
+    if (wired) charRows(file.column("C7", rows, 7, true), c.C7, c.flags, kMaxFlags, path);
+    else c.C7 = wholeNumbers(numbers("C7"), path);
+    const MatArray& c8 = file.emptyOrColumn("C8", file.need("C8"), rows);
+    if (wired && c8.size() == 0) file.fail("C8 holds no flow ids");
+    c.C8 = wholeNumbers(c8, path);
+    c.C9 = finite(numbers("C9"), path);
+    c.C10 = finite(numbers("C10"), path);
+    c.C11 = wholeNumbers(numbers("C11"), path);
+    c.C12 = wholeNumbers(numbers("C12"), path);
+    if (!wired) charRows(file.column("C13", rows, 3, true), c.C13, c.levels, kMaxLevels, path);
+    for (auto [name, dest, flag] : {std::tuple{"C14", &c.C14, &saved.hasC14}, std::tuple{"C15", &c.C15, &saved.hasC15},
+                                    std::tuple{"C16", &c.C16, &saved.hasC16}}) {
+        const MatArray* a = file.find(name);
+        if (!a) continue;
+        *dest = file.emptyOrColumn(name, *a, rows).numbers;
+        *flag = true;
+    }
+}
+
+// The node count, the layout marks, the packet-type and size lists and the flow ids.
+void readNumbersAndLists(const SavedFile& file, bool wired, size_t rows, SavedState& saved) {
+    file.scalar("LNOD", saved.LNOD, {});
+    file.scalar("MAC", saved.MAC, {0, 1});
+    file.scalar("PLIKINT", saved.PLIKINT, {0, 1});
+    const MatArray& types = file.need("PAKIETY");
+    if (types.kind != MatArray::Kind::Char || types.cols != 15) file.fail("PAKIETY is not a list of 15-character texts");
+    saved.PAKIETY = textRows(types);
+    for (auto [name, dest] : {std::pair{"pole", &saved.pole}, std::pair{"rozpak", &saved.rozpak}}) {
+        const MatArray& a = file.need(name);
+        if (a.kind != MatArray::Kind::Char || a.rows > 1) file.fail(std::string(name) + " is not a text");
+        *dest = textOf(a);
+    }
+    for (auto [name, dest] : {std::pair{"FID", &saved.FID}, std::pair{"PAKROZ", &saved.PAKROZ}}) {
+        const MatArray& a = file.need(name);
+        if (a.kind != MatArray::Kind::Numeric || !(a.size() == 0 || a.isVector()))
+            file.fail(std::string(name) + " is not a numeric column");
+        *dest = a.numbers;
+    }
+    if (wired) {
+        const MatArray& fid = file.need("FID");
+        if (fid.size() != rows) file.fail("FID is not a column of " + std::to_string(rows) + " flow ids");
+        (void)wholeNumbers(fid, file.path());
+    }
 }
 
 } // namespace
 
 SavedState readSavedState(const std::string& path) {
-    std::map<std::string, MatArray> vars;
-    for (MatArray& a : readMatFile(path, acceptedNames())) vars[a.name] = std::move(a);
-    if (vars.empty()) bad(path, "it holds none of the variables of a saved state");
-    SavedState st;
-    auto need = [&](const std::string& name) -> const MatArray& {
-        auto it = vars.find(name);
-        if (it == vars.end()) bad(path, name + " is missing");
-        return it->second;
-    };
-    auto scalar = [&](const char* name, std::optional<double>& out, std::initializer_list<double> allowed) {
-        const MatArray& a = need(name);
-        if (a.kind != MatArray::Kind::Numeric || a.size() != 1) bad(path, std::string(name) + " is not a number");
-        out = a.numbers[0];
-        if (allowed.size() && std::find(allowed.begin(), allowed.end(), *out) == allowed.end())
-            bad(path, std::string(name) + " is not one of its values");
-    };
-    scalar("TRACEFORMAT", st.TRACEFORMAT, {1, 2});
-    const bool wired = *st.TRACEFORMAT == 1;
-
-    // the columns: present, one row count, the right kinds and widths
-    const size_t n = need("C1").rows;
-    if (n == 0) bad(path, "it holds no events");
-    auto column = [&](const std::string& name, size_t width, bool chars) -> const MatArray& {
-        const MatArray& a = need(name);
-        bool ok = chars ? a.kind == MatArray::Kind::Char && a.rows == n && a.cols == width
-                        : a.kind == MatArray::Kind::Numeric && a.size() == n && a.isVector();
-        if (!ok) {
-            if (chars) bad(path, name + " is not a character matrix of " + std::to_string(n) + " rows and " + std::to_string(width) + " columns");
-            bad(path, name + " is not a numeric column of " + std::to_string(n) + " rows");
-        }
-        return a;
-    };
-    TraceColumns& c = st.cols;
-    const MatArray& c1 = column("C1", 1, true);
-    c.C1.assign(c1.chars.begin(), c1.chars.end());
-    c.C2 = finite(column("C2", 1, false), path);
-    c.C3 = wholeNumbers(column("C3", 1, false), path);
-    c.C4 = wholeNumbers(column("C4", 1, false), path);
-    charRows(column("C5", 15, true), c.C5, c.types, kMaxTypes, path);
-    c.C6 = wholeNumbers(column("C6", 1, false), path);
-    if (wired) charRows(column("C7", 7, true), c.C7, c.flags, kMaxFlags, path);
-    else c.C7 = wholeNumbers(column("C7", 1, false), path);
-    {
-        const MatArray& c8 = need("C8");
-        if (!(c8.kind == MatArray::Kind::Numeric && (c8.size() == 0 || (c8.size() == n && c8.isVector()))))
-            bad(path, "C8 is not a numeric column of " + std::to_string(n) + " rows");
-        if (wired && c8.size() == 0) bad(path, "C8 holds no flow ids");
-        c.C8 = wholeNumbers(c8, path);
-    }
-    c.C9 = finite(column("C9", 1, false), path);
-    c.C10 = finite(column("C10", 1, false), path);
-    c.C11 = wholeNumbers(column("C11", 1, false), path);
-    c.C12 = wholeNumbers(column("C12", 1, false), path);
-    if (!wired) charRows(column("C13", 3, true), c.C13, c.levels, kMaxLevels, path);
-    for (auto [name, dest, flag] : {std::tuple{"C14", &c.C14, &st.hasC14}, std::tuple{"C15", &c.C15, &st.hasC15},
-                                    std::tuple{"C16", &c.C16, &st.hasC16}}) {
-        auto it = vars.find(name);
-        if (it == vars.end()) continue;
-        const MatArray& a = it->second;
-        if (a.kind != MatArray::Kind::Numeric || !(a.size() == 0 || (a.size() == n && a.isVector())))
-            bad(path, std::string(name) + " is not a numeric column of " + std::to_string(n) + " rows");
-        *dest = a.numbers;
-        *flag = true;
-    }
-
-    // the numbers and the lists
-    scalar("LNOD", st.LNOD, {});
-    scalar("MAC", st.MAC, {0, 1});
-    scalar("PLIKINT", st.PLIKINT, {0, 1});
-    {
-        const MatArray& a = need("PAKIETY");
-        if (a.kind != MatArray::Kind::Char || a.cols != 15)
-            bad(path, "PAKIETY is not a list of 15-character texts");
-        st.PAKIETY = textRows(a);
-    }
-    for (auto [name, dest] : {std::pair{"pole", &st.pole}, std::pair{"rozpak", &st.rozpak}}) {
-        const MatArray& a = need(name);
-        if (a.kind != MatArray::Kind::Char || a.rows > 1) bad(path, std::string(name) + " is not a text");
-        *dest = textOf(a);
-    }
-    for (auto [name, dest] : {std::pair{"FID", &st.FID}, std::pair{"PAKROZ", &st.PAKROZ}}) {
-        const MatArray& a = need(name);
-        if (a.kind != MatArray::Kind::Numeric || !(a.size() == 0 || a.isVector()))
-            bad(path, std::string(name) + " is not a numeric column");
-        *dest = a.numbers;
-    }
-    if (wired) {
-        const MatArray& fid = need("FID");
-        if (fid.size() != n) bad(path, "FID is not a column of " + std::to_string(n) + " flow ids");
-        (void)wholeNumbers(fid, path);
-    }
-    checkDerived(st, path);
-    return st;
+    const SavedFile file(path);
+    SavedState saved;
+    file.scalar("TRACEFORMAT", saved.TRACEFORMAT, {1, 2});
+    const bool wired = *saved.TRACEFORMAT == 1;
+    const size_t rows = file.need("C1").rows;
+    if (rows == 0) file.fail("it holds no events");
+    readColumns(file, wired, rows, saved);
+    readNumbersAndLists(file, wired, rows, saved);
+    checkDerived(saved, path);
+    return saved;
 }
 
-void applySavedState(SharedState& s, SavedState&& st) {
+void applySavedState(SharedState& s, SavedState&& saved) {
     std::vector<double> c14 = std::move(s.cols.C14), c15 = std::move(s.cols.C15), c16 = std::move(s.cols.C16);
-    s.cols = std::move(st.cols);
-    if (!st.hasC14) s.cols.C14 = std::move(c14);
-    if (!st.hasC15) s.cols.C15 = std::move(c15);
-    if (!st.hasC16) s.cols.C16 = std::move(c16);
-    if (st.LNOD) s.LNOD = st.LNOD;
-    if (st.TRACEFORMAT) s.TRACEFORMAT = st.TRACEFORMAT;
-    if (st.MAC) s.MAC = st.MAC;
-    if (st.PLIKINT) s.PLIKINT = st.PLIKINT;
-    if (st.PAKIETY) s.PAKIETY = std::move(*st.PAKIETY);
-    if (st.pole) s.pole = std::move(*st.pole);
-    if (st.rozpak) s.rozpak = std::move(*st.rozpak);
-    if (st.FID) s.FID = std::move(*st.FID);
-    if (st.PAKROZ) s.PAKROZ = std::move(*st.PAKROZ);
+    s.cols = std::move(saved.cols);
+    if (!saved.hasC14) s.cols.C14 = std::move(c14);
+    if (!saved.hasC15) s.cols.C15 = std::move(c15);
+    if (!saved.hasC16) s.cols.C16 = std::move(c16);
+    if (saved.LNOD) s.LNOD = saved.LNOD;
+    if (saved.TRACEFORMAT) s.TRACEFORMAT = saved.TRACEFORMAT;
+    if (saved.MAC) s.MAC = saved.MAC;
+    if (saved.PLIKINT) s.PLIKINT = saved.PLIKINT;
+    if (saved.PAKIETY) s.PAKIETY = std::move(*saved.PAKIETY);
+    if (saved.pole) s.pole = std::move(*saved.pole);
+    if (saved.rozpak) s.rozpak = std::move(*saved.rozpak);
+    if (saved.FID) s.FID = std::move(*saved.FID);
+    if (saved.PAKROZ) s.PAKROZ = std::move(*saved.PAKROZ);
 }
 
 } // namespace zk

@@ -39,6 +39,6 @@ struct SavedState {
 SavedState readSavedState(const std::string& path);
 
 // Replaces the state's variables that the saved state holds; the others keep their values.
-void applySavedState(SharedState& s, SavedState&& st);
+void applySavedState(SharedState& s, SavedState&& saved);
 
 } // namespace zk

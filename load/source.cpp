@@ -13,22 +13,22 @@ namespace zk {
 
 namespace {
 ReadSeam& seam() {
-    static ReadSeam s;
-    return s;
+    static ReadSeam installed;
+    return installed;
 }
 } // namespace
 
-void setReadSeam(ReadSeam s) { seam() = std::move(s); }
+void setReadSeam(ReadSeam given) { seam() = std::move(given); }
 
 TextSource::TextSource(const std::string& path) : path_(path) {
     fd_ = openRegularFile(path);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
         const int err = errno;
         ::close(fd_);
         throw Error(withReason("Cannot read " + path, err));
     }
-    size_ = static_cast<size_t>(st.st_size);
+    size_ = static_cast<size_t>(info.st_size);
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_WILLNEED);
 }
 

@@ -135,7 +135,7 @@ void licz_stale(LoadedTrace& t) {
     t.PAKROZ = distinctSizes(c.C6, all.lo, all.hi);
     std::vector<std::string> sizes;
     sizes.reserve(t.PAKROZ.size());
-    for (double s : t.PAKROZ) sizes.push_back(num2str(s));
+    for (double size : t.PAKROZ) sizes.push_back(num2str(size));
     t.rozpak = listText(sizes);
 }
 

@@ -1,11 +1,8 @@
 #include "load/wired.h"
 
+#include "load/charscan.h"
+
 #include <bit>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 
 namespace zk {
 
@@ -94,48 +91,48 @@ struct WiredLayout {
 
     static bool isEvent(const char* p, const char* e) { return isWiredEvent(p, e); }
 
-    static void parse(const char* p, const char* e, RowSink& s) {
-        if (!sweep(p, e, s)) careful(p, e, s);
+    static void parse(const char* p, const char* e, RowSink& sink) {
+        if (!sweep(p, e, sink)) careful(p, e, sink);
     }
 
-    static const char* parseLine(const char* p, const char* e, RowSink& s) {
+    static const char* parseLine(const char* p, const char* e, RowSink& sink) {
         if (!isEventLetter(p[0]) || p[1] != ' ') return nullptr;   // p[0] is no line feed: p[1] is before e
         if (e - p >= kSpan + 8)
-            if (const char* q = byBlanks(p, s)) return q;
-        return sweep(p, e, s);
+            if (const char* q = byBlanks(p, sink)) return q;
+        return sweep(p, e, sink);
     }
 
     // A packet type of 1 to 15 characters, and flags of 7, as indexes into the chunk's tables.
-    static uint16_t typeIndex(std::string_view type, RowSink& s) {
-        const size_t known = s.typeTable.find(type);
+    static uint16_t typeIndex(std::string_view type, RowSink& sink) {
+        const size_t known = sink.typeTable.find(type);
         if (known != FixedTable<15>::npos) return static_cast<uint16_t>(known);
         char buf[16];
-        return tableIndex<uint16_t>(s.typeTable, padType(type, buf), kMaxTypes, "packet types");
+        return tableIndex<uint16_t>(sink.typeTable, padType(type, buf), kMaxTypes, "packet types");
     }
-    static int32_t flagIndex(std::string_view flags, RowSink& s) {
-        const size_t known = s.flagTable.find(flags);
+    static int32_t flagIndex(std::string_view flags, RowSink& sink) {
+        const size_t known = sink.flagTable.find(flags);
         return known != FixedTable<7>::npos ? static_cast<int32_t>(known)
-                                            : tableIndex<int32_t>(s.flagTable, flags, kMaxFlags, "flags");
+                                            : tableIndex<int32_t>(sink.flagTable, flags, kMaxFlags, "flags");
     }
 
     // The usual line whose line feed lies within kSpan bytes of p (and kSpan + 8 bytes are
     // readable), cut at its blanks all at once: twelve non-empty fields between single
     // blanks, plain numbers in every numeric field, no carriage return. The start of the next
     // line, or nullptr (the sweep then reads the line again).
-    static const char* byBlanks(const char* p, RowSink& s) {
+    static const char* byBlanks(const char* p, RowSink& sink) {
         Cuts cuts;
         if (!cuts.find(p) || cuts.at[0] != 1) return nullptr;
-        TraceColumns& c = *s.out;
-        const size_t r = s.row;
+        TraceColumns& c = *sink.out;
+        const size_t r = sink.row;
         c.C1[r] = p[0];
         if (!cuts.decimal(p, 1, c.C2[r]) || !cuts.whole(p, 2, c.C3[r]) || !cuts.whole(p, 3, c.C4[r])) return nullptr;
         const std::string_view type = cuts.field(p, 4);
         if (type.size() > 15) return nullptr;
-        c.C5[r] = typeIndex(type, s);
+        c.C5[r] = typeIndex(type, sink);
         if (!cuts.whole(p, 5, c.C6[r])) return nullptr;
         const std::string_view flags = cuts.field(p, 6);
         if (flags.size() != 7) return nullptr;
-        c.C7[r] = flagIndex(flags, s);
+        c.C7[r] = flagIndex(flags, sink);
         if (!cuts.whole(p, 7, c.C8[r]) || !cuts.decimal(p, 8, c.C9[r]) || !cuts.decimal(p, 9, c.C10[r]) ||
             !cuts.whole(p, 10, c.C11[r]) || !cuts.whole(p, 11, c.C12[r]))
             return nullptr;
@@ -152,27 +149,10 @@ struct WiredLayout {
 
         // False for any other line.
         bool find(const char* p) {
-            uint64_t blank = 0, nl = 0, cr = 0;
-#if defined(__SSE2__)
-            for (int k = 0; k < 4; ++k) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-                auto mask = [&](char ch) {
-                    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(ch)))))
-                           << (16 * k);
-                };
-                blank |= mask(' ');
-                nl |= mask('\n');
-                cr |= mask('\r');
-                dots |= mask('.');
-            }
-#else
-            for (int k = 0; k < kSpan; ++k) {
-                blank |= static_cast<uint64_t>(p[k] == ' ') << k;
-                nl |= static_cast<uint64_t>(p[k] == '\n') << k;
-                cr |= static_cast<uint64_t>(p[k] == '\r') << k;
-                dots |= static_cast<uint64_t>(p[k] == '.') << k;
-            }
-#endif
+            const Bytes64 bytes(p);
+            uint64_t blank = bytes.placesOf(' ');
+            const uint64_t nl = bytes.placesOf('\n'), cr = bytes.placesOf('\r');
+            dots = bytes.placesOf('.');
             if (!nl) return false;
             const uint64_t end = nl & (~nl + 1);   // the line feed
             blank &= end - 1;
@@ -286,41 +266,41 @@ struct WiredLayout {
     }
 
     // Reads the line at p; the start of the next line, or nullptr.
-    static const char* sweep(const char* p, const char* e, RowSink& s) {
-        TraceColumns& c = *s.out;
-        const size_t r = s.row;
+    static const char* sweep(const char* p, const char* e, RowSink& sink) {
+        TraceColumns& c = *sink.out;
+        const size_t r = sink.row;
         if (e - p < 3 || p[1] != ' ') return nullptr;
         c.C1[r] = p[0];
         Sweep f(p + 2, e);
         if (!f.number(c.C2[r], "time") || !f.whole(c.C3[r]) || !f.whole(c.C4[r])) return nullptr;
         const std::string_view type = f.text();
         if (type.empty() || type.size() > 15) return nullptr;
-        c.C5[r] = typeIndex(type, s);
+        c.C5[r] = typeIndex(type, sink);
         if (!f.whole(c.C6[r])) return nullptr;
         const std::string_view flags = f.text();
         if (flags.size() != 7) return nullptr;
-        c.C7[r] = flagIndex(flags, s);
+        c.C7[r] = flagIndex(flags, sink);
         if (!f.whole(c.C8[r]) || !f.number(c.C9[r], "source address") || !f.number(c.C10[r], "destination address") ||
             !f.whole(c.C11[r]) || !f.whole(c.C12[r]))
             return nullptr;
         return f.lineEnd();   // more fields after a blank are cut off
     }
 
-    static void careful(const char* p, const char* e, RowSink& s) {
-        TraceColumns& c = *s.out;
-        const size_t r = s.row;
+    static void careful(const char* p, const char* e, RowSink& sink) {
+        TraceColumns& c = *sink.out;
+        const size_t r = sink.row;
         FieldCursor f(p, e);
         c.C1[r] = f.field("event")[0];
         c.C2[r] = f.number("time");
         c.C3[r] = f.whole("from node");
         c.C4[r] = f.whole("to node");
         char buf[16];
-        c.C5[r] = tableIndex<uint16_t>(s.typeTable, padType(f.field("packet type"), buf), kMaxTypes, "packet types");
+        c.C5[r] = tableIndex<uint16_t>(sink.typeTable, padType(f.field("packet type"), buf), kMaxTypes, "packet types");
         c.C6[r] = f.whole("size");
         std::string_view flags = f.field("flags");
         if (flags.size() != 7)
             throw LineFault{"the flags field \"" + std::string(flags) + "\" is not 7 characters long"};
-        c.C7[r] = tableIndex<int32_t>(s.flagTable, flags, kMaxFlags, "flags");
+        c.C7[r] = tableIndex<int32_t>(sink.flagTable, flags, kMaxFlags, "flags");
         c.C8[r] = f.whole("flow id");
         c.C9[r] = f.number("source address");
         c.C10[r] = f.number("destination address");

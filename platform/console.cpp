@@ -28,7 +28,7 @@ void keyWait() {
     if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &old);
 }
 
-std::string messageText(int nr) {
+std::string messageText(int number) {
     static const char* const texts[] = {
         "ERROR: No data! Choose another time interval.",
         "ERROR: Start time >= End time!",
@@ -47,15 +47,15 @@ std::string messageText(int nr) {
         "ERROR: Cannot load the graph!",
         "ERROR: Cannot detect file format!",
     };
-    if (nr < 1 || nr > 16) return {};
-    return texts[nr - 1];
+    if (number < 1 || number > 16) return {};
+    return texts[number - 1];
 }
 
-void bledy(int nr) {
-    std::string t = messageText(nr);
-    if (t.empty()) return;
-    say(t);
-    if (nr == 2 || nr == 4 || nr == 5 || nr == 6) keyWait();
+void bledy(int number) {
+    std::string text = messageText(number);
+    if (text.empty()) return;
+    say(text);
+    if (number == 2 || number == 4 || number == 5 || number == 6) keyWait();
 }
 
 } // namespace zk

@@ -11,11 +11,11 @@ void say(const std::string& text);
 // terminal or at end of file.
 void keyWait();
 
-// The text of message nr (1..16), or an empty text for any other number.
-std::string messageText(int nr);
+// The text of message number (1..16), or an empty text for any other number.
+std::string messageText(int number);
 
-// Prints message nr as one line; waits for a key after messages 2, 4, 5 and 6.
+// Prints message number as one line; waits for a key after messages 2, 4, 5 and 6.
 // Numbers outside 1..16 print nothing.
-void bledy(int nr);
+void bledy(int number);
 
 } // namespace zk

@@ -17,8 +17,8 @@
 namespace zk {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
+QString toQt(const std::string& text) { return QString::fromStdString(text); }
+std::string fromQt(const QString& text) { return text.toStdString(); }
 } // namespace
 
 Control::Control(std::string tag, Kind kind, QObject* object)
@@ -63,14 +63,14 @@ void Control::push() {
     if (!object_) return;
     QSignalBlocker block(object_);
     if (auto* a = qobject_cast<QAction*>(object_)) {
-        a->setText(q(label_));
+        a->setText(toQt(label_));
         if (a->isCheckable() || checked_) { a->setCheckable(true); a->setChecked(checked_); }
         a->setEnabled(enabled_);
         a->setVisible(visible_);
         return;
     }
     if (auto* m = qobject_cast<QMenu*>(object_)) {
-        m->setTitle(q(label_));
+        m->setTitle(toQt(label_));
         m->menuAction()->setEnabled(enabled_);
         m->setEnabled(enabled_);
         m->menuAction()->setVisible(visible_);
@@ -81,45 +81,45 @@ void Control::push() {
     w->setEnabled(enabled_);
     if (kind_ != Kind::Figure) w->setVisible(visible_);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->text() != q(text_)) {
-            e->setText(q(text_));
+        if (e->text() != toQt(text_)) {
+            e->setText(toQt(text_));
             e->setCursorPosition(0);   // a long text shows its beginning
         }
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setText(q(text_));
+        l->setText(toQt(text_));
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-        c->setText(q(text_));
+        c->setText(toQt(text_));
         c->setChecked(value1() != 0);
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
-        b->setText(q(text_));
+        b->setText(toQt(text_));
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
         cb->clear();
-        for (auto& it : items_) cb->addItem(q(it));
+        for (auto& it : items_) cb->addItem(toQt(it));
         int i = static_cast<int>(value1()) - 1;
         if (i >= 0 && i < cb->count()) cb->setCurrentIndex(i);
     } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
         const int focus = lw->currentRow();   // where the keyboard left the focus
         lw->clear();
-        for (auto& it : items_) lw->addItem(q(it));
+        for (auto& it : items_) lw->addItem(toQt(it));
         for (double v : value_) {
             int i = static_cast<int>(v) - 1;
             if (i >= 0 && i < lw->count()) lw->item(i)->setSelected(true);
         }
         if (focus >= 0 && focus < lw->count()) lw->setCurrentRow(focus, QItemSelectionModel::NoUpdate);
     } else if (kind_ == Kind::Figure) {
-        w->setWindowTitle(q(text_));
+        w->setWindowTitle(toQt(text_));
     }
 }
 
 void Control::pull() {
     if (!object_) return;
     if (auto* a = qobject_cast<QAction*>(object_)) {
-        label_ = s(a->text());
+        label_ = fromQt(a->text());
         enabled_ = a->isEnabled();
         return;
     }
     if (auto* m = qobject_cast<QMenu*>(object_)) {
-        label_ = s(m->title());
+        label_ = fromQt(m->title());
         enabled_ = m->menuAction()->isEnabled();
         return;
     }
@@ -127,27 +127,27 @@ void Control::pull() {
     if (!w) return;
     enabled_ = w->isEnabled();
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        text_ = s(e->text());
+        text_ = fromQt(e->text());
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        text_ = s(l->text());
+        text_ = fromQt(l->text());
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-        text_ = s(c->text());
+        text_ = fromQt(c->text());
         value_ = {c->isChecked() ? 1.0 : 0.0};
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
-        text_ = s(b->text());
+        text_ = fromQt(b->text());
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
         items_.clear();
-        for (int i = 0; i < cb->count(); ++i) items_.push_back(s(cb->itemText(i)));
+        for (int i = 0; i < cb->count(); ++i) items_.push_back(fromQt(cb->itemText(i)));
         value_ = {static_cast<double>(cb->currentIndex() + 1)};
     } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
         items_.clear();
         value_.clear();
         for (int i = 0; i < lw->count(); ++i) {
-            items_.push_back(s(lw->item(i)->text()));
+            items_.push_back(fromQt(lw->item(i)->text()));
             if (lw->item(i)->isSelected()) value_.push_back(i + 1);
         }
     } else if (kind_ == Kind::Figure) {
-        text_ = s(w->windowTitle());
+        text_ = fromQt(w->windowTitle());
     }
 }
 

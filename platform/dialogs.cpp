@@ -14,8 +14,8 @@ namespace zk {
 namespace {
 
 std::deque<std::optional<ChosenFile>>& answers() {
-    static std::deque<std::optional<ChosenFile>> q;
-    return q;
+    static std::deque<std::optional<ChosenFile>> queued;
+    return queued;
 }
 
 bool takeQueued(std::optional<ChosenFile>& out) {

@@ -34,9 +34,9 @@ mode_t currentUmask() {
 } // namespace
 
 void requireRegularFile(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throw Error(withReason("Cannot open " + path, errno));
-    if (!S_ISREG(st.st_mode)) notRegular(path);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw Error(withReason("Cannot open " + path, errno));
+    if (!S_ISREG(info.st_mode)) notRegular(path);
 }
 
 int openRegularFile(const std::string& path) {
@@ -44,8 +44,8 @@ int openRegularFile(const std::string& path) {
     // without waiting for a writer, should a FIFO have taken the name since the check
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw Error(withReason("Cannot open " + path, errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         notRegular(path);
     }
@@ -56,9 +56,9 @@ int openRegularFile(const std::string& path) {
 // A name that holds a device (such as /dev/null), a FIFO or a socket is not replaced:
 // renaming over it would take it away. (A folder refuses the rename by itself.)
 bool replaceable(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return true;   // no such name, or a fault the write reports
-    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return true;   // no such name, or a fault the write reports
+    return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode);
 }
 
 NewFile::NewFile(std::string path, std::string kind) : path_(std::move(path)), kind_(std::move(kind)) {
@@ -118,9 +118,9 @@ const std::string& NewFile::tempPath() {
 
 void NewFile::commit(const std::function<void(const std::string& temp, uint64_t size)>& check) {
     if (done_) throw Error("Cannot write " + name() + ": the file is already closed.");
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail("", errno);
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) fail("", errno);
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
     if (!byName_ && size != written_)
         fail(": the file holds " + std::to_string(size) + " of the " + std::to_string(written_) +
                  " bytes written.",

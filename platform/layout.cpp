@@ -77,7 +77,7 @@ private:
     std::function<void()> onSpace_;
 };
 
-Kind kindOf(QObject* o) {
+Kind controlKind(QObject* o) {
     if (qobject_cast<QMenu*>(o)) return Kind::Menu;
     if (qobject_cast<QAction*>(o)) return Kind::Item;
     if (qobject_cast<QLineEdit*>(o)) return Kind::Edit;
@@ -164,7 +164,7 @@ LoadedWindow loadWindow(const std::string& file, const std::string& window) {
         auto* wd = qobject_cast<QWidget*>(o);
         if (!a && !wd) continue;
         if (a && a->isSeparator()) continue;
-        Kind kind = kindOf(o);
+        Kind kind = controlKind(o);
         if (kind == Kind::ListBox) static_cast<QListWidget*>(o)->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         Control& c = handles->add(tag, kind, o);
         c.setCallback(o->property("callback").toString().toStdString());

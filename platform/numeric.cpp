@@ -39,25 +39,25 @@ std::vector<size_t> stableOrder(const std::vector<double>& v, bool descending) {
 
 double mean(const std::vector<double>& v) {
     if (v.empty()) return kNaN;
-    double s = 0;
-    for (double x : v) s += x;
-    return s / static_cast<double>(v.size());
+    double sum = 0;
+    for (double x : v) sum += x;
+    return sum / static_cast<double>(v.size());
 }
 
 double median(const std::vector<double>& v) {
     if (v.empty()) return kNaN;
-    std::vector<double> s(v);
-    std::sort(s.begin(), s.end());
-    size_t n = s.size();
-    return n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
+    std::vector<double> sorted(v);
+    std::sort(sorted.begin(), sorted.end());
+    size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
 }
 
 double stddev(const std::vector<double>& v) {
     if (v.empty()) return kNaN;
     if (v.size() == 1) return 0;
-    double m = mean(v), s = 0;
-    for (double x : v) s += (x - m) * (x - m);
-    return std::sqrt(s / static_cast<double>(v.size() - 1));
+    double m = mean(v), squares = 0;
+    for (double x : v) squares += (x - m) * (x - m);
+    return std::sqrt(squares / static_cast<double>(v.size() - 1));
 }
 
 double minOf(const std::vector<double>& v) {

@@ -98,21 +98,21 @@ char* writeFixed(char* at, double x, int prec) {
 }
 
 std::string num2str(double x) {
-    std::string s;
-    appendNum(s, x);
-    return s;
+    std::string text;
+    appendNum(text, x);
+    return text;
 }
 
 std::string num2str(double x, int n) {
-    std::string s;
-    appendNum(s, x, n);
-    return s;
+    std::string text;
+    appendNum(text, x, n);
+    return text;
 }
 
 std::string fixed(double x, int prec) {
-    std::string s;
-    appendFixed(s, x, prec);
-    return s;
+    std::string text;
+    appendFixed(text, x, prec);
+    return text;
 }
 
 std::string num2str(const std::vector<double>& row) {

@@ -2,6 +2,7 @@
 // The shared variables of the program, in one struct. A variable that may hold no value is
 // an optional (or an empty vector/text); each keeps its value until it is overwritten.
 #include "state/columns.h"
+#include "state/switches.h"
 
 #include <map>
 #include <optional>
@@ -46,7 +47,7 @@ struct SharedState {
     Opt STARTWEZ;                     // start node
     Opt TSTART, TEND;                 // time interval; -1 = not set
     Opt PLIKINT;                      // 1 when the data was cut to the interval while loading
-    std::vector<double> CHECK;        // eight 0/1 option flags
+    Switches CHECK;                   // the eight option switches
     Opt SELSIZE;                      // select-all-sizes button state
     Opt BANDI;                        // throughput interval in seconds
     Opt TILNUM;                       // significant digits shown for BANDI
@@ -90,15 +91,22 @@ struct SharedState {
     Handles* fhandles = nullptr;      // main window's record (stored with the window)
     Handles* ghandles = nullptr;
     Handles* shandles = nullptr;
-
-    // CHECK element k (1-based), 0 when CHECK is shorter.
-    double check(int k) const {
-        return k >= 1 && static_cast<size_t>(k) <= CHECK.size() ? CHECK[static_cast<size_t>(k - 1)] : 0;
-    }
 };
 
 // The one shared state of the running program.
 SharedState& shared();
+
+// The start-up values, set before any window callback runs: the graph list empty, the mode
+// flags 0, every option switch off, no histogram bin edges, the flow ids {-1}, the graph
+// colours and the interval's digit count.
+void setInitialState(SharedState& s);
+
+// A graph list with no graph: one empty entry in each of its lists (descriptions, tags,
+// labels).
+void resetGraphList(std::vector<std::string>& descriptions, std::vector<std::string>& tags,
+                    std::vector<std::string>& labels);
+// The graph list on show (WYKRESY, WYKRESTAG, WYKRESLAB) with no graph.
+void resetGraphList(SharedState& s);
 
 // Value of an optional that must be set, or the fallback.
 inline double val(const Opt& o, double fallback = 0) { return o ? *o : fallback; }

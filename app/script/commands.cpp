@@ -1,7 +1,7 @@
 #include "app/script/commands.h"
 
 #include "app/callbacks.h"
-#include "app/script/skrypt.h"
+#include "app/script/engine.h"
 #include "platform/error.h"
 #include "state/registry.h"
 #include "state/state.h"
@@ -22,7 +22,7 @@ void registerScriptCommands(Registry& r) {
         Handles* handles = argHandles(args, 0);
         if (!handles) handles = s.fhandles;
         if (!handles) throw Error("The main window is not open.");
-        script::Outcome o = script::skrypt(s, *handles, registry());
+        script::Outcome o = script::runScript(s, *handles, registry());
         endedWell = o.ok;
         if (o.close) deleteWindows();
         return {};

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     };
     auto run = [&](const Timed& c) {
         st.NET = c.net;
-        st.CHECK[5] = c.countOnce ? 1 : 0;
+        st.CHECK.set(Switch::CountOnce, c.countOnce ? 1 : 0);
         st.DELAY = 0;
         st.RTT = std::string(c.tag).find("rtt") != std::string::npos ? 1 : 0;
         Series s = sizeValues(st, core, command(c.tag), nullptr);

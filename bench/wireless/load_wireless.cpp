@@ -46,7 +46,7 @@ LoadRun loadInChild(const std::string& path) {
         }
         auto a = Clock::now();
         zk::LoadedTrace t;
-        t.cols = zk::convertForLoad(s, zk::ConvertJob{zk::ConvertedFormat::NewWireless, dir + "/", name, "-t ", {}});
+        t.cols = zk::convertForLoad(s, zk::ConvertJob{zk::TraceFormat::newWireless, dir + "/", name, "-t ", {}});
         r.convert = since(a);
         t.TRACEFORMAT = 2;
         t.MAC = zk::deriveWireless(t.cols);

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         name = path.substr(slash + 1);
     }
     zk::LoadedTrace t;
-    t.cols = zk::convertForLoad(s, zk::ConvertJob{zk::ConvertedFormat::NewWireless, dir + "/", name, "-t ", {}});
+    t.cols = zk::convertForLoad(s, zk::ConvertJob{zk::TraceFormat::newWireless, dir + "/", name, "-t ", {}});
     t.TRACEFORMAT = 2;
     t.MAC = zk::deriveWireless(t.cols);
     zk::licz_stale(t);

@@ -90,7 +90,7 @@ Series throughputValues(SharedState& st, CoreOps& core, const SizeCommand& row, 
     const std::vector<size_t> at = positions(eventRows(c, o, core, h, e, row.scope));
     if (at.empty()) return {};
     Amount amount = Amount::Bits;
-    if (row.packets) amount = countsOnce(row.event) && st.check(6) == 1 ? Amount::DistinctIds : Amount::Rows;
+    if (row.packets) amount = countsOnce(row.event) && st.CHECK.on(Switch::CountOnce) ? Amount::DistinctIds : Amount::Rows;
     SizedRows rows{pickd(c.C2, at), pickd(c.C6, at), {}};
     if (amount == Amount::DistinctIds) rows.ids = pick(c.C12, at);
     return {st.PAKROZ, throughputBySize(st.PAKROZ, rows, val(st.BANDI), amount, row.reduction)};

@@ -24,7 +24,7 @@ void runPairCommand(SharedState& st, GraphOps& g, CoreOps& core, const PairComma
     run3D(st, g, call, row.frame, [&](size_t lnod, bool directcon) {
         EventOptions o = EventOptions::from(st);
         o.directcon = directcon;
-        const bool countOnce = row.frame.idcount && st.check(6) == 1;
+        const bool countOnce = row.frame.idcount && st.CHECK.on(Switch::CountOnce);
         return pairMatrix(st.cols, o, core, call.handles, row.kind, row.bytes, countOnce, lnod);
     });
 }

@@ -13,7 +13,7 @@ namespace {
 // Packets counted once per id in each interval: the count-once option on, for the events
 // that allow it.
 bool countOnce(const SharedState& st, const ThroughputCommand& row) {
-    return row.packets && countsOnce(row.event) && st.check(6) == 1;
+    return row.packets && countsOnce(row.event) && st.CHECK.on(Switch::CountOnce);
 }
 
 } // namespace

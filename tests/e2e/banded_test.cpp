@@ -1,10 +1,10 @@
 // The 42 throughput-banded commands on real ns-2 traces, run through scripts: a wired trace
 // with queue drops and drops after the dequeue, a wired trace of several TCP flows with
 // retransmissions (round-trip times), and wireless AODV traces with and without MAC-level
-// rows. Every graph data and statistics file is checked against the literal reference of
-// banded_reference.h, with interval lengths whose grid points do not fall on the traces'
+// rows. Every graph data and statistics file is checked against the reference model
+// (tests/support/reference), with interval lengths whose grid points do not fall on the traces'
 // sending raster.
-#include "banded_reference.h"
+#include "banded_e2e.h"
 #include "counts_e2e.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <sstream>
 
-using namespace banded_ref;
+using namespace banded_e2e;
 using counts_e2e::expectPoints;
 using counts_e2e::labels;
-using counts_e2e::scriptOf;
+using counts_e2e::runGraphScript;
 
 namespace {
 
@@ -28,53 +28,53 @@ struct Member {
     const char* tag;
     M measure;
     bool network;
-    Agg agg;
+    Reduce agg;
     bool drop;
 };
 
 const std::vector<Member> kMembers = {
-    {.tag = "bands_delay", .measure = M::DelaySend, .network = false, .agg = Agg::Mean, .drop = true},
-    {.tag = "bandsmin_delay", .measure = M::DelaySend, .network = false, .agg = Agg::Min, .drop = true},
-    {.tag = "bandsmax_delay", .measure = M::DelaySend, .network = false, .agg = Agg::Max, .drop = true},
-    {.tag = "bands_delay_net", .measure = M::DelaySend, .network = true, .agg = Agg::Mean, .drop = true},
-    {.tag = "bandsmin_delay_net", .measure = M::DelaySend, .network = true, .agg = Agg::Min, .drop = true},
-    {.tag = "bandsmax_delay_net", .measure = M::DelaySend, .network = true, .agg = Agg::Max, .drop = true},
-    {.tag = "bandr_delay", .measure = M::DelayRecv, .network = false, .agg = Agg::Mean, .drop = true},
-    {.tag = "bandrmin_delay", .measure = M::DelayRecv, .network = false, .agg = Agg::Min, .drop = true},
-    {.tag = "bandrmax_delay", .measure = M::DelayRecv, .network = false, .agg = Agg::Max, .drop = true},
-    {.tag = "bandr_delay_net", .measure = M::DelayRecv, .network = true, .agg = Agg::Mean, .drop = true},
-    {.tag = "bandrmin_delay_net", .measure = M::DelayRecv, .network = true, .agg = Agg::Min, .drop = true},
-    {.tag = "bandrmax_delay_net", .measure = M::DelayRecv, .network = true, .agg = Agg::Max, .drop = true},
-    {.tag = "bandr_jit", .measure = M::JitRecv, .network = false, .agg = Agg::Mean, .drop = false},
-    {.tag = "bandrmax_jit", .measure = M::JitRecv, .network = false, .agg = Agg::Max, .drop = false},
-    {.tag = "bandrmin_jit", .measure = M::JitRecv, .network = false, .agg = Agg::Min, .drop = false},
-    {.tag = "bandr_jitn", .measure = M::JitRecv, .network = true, .agg = Agg::Mean, .drop = false},
-    {.tag = "bandrmax_jitn", .measure = M::JitRecv, .network = true, .agg = Agg::Max, .drop = false},
-    {.tag = "bandrmin_jitn", .measure = M::JitRecv, .network = true, .agg = Agg::Min, .drop = false},
-    {.tag = "bands_jit", .measure = M::JitSend, .network = false, .agg = Agg::Mean, .drop = false},
-    {.tag = "bandsmax_jit", .measure = M::JitSend, .network = false, .agg = Agg::Max, .drop = false},
-    {.tag = "bandsmin_jit", .measure = M::JitSend, .network = false, .agg = Agg::Min, .drop = false},
-    {.tag = "bands_jitn", .measure = M::JitSend, .network = true, .agg = Agg::Mean, .drop = false},
-    {.tag = "bandsmax_jitn", .measure = M::JitSend, .network = true, .agg = Agg::Max, .drop = false},
-    {.tag = "bandsmin_jitn", .measure = M::JitSend, .network = true, .agg = Agg::Min, .drop = true},
-    {.tag = "bandf_pt", .measure = M::ProcFwd, .network = false, .agg = Agg::Mean, .drop = false},
-    {.tag = "bandfmax_pt", .measure = M::ProcFwd, .network = false, .agg = Agg::Max, .drop = false},
-    {.tag = "bandfmin_pt", .measure = M::ProcFwd, .network = false, .agg = Agg::Min, .drop = false},
-    {.tag = "bandf_ptn", .measure = M::ProcFwd, .network = true, .agg = Agg::Mean, .drop = false},
-    {.tag = "bandfmax_ptn", .measure = M::ProcFwd, .network = true, .agg = Agg::Max, .drop = false},
-    {.tag = "bandfmin_ptn", .measure = M::ProcFwd, .network = true, .agg = Agg::Min, .drop = false},
-    {.tag = "bandr_pt", .measure = M::ProcRecv, .network = false, .agg = Agg::Mean, .drop = false},
-    {.tag = "bandrmax_pt", .measure = M::ProcRecv, .network = false, .agg = Agg::Max, .drop = false},
-    {.tag = "bandrmin_pt", .measure = M::ProcRecv, .network = false, .agg = Agg::Min, .drop = false},
-    {.tag = "bandr_ptn", .measure = M::ProcRecv, .network = true, .agg = Agg::Mean, .drop = false},
-    {.tag = "bandrmax_ptn", .measure = M::ProcRecv, .network = true, .agg = Agg::Max, .drop = false},
-    {.tag = "bandrmin_ptn", .measure = M::ProcRecv, .network = true, .agg = Agg::Min, .drop = false},
-    {.tag = "bandsavg_rtt", .measure = M::Rtt, .network = false, .agg = Agg::Mean, .drop = true},
-    {.tag = "bandsmax_rtt", .measure = M::Rtt, .network = false, .agg = Agg::Max, .drop = true},
-    {.tag = "bandsmin_rtt", .measure = M::Rtt, .network = false, .agg = Agg::Min, .drop = true},
-    {.tag = "bandsavg_rttn", .measure = M::Rtt, .network = true, .agg = Agg::Mean, .drop = true},
-    {.tag = "bandsmax_rttn", .measure = M::Rtt, .network = true, .agg = Agg::Max, .drop = true},
-    {.tag = "bandsmin_rttn", .measure = M::Rtt, .network = true, .agg = Agg::Min, .drop = true},
+    {.tag = "bands_delay", .measure = M::DelaySend, .network = false, .agg = Reduce::Mean, .drop = true},
+    {.tag = "bandsmin_delay", .measure = M::DelaySend, .network = false, .agg = Reduce::Min, .drop = true},
+    {.tag = "bandsmax_delay", .measure = M::DelaySend, .network = false, .agg = Reduce::Max, .drop = true},
+    {.tag = "bands_delay_net", .measure = M::DelaySend, .network = true, .agg = Reduce::Mean, .drop = true},
+    {.tag = "bandsmin_delay_net", .measure = M::DelaySend, .network = true, .agg = Reduce::Min, .drop = true},
+    {.tag = "bandsmax_delay_net", .measure = M::DelaySend, .network = true, .agg = Reduce::Max, .drop = true},
+    {.tag = "bandr_delay", .measure = M::DelayRecv, .network = false, .agg = Reduce::Mean, .drop = true},
+    {.tag = "bandrmin_delay", .measure = M::DelayRecv, .network = false, .agg = Reduce::Min, .drop = true},
+    {.tag = "bandrmax_delay", .measure = M::DelayRecv, .network = false, .agg = Reduce::Max, .drop = true},
+    {.tag = "bandr_delay_net", .measure = M::DelayRecv, .network = true, .agg = Reduce::Mean, .drop = true},
+    {.tag = "bandrmin_delay_net", .measure = M::DelayRecv, .network = true, .agg = Reduce::Min, .drop = true},
+    {.tag = "bandrmax_delay_net", .measure = M::DelayRecv, .network = true, .agg = Reduce::Max, .drop = true},
+    {.tag = "bandr_jit", .measure = M::JitRecv, .network = false, .agg = Reduce::Mean, .drop = false},
+    {.tag = "bandrmax_jit", .measure = M::JitRecv, .network = false, .agg = Reduce::Max, .drop = false},
+    {.tag = "bandrmin_jit", .measure = M::JitRecv, .network = false, .agg = Reduce::Min, .drop = false},
+    {.tag = "bandr_jitn", .measure = M::JitRecv, .network = true, .agg = Reduce::Mean, .drop = false},
+    {.tag = "bandrmax_jitn", .measure = M::JitRecv, .network = true, .agg = Reduce::Max, .drop = false},
+    {.tag = "bandrmin_jitn", .measure = M::JitRecv, .network = true, .agg = Reduce::Min, .drop = false},
+    {.tag = "bands_jit", .measure = M::JitSend, .network = false, .agg = Reduce::Mean, .drop = false},
+    {.tag = "bandsmax_jit", .measure = M::JitSend, .network = false, .agg = Reduce::Max, .drop = false},
+    {.tag = "bandsmin_jit", .measure = M::JitSend, .network = false, .agg = Reduce::Min, .drop = false},
+    {.tag = "bands_jitn", .measure = M::JitSend, .network = true, .agg = Reduce::Mean, .drop = false},
+    {.tag = "bandsmax_jitn", .measure = M::JitSend, .network = true, .agg = Reduce::Max, .drop = false},
+    {.tag = "bandsmin_jitn", .measure = M::JitSend, .network = true, .agg = Reduce::Min, .drop = true},
+    {.tag = "bandf_pt", .measure = M::ProcFwd, .network = false, .agg = Reduce::Mean, .drop = false},
+    {.tag = "bandfmax_pt", .measure = M::ProcFwd, .network = false, .agg = Reduce::Max, .drop = false},
+    {.tag = "bandfmin_pt", .measure = M::ProcFwd, .network = false, .agg = Reduce::Min, .drop = false},
+    {.tag = "bandf_ptn", .measure = M::ProcFwd, .network = true, .agg = Reduce::Mean, .drop = false},
+    {.tag = "bandfmax_ptn", .measure = M::ProcFwd, .network = true, .agg = Reduce::Max, .drop = false},
+    {.tag = "bandfmin_ptn", .measure = M::ProcFwd, .network = true, .agg = Reduce::Min, .drop = false},
+    {.tag = "bandr_pt", .measure = M::ProcRecv, .network = false, .agg = Reduce::Mean, .drop = false},
+    {.tag = "bandrmax_pt", .measure = M::ProcRecv, .network = false, .agg = Reduce::Max, .drop = false},
+    {.tag = "bandrmin_pt", .measure = M::ProcRecv, .network = false, .agg = Reduce::Min, .drop = false},
+    {.tag = "bandr_ptn", .measure = M::ProcRecv, .network = true, .agg = Reduce::Mean, .drop = false},
+    {.tag = "bandrmax_ptn", .measure = M::ProcRecv, .network = true, .agg = Reduce::Max, .drop = false},
+    {.tag = "bandrmin_ptn", .measure = M::ProcRecv, .network = true, .agg = Reduce::Min, .drop = false},
+    {.tag = "bandsavg_rtt", .measure = M::Rtt, .network = false, .agg = Reduce::Mean, .drop = true},
+    {.tag = "bandsmax_rtt", .measure = M::Rtt, .network = false, .agg = Reduce::Max, .drop = true},
+    {.tag = "bandsmin_rtt", .measure = M::Rtt, .network = false, .agg = Reduce::Min, .drop = true},
+    {.tag = "bandsavg_rttn", .measure = M::Rtt, .network = true, .agg = Reduce::Mean, .drop = true},
+    {.tag = "bandsmax_rttn", .measure = M::Rtt, .network = true, .agg = Reduce::Max, .drop = true},
+    {.tag = "bandsmin_rttn", .measure = M::Rtt, .network = true, .agg = Reduce::Min, .drop = true},
 };
 
 bool isDelay(M m) { return m == M::DelaySend || m == M::DelayRecv || m == M::JitSend || m == M::JitRecv; }
@@ -83,27 +83,31 @@ bool isProc(M m) { return m == M::ProcFwd || m == M::ProcRecv; }
 bool isPair(const Member& m) { return !m.network && !isProc(m.measure); }
 
 // The throughput rows of a member.
-std::vector<const Ev*> throughputRows(const Trace& tr, const Member& m, const Options& o) {
+std::vector<Timed> throughputRows(const Trace& tr, const Member& m, const Options& o) {
     const bool net = m.network;
     switch (m.measure) {
     case M::DelaySend:
     case M::JitSend:
-        if (!net && o.akt == o.start && o.startFilter) return {};
-        return rowsOf(tr, [&](const Ev& e) { return net ? leavesSource(tr, o, e) : leavesPair(tr, o, e); });
+        if (!net && o.node == o.start && o.startFilter) return {};
+        return rowsOf(tr, [&](const Row& e) { return net ? sourceSend(tr, e, o) : pairSend(tr, e, o); });
     case M::DelayRecv:
-    case M::JitRecv: return rowsOf(tr, [&](const Ev& e) { return delayReception(tr, o, e, !net); });
+    case M::JitRecv:
+        return rowsOf(tr, [&](const Row& e) { return delayReception(tr, e, net ? Scope::Network : Scope::Pair, o); });
     case M::ProcFwd:
-        if (!net && o.startFilter && o.akt == o.start) return {};
-        return rowsOf(tr, [&](const Ev& e) { return net ? forwardsInNetwork(tr, e) : forwardsAtNode(tr, o, e); });
+        if (!net && o.startFilter && o.node == o.start) return {};
+        return rowsOf(tr, [&](const Row& e) { return net ? forwardsInNetwork(tr, e) : forwardsAtNode(tr, o, e); });
     case M::ProcRecv:
-        return rowsOf(tr, [&](const Ev& e) {
+        return rowsOf(tr, [&](const Row& e) {
             if (e.ev != 'r' || !macLevel(tr, e, 'M')) return false;
-            if (net) return e.c4 != e.dst;
-            return e.c4 == o.akt && (!o.startFilter || e.c3 == o.start);
+            if (net) return e.to != e.dst;
+            return e.to == o.node && (!o.startFilter || e.from == o.start);
         });
-    case M::Rtt:
-        if (!net && o.akt == o.start && o.startFilter) return {};
-        return rowsOf(tr, [&](const Ev& e) { return dataRow(o, e, !net); });
+    case M::Rtt: {
+        if (!net && o.node == o.start && o.startFilter) return {};
+        Options sending = o;   // the pair's sending throughput counts transmissions lost after the sender too
+        sending.keepLost = !net;
+        return rowsOf(tr, [&](const Row& e) { return dataRow(tr, e, net ? Scope::Network : Scope::Pair, sending); });
+    }
     }
     return {};
 }
@@ -144,17 +148,17 @@ std::string tilText(double til) {
 // the description writes them.
 std::string stem(const std::string& label, const Member& m, const Case& c, bool wired) {
     std::string s = label + " X_throughput TIL_" + tilText(c.til);
-    if (!m.network) s += " CN_" + std::to_string(c.o.akt);
+    if (!m.network) s += " CN_" + std::to_string(c.o.node);
     if (isPair(m) || (!m.network && c.o.startFilter)) s += " ON_" + std::to_string(c.o.start);
     if (!wired && (isDelay(m.measure) || m.measure == M::Rtt)) {
         auto level = [](char l) { return l == 'A' ? "AGT" : l == 'R' ? "RTR" : "MAC"; };
-        s += std::string("  STL_") + level(c.o.slevel) + " DTL_" + level(c.o.dlevel);
+        s += std::string("  STL_") + level(c.o.stl) + " DTL_" + level(c.o.dtl);
     }
     const bool dcFlag = isPair(m) && isDelay(m.measure);
     const bool dcOnly = !m.network && m.measure == M::ProcRecv;
     if ((c.o.directcon && (dcFlag || dcOnly)) || (dcOnly && c.o.startFilter)) s += " DC";
     if (c.logs) s += " LSX LSY";
-    if (m.measure == M::Rtt) s += "  SPAK_" + c.o.spak + " ACK_" + c.o.ack;
+    if (m.measure == M::Rtt) s += "  SPAK_" + c.o.data + " ACK_" + c.o.ack;
     return s;
 }
 
@@ -181,15 +185,11 @@ size_t runAndCheck(const std::string& path, const Trace& tr, const std::vector<s
     for (const auto& [m, c] : lines) {
         std::string words = c.words + (c.words.empty() ? "" : ",") + "TIL: " + tilText(c.til);
         // the levels stay from line to line: every line sets its own
-        if (!tr.wired) words += ",STL: " + level(c.o.slevel) + ",DTL: " + level(c.o.dlevel);
+        if (!tr.wired) words += ",STL: " + level(c.o.stl) + ",DTL: " + level(c.o.dtl);
         script.push_back(label.at(m.tag) + "," + words);
     }
-    zktest::RunOptions ro;
-    ro.copies = {path};
-    ro.inputs = {{"banded.txt", scriptOf(script, false)}};
-    ro.timeout = std::chrono::seconds(240);
     const std::string plik = base(path);
-    const auto r = zktest::runZelkorn({plik, "-script", "banded.txt"}, ro);
+    const auto r = runGraphScript(path, script);
     EXPECT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.out;
     size_t drawn = 0;
@@ -211,22 +211,22 @@ size_t runAndCheck(const std::string& path, const Trace& tr, const std::vector<s
     return drawn;
 }
 
-Case pairCase(int akt, int start, double til, bool direct = false) {
+Case pairCase(int node, int start, double til, bool direct = false) {
     Case c;
-    c.o.akt = akt;
+    c.o.node = node;
     c.o.start = start;
     c.o.startFilter = true;
     c.o.directcon = direct;
     c.til = til;
-    c.words = "CN: " + std::to_string(akt) + ",ON: " + std::to_string(start) + (direct ? ",DC" : "");
+    c.words = "CN: " + std::to_string(node) + ",ON: " + std::to_string(start) + (direct ? ",DC" : "");
     return c;
 }
 
-Case nodeCase(int akt, double til) {
+Case nodeCase(int node, double til) {
     Case c;
-    c.o.akt = akt;
+    c.o.node = node;
     c.til = til;
-    c.words = "CN: " + std::to_string(akt);
+    c.words = "CN: " + std::to_string(node);
     return c;
 }
 
@@ -348,8 +348,8 @@ TEST(Banded, EmptyGraphsAndZeroPolicies) {
 
     // The CBR flow's delays over the bottleneck: the keeping members count intervals without
     // a jitter value as 0, the dropping ones leave them out, so the two policies differ here.
-    const Member keep{.tag = "", .measure = M::JitSend, .network = true, .agg = Agg::Min, .drop = false};
-    const Member drop{.tag = "", .measure = M::JitSend, .network = true, .agg = Agg::Min, .drop = true};
+    const Member keep{.tag = "", .measure = M::JitSend, .network = true, .agg = Reduce::Min, .drop = false};
+    const Member drop{.tag = "", .measure = M::JitSend, .network = true, .agg = Reduce::Min, .drop = true};
     const Options net;
     EXPECT_NE(expected(tr, keep, net, 0.0213).y, expected(tr, drop, net, 0.0213).y);
 }
@@ -397,7 +397,7 @@ TEST(Banded, WirelessTracesWithAndWithoutMacRows) {
                 for (double til : {0.3, 0.137}) lines.push_back({m, Case{.o = {}, .til = til, .words = ""}});
                 // sends and receptions at router level: AODV and CBR packets share ids
                 Case router{.o = {}, .til = 0.2, .words = ""};
-                router.o.slevel = router.o.dlevel = 'R';
+                router.o.stl = router.o.dtl = 'R';
                 lines.push_back({m, router});
                 continue;
             }

@@ -4,7 +4,7 @@
 // count-once option, the drops at their source with the start-node filter on the current
 // node, and the network's end-to-end delays by size. Graph data files checked against a
 // reference computed here from the trace's lines.
-#include "bysize_reference.h"
+#include "bysize_e2e.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-using namespace bysize_ref;
+using namespace bysize_e2e;
 using counts_e2e::labels;
-using counts_e2e::scriptOf;
-using counts_ref::WRow;
+using reference::WRow;
 
 namespace {
 
@@ -36,12 +35,12 @@ TEST_P(BySizeWireless, EveryThroughputCommand) {
     const std::string path = zktest::fixture(f.file);
     const std::string plik = base(path);
     bool mac = false;
-    const auto rows = counts_ref::readWireless(path, f.newFormat, mac);
+    const auto rows = reference::readWireless(path, f.newFormat, mac);
     ASSERT_FALSE(rows.empty());
     int lastNode = 0;
     for (const WRow& r : rows) lastNode = std::max({lastNode, r.c3, r.src});
     const auto label = labels();
-    auto select = [&](Kind k, int n) { return throughput_ref::wirelessRows(rows, mac, k, n); };
+    auto select = [&](Kind k, int n) { return timedRows(rows, mac, k, n); };
 
     std::vector<std::string> script;
     for (const ThroughputTag& c : throughputTags()) {
@@ -59,11 +58,7 @@ TEST_P(BySizeWireless, EveryThroughputCommand) {
     for (int n : dropNodes)
         script.push_back(label.at("smax_banddbit") + ",CN: " + std::to_string(n) + ",ON: " + std::to_string(n) + ",TIL: 0.25");
 
-    zktest::RunOptions o;
-    o.copies = {path};
-    o.inputs = {{"bysize.txt", scriptOf(script, false)}};
-    o.timeout = std::chrono::seconds(240);
-    const auto r = zktest::runZelkorn({plik, "-script", "bysize.txt"}, o);
+    const auto r = counts_e2e::runGraphScript(path, script, false);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
 
@@ -88,7 +83,7 @@ TEST_P(BySizeWireless, EveryThroughputCommand) {
             if (w.ev == 'd' && w.c3 == n && w.c4 == n && w.c7 == -1) atSource.push_back({w.t, w.size, w.id});
         expectBySize(r, plik, label.at("smax_banddbit") + " X_packet size TIL_0.25 CN_" + std::to_string(n) + " ON_" +
                                   std::to_string(n),
-                     {}, throughputBySize(atSource, 0.25, Unit::Bits, Red::Max));
+                     {}, throughputBySize(atSource, 0.25, Unit::Bits, Reduce::Max));
     }
 }
 
@@ -114,22 +109,19 @@ TEST_P(BySizeWireless, NetworkDelays) {
     for (const std::string& lv : levels)
         for (const char* tag : {"size_deln_avg", "size_deln_min", "size_deln_max"})
             script.push_back(label.at(tag) + ",STL: " + lv + ",DTL: " + lv);
-    zktest::RunOptions o;
-    o.copies = {path};
-    o.inputs = {{"bysize.txt", scriptOf(script, false)}};
-    const auto r = zktest::runZelkorn({plik, "-script", "bysize.txt"}, o);
+    const auto r = counts_e2e::runGraphScript(path, script);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    const measures_ref::Trace tr = measures_ref::wirelessTrace(path, f.newFormat);
+    const reference::Trace tr = reference::wirelessTrace(path, f.newFormat);
     for (const std::string& lv : levels) {
-        const measures_ref::Delays d = measures_ref::networkDelays(tr, {.stl = lv[0], .dtl = lv[0]});
+        const reference::Delays d = reference::networkDelays(tr, {.stl = lv[0], .dtl = lv[0]});
         if (lv == "AGT") {
-            ASSERT_FALSE(d.d.empty());
+            ASSERT_FALSE(d.values.empty());
         }
-        const std::pair<const char*, Red> reds[] = {{"size_deln_avg", Red::Mean}, {"size_deln_min", Red::Min},
-                                                    {"size_deln_max", Red::Max}};
+        const std::pair<const char*, Reduce> reds[] = {{"size_deln_avg", Reduce::Mean}, {"size_deln_min", Reduce::Min},
+                                                    {"size_deln_max", Reduce::Max}};
         for (auto& [tag, red] : reds)
             expectBySize(r, plik, label.at(tag) + " X_packet size  STL_" + lv + " DTL_" + lv, {},
-                         statBySize(d.d, d.size, red));
+                         statBySize(d.values, d.size, red));
     }
 }

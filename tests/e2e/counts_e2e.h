@@ -1,8 +1,9 @@
 #pragma once
 // What the event-count end-to-end tests share: the menu labels, a script around graph lines,
 // the table of 2-D commands with their event kind and value, and the check of a 2-D graph's
-// data and statistics files against reference points.
-#include "counts_reference.h"
+// data and statistics files against the reference model's points.
+#include "graph_files.h"
+#include "tests/support/reference/counts.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace counts_e2e {
 
-using namespace counts_ref;
+using namespace reference;
 
 
 // Menu labels by command tag, from the menu catalogue.
@@ -37,6 +38,17 @@ inline std::string scriptOf(const std::vector<std::string>& lines, bool jpeg) {
     s += "%\n%\nGRAPHS\n";
     for (const std::string& l : lines) s += l + "\n";
     return s;
+}
+
+// Runs the program on a copy of a trace (a path) with one script of graph lines; the files
+// it writes are named after the trace's file name.
+inline zktest::RunResult runGraphScript(const std::string& tracePath, const std::vector<std::string>& lines,
+                                        bool jpeg = false, std::chrono::seconds timeout = std::chrono::seconds(240)) {
+    zktest::RunOptions o;
+    o.copies = {tracePath};
+    o.inputs = {{"graphs.zks", scriptOf(lines, jpeg)}};
+    o.timeout = timeout;
+    return zktest::runZelkorn({tracePath.substr(tracePath.find_last_of('/') + 1), "-script", "graphs.zks"}, o);
 }
 
 struct TwoD {

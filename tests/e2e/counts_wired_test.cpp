@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-using namespace counts_ref;
+using namespace reference;
 using namespace counts_e2e;
 
 TEST(CountsWired, EveryTwoDimensionalCommand) {
@@ -27,11 +27,7 @@ TEST(CountsWired, EveryTwoDimensionalCommand) {
         }
         for (int n : nodes) script.push_back(label.at(c.tag) + ",CN: " + std::to_string(n));
     }
-    zktest::RunOptions o;
-    o.copies = {zktest::sourcePath("examples/sample.tr")};
-    o.inputs = {{"counts.txt", scriptOf(script, false)}};
-    o.timeout = std::chrono::seconds(120);
-    const auto r = zktest::runZelkorn({"sample.tr", "-script", "counts.txt"}, o);
+    const auto r = counts_e2e::runGraphScript(zktest::sourcePath("examples/sample.tr"), script, false);
     ASSERT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.out;
     for (const TwoD& c : kTwoD) {
@@ -60,11 +56,7 @@ void checkMatrices(const std::vector<ThreeD>& cases, const std::string& options,
     const auto label = labels();
     std::vector<std::string> script;
     for (const ThreeD& c : cases) script.push_back(label.at(c.tag) + "," + options);
-    zktest::RunOptions o;
-    o.copies = {zktest::sourcePath("examples/sample.tr")};
-    o.inputs = {{"counts.txt", scriptOf(script, jpeg)}};
-    o.timeout = std::chrono::seconds(120);
-    const auto r = zktest::runZelkorn({"sample.tr", "-script", "counts.txt"}, o);
+    const auto r = counts_e2e::runGraphScript(zktest::sourcePath("examples/sample.tr"), script, jpeg);
     ASSERT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.out;
     for (const ThreeD& c : cases) {
@@ -159,10 +151,7 @@ TEST(CountsWired, StartNodeFilter) {
     };
     std::vector<std::string> script;
     for (const Case& c : cases) script.push_back(c.line);
-    zktest::RunOptions o;
-    o.copies = {zktest::sourcePath("examples/sample.tr")};
-    o.inputs = {{"counts.txt", scriptOf(script, false)}};
-    const auto r = zktest::runZelkorn({"sample.tr", "-script", "counts.txt"}, o);
+    const auto r = counts_e2e::runGraphScript(zktest::sourcePath("examples/sample.tr"), script);
     ASSERT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.out;
     for (const Case& c : cases) {

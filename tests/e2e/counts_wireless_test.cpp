@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-using namespace counts_ref;
+using namespace reference;
 using namespace counts_e2e;
 
 namespace {
@@ -61,11 +61,7 @@ TEST_P(CountsWireless, EveryCommand) {
             for (int n = 0; n <= lastNode; ++n) script.push_back(label.at(c.tag) + ",CN: " + std::to_string(n));
     }
     for (const ThreeD& m : matrices) script.push_back(label.at(m.tag) + ",");
-    zktest::RunOptions o;
-    o.copies = {path};
-    o.inputs = {{"counts.txt", scriptOf(script, false)}};
-    o.timeout = std::chrono::seconds(240);
-    const auto r = zktest::runZelkorn({plik, "-script", "counts.txt"}, o);
+    const auto r = counts_e2e::runGraphScript(path, script, false);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
 

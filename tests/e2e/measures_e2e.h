@@ -3,7 +3,8 @@
 // stem of the files it should write and what they should hold; a run puts every case of a
 // test into one script on one trace and checks each case's files.
 #include "counts_e2e.h"
-#include "measures_reference.h"
+#include "tests/support/reference/measures.h"
+#include "tests/support/reference/shapes.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 namespace measures_e2e {
 
-using counts_ref::Points;
+using reference::Points;
 
 enum class Expect {
     Graph,        // two columns, the points of want
@@ -82,11 +83,7 @@ inline void runCases(const std::string& tracePath, const std::vector<Case>& case
     const std::string plik = tracePath.substr(tracePath.find_last_of('/') + 1);
     std::vector<std::string> lines;
     for (const Case& c : cases) lines.push_back(c.line);
-    zktest::RunOptions o;
-    o.copies = {tracePath};
-    o.inputs = {{"measures.txt", counts_e2e::scriptOf(lines, jpeg)}};
-    o.timeout = timeout;
-    const auto r = zktest::runZelkorn({plik, "-script", "measures.txt"}, o);
+    const auto r = counts_e2e::runGraphScript(tracePath, lines, jpeg, timeout);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
     for (const Case& c : cases) check(r, plik, c);

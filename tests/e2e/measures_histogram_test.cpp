@@ -9,7 +9,7 @@
 #include <cstdio>
 
 using namespace measures_e2e;
-using namespace measures_ref;
+using namespace reference;
 
 namespace {
 
@@ -35,38 +35,38 @@ TEST(MeasuresHistogram, UserEdgesSwitchedOnWithNoneGivenStopEveryHistogram) {
     }
     const Trace tr = wiredTrace(kSample);
     cases.push_back(graphCase("drawn after", line("sym_delay_cdf", ""), stem("sym_delay_cdf", "delay"),
-                              distribution(networkDelays(tr).d)));
+                              distribution(networkDelays(tr).values)));
     runCases(kSample, cases, true);
 }
 
 TEST(MeasuresHistogram, EdgesAndBins) {
     const Trace tr = wiredTrace(kSample);
     const Delays net = networkDelays(tr);
-    const std::vector<double> jitter = jitterOf(net.d);
+    const std::vector<double> jitter = jitterOf(net.values);
     const Samples router = nodeProcessing(tr, 2);
     const Samples inNet = networkProcessing(tr);
     std::vector<Case> cases;
     // unequal user edges: values below the first edge and above the last are not counted
     const std::vector<double> edges = {0.05, 0.06, 0.08, 0.12, 0.14};
     cases.push_back(graphCase("user edges", line("sym_delay_hist", "HISTEDGES: 0.05 0.06 0.08 0.12 0.14"),
-                              stem("sym_delay_hist", "delay"), histogram(net.d, edges)));
+                              stem("sym_delay_hist", "delay"), histogram(net.values, edges)));
     // the edges stay for the next histograms (switched back on by an empty edge option)
     cases.push_back(graphCase("kept edges", line("procnet_hist", "HISTEDGES:"), stem("procnet_hist", "processing time"),
-                              histogram(inNet.pt, edges)));
+                              histogram(inNet.values, edges)));
     // a chosen number of equal bins; the bin count stays for later lines
     cases.push_back(graphCase("7 bins", line("netjit_hist", "HISTINT: 7"), stem("netjit_hist", "jitter"), histogram(jitter, 7)));
     cases.push_back(graphCase("7 bins kept", line("proc_hist", "CN: 2"), stem("proc_hist", "processing time", " CN_2"),
-                              histogram(router.pt, 7)));
+                              histogram(router.values, 7)));
     // a single equal-width bin holds every value
     cases.push_back(graphCase("1 bin", line("wez_delay_hist", "CN: 1,ON: 5,HISTINT: 1"),
-                              stem("wez_delay_hist", "delay", nodes(1, 5)), histogram(pairDelays(tr, 1, 5).d, 1)));
-    ASSERT_EQ(histogram(pairDelays(tr, 1, 5).d, 1).y.size(), 1u);
+                              stem("wez_delay_hist", "delay", nodes(1, 5)), histogram(pairDelays(tr, 1, 5).values, 1)));
+    ASSERT_EQ(histogram(pairDelays(tr, 1, 5).values, 1).y.size(), 1u);
     // node 3 forwards every packet at once: all processing times 0, one bar counting them,
     // with user edges as without
     const Samples zero = nodeProcessing(tr, 3);
-    ASSERT_EQ(distribution(zero.pt).x.size(), 1u);
+    ASSERT_EQ(distribution(zero.values).x.size(), 1u);
     cases.push_back(graphCase("one bar", line("proc_hist", "CN: 3,HISTINT: 10"), stem("proc_hist", "processing time", " CN_3"),
-                              Points{{0}, {static_cast<double>(zero.pt.size())}}));
+                              Points{{0}, {static_cast<double>(zero.values.size())}}));
     cases.push_back(graphCase("one bar, cdf", line("proc_cdf", "CN: 3"), stem("proc_cdf", "processing time", " CN_3"),
                               Points{{0}, {1}}));
     runCases(kSample, cases);
@@ -83,27 +83,27 @@ TEST(MeasuresHistogram, OneValue) {
         return o;
     };
     const Rtts all = networkRtts(tr);
-    const Options ro = around(all.st[0], all.at[0]);
+    const Options ro = around(all.sendTime[0], all.ackTime[0]);
     const Rtts one = networkRtts(tr, ro);
-    ASSERT_EQ(one.rtt.size(), 1u);
+    ASSERT_EQ(one.values.size(), 1u);
     const Delays first = networkDelays(tr);
-    const Options dop = around(first.st[0], first.rt[0]);
+    const Options dop = around(first.sendTime[0], first.receiveTime[0]);
     const Delays d = networkDelays(tr, dop);
-    ASSERT_EQ(d.d.size(), 1u);
+    ASSERT_EQ(d.values.size(), 1u);
 
     auto window = [](const Options& o) { return "ST: " + text(o.from) + ",ET: " + text(o.to); };
     auto codes = [](const Options& o) { return " ST_" + text(o.from) + " ET_" + text(o.to); };
     const std::string rtt = window(ro) + ",SPAK: tcp,ACK: ack";
     const std::string rttCodes = codes(ro) + "  SPAK_tcp ACK_ack";
     const std::string dw = window(dop), dc = codes(dop);
-    const Points single{{one.rtt[0]}, {1}};
+    const Points single{{one.values[0]}, {1}};
     std::vector<Case> cases = {
         graphCase("one round trip, bars", line("netrtt_hist", rtt), stem("netrtt_hist", "RTT", rttCodes), single),
         graphCase("one round trip, distribution", line("netrtt_cdf", rtt), stem("netrtt_cdf", "RTT", rttCodes), single),
         graphCase("one round trip, series", line("id_rttnet", rtt), stem("id_rttnet", "sent packet id", rttCodes),
-                  Points{{one.id[0]}, {one.rtt[0]}}),
-        graphCase("one delay", line("sym_delay_hist", dw), stem("sym_delay_hist", "delay", dc), Points{{d.d[0]}, {1}}),
-        graphCase("one delay", line("sym_delay_cdf", dw), stem("sym_delay_cdf", "delay", dc), Points{{d.d[0]}, {1}}),
+                  Points{{one.id[0]}, {one.values[0]}}),
+        graphCase("one delay", line("sym_delay_hist", dw), stem("sym_delay_hist", "delay", dc), Points{{d.values[0]}, {1}}),
+        graphCase("one delay", line("sym_delay_cdf", dw), stem("sym_delay_cdf", "delay", dc), Points{{d.values[0]}, {1}}),
         // one delay has no neighbour: no jitter point (a file without rows), and the
         // distributions of jitter draw the empty graph
         {"one delay, jitter", line("jitter_r_net", dw), stem("jitter_r_net", "receive event time", dc), Expect::NoRows, {}},

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace measures_e2e;
-using namespace measures_ref;
+using namespace reference;
 
 namespace {
 
@@ -23,11 +23,11 @@ void addRttCases(std::vector<Case>& cases, const Rtts& r, bool pair, int a, int 
         Points want;
     };
     const std::vector<Row> rows = {
-        {"eventr_rtt" + sfx, "ACK receive time", sortedBy(r.at, r.rtt)},
-        {"events_rtt" + sfx, "send event time", asGiven(r.st, r.rtt)},
-        {"id_rtt" + sfx, "sent packet id", sortedBy(r.id, r.rtt)},
-        {pair ? "rtt_hist" : "netrtt_hist", "RTT", histogram(r.rtt, 10)},
-        {pair ? "rtt_cdf" : "netrtt_cdf", "RTT", distribution(r.rtt)},
+        {"eventr_rtt" + sfx, "ACK receive time", sortedBy(r.ackTime, r.values)},
+        {"events_rtt" + sfx, "send event time", asGiven(r.sendTime, r.values)},
+        {"id_rtt" + sfx, "sent packet id", sortedBy(r.id, r.values)},
+        {pair ? "rtt_hist" : "netrtt_hist", "RTT", histogram(r.values, 10)},
+        {pair ? "rtt_cdf" : "netrtt_cdf", "RTT", distribution(r.values)},
     };
     for (const Row& w : rows) cases.push_back(graphCase(w.tag, line(w.tag, opt), stem(w.tag, w.input, codes), w.want));
 }
@@ -38,26 +38,26 @@ TEST(MeasuresRtt, NetworkAndEachFlowsPair) {
     const Trace tr = wiredTrace(kFlows);
     std::vector<Case> cases;
     const Rtts net = networkRtts(tr);
-    ASSERT_GT(net.rtt.size(), 50u);
+    ASSERT_GT(net.values.size(), 50u);
     addRttCases(cases, net, false, 0, 0);
     size_t flows = 0;
     for (auto [a, s] : {std::pair{0, 4}, std::pair{1, 4}, std::pair{5, 0}}) {
         const Rtts p = pairRtts(tr, a, s);
-        ASSERT_GT(p.rtt.size(), 10u);
+        ASSERT_GT(p.values.size(), 10u);
         // a pair's round-trip times are those of its flow in the network, lost
         // transmissions left out in both
         std::vector<double> ofFlow;
-        for (size_t k = 0; k < net.rtt.size(); ++k)
+        for (size_t k = 0; k < net.values.size(); ++k)
             for (const Row& r : tr.rows)
                 if (r.id == net.id[k] && r.ev == '-' && r.src == a && r.dst == s) {
-                    ofFlow.push_back(net.rtt[k]);
+                    ofFlow.push_back(net.values[k]);
                     break;
                 }
-        EXPECT_EQ(ofFlow, p.rtt);
-        flows += p.rtt.size();
+        EXPECT_EQ(ofFlow, p.values);
+        flows += p.values.size();
         addRttCases(cases, p, true, a, s);
     }
-    EXPECT_EQ(flows, net.rtt.size());
+    EXPECT_EQ(flows, net.values.size());
     runCases(kFlows, cases);
 }
 
@@ -84,18 +84,18 @@ TEST(MeasuresRtt, ATransmissionLostAfterLeavingTheSenderHasNoRoundTrip) {
     for (const int sink : {2, 3}) {
         const Rtts pair = pairRtts(tr, 0, sink);
         for (const Row& r : tr.rows)
-            if (r.ev == '-' && r.mark == -2 && r.c3 == 0 && r.dst == sink) {
+            if (r.ev == '-' && r.mark == -2 && r.from == 0 && r.dst == sink) {
                 ++lost;
                 EXPECT_EQ(std::count(pair.id.begin(), pair.id.end(), r.id), 0) << "the lost transmission " << r.id;
             }
         std::vector<double> ofFlow;
-        for (size_t k = 0; k < net.rtt.size(); ++k)
+        for (size_t k = 0; k < net.values.size(); ++k)
             for (const Row& r : tr.rows)
                 if (r.id == net.id[k] && r.ev == '-' && r.src == 0 && r.dst == sink) {
-                    ofFlow.push_back(net.rtt[k]);
+                    ofFlow.push_back(net.values[k]);
                     break;
                 }
-        EXPECT_EQ(ofFlow, pair.rtt);
+        EXPECT_EQ(ofFlow, pair.values);
         addRttCases(cases, pair, true, 0, sink);
     }
     ASSERT_GT(lost, 0u);

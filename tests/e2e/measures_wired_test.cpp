@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace measures_e2e;
-using namespace measures_ref;
+using namespace reference;
 
 namespace {
 
@@ -21,8 +21,8 @@ struct DelayShapes {
 };
 
 DelayShapes shapes(const Delays& d) {
-    return {sortedBy(d.id, d.d), asGiven(d.st, d.d), sortedBy(d.rt, d.d),
-            jitterBy(d.rt, d.d), jitterReturned(d.st, d.d, false), jitterReturned(d.id, d.d, true)};
+    return {sortedBy(d.id, d.values), asGiven(d.sendTime, d.values), sortedBy(d.receiveTime, d.values),
+            jitterBy(d.receiveTime, d.values), jitterReturned(d.sendTime, d.values, false), jitterReturned(d.id, d.values, true)};
 }
 
 void addDelayCases(std::vector<Case>& cases, const Delays& d, bool pair, int a, int s) {
@@ -30,7 +30,7 @@ void addDelayCases(std::vector<Case>& cases, const Delays& d, bool pair, int a, 
     const std::string opt = pair ? "CN: " + std::to_string(a) + ",ON: " + std::to_string(s) : "";
     const std::string codes = pair ? nodes(a, s) : "";
     const std::string sfx = pair ? "" : "_net";
-    const std::vector<double> jit = jitterOf(d.d);
+    const std::vector<double> jit = jitterOf(d.values);
     struct Row {
         std::string tag, input;
         Points want;
@@ -42,9 +42,9 @@ void addDelayCases(std::vector<Case>& cases, const Delays& d, bool pair, int a, 
         {"jitter_r" + sfx, "receive event time", p.jitterR},
         {"jitter_s" + sfx, "send event time", p.jitterS},
         {"jitter_id" + sfx, "packet id", p.jitterId},
-        {pair ? "wez_delay_hist" : "sym_delay_hist", "delay", histogram(d.d, 10)},
+        {pair ? "wez_delay_hist" : "sym_delay_hist", "delay", histogram(d.values, 10)},
         {pair ? "jit_hist" : "netjit_hist", "jitter", histogram(jit, 10)},
-        {pair ? "wez_delay_cdf" : "sym_delay_cdf", "delay", distribution(d.d)},
+        {pair ? "wez_delay_cdf" : "sym_delay_cdf", "delay", distribution(d.values)},
         {pair ? "jit_cdf" : "netjit_cdf", "jitter", distribution(jit)},
     };
     for (const Row& r : rows) cases.push_back(graphCase(r.tag, line(r.tag, opt), stem(r.tag, r.input, codes), r.want));
@@ -59,12 +59,12 @@ void addHopCases(std::vector<Case>& cases, const Hops& h, bool pair, int a, int 
         Points want;
     };
     const std::vector<Row> rows = {
-        {"eventr_hop" + sfx, "receive event time", sortedBy(h.rt, h.hopr)},
-        {"events_hop" + sfx, "send event time", asGiven(h.st, h.hopr)},
-        {"id_hop" + sfx, "packet id", sortedBy(h.id, h.hopr)},
-        {"feventr_hop" + sfx, "receive event time", sortedBy(h.rt, h.hopf)},
-        {"fevents_hop" + sfx, "send event time", asGiven(h.st, h.hopf)},
-        {"fid_hop" + sfx, "packet id", sortedBy(h.id, h.hopf)},
+        {"eventr_hop" + sfx, "receive event time", sortedBy(h.receiveTime, h.receptions)},
+        {"events_hop" + sfx, "send event time", asGiven(h.sendTime, h.receptions)},
+        {"id_hop" + sfx, "packet id", sortedBy(h.id, h.receptions)},
+        {"feventr_hop" + sfx, "receive event time", sortedBy(h.receiveTime, h.forwards)},
+        {"fevents_hop" + sfx, "send event time", asGiven(h.sendTime, h.forwards)},
+        {"fid_hop" + sfx, "packet id", sortedBy(h.id, h.forwards)},
     };
     for (const Row& r : rows) cases.push_back(graphCase(r.tag, line(r.tag, opt), stem(r.tag, r.input, codes), r.want));
 }
@@ -78,11 +78,11 @@ void addProcessingCases(std::vector<Case>& cases, const Samples& p, bool node, c
         Points want;
     };
     const std::vector<Row> rows = {
-        {idTag, "packet id", sortedBy(p.id, p.pt)},
-        {"eventf_proc" + sfx, "forward event time", node ? byForwardTime(p) : sortedBy(p.ft, p.pt)},
-        {"eventr_proc" + sfx, "receive event time", sortedBy(p.rt, p.pt)},
-        {node ? "proc_hist" : "procnet_hist", "processing time", histogram(p.pt, 10)},
-        {node ? "proc_cdf" : "procnet_cdf", "processing time", distribution(p.pt)},
+        {idTag, "packet id", sortedBy(p.id, p.values)},
+        {"eventf_proc" + sfx, "forward event time", node ? byForwardTime(p) : sortedBy(p.forwardTime, p.values)},
+        {"eventr_proc" + sfx, "receive event time", sortedBy(p.receiveTime, p.values)},
+        {node ? "proc_hist" : "procnet_hist", "processing time", histogram(p.values, 10)},
+        {node ? "proc_cdf" : "procnet_cdf", "processing time", distribution(p.values)},
     };
     for (const Row& r : rows) cases.push_back(graphCase(r.tag, line(r.tag, opt), stem(r.tag, r.input, codes), r.want));
 }
@@ -93,26 +93,26 @@ TEST(MeasuresWired, DelayAndJitterInTheNetworkAndBetweenNodes) {
     const Trace tr = wiredTrace(kSample);
     std::vector<Case> cases;
     const Delays net = networkDelays(tr);
-    ASSERT_GT(net.d.size(), 100u);
+    ASSERT_GT(net.values.size(), 100u);
     addDelayCases(cases, net, false, 0, 0);
     // TCP data from 0 to its sink 4, and CBR from 1 to 5
     for (auto [a, s] : {std::pair{0, 4}, std::pair{1, 5}}) {
         const Delays d = pairDelays(tr, a, s);
-        ASSERT_GT(d.d.size(), 20u);
-        ASSERT_LT(d.d.size(), net.d.size());
+        ASSERT_GT(d.values.size(), 20u);
+        ASSERT_LT(d.values.size(), net.values.size());
         addDelayCases(cases, d, true, a, s);
     }
     // direct connection: every packet over the bottleneck link, its queueing at 2 left out
     const Delays link = linkDelays(tr, 2, 3);
-    ASSERT_GT(link.d.size(), 100u);
+    ASSERT_GT(link.values.size(), 100u);
     cases.push_back(graphCase("direct connection", line("id_delay", "CN: 2,ON: 3,DC"),
-                              stem("id_delay", "packet id", nodes(2, 3) + " DC"), sortedBy(link.id, link.d)));
+                              stem("id_delay", "packet id", nodes(2, 3) + " DC"), sortedBy(link.id, link.values)));
     cases.push_back(graphCase("direct connection", line("jit_cdf", "CN: 2,ON: 3,DC"),
-                              stem("jit_cdf", "jitter", nodes(2, 3) + " DC"), distribution(jitterOf(link.d))));
+                              stem("jit_cdf", "jitter", nodes(2, 3) + " DC"), distribution(jitterOf(link.values))));
     // a logarithmic x axis (last: it stays for the lines after it): packet id 0 has no
     // point, the others are drawn and saved at ln id
     Points logIds;
-    const Points byId = sortedBy(net.id, net.d);
+    const Points byId = sortedBy(net.id, net.values);
     for (size_t k = 0; k < byId.x.size(); ++k)
         if (byId.x[k] > 0) {
             logIds.x.push_back(std::log(byId.x[k]));
@@ -127,13 +127,13 @@ TEST(MeasuresWired, HopCountsInTheNetworkAndBetweenNodes) {
     const Trace tr = wiredTrace(kSample);
     std::vector<Case> cases;
     const Hops net = networkHops(tr);
-    ASSERT_FALSE(net.hopr.empty());
+    ASSERT_FALSE(net.receptions.empty());
     addHopCases(cases, net, false, 0, 0);
     // end to end over both routers (two hops of each kind), and TCP's acknowledgements back
     for (auto [a, s] : {std::pair{0, 4}, std::pair{4, 0}}) {
         const Hops h = pairHops(tr, a, s);
-        ASSERT_FALSE(h.hopr.empty());
-        EXPECT_EQ(*std::max_element(h.hopr.begin(), h.hopr.end()), 2);
+        ASSERT_FALSE(h.receptions.empty());
+        EXPECT_EQ(*std::max_element(h.receptions.begin(), h.receptions.end()), 2);
         addHopCases(cases, h, true, a, s);
     }
     runCases(kSample, cases);
@@ -144,18 +144,18 @@ TEST(MeasuresWired, ProcessingTimesAtTheRoutersAndInTheNetwork) {
     std::vector<Case> cases;
     for (int n : {2, 3}) {
         const Samples p = nodeProcessing(tr, n);
-        ASSERT_GT(p.pt.size(), 100u);
+        ASSERT_GT(p.values.size(), 100u);
         addProcessingCases(cases, p, true, "CN: " + std::to_string(n), " CN_" + std::to_string(n));
     }
     // with the start-node filter: only what node 2 forwards to node 3 (all of its forwards
     // but the acknowledgements going back to 0 and 1)
     const Samples towards3 = nodeProcessing(tr, 2, 3);
-    ASSERT_LT(towards3.pt.size(), nodeProcessing(tr, 2).pt.size());
+    ASSERT_LT(towards3.values.size(), nodeProcessing(tr, 2).values.size());
     addProcessingCases(cases, towards3, true, "CN: 2,ON: 3", " CN_2 ON_3 DC");
     // a source node forwards nothing
     addProcessingCases(cases, nodeProcessing(tr, 0), true, "CN: 0", " CN_0");
     const Samples net = networkProcessing(tr);
-    ASSERT_GT(net.pt.size(), 200u);
+    ASSERT_GT(net.values.size(), 200u);
     addProcessingCases(cases, net, false, "", "");
     runCases(kSample, cases);
 }
@@ -182,13 +182,13 @@ TEST(MeasuresWired, NodePairOfOneNodeAndTheStartNodeFilter) {
     const Trace tr = wiredTrace(kSample);
     const Delays d = pairDelays(tr, 0, 4);
     cases.push_back(graphCase("filter on", line("eventr_delay", "CN: 0,ON: 4"),
-                              stem("eventr_delay", "receive event time", nodes(0, 4)), sortedBy(d.rt, d.d)));
+                              stem("eventr_delay", "receive event time", nodes(0, 4)), sortedBy(d.receiveTime, d.values)));
     cases.push_back({"filter off", line("id_delay", "CN: 0"), stem("id_delay", "packet id", nodes(0, 4)),
                      Expect::EmptyGraph, {}});
     cases.push_back({"filter off", line("events_rtt", "CN: 0"),
                      stem("events_rtt", "send event time", nodes(0, 4) + "  SPAK_tcp ACK_ack"), Expect::EmptyGraph, {}});
     const Hops h = pairHops(tr, 0, 4);
     cases.push_back(graphCase("hops without the filter", line("id_hop", "CN: 0"), stem("id_hop", "packet id", nodes(0, 4)),
-                              sortedBy(h.id, h.hopr)));
+                              sortedBy(h.id, h.receptions)));
     runCases(kSample, cases);
 }

@@ -1,28 +1,19 @@
 // The throughput commands on real wired ns-2 traces, run through scripts: every command's
-// graph data and statistics files against the reference of throughput_reference.h, a trace
+// graph data and statistics files against the reference model (tests/support/reference/throughput.h), a trace
 // whose rows fall exactly on the grid points (hand-computed values), the count-once option,
 // the start-node filter and the direct-connection mark, and the logarithmic y axis.
-#include "throughput_reference.h"
+#include "throughput_e2e.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-using namespace counts_ref;
+using namespace reference;
 using namespace counts_e2e;
-using namespace throughput_ref;
+using namespace throughput_e2e;
 
 namespace {
-
-zktest::RunResult runScript(const std::string& trace, const std::vector<std::string>& lines) {
-    zktest::RunOptions o;
-    o.copies = {trace};
-    o.inputs = {{"thru.zks", scriptOf(lines, false)}};
-    o.timeout = std::chrono::seconds(180);
-    const std::string plik = trace.substr(trace.find_last_of('/') + 1);
-    return zktest::runZelkorn({plik, "-script", "thru.zks"}, o);
-}
 
 const Command& command(const std::string& tag) {
     for (const Command& c : kCommands)
@@ -51,14 +42,14 @@ TEST(ThroughputWired, EveryCommandAtEveryNodeAgainstTheReference) {
     for (double d : intervals)
         for (const Command& c : kCommands)
             for (int n : c.node ? nodes : std::vector<int>{0}) script.push_back(line(label.at(c.tag), c, d, n));
-    const auto r = runScript(trace, script);
+    const auto r = runGraphScript(trace, script);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
     size_t drawn = 0;
     for (double d : intervals)
         for (const Command& c : kCommands)
             for (int n : c.node ? nodes : std::vector<int>{0}) {
-                const Points want = perInterval(wiredRows(lines, c.kind, c.node ? n : -1), d, unitOf(c, false));
+                const Points want = perInterval(timedRows(lines, c.kind, c.node ? n : -1), d, unitOf(c, false));
                 expectPoints(r, "wired_drops.tr", stem(label.at(c.tag), c, d, n), want);
                 drawn += !want.x.empty();
             }
@@ -72,8 +63,8 @@ TEST(ThroughputWired, DroppedDequeuesAreNeitherSentNorForwarded) {
     for (const Line& l : lines) marked += l.ev == '-' && l.c8 == -2;
     ASSERT_GT(marked, 0u);
     const auto all = pick(lines, [](const Line& l) { return l.ev == '-' && l.from == 1; });
-    EXPECT_LT(wiredRows(lines, Kind::Sent, 1).size(), all.size());
-    EXPECT_LT(wiredRows(lines, Kind::Forwarded, -1).size(),
+    EXPECT_LT(timedRows(lines, Kind::Sent, 1).size(), all.size());
+    EXPECT_LT(timedRows(lines, Kind::Forwarded, -1).size(),
               pick(lines, [](const Line& l) { return l.ev == '-'; }).size());
 }
 
@@ -120,7 +111,7 @@ TEST(ThroughputWired, RowsExactlyOnGridPoints) {
     };
     std::vector<std::string> script;
     for (const Case& c : cases) script.push_back(line(label.at(c.tag), command(c.tag), c.bandi, c.node, c.options));
-    const auto r = runScript(trace, script);
+    const auto r = runGraphScript(trace, script);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
     for (const Case& c : cases) {
@@ -129,7 +120,7 @@ TEST(ThroughputWired, RowsExactlyOnGridPoints) {
         expectPoints(r, "grid.tr", stem(label.at(c.tag), cmd, c.bandi, c.node, c.codes), c.want);
         if (c.options.empty() || c.options == "LSY") {
             // the reference agrees with the hand-computed values
-            const Points ref = perInterval(wiredRows(lines, cmd.kind, cmd.node ? c.node : -1), c.bandi,
+            const Points ref = perInterval(timedRows(lines, cmd.kind, cmd.node ? c.node : -1), c.bandi,
                                            unitOf(cmd, false), c.options == "LSY");
             EXPECT_EQ(ref.y, c.want.y);
         }
@@ -145,18 +136,18 @@ TEST(ThroughputWired, CountOnceCountsEachPacketIdOncePerInterval) {
     for (const Command& c : kCommands)
         for (int n : c.node ? std::vector<int>{0, 2} : std::vector<int>{0})
             script.push_back(line(label.at(c.tag), c, d, n, "IDx1"));
-    const auto r = runScript(trace, script);
+    const auto r = runGraphScript(trace, script);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
     for (const Command& c : kCommands)
         for (int n : c.node ? std::vector<int>{0, 2} : std::vector<int>{0}) {
             // only the members with the option name it in their description
             const std::string codes = c.countOnce ? " IDx1" : "";
-            const auto rows = wiredRows(lines, c.kind, c.node ? n : -1);
+            const auto rows = timedRows(lines, c.kind, c.node ? n : -1);
             expectPoints(r, "wired_drops.tr", stem(label.at(c.tag), c, d, n, codes), perInterval(rows, d, unitOf(c, true)));
         }
     // a packet forwarded by its source and by the router within one interval counts once
-    const auto fwd = wiredRows(lines, Kind::Forwarded, -1);
+    const auto fwd = timedRows(lines, Kind::Forwarded, -1);
     EXPECT_NE(perInterval(fwd, d, Unit::DistinctIds).y, perInterval(fwd, d, Unit::Packets).y);
 }
 
@@ -210,13 +201,13 @@ TEST(ThroughputWired, StartNodeFilterAndDirectConnection) {
     };
     std::vector<std::string> script;
     for (const Case& c : cases) script.push_back(line(label.at(c.tag), command(c.tag), d, c.node, c.options));
-    const auto r = runScript(trace, script);
+    const auto r = runGraphScript(trace, script);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Command& cmd = command(c.tag);
-        const auto rows = c.keep ? pick(lines, c.keep) : wiredRows(lines, cmd.kind, cmd.node ? c.node : -1);
+        const auto rows = c.keep ? pick(lines, c.keep) : timedRows(lines, cmd.kind, cmd.node ? c.node : -1);
         if (c.keep && c.codes != " ON_2") {
             EXPECT_FALSE(rows.empty());
         }
@@ -230,10 +221,10 @@ TEST(ThroughputWired, DescriptionWritesTheIntervalWithSixSignificantDigits) {
     const auto label = labels();
     const Command& c = command("bandwidthg");
     const double d = 0.123456789;
-    const auto r = runScript(trace, {label.at(c.tag) + ",CN: 0,TIL: 0.123456789"});
+    const auto r = runGraphScript(trace, {label.at(c.tag) + ",CN: 0,TIL: 0.123456789"});
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
     // the grid itself uses the interval as given
     expectPoints(r, "grid.tr", label.at(c.tag) + " X_time TIL_0.123457 CN_0",
-                 perInterval(wiredRows(lines, c.kind, 0), d, Unit::Bits));
+                 perInterval(timedRows(lines, c.kind, 0), d, Unit::Bits));
 }

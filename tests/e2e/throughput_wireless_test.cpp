@@ -1,14 +1,14 @@
 // The throughput commands on real wireless ns-2 traces (AODV in the old format and DSDV in
 // the new one without MAC-level rows, AODV in the new format with them, DSR in the old
 // format, whose deliveries are logged by the router and then by the agent), run through a
-// script; every command's files against the reference of throughput_reference.h.
-#include "throughput_reference.h"
+// script; every command's files against the reference model (tests/support/reference/throughput.h).
+#include "throughput_e2e.h"
 
 #include <gtest/gtest.h>
 
-using namespace counts_ref;
+using namespace reference;
 using namespace counts_e2e;
-using namespace throughput_ref;
+using namespace throughput_e2e;
 
 namespace {
 
@@ -39,11 +39,7 @@ TEST_P(ThroughputWireless, EveryCommandAtEveryNode) {
     for (double d : intervals)
         for (const Command& c : kCommands)
             for (int n = 0; n <= (c.node ? lastNode : 0); ++n) script.push_back(line(label.at(c.tag), c, d, n));
-    zktest::RunOptions o;
-    o.copies = {path};
-    o.inputs = {{"thru.zks", scriptOf(script, false)}};
-    o.timeout = std::chrono::seconds(240);
-    const auto r = zktest::runZelkorn({plik, "-script", "thru.zks"}, o);
+    const auto r = counts_e2e::runGraphScript(path, script, false);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
 
@@ -51,7 +47,7 @@ TEST_P(ThroughputWireless, EveryCommandAtEveryNode) {
         for (const Command& c : kCommands)
             for (int n = 0; n <= (c.node ? lastNode : 0); ++n)
                 expectPoints(r, plik, stem(label.at(c.tag), c, d, n),
-                             perInterval(throughput_ref::wirelessRows(rows, mac, c.kind, c.node ? n : -1), d, unitOf(c, false)));
+                             perInterval(timedRows(rows, mac, c.kind, c.node ? n : -1), d, unitOf(c, false)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, ThroughputWireless,
@@ -78,7 +74,7 @@ TEST(ThroughputWirelessReceived, AgentCopyOfARouterReceptionCountsOnceInTheNetwo
                   rows[i - 1].c4 == w.c4 && rows[i - 1].id == w.id;
     }
     ASSERT_GT(copies, 5u);
-    const auto once = throughput_ref::wirelessRows(rows, false, Kind::Received, -1);
+    const auto once = timedRows(rows, false, Kind::Received, -1);
     ASSERT_EQ(once.size() + copies, everyLevel.size());
 
     const auto label = labels();
@@ -90,10 +86,7 @@ TEST(ThroughputWirelessReceived, AgentCopyOfARouterReceptionCountsOnceInTheNetwo
         line(label.at("bandwidthr_net"), kCommands[2], d, 0),
         line(label.at("bandwidthr_pak"), kCommands[1], d, sink),
     };
-    zktest::RunOptions o;
-    o.copies = {path};
-    o.inputs = {{"thru.zks", scriptOf(script, false)}};
-    const auto r = zktest::runZelkorn({"dsr_old.tr", "-script", "thru.zks"}, o);
+    const auto r = counts_e2e::runGraphScript(path, script);
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
     expectPoints(r, "dsr_old.tr", stem(label.at("bandwidthr_pak_net"), kCommands[3], d, 0),
@@ -125,10 +118,7 @@ TEST(ThroughputWirelessReceived, StartNodeFilterCountsTheAgentCopyOnceAtTheNode)
     ASSERT_LT(want.size(), both.size());
     const auto label = labels();
     const double d = 0.25;
-    zktest::RunOptions o;
-    o.copies = {path};
-    o.inputs = {{"thru.zks", scriptOf({line(label.at("bandwidth"), kCommands[0], d, 3, "ON: 0")}, false)}};
-    const auto r = zktest::runZelkorn({"dsr_old.tr", "-script", "thru.zks"}, o);
+    const auto r = counts_e2e::runGraphScript(path, {line(label.at("bandwidth"), kCommands[0], d, 3, "ON: 0")});
     ASSERT_FALSE(r.timedOut) << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
     expectPoints(r, "dsr_old.tr", stem(label.at("bandwidth"), kCommands[0], d, 3, " ON_0"), perInterval(want, d, Unit::Bits));

@@ -47,7 +47,7 @@ zk::SharedState freshState() {
     s.TSTART = -1;
     s.TEND = -1;
     s.FWDLENGTH = 4;
-    s.CHECK.assign(8, 0);
+    zk::setInitialState(s);
     return s;
 }
 

@@ -3,216 +3,133 @@
 #include "core/typstart.h"
 #include "platform/console.h"
 #include "state/state.h"
+#include "tests/support/reference/measures.h"
+#include "tests/support/reference/shapes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <functional>
+#include <numeric>
 
 using namespace zk;
+using reference::RowList;
 using Col = std::vector<double>;
-using Idx = std::vector<size_t>;
 
 namespace oracle {
 
 namespace {
 
-// find(): the positions of the nonzero entries.
-Idx find(const Mask& m) {
-    Idx out;
+// The state's rows in the reference model's layout.
+reference::Trace traceOf(const SharedState& s) {
+    const TraceColumns& c = s.cols;
+    reference::Trace tr;
+    tr.wired = s.TRACEFORMAT == 1.0;
+    tr.mac = s.MAC == 1.0;
+    for (size_t k = 0; k < c.rows(); ++k)
+        tr.rows.push_back({.ev = c.C1[k], .t = c.C2[k], .from = c.C3[k], .to = c.C4[k],
+                           .mark = static_cast<double>(tr.wired ? c.C8[k] : c.C7[k]), .size = static_cast<double>(c.C6[k]),
+                           .src = c.C9[k], .dst = c.C10[k], .seq = static_cast<double>(c.C11[k]),
+                           .id = static_cast<double>(c.C12[k]), .level = c.C13.empty() ? ' ' : c.levelChar(k),
+                           .type = c.type(k)});
+    return tr;
+}
+
+// The rows a mask selects that also pass a test of their own.
+template <class Keep>
+RowList rowsOf(const Mask& m, Keep keep) {
+    RowList out;
     for (size_t k = 0; k < m.size(); ++k)
-        if (m[k]) out.push_back(k);
+        if (m[k] && keep(k)) out.push_back(k);
     return out;
 }
-template <class T>
-Col take(const std::vector<T>& v, const Idx& at) {
+RowList rowsOf(const Mask& m) {
+    return rowsOf(m, [](size_t) { return true; });
+}
+double current(const SharedState& s) { return s.AKTWEZ ? *s.AKTWEZ : NAN; }
+double startNode(const SharedState& s) { return s.STARTWEZ ? *s.STARTWEZ : NAN; }
+bool pairOn(const SharedState& s) { return s.CHECK.on(Switch::StartNodeFilter) && current(s) != startNode(s); }
+
+// The entries of v at the places of `order`.
+Col take(const Col& v, const std::vector<size_t>& order) {
     Col out;
-    for (size_t k : at) out.push_back(static_cast<double>(v[k]));
-    return out;
-}
-Col cut(const Col& v, const Idx& at) { return take(v, at); }
-Mask AND(Mask a, const Mask& b) {
-    for (size_t k = 0; k < a.size(); ++k) a[k] = a[k] && b[k];
-    return a;
-}
-template <class F>
-Mask where(size_t n, F f) {
-    Mask m(n, 0);
-    for (size_t k = 0; k < n; ++k) m[k] = f(k) ? 1 : 0;
-    return m;
-}
-double aktOf(const SharedState& s) { return s.AKTWEZ ? *s.AKTWEZ : NAN; }
-double stOf(const SharedState& s) { return s.STARTWEZ ? *s.STARTWEZ : NAN; }
-
-// The chunk bounds [lo, hi) of a list of m rows.
-std::vector<std::pair<size_t, size_t>> chunksOf(size_t m, double podzial) {
-    std::vector<std::pair<size_t, size_t>> out;
-    if (m == 0) return out;
-    const size_t n = static_cast<size_t>(std::ceil(static_cast<double>(m) / podzial));
-    const size_t d = m / n;
-    for (size_t j = 1; j <= n; ++j) out.push_back({(j - 1) * d, j < n ? j * d : m});
+    for (size_t k : order) out.push_back(v[k]);
     return out;
 }
 
-DelayResult delaySteps(SharedState& s, const SelectOptions& o, int par, Mode sendMode, Scope sc,
-                       const Mask& recvCond) {
+// The places 0..n-1 ordered by key, equal keys in their order.
+std::vector<size_t> stableOrder(const Col& key) {
+    std::vector<size_t> order(key.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key[a] < key[b]; });
+    return order;
+}
+
+DelayResult delays(SharedState& s, const SelectOptions& o, int par, Mode sendMode, Scope sc,
+                   const std::function<bool(size_t)>& received) {
     const TraceColumns& c = s.cols;
-    const auto G = zk::typstart(s, o, Mode::M0, sc);
-    const Idx sends = find(zk::typstart(s, o, sendMode, sc));
-    DelayResult r;
-    Col stime = take(c.C2, sends), id = take(c.C12, sends), roz = par == 2 ? take(c.C6, sends) : Col{};
-    const size_t l = sends.size();
-    if (l == 0) return {};
-    const Idx recv = find(AND(G, recvCond));
-    const Col rt = take(c.C2, recv), rid = take(c.C12, recv);
-    if (s.check(8) == 0) {
-        Col slot(l, 0);
-        const size_t R = recv.size();
-        if (R == 0) return {};
-        for (auto [lo, hi] : chunksOf(R, s.PODZIAL))
-            for (size_t i = 0; i < l; ++i) {
-                Col T;
-                for (size_t k = lo; k < hi; ++k)
-                    if (rid[k] == id[i]) T.push_back(rt[k]);
-                if (!T.empty() && slot[i] == 0) slot[i] = T[0];
-            }
-        Col delay(l);
-        for (size_t i = 0; i < l; ++i) delay[i] = slot[i] - stime[i];
-        Idx keep;
-        for (size_t i = 0; i < l; ++i)
-            if (delay[i] > 0) keep.push_back(i);
-        r.opoz = cut(delay, keep);
-        r.id = cut(id, keep);
-        r.stime = cut(stime, keep);
-        if (par == 1) r.rtime = cut(slot, keep);
-        if (par == 2) r.roz = cut(roz, keep);
-        return r;
-    }
-    // turbo
-    const size_t R = recv.size();
-    if (R == 0) { bledy(11); return {}; }
-    Idx ord(R);
-    for (size_t k = 0; k < R; ++k) ord[k] = k;
-    std::stable_sort(ord.begin(), ord.end(), [&](size_t a, size_t b) { return rid[a] < rid[b]; });
-    Col srid = cut(rid, ord), srt = cut(rt, ord);
-    Col off(R);
-    for (size_t k = 0; k < R; ++k) off[k] = id[0] > 0 ? srid[k] - id[0] : srid[k];
-    const double mx = *std::max_element(off.begin(), off.end());
-    Idx entry(R);
-    if (mx + 1 <= static_cast<double>(l)) {
-        for (size_t k = 0; k < R; ++k) {
-            if (off[k] < 0) { bledy(11); return {}; }
-            entry[k] = static_cast<size_t>(off[k]);
-        }
+    const reference::Trace tr = traceOf(s);
+    const RowList sends = rowsOf(zk::typstart(s, o, sendMode, sc));
+    if (sends.empty()) return {};
+    const RowList recv = rowsOf(zk::typstart(s, o, Mode::M0, sc), [&](size_t k) { return c.C1[k] == 'r' && received(k); });
+    reference::Delays d;
+    if (s.CHECK[Switch::Turbo] == 0) {
+        d = reference::firstReceptions(tr, sends, recv, s.PODZIAL);
+    } else if (auto paired = reference::pairedByOffset(tr, sends, recv)) {
+        d = *paired;
     } else {
-        if (R > l) { bledy(11); return {}; }
-        for (size_t k = 0; k < R; ++k) entry[k] = k;
+        bledy(11);
+        return {};
     }
-    for (size_t k = 0; k < R; ++k) {
-        r.stime.push_back(stime[entry[k]]);
-        r.id.push_back(id[entry[k]]);
-        if (par == 2) r.roz.push_back(roz[entry[k]]);
-        r.opoz.push_back(srt[k] - stime[entry[k]]);
-    }
-    if (par == 1) r.rtime = srt;
-    return r;
+    if (d.values.empty()) return {};
+    return {.opoz = d.values, .id = d.id, .stime = d.sendTime, .rtime = par == 1 ? d.receiveTime : Col{},
+            .roz = par == 2 ? d.size : Col{}};
 }
 
-HopResult hopSteps(SharedState& s, int par, const Idx& sends, const Idx& ends, const Idx& inter,
-                   const Idx& fwd, bool network) {
-    const TraceColumns& c = s.cols;
-    Col stime = take(c.C2, sends), id = take(c.C12, sends);
-    const size_t l = sends.size();
-    Col hopr(l, -1), hopf(l, -1);
-    Col eid = take(c.C12, ends), et = take(c.C2, ends), iid = take(c.C12, inter), fid = take(c.C12, fwd);
-    if (network && fwd.empty()) return {};
-    Col rtime(l, 0);
-    for (size_t i = 0; i < l; ++i) {
-        Col T;
-        for (size_t k = 0; k < eid.size(); ++k)
-            if (eid[k] == id[i]) T.push_back(et[k]);
-        if (T.empty()) continue;
-        double nr = 0, nf = 0;
-        for (double v : iid) nr += v == id[i];
-        for (double v : fid) nf += v == id[i];
-        if (par == 0) { hopr[i] = nr; hopf[i] = nf; }
-        if (par == 1) { hopr[i] = nr; rtime[i] = T[0]; }
-        if (par == 2) { hopf[i] = nf; rtime[i] = T[0]; }
-    }
-    Idx Kr, Kf;
-    for (size_t i = 0; i < l; ++i) {
-        if (hopr[i] >= 0) Kr.push_back(i);
-        if (hopf[i] >= 0) Kf.push_back(i);
-    }
+HopResult hops(int par, const reference::Hops& h) {
     HopResult r;
-    r.hopr = cut(hopr, Kr);
-    r.hopf = cut(hopf, Kf);
-    const Idx& K = par == 2 ? Kf : Kr;
-    r.id = cut(id, K);
+    r.id = h.id;
+    if (par != 2) r.hopr = h.receptions;
+    if (par != 1) r.hopf = h.forwards;
     if (par != 0) {
-        r.rtime = cut(rtime, K);
-        r.stime = cut(stime, K);
+        r.stime = h.sendTime;
+        r.rtime = h.receiveTime;
     }
     return r;
 }
 
-template <class... L>
-void stableSortBy(Col& key, L&... lists) {
-    Idx ord(key.size());
-    for (size_t k = 0; k < ord.size(); ++k) ord[k] = k;
-    std::stable_sort(ord.begin(), ord.end(), [&](size_t a, size_t b) { return key[a] < key[b]; });
-    key = cut(key, ord);
-    ((lists = cut(lists, ord)), ...);
-}
-
-RttResult rttSteps(SharedState& s, const SelectOptions& o, int par, Scope sc, bool net) {
+RttResult rtts(SharedState& s, const SelectOptions& o, int par, Scope sc, bool net) {
     const TraceColumns& c = s.cols;
-    auto numbered = where(c.rows(), [&](size_t k) { return c.C11[k] >= 0; });
-    Idx D = find(AND(zk::typstart(s, o, Mode::Sent, sc), numbered));
-    if (!net && val(s.TRACEFORMAT) == 1) {
-        Idx kept;
-        for (size_t k : D)
-            if (c.C8[k] != -2) kept.push_back(k);
-        D = kept;
-    }
-    const Idx A = find(AND(zk::typstart(s, o, Mode::Ack, sc), numbered));
+    const reference::Trace tr = traceOf(s);
+    auto numbered = [&](size_t k) { return c.C11[k] >= 0; };
+    const bool lostTooAtNode = !net && s.TRACEFORMAT == 1.0;
+    const RowList data = rowsOf(zk::typstart(s, o, Mode::Sent, sc),
+                                [&](size_t k) { return numbered(k) && (!lostTooAtNode || c.C8[k] != -2); });
+    const RowList acks = rowsOf(zk::typstart(s, o, Mode::Ack, sc), numbered);
     RttResult r;
-    Col seqs = take(c.C11, D), stime = take(c.C2, D), ids = take(c.C12, D);
-    Col dsrc = take(c.C9, D), ddst = take(c.C10, D);
-    Col rozs = par == 2 ? take(c.C6, D) : Col{};
-    Col at = take(c.C2, A), aseq = take(c.C11, A), asrc = take(c.C9, A), adst = take(c.C10, A);
-    r.idr = take(c.C12, A);
-    const size_t l = D.size();
-    if (l == 0) return r;
-    Col matched(l, -1), acktime(l, 0);
-    for (auto [lo, hi] : chunksOf(A.size(), s.PODZIAL))
-        for (size_t i = 0; i < l; ++i) {
-            bool skip = false;
-            for (size_t j = 0; j < l; ++j)   // per flow: the same source and destination
-                if (matched[j] == seqs[i] && (!net || (dsrc[j] == dsrc[i] && ddst[j] == ddst[i]))) skip = true;
-            if (skip) continue;
-            Idx cand;
-            for (size_t k = lo; k < hi; ++k)
-                if (aseq[k] == seqs[i] && (!net || (asrc[k] == ddst[i] && adst[k] == dsrc[i]))) cand.push_back(k);
-            if (!cand.empty()) {
-                acktime[i] = at[cand[0]];
-                matched[i] = seqs[i];
-            }
-        }
-    Idx keep;
-    for (size_t i = 0; i < l; ++i)
-        if (acktime[i] - stime[i] > 0) keep.push_back(i);
-    Col rtt(l);
-    for (size_t i = 0; i < l; ++i) rtt[i] = acktime[i] - stime[i];
-    r.rtt = cut(rtt, keep);
-    r.ids = cut(ids, keep);
-    r.seqs = cut(seqs, keep);
-    r.stime = stime;
+    for (size_t k : acks) r.idr.push_back(c.C12[k]);
+    if (data.empty()) return r;
+    const reference::Rtts m = reference::roundTrips(tr, data, acks, net);
+    r.rtt = m.values;
+    r.ids = m.id;
+    r.seqs = m.seq;
     if (par == 1) {
-        r.stime = cut(stime, keep);
-        r.rtime = cut(acktime, keep);
+        r.stime = m.sendTime;
+        r.rtime = m.ackTime;
+    } else {
+        for (size_t k : data) r.stime.push_back(c.C2[k]);
     }
-    if (par == 2) r.rozs = cut(rozs, keep);
+    if (par == 2) r.rozs = m.size;
     return r;
+}
+
+// A forward row of the network: wired a dequeue away from the packet's source that is not
+// lost on its hop, wireless a forward row that is not dropped.
+RowList networkForwards(SharedState& s, const SelectOptions& o, Scope sc, const std::function<bool(size_t)>& more) {
+    const TraceColumns& c = s.cols;
+    if (s.TRACEFORMAT == 1.0)
+        return rowsOf(zk::typstart(s, o, Mode::M0, sc),
+                      [&](size_t k) { return c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2 && more(k); });
+    return rowsOf(zk::typstart(s, o, Mode::M5, sc), [&](size_t k) { return c.C1[k] == 'f' && c.C7[k] != -2 && more(k); });
 }
 
 } // namespace
@@ -220,206 +137,113 @@ RttResult rttSteps(SharedState& s, const SelectOptions& o, int par, Scope sc, bo
 DelayResult netdel(SharedState& s, const SelectOptions& o, int par) {
     s.DELAY = 1;
     const TraceColumns& c = s.cols;
-    auto cond = where(c.rows(), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == c.C10[k]; });
-    return delaySteps(s, o, par, Mode::M3, Scope::Network, cond);
+    return delays(s, o, par, Mode::M3, Scope::Network, [&](size_t k) { return c.C4[k] == c.C10[k]; });
 }
 
 DelayResult wezdel(SharedState& s, const SelectOptions& o, int par) {
     s.DELAY = 1;
-    if (!(s.check(2) == 1 && aktOf(s) != stOf(s))) return {};
+    if (!pairOn(s)) return {};
     const TraceColumns& c = s.cols;
-    const double a = aktOf(s), b = stOf(s);
-    auto cond = where(c.rows(), [&](size_t k) {
-        if (o.directcon) return c.C1[k] == 'r' && c.C4[k] == b && c.C3[k] == a;
-        return c.C1[k] == 'r' && c.C4[k] == b && c.C9[k] == a && c.C10[k] == b;
+    const double a = current(s), b = startNode(s);
+    return delays(s, o, par, Mode::M4, Scope::Node, [&](size_t k) {
+        return o.directcon ? c.C4[k] == b && c.C3[k] == a : c.C4[k] == b && c.C9[k] == a && c.C10[k] == b;
     });
-    return delaySteps(s, o, par, Mode::M4, Scope::Node, cond);
 }
 
 HopResult nethop(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
-    const size_t n = c.rows();
-    const auto G = zk::typstart(s, o, Mode::M0, Scope::Network);
-    const Idx sends = find(zk::typstart(s, o, Mode::M3, Scope::Network));
-    const Idx ends = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == c.C10[k]; })));
-    const Idx inter = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; })));
-    Idx fwd;
-    if (s.TRACEFORMAT == 1.0)
-        fwd = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2; })));
-    else
-        fwd = find(AND(zk::typstart(s, o, Mode::M5, Scope::Network),
-                       where(n, [&](size_t k) { return c.C1[k] == 'f' && c.C7[k] != -2; })));
-    return hopSteps(s, par, sends, ends, inter, fwd, true);
+    const Scope sc = Scope::Network;
+    const Mask G = zk::typstart(s, o, Mode::M0, sc);
+    const RowList fwd = networkForwards(s, o, sc, [](size_t) { return true; });
+    if (fwd.empty()) return {};
+    return hops(par, reference::hopsOf(traceOf(s), rowsOf(zk::typstart(s, o, Mode::M3, sc)),
+                                       rowsOf(G, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == c.C10[k]; }),
+                                       rowsOf(G, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; }), fwd));
 }
 
 HopResult wezhop(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
-    const size_t n = c.rows();
-    const double a = aktOf(s), b = stOf(s);
-    const auto G = zk::typstart(s, o, Mode::M0);
-    const Idx sends = find(zk::typstart(s, o, Mode::M4));
-    auto pr = [&](size_t k) { return c.C9[k] == a && c.C10[k] == b; };
-    const Idx ends = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && pr(k) && c.C4[k] == b; })));
-    const Idx inter = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && pr(k) && c.C4[k] != b; })));
-    Idx fwd;
-    if (s.TRACEFORMAT == 1.0)
-        fwd = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] != a && pr(k) && c.C8[k] != -2; })));
-    else
-        fwd = find(AND(zk::typstart(s, o, Mode::M5), where(n, [&](size_t k) { return c.C1[k] == 'f' && pr(k) && c.C7[k] != -2; })));
-    return hopSteps(s, par, sends, ends, inter, fwd, false);
+    const double a = current(s), b = startNode(s);
+    const Scope sc = Scope::Node;
+    const Mask G = zk::typstart(s, o, Mode::M0, sc);
+    auto pair = [&](size_t k) { return c.C9[k] == a && c.C10[k] == b; };
+    const RowList fwd = networkForwards(s, o, sc, [&](size_t k) { return pair(k) && (s.TRACEFORMAT != 1.0 || c.C3[k] != a); });
+    return hops(par, reference::hopsOf(traceOf(s), rowsOf(zk::typstart(s, o, Mode::M4, sc)),
+                                       rowsOf(G, [&](size_t k) { return c.C1[k] == 'r' && pair(k) && c.C4[k] == b; }),
+                                       rowsOf(G, [&](size_t k) { return c.C1[k] == 'r' && pair(k) && c.C4[k] != b; }), fwd));
 }
 
 ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
-    if (s.check(2) == 1 && aktOf(s) == stOf(s)) return {};
+    if (s.CHECK.on(Switch::StartNodeFilter) && current(s) == startNode(s)) return {};
     s.DCONLY = 1;
     const TraceColumns& c = s.cols;
-    const size_t n = c.rows();
-    const double a = aktOf(s);
-    const auto pf = zk::typstart(s, o, Mode::Pakf);
-    const Idx F = s.TRACEFORMAT == 1.0
-        ? find(AND(pf, where(n, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] == a && c.C9[k] != a && c.C8[k] != -2; })))
-        : find(AND(pf, where(n, [&](size_t k) { return c.C1[k] == 'f' && c.C3[k] == a; })));
-    const Idx R = find(AND(zk::typstart(s, o, Mode::M0), where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == a; })));
-    const Col ft = take(c.C2, F), fid = take(c.C12, F), fsz = take(c.C6, F);
-    const Col rt = take(c.C2, R), rid = take(c.C12, R);
-    // one sample per forward row, computed in the order of the forward rows
-    Col val(F.size()), rec(F.size());
-    std::vector<bool> has(F.size(), false);
-    for (size_t g = 0; g < F.size(); ++g) {
-        Col d;
-        Idx Rp;
-        for (size_t q = 0; q < R.size(); ++q)
-            if (rid[q] == fid[g]) {
-                Rp.push_back(q);
-                d.push_back(ft[g] - rt[q]);
-            }
-        if (Rp.empty()) continue;
-        const size_t at = static_cast<size_t>(std::min_element(d.begin(), d.end()) - d.begin());
-        has[g] = true;
-        val[g] = d[at];
-        rec[g] = rt[Rp[at]];
-    }
-    Col pt, nid, rpak;
-    auto add = [&](size_t g) {
-        if (!has[g]) return;
-        pt.push_back(val[g]);
-        if (par == 0 || par == 3) nid.push_back(fid[g]);
-        if (par == 1) nid.push_back(rec[g]);
-        if (par == 2) nid.push_back(ft[g]);
-        if (par == 3) rpak.push_back(fsz[g]);
-    };
-    if (par == 2) {
-        for (size_t g = 0; g < F.size(); ++g) add(g);   // forward-row order
-    } else {
-        Col visited;   // each packet once, at its first forward row
-        for (size_t v = 0; v < F.size(); ++v) {
-            const double p = fid[v];
-            if (std::find(visited.begin(), visited.end(), p) != visited.end()) continue;
-            visited.push_back(p);
-            for (size_t g = 0; g < F.size(); ++g)
-                if (fid[g] == p) add(g);
-        }
-    }
-    Idx keep;
-    for (size_t k = 0; k < pt.size(); ++k)
-        if (pt[k] >= 0) keep.push_back(k);
-    pt = cut(pt, keep);
-    nid = cut(nid, keep);
-    if (par == 3) rpak = cut(rpak, keep);
-    if (par == 2) stableSortBy(nid, pt);
+    const double a = current(s);
+    const Mask forwardRows = zk::typstart(s, o, Mode::Pakf, Scope::Node);
+    const RowList F = s.TRACEFORMAT == 1.0
+        ? rowsOf(forwardRows, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] == a && c.C9[k] != a && c.C8[k] != -2; })
+        : rowsOf(forwardRows, [&](size_t k) { return c.C1[k] == 'f' && c.C3[k] == a; });
+    const RowList R = rowsOf(zk::typstart(s, o, Mode::M0, Scope::Node), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] == a; });
+    const reference::Samples p = reference::nodeProcessing(traceOf(s), F, R);
     s.DCONLY = 0;
-    return {pt, nid, rpak};
+    ProcResult r;
+    if (par == 2) {   // by forward time; equal times in the order of the forward rows
+        std::vector<size_t> order(p.values.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+            return std::pair{p.forwardTime[x], p.row[x]} < std::pair{p.forwardTime[y], p.row[y]};
+        });
+        return {.pt = take(p.values, order), .nid = take(p.forwardTime, order), .rpak = {}};
+    }
+    r.pt = p.values;
+    r.nid = par == 1 ? p.receiveTime : p.id;
+    if (par == 3) r.rpak = p.size;
+    return r;
 }
 
 NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
-    const size_t n = c.rows();
     const Scope sc = Scope::Network;
-    const Idx S = find(zk::typstart(s, o, Mode::M3, sc));
-    const auto G = zk::typstart(s, o, Mode::M0, sc);
-    const Idx F = s.TRACEFORMAT == 1.0
-        ? find(AND(G, where(n, [&](size_t k) { return c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2; })))
-        : find(AND(zk::typstart(s, o, Mode::M5, sc), where(n, [&](size_t k) { return c.C1[k] == 'f' && c.C7[k] != -2; })));
-    const Idx R = find(AND(G, where(n, [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; })));
-    if (F.empty()) return {};
-    Col pt, wnr, nid, rpak;
-    Col visited;   // each packet id once, at its first source row
-    for (size_t sr : S) {
-        const double p = c.C12[sr];
-        if (std::find(visited.begin(), visited.end(), p) != visited.end()) continue;
-        visited.push_back(p);
-        Idx Fp, Rp;
-        for (size_t k : F)
-            if (c.C12[k] == p) Fp.push_back(k);
-        for (size_t k : R)
-            if (c.C12[k] == p) Rp.push_back(k);
-        if (Fp.empty() || Rp.empty()) continue;
-        // each forward from the latest reception at its node not later than the forward
-        std::vector<std::pair<size_t, size_t>> pairs;
-        for (size_t f : Fp) {
-            std::optional<size_t> latest;
-            for (size_t q : Rp)
-                if (c.C4[q] == c.C3[f] && c.C2[q] <= c.C2[f] && (!latest || c.C2[q] > c.C2[*latest])) latest = q;
-            if (latest) pairs.push_back({f, *latest});
-        }
-        for (auto [f, q] : pairs) {
-            pt.push_back(c.C2[f] - c.C2[q]);
-            if (par == 0) { wnr.push_back(c.C3[f]); nid.push_back(p); }
-            if (par == 1) nid.push_back(c.C2[q]);
-            if (par == 2) nid.push_back(c.C2[f]);
-            if (par == 3) { rpak.push_back(c.C6[f]); wnr.push_back(-1); nid.push_back(-1); }
-        }
-    }
-    Idx keep;
-    for (size_t k = 0; k < pt.size(); ++k)
-        if (pt[k] >= 0) keep.push_back(k);
+    const RowList F = networkForwards(s, o, sc, [](size_t) { return true; });
+    const RowList R = rowsOf(zk::typstart(s, o, Mode::M0, sc), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; });
+    const reference::Samples p =
+        reference::networkProcessing(traceOf(s), rowsOf(zk::typstart(s, o, Mode::M3, sc)), F, R);
     NetProcResult r;
-    r.pt = cut(pt, keep);
-    r.nid = cut(nid, keep);
-    if (!wnr.empty()) r.wnr = cut(wnr, keep);
-    if (!rpak.empty()) r.rpak = cut(rpak, keep);
-    if (par == 1 || par == 2) stableSortBy(r.nid, r.pt);
+    r.pt = p.values;
+    if (par == 0) {
+        r.wnr = p.node;
+        r.nid = p.id;
+    }
+    if (par == 1 || par == 2) {
+        const Col& key = par == 1 ? p.receiveTime : p.forwardTime;
+        const std::vector<size_t> order = stableOrder(key);
+        r.pt = take(p.values, order);
+        r.nid = take(key, order);
+    }
+    if (par == 3) {
+        r.rpak = p.size;
+        r.wnr = r.nid = Col(p.values.size(), -1);
+    }
     return r;
 }
 
 RttResult netrtt(SharedState& s, const SelectOptions& o, int par) {
     s.RTT = 1;
-    return rttSteps(s, o, par, Scope::Network, true);
+    return rtts(s, o, par, Scope::Network, true);
 }
 
 RttResult wezrtt(SharedState& s, const SelectOptions& o, int par) {
     s.RTT = 1;
-    if (!(s.check(2) == 1 && aktOf(s) != stOf(s))) return {};
-    return rttSteps(s, o, par, Scope::Node, false);
+    if (!pairOn(s)) return {};
+    return rtts(s, o, par, Scope::Node, false);
 }
 
-std::vector<double> usunpowt(std::vector<double> x) {
-    const size_t l = x.size();
-    if (l == 0) return {};
-    for (size_t k = 1; k <= l; ++k) {
-        const double v = x[k - 1];
-        Col next{v};
-        for (double e : x)
-            if (e != v) next.push_back(e);
-        x = next;
-        if (k == x.size()) break;
-    }
-    return x;
-}
+std::vector<double> usunpowt(std::vector<double> x) { return reference::distinct(std::move(x)); }
 
 std::vector<std::array<double, 2>> dystemp(const std::vector<double>& x) {
-    Col V = usunpowt(x);
-    std::sort(V.begin(), V.end());
-    const double n = static_cast<double>(x.size());
-    std::vector<std::array<double, 2>> fe;
-    double F = 0;
-    for (double v : V) {
-        double cnt = 0;
-        for (double e : x) cnt += e == v;
-        F += cnt / n;
-        fe.push_back({v, F});
-    }
-    return fe;
+    const reference::Points p = reference::distribution(x);
+    std::vector<std::array<double, 2>> out;
+    for (size_t k = 0; k < p.x.size(); ++k) out.push_back({p.x[k], p.y[k]});
+    return out;
 }
 
 } // namespace oracle

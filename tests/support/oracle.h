@@ -1,7 +1,8 @@
 #pragma once
-// A deliberately slow, literal transcription of each measure's steps, chunked loops and all,
-// for differential tests against the real measures. Row sets come from the real row
-// selection; everything after it is done the long way: whole-list comparisons per entry.
+// The program's measures computed by the reference model (tests/support/reference) on the
+// rows of a state, for differential tests against the real measures. Row sets come from the
+// real row selection (checked on its own against `typstart` below); the pairing, the result
+// modes and the orders are the reference model's, handed back in the program's result types.
 #include "core/delay.h"
 #include "core/hops.h"
 #include "core/proc.h"
@@ -23,9 +24,7 @@ zk::RttResult wezrtt(zk::SharedState& s, const zk::SelectOptions& o, int par);
 std::vector<double> usunpowt(std::vector<double> x);
 std::vector<std::array<double, 2>> dystemp(const std::vector<double>& x);
 
-} // namespace oracle
-
-namespace oracle {
 // The row selection step by step, each step a comparison of whole columns.
 zk::Mask typstart(zk::SharedState& s, const zk::SelectOptions& o, zk::Mode mode, zk::Scope scope);
+
 } // namespace oracle

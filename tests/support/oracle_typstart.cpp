@@ -66,7 +66,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     if (!s.NET) s.NET = 0;
     // 2
     if (scope == Scope::Node && s.AKTWEZ && s.STARTWEZ && *s.AKTWEZ == *s.STARTWEZ &&
-        (text || (mode != Mode::M0 && mode != Mode::M3 && mode != Mode::M6)) && s.check(2) == 1 &&
+        (text || (mode != Mode::M0 && mode != Mode::M3 && mode != Mode::M6)) && s.CHECK.on(Switch::StartNodeFilter) &&
         *s.CZY3D == 0 && *s.NET == 0)
         return result(Col(l, 0));
     // 3
@@ -74,7 +74,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const bool rtt0 = is(s.RTT, 0) || !s.RTT, rtt1 = is(s.RTT, 1);
     const bool sentAck = mode == Mode::Sent || mode == Mode::Ack;
     // 4 (and, while RTT is 1, the modes other than "sent" and "ack")
-    if (s.check(1) == 1 && (rtt0 || (rtt1 && !sentAck))) {
+    if (s.CHECK.on(Switch::PacketTypeFilter) && (rtt0 || (rtt1 && !sentAck))) {
         Col T(l, 0);
         for (const std::string& name : s.PAKIETY)
             if (!contains(s.pole, "-" + name)) T = T | typeRows(c, name);
@@ -89,7 +89,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
             w = Col(l, 0);
     }
     // 6
-    if (s.check(7) == 1) {
+    if (s.CHECK.on(Switch::PacketSizeFilter)) {
         Col S(l, 0);
         const auto items = split(s.rozpak, '|');
         for (double size : s.PAKROZ) {
@@ -118,7 +118,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     // 11: the mode's rules
     const Col F = w;
     const double akt = num(s.AKTWEZ), st = num(s.STARTWEZ);
-    const bool turbo = delay == 1 && s.check(8) == 1;
+    const bool turbo = delay == 1 && s.CHECK.on(Switch::Turbo);
     const Col Ls = levelRows(c, popupLevel(s, o.stracelevel));
     auto ev = [&](char e) { return where(l, [&](size_t k) { return c.C1[k] == e; }); };
     auto col = [&](auto f) { return where(l, f); };
@@ -163,7 +163,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     }
     if (mode != Mode::M1 && mode != Mode::M15) {
         if (wireless && mode == Mode::Pakf) w = w & col([&](size_t k) { return c.C7[k] != -2; });
-        if (s.check(2) == 1) {
+        if (s.CHECK.on(Switch::StartNodeFilter)) {
             if (mode == Mode::Pakr) {
                 if (wireless && is(s.MAC, 0)) {
                     const Col dup = col([&](size_t k) {

@@ -10,10 +10,30 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
+namespace zk {
+// How a test failure shows the option switches: their eight values, or "unset".
+inline void PrintTo(const Switches& c, std::ostream* out) {
+    if (!c.isSet()) {
+        *out << "unset";
+        return;
+    }
+    for (size_t k = 0; k < Switches::kCount; ++k) *out << (k ? " " : "") << c[static_cast<Switch>(k)];
+}
+} // namespace zk
+
 namespace zktest {
+
+// The option switches with the ones named on and every other off.
+inline zk::Switches switchesOn(std::initializer_list<zk::Switch> on) {
+    zk::Switches c;
+    c.setAllOff();
+    for (zk::Switch w : on) c.set(w, 1);
+    return c;
+}
 
 // One trace event. Wired rows use c8 (flow id or mark) and no level; wireless rows use c7
 // (next hop or mark) and a level.
@@ -59,10 +79,12 @@ inline void appendEvent(zk::TraceColumns& c, int format, const Ev& r) {
     }
 }
 
-// A trace in wired (format 1) or wireless (format 2) layout, with the lists and options a
-// load leaves: every type and size selected, filters off, PODZIAL 2500.
+// A trace in wired (format 1) or wireless (format 2) layout, loaded into the start-up state
+// with the lists and options a load leaves: every type and size selected, filters off,
+// PODZIAL 2500.
 inline zk::SharedState makeState(int format, const std::vector<Ev>& rows) {
     zk::SharedState s;
+    zk::setInitialState(s);
     zk::TraceColumns& c = s.cols;
     for (const Ev& r : rows) appendEvent(c, format, r);
     s.PAKIETY = c.types;
@@ -95,11 +117,6 @@ inline zk::SharedState makeState(int format, const std::vector<Ev>& rows) {
     s.STARTWEZ = 0;
     s.TSTART = -1;
     s.TEND = -1;
-    s.CHECK.assign(8, 0);
-    s.DELAY = 0;
-    s.RTT = 0;
-    s.DCONLY = 0;
-    s.CZY3D = 0;
     s.NET = 0;
     s.PODZIAL = 2500;
     return s;
@@ -150,11 +167,15 @@ struct Windows {
     }
 };
 
-// A shared state of its own with the three windows attached: empty, or holding a trace.
+// A shared state of its own with the three windows attached: the start-up state without a
+// trace, or holding a trace.
 struct World : Windows {
     zk::SharedState s;
 
-    World() { attach(s); }
+    World() {
+        zk::setInitialState(s);
+        attach(s);
+    }
     World(int format, const std::vector<Ev>& rows) : s(makeState(format, rows)) { attach(s); }
 };
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zkfuzz::writeInput("ip.tr.ip", zkfuzz::asText(data, size));
     zk::SharedState s = zkfuzz::freshState();
     try {
-        (void)zk::zamienIp(s, trace);
+        (void)zk::zamien_ip(s, trace);
     } catch (const zk::Error&) {
     }
     return 0;

@@ -1,11 +1,11 @@
 // The configuration file.
-#include "app/konfig.h"
+#include "app/config.h"
 #include "tests/fuzz/support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zkfuzz::quietConsole();
     const std::string path = zkfuzz::writeInput("zelkorn.cfg", zkfuzz::asText(data, size));
     zk::SharedState s = zkfuzz::freshState();
-    zk::konfig(path, s);
+    zk::readConfig(path, s);
     return 0;
 }

@@ -2,6 +2,6 @@
 #include "convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    zkfuzz::convertAndRead(data, size, {zk::TraceKind::mixed12, zk::TraceKind::mixed13});
+    zkfuzz::convertAndRead(data, size, {zk::TraceFormat::mixedOld, zk::TraceFormat::mixedNew});
     return 0;
 }

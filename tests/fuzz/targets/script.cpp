@@ -1,6 +1,6 @@
 // The script reader and its options: a script file run by the engine against windows
 // without widgets that hold every menu item of the catalogue, whose commands do nothing.
-#include "app/script/skrypt.h"
+#include "app/script/engine.h"
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.rozpak = "-40|-512|-1000";
     s.TRACELEVEL = {"AGT", "RTR", "MAC"};
     s.PLIKSKRYPT = zkfuzz::writeInput("run.zks", zkfuzz::asText(data, size));
-    (void)script::skrypt(s, w->main, w->reg);
+    (void)script::runScript(s, w->main, w->reg);
     return 0;
 }

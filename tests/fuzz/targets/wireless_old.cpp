@@ -2,6 +2,6 @@
 #include "convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    zkfuzz::convertAndRead(data, size, {zk::TraceKind::oldWireless});
+    zkfuzz::convertAndRead(data, size, {zk::TraceFormat::oldWireless});
     return 0;
 }

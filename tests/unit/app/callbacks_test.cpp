@@ -29,13 +29,8 @@ protected:
     void SetUp() override {
         shared() = SharedState{};
         SharedState& s = shared();
-        s.CHECK.assign(8, 0);
-        s.CZY3D = 0;
-        s.LICZBAWYK = 0;
-        s.SELSIZE = 0;
+        setInitialState(s);
         s.NUMDELINT = 10;
-        s.WYKRESY = {""};
-        s.WYKRESTAG = {""};
         attach(s);
         Registry& r = registry();
         r.clear();
@@ -147,11 +142,11 @@ TEST_F(Callbacks, NodeChangesRedrawOnlyWithoutA3DGraph) {
     // the start node refreshes the panels only with the start-node filter on
     EXPECT_EQ(type("startwez", "startwez_Callback", "2"), Log{});
     EXPECT_EQ(s.STARTWEZ, 2);
-    s.CHECK[1] = 1;
+    s.CHECK.set(Switch::StartNodeFilter, 1);
     EXPECT_EQ(type("startwez", "startwez_Callback", "3"), (Log{"check_info 0"}));
     s.CZY3D = 0;
     EXPECT_EQ(names(type("startwez", "startwez_Callback", "4")), (Log{"check_info 0", "odrysuj"}));
-    s.CHECK[1] = 0;
+    s.CHECK.set(Switch::StartNodeFilter, 0);
     EXPECT_EQ(names(type("startwez", "startwez_Callback", "1")), (Log{"odrysuj"}));
     // no trace: no node count, every node refused
     s.LNOD.reset();
@@ -161,14 +156,15 @@ TEST_F(Callbacks, NodeChangesRedrawOnlyWithoutA3DGraph) {
 
 TEST_F(Callbacks, CheckBoxesToggleTheirElementAndRefreshEverything) {
     SharedState& s = shared();
-    for (auto [cb, k] : {std::pair{"pakcheck_Callback", 1}, std::pair{"psizetxt_Callback", 7}}) {
+    for (auto [cb, w] : {std::pair{"pakcheck_Callback", Switch::PacketTypeFilter},
+                         std::pair{"psizetxt_Callback", Switch::PacketSizeFilter}}) {
         EXPECT_EQ(names(mainCb(cb, "pakcheck")), kAll) << cb;
-        EXPECT_EQ(s.check(k), 1) << cb;
+        EXPECT_EQ(s.CHECK[w], 1) << cb;
         mainCb(cb, "pakcheck");
-        EXPECT_EQ(s.check(k), 0) << cb;
-        s.CHECK[k - 1] = 2;  // a value other than 0 and 1 stays
+        EXPECT_EQ(s.CHECK[w], 0) << cb;
+        s.CHECK.set(w, 2);  // a value other than 0 and 1 stays
         mainCb(cb, "pakcheck");
-        EXPECT_EQ(s.check(k), 2) << cb;
+        EXPECT_EQ(s.CHECK[w], 2) << cb;
     }
 }
 
@@ -176,16 +172,16 @@ TEST_F(Callbacks, StartNodeFilterClearsDirectConnectionWhenSwitchedOff) {
     SharedState& s = shared();
     main["directcon"].setChecked(true);
     EXPECT_EQ(names(mainCb("startcheck_Callback", "startcheck")), (Log{"check_info 0", "odrysuj"}));
-    EXPECT_EQ(s.check(2), 1);
+    EXPECT_EQ(s.CHECK[Switch::StartNodeFilter], 1);
     EXPECT_TRUE(main["directcon"].checked());
     s.CZY3D = 1;
     EXPECT_EQ(mainCb("startcheck_Callback", "startcheck"), (Log{"check_info 0"}));
-    EXPECT_EQ(s.check(2), 0);
+    EXPECT_EQ(s.CHECK[Switch::StartNodeFilter], 0);
     EXPECT_FALSE(main["directcon"].checked());
     // direct connection cannot be toggled while the filter is off
     EXPECT_EQ(mainCb("directcon", "directcon"), Log{});
     EXPECT_FALSE(main["directcon"].checked());
-    s.CHECK[1] = 1;
+    s.CHECK.set(Switch::StartNodeFilter, 1);
     EXPECT_EQ(names(mainCb("directcon", "directcon")), (Log{"check_info 0", "odrysuj"}));
     EXPECT_TRUE(main["directcon"].checked());
 }
@@ -198,13 +194,14 @@ TEST_F(Callbacks, MenuMarksToggleAndMirrorTheirCheckElement) {
         mainCb(item, item);
         EXPECT_FALSE(main[item].checked());
     }
-    for (auto [cb, item, k] : {std::tuple{"liczpakietraz", "liczpakietraz", 6}, std::tuple{"turbo_Callback", "turbo", 8}}) {
+    for (auto [cb, item, w] : {std::tuple{"liczpakietraz", "liczpakietraz", Switch::CountOnce},
+                               std::tuple{"turbo_Callback", "turbo", Switch::Turbo}}) {
         EXPECT_EQ(names(mainCb(cb, item)), kAll);
         EXPECT_TRUE(main[item].checked());
-        EXPECT_EQ(s.check(k), 1);
+        EXPECT_EQ(s.CHECK[w], 1);
         mainCb(cb, item);
         EXPECT_FALSE(main[item].checked());
-        EXPECT_EQ(s.check(k), 0);
+        EXPECT_EQ(s.CHECK[w], 0);
     }
     for (const char* p : {"stracelevel", "dtracelevel", "sentpkt", "ackpkt"})
         EXPECT_EQ(names(mainCb(std::string(p) + "_Callback", p)), kAll) << p;
@@ -219,7 +216,7 @@ TEST_F(Callbacks, ListClicksFlipOnlyTheClickedItem) {
     EXPECT_EQ(mainCb("psize_Callback", "psize"), Log{});  // size filter off: no refresh
     EXPECT_EQ(s.rozpak, "+40|-400|-1040");
     EXPECT_EQ(main["psize"].string(), s.rozpak);
-    s.CHECK[6] = 1;
+    s.CHECK.set(Switch::PacketSizeFilter, 1);
     EXPECT_EQ(names(mainCb("psize_Callback", "psize")), kAll);
     EXPECT_EQ(s.rozpak, "-40|-400|-1040");
 
@@ -229,7 +226,7 @@ TEST_F(Callbacks, ListClicksFlipOnlyTheClickedItem) {
     main["listapak"].setValue(2);
     EXPECT_EQ(mainCb("listapak_Callback", "listapak"), Log{});
     EXPECT_EQ(s.pole, "+tcp            |-ack            ");
-    s.CHECK[0] = 1;
+    s.CHECK.set(Switch::PacketTypeFilter, 1);
     EXPECT_EQ(names(mainCb("listapak_Callback", "listapak")), kAll);
     EXPECT_EQ(s.pole, "+tcp            |+ack            ");
 }
@@ -487,17 +484,17 @@ TEST_F(Callbacks, FlagItemsDecideByTheirCheckElement) {
     graph["nwykresy"].setChecked(true);  // a script set CHECK to zeros, the mark still on
     EXPECT_EQ(graphCb("nwykresy"), Log{"hold on"});
     EXPECT_TRUE(graph["nwykresy"].checked());
-    EXPECT_EQ(s.check(3), 1);
+    EXPECT_EQ(s.CHECK[Switch::SeveralGraphs], 1);
     EXPECT_EQ(graphCb("nwykresy"), Log{"hold off"});
     EXPECT_FALSE(graph["nwykresy"].checked());
-    EXPECT_EQ(s.check(3), 0);
+    EXPECT_EQ(s.CHECK[Switch::SeveralGraphs], 0);
     EXPECT_EQ(graphCb("autozmwyk"), Log{});
-    EXPECT_EQ(s.check(4), 1);
+    EXPECT_EQ(s.CHECK[Switch::AutoRedraw], 1);
     EXPECT_TRUE(graph["autozmwyk"].checked());
     EXPECT_EQ(statsCb("autozminf"), Log{});  // the panels are not refreshed now
-    EXPECT_EQ(s.check(5), 1);
+    EXPECT_EQ(s.CHECK[Switch::AutoInfoRefresh], 1);
     EXPECT_TRUE(stats["autozminf"].checked());
-    s.CHECK[4] = 3;  // any other value changes nothing
+    s.CHECK.set(Switch::AutoInfoRefresh, 3);  // any other value changes nothing
     statsCb("autozminf");
     EXPECT_TRUE(stats["autozminf"].checked());
 }
@@ -592,5 +589,5 @@ TEST_F(Callbacks, MainDispatcherReportsAFailedCallbackWithBadOptionAndTheErrorTe
     EXPECT_EQ(out, "ERROR: Bad option!\nredraw failed\nERROR: Bad option!\nUndefined function 'no_such_callback'.\n");
     // the state stays as the failed callback left it
     EXPECT_TRUE(main["turbo"].checked());
-    EXPECT_EQ(shared().check(8), 1);
+    EXPECT_EQ(shared().CHECK[Switch::Turbo], 1);
 }

@@ -8,7 +8,7 @@
 #include "load/trace.h"
 #include "platform/controls.h"
 
-#include "tests/e2e/counts_reference.h"
+#include "tests/support/reference/counts.h"
 #include "tests/support/run.h"
 #include "tests/support/world.h"
 #include "tests/unit/graphs/fake_graph.h"
@@ -22,7 +22,7 @@ namespace {
 
 // The trace converted, read and derived as the loader does, in the shared test world.
 struct Loaded : zktest::World {
-    explicit Loaded(const std::string& path, TraceKind kind) {
+    explicit Loaded(const std::string& path, TraceFormat kind) {
         zktest::addSelectionOptions(main);
         zktest::selectFirstEntries(main);
         const std::string records = convertFile(path, kind, {});
@@ -32,42 +32,40 @@ struct Loaded : zktest::World {
         t.TRACEFORMAT = 2;
         licz_stale(t);
         commitTrace(s, std::move(t));
-        s.CHECK.assign(8, 0);
-        s.CZY3D = 0;
         s.AKTWEZ = 0;
         s.STARTWEZ = 0;
     }
 };
 
-counts_ref::Kind kindOf(Event e) {
+reference::Kind kindOf(Event e) {
     switch (e) {
-    case Event::Received: return counts_ref::Kind::Received;
-    case Event::Sent: return counts_ref::Kind::Sent;
-    case Event::Forwarded: return counts_ref::Kind::Forwarded;
-    case Event::Generated: return counts_ref::Kind::Generated;
-    case Event::Dropped: return counts_ref::Kind::Dropped;
+    case Event::Received: return reference::Kind::Received;
+    case Event::Sent: return reference::Kind::Sent;
+    case Event::Forwarded: return reference::Kind::Forwarded;
+    case Event::Generated: return reference::Kind::Generated;
+    case Event::Dropped: return reference::Kind::Dropped;
     }
-    return counts_ref::Kind::Received;
+    return reference::Kind::Received;
 }
 
-counts_ref::Value valueOf(Value2D v) {
+reference::Value valueOf(Value2D v) {
     switch (v) {
-    case Value2D::Count: return counts_ref::Value::Count;
-    case Value2D::Bytes: return counts_ref::Value::Bytes;
-    case Value2D::Seq: return counts_ref::Value::Seq;
-    case Value2D::Id: return counts_ref::Value::Id;
-    case Value2D::Jitter: return counts_ref::Value::Jitter;
+    case Value2D::Count: return reference::Value::Count;
+    case Value2D::Bytes: return reference::Value::Bytes;
+    case Value2D::Seq: return reference::Value::Seq;
+    case Value2D::Id: return reference::Value::Id;
+    case Value2D::Jitter: return reference::Value::Jitter;
     }
-    return counts_ref::Value::Count;
+    return reference::Value::Count;
 }
 
-counts_ref::Pair pairOf(PairKind k) {
-    return static_cast<counts_ref::Pair>(static_cast<int>(k));
+reference::Pair pairOf(PairKind k) {
+    return static_cast<reference::Pair>(static_cast<int>(k));
 }
 
 struct Fixture {
     const char* file;
-    TraceKind kind;
+    TraceFormat kind;
 };
 
 class CountsWirelessTrace : public ::testing::TestWithParam<Fixture> {};
@@ -78,7 +76,7 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
     const std::string path = zktest::fixture(GetParam().file);
     Loaded t(path, GetParam().kind);
     bool mac = false;
-    const auto rows = counts_ref::readWireless(path, GetParam().kind == TraceKind::newWireless, mac);
+    const auto rows = reference::readWireless(path, GetParam().kind == TraceFormat::newWireless, mac);
     ASSERT_EQ(rows.size(), t.s.cols.rows());
     ASSERT_EQ(mac, val(t.s.MAC) == 1);
     CoreOnState core(t.s);
@@ -92,7 +90,7 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
             t.s.AKTWEZ = n;
             FakeGraph g(t.s);
             runCountCommand(t.s, g, core, c, CommandCall{});
-            const auto want = counts_ref::wirelessSeries(rows, mac, kindOf(c.event), c.scope == Scope::Node ? n : -1,
+            const auto want = reference::wirelessSeries(rows, mac, kindOf(c.event), c.scope == Scope::Node ? n : -1,
                                                          valueOf(c.value));
             ++graphs;
             if (want.x.empty()) {
@@ -113,7 +111,7 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
         SCOPED_TRACE(c.tag);
         FakeGraph g(t.s);
         runPairCommand(t.s, g, core, c, CommandCall{});
-        const auto want = counts_ref::wirelessPairs(rows, mac, pairOf(c.kind), c.bytes);
+        const auto want = reference::wirelessPairs(rows, mac, pairOf(c.kind), c.bytes);
         const Matrix& m = g.saved.cells;
         ASSERT_EQ(m.n, static_cast<size_t>(lnod));
         for (size_t r = 0; r < m.n; ++r)
@@ -125,9 +123,9 @@ TEST_P(CountsWirelessTrace, EveryCommandAgainstTheTraceLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, CountsWirelessTrace,
-                         ::testing::Values(Fixture{"wireless/aodv_old.tr", TraceKind::oldWireless},
-                                           Fixture{"wireless/dsdv_new.tr", TraceKind::newWireless},
-                                           Fixture{"wireless/aodv_new_mac.tr", TraceKind::newWireless}),
+                         ::testing::Values(Fixture{"wireless/aodv_old.tr", TraceFormat::oldWireless},
+                                           Fixture{"wireless/dsdv_new.tr", TraceFormat::newWireless},
+                                           Fixture{"wireless/aodv_new_mac.tr", TraceFormat::newWireless}),
                          [](const auto& info) {
                              std::string n = info.param.file;
                              n = n.substr(n.find('/') + 1);

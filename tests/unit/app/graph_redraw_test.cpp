@@ -23,8 +23,8 @@ TEST_F(ProgramWindows, SeveralGraphsRedrawnAfterMainWindowChanges) {
     ASSERT_GT(s().cols.rows(), 0u);
     EXPECT_EQ(trigger(graphs(), "nwykresy"), "");
     EXPECT_EQ(trigger(graphs(), "autozmwyk"), "");
-    EXPECT_EQ(s().check(3), 1);
-    EXPECT_EQ(s().check(4), 1);
+    EXPECT_EQ(s().CHECK[Switch::SeveralGraphs], 1);
+    EXPECT_EQ(s().CHECK[Switch::AutoRedraw], 1);
 
     for (const char* g : {"suma_pak_odb", "suma_pak_wys_net", "suma_bajt_odrz_net"}) EXPECT_EQ(trigger(graphs(), g), "") << g;
     const std::vector<std::string> tags = {"suma_pak_odb", "suma_pak_wys_net", "suma_bajt_odrz_net"};

@@ -181,13 +181,13 @@ TEST_F(GraphWindow, ALoadClearsTheDrawingAreaThroughCla) {
     write("trace.tr-a X_time.zkn", GraphData::points({0, 1}, {1, 2}));
     triggerWith("laduj_wyk", "trace.tr-a X_time.zkn");
     view()->setXLabel("time");
-    shared().CHECK[2] = 1;
+    shared().CHECK.set(Switch::SeveralGraphs, 1);
     registry().call("cla", Args{&g()}, 0);
     EXPECT_EQ(view()->plot()->plottableCount(), 0);
     EXPECT_EQ(view()->xLabel(), "");
     EXPECT_TRUE(view()->hold());
     EXPECT_TRUE(view()->zoom());
-    shared().CHECK[2] = 0;
+    shared().CHECK.set(Switch::SeveralGraphs, 0);
     registry().call("cla", Args{&g()}, 0);
     EXPECT_FALSE(view()->hold());
 }
@@ -306,7 +306,7 @@ TEST_F(GraphWindow, DISABLED_Screenshots) {
     const char* out = std::getenv("ZK_SCREENSHOTS");
     ASSERT_NE(out, nullptr);
     SharedState& s = shared();
-    s.CHECK[2] = 1;
+    s.CHECK.set(Switch::SeveralGraphs, 1);
     trigger("markgraph");
     trigger("addmajorgrid");
     std::vector<double> t, a, b;

@@ -77,7 +77,7 @@ TEST(InfoWindows, MenuItemsFilesAndRefreshOnARealTrace) {
     EXPECT_EQ(trigger(stats, "wezinfo"), "");
     EXPECT_EQ(stats["aktlpakd"].string(), "0");
     EXPECT_EQ(trigger(stats, "autozminf"), "");
-    EXPECT_EQ(s.check(5), 1);
+    EXPECT_EQ(s.CHECK[Switch::AutoInfoRefresh], 1);
     auto* node = qobject_cast<QLineEdit*>(main["aktwez"].object());
     ASSERT_NE(node, nullptr);
     node->setText("2");

@@ -24,13 +24,9 @@ SharedState ns2Trace() {
     t.TRACEFORMAT = 1;
     licz_stale(t);
     SharedState s;
+    setInitialState(s);
     commitTrace(s, std::move(t));
-    s.CHECK.assign(8, 0);
     s.NET = 1;
-    s.CZY3D = 0;
-    s.DELAY = 0;
-    s.RTT = 0;
-    s.DCONLY = 0;
     s.AKTWEZ = 2;
     s.STARTWEZ = 3;
     return s;
@@ -101,19 +97,17 @@ TEST(Ns2Trace, EveryPacketCrossesOneIntermediateNode) {
 // the receptions at their own node, as the literal oracle does it; the network panel's
 // reduction gives the same count, sum and extremes.
 TEST(Ns2Trace, ProcessingTimesOfSharedIdsMatchTheOracle) {
-    const std::string records = convertFile(std::string(ZK_FIXTURES) + "/wireless/aodv_new_mac.tr", TraceKind::newWireless, {});
+    const std::string records = convertFile(std::string(ZK_FIXTURES) + "/wireless/aodv_new_mac.tr", TraceFormat::newWireless, {});
     LoadedTrace t;
     t.cols = parseOwnRecords(records.data(), records.data() + records.size());
     t.MAC = deriveWireless(t.cols);
     t.TRACEFORMAT = 2;
     licz_stale(t);
     SharedState base;
+    setInitialState(base);
     commitTrace(base, std::move(t));
     base.TRACELEVEL = {"AGT", "RTR", "MAC"};
-    base.CHECK.assign(8, 0);
     base.NET = 1;
-    base.CZY3D = 0;
-    base.DCONLY = 0;
     size_t netSamples = 0, nodeSamples = 0;
     for (double level : {1.0, 2.0, 3.0})
         for (int node : {0, 1, 5, 11}) {

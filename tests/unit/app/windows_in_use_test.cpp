@@ -7,7 +7,7 @@ namespace zktest {
 TEST_F(ProgramWindows, InformationPanelsFollowMainWindowOptions) {
     open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
     EXPECT_EQ(trigger(stats(), "autozminf"), "");
-    EXPECT_EQ(s().check(5), 1);
+    EXPECT_EQ(s().CHECK[Switch::AutoInfoRefresh], 1);
     for (const char* p : {"wezinfo", "syminfo", "hopnr", "proc"}) {
         EXPECT_EQ(trigger(stats(), p), "") << p;
         EXPECT_TRUE(stats()[p].checked()) << p;

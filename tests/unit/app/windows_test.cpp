@@ -6,6 +6,7 @@
 #include "state/state.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/stand_ins.h"
+#include "tests/support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(Windows, StartOpensTheThreeWindowsAndWiresTheirControls) {
     ASSERT_TRUE(s.fig && s.gfig && s.sfig);
     ASSERT_TRUE(s.fhandles && s.ghandles && s.shandles);
     EXPECT_EQ(handlesOf(s.fig), s.fhandles);
-    EXPECT_EQ(s.CHECK, std::vector<double>(8, 0));
+    EXPECT_EQ(s.CHECK, zktest::switchesOn({}));
     EXPECT_EQ(s.NUMDELINT, 10);
     EXPECT_EQ(s.LICZBAWYK, 0);
     EXPECT_EQ(s.KOLORY, "bmcrgky");
@@ -54,15 +55,15 @@ TEST(Windows, StartOpensTheThreeWindowsAndWiresTheirControls) {
     auto* turbo = qobject_cast<QAction*>((*s.fhandles)["turbo"].object());
     turbo->trigger();
     EXPECT_TRUE(turbo->isChecked());
-    EXPECT_EQ(s.check(8), 1);
+    EXPECT_EQ(s.CHECK[Switch::Turbo], 1);
     EXPECT_EQ(scopes, std::vector<double>{2});
     // the start-node filter's check box
     (*s.fhandles)["startcheck"].object()->setProperty("checked", true);
     QMetaObject::invokeMethod((*s.fhandles)["startcheck"].object(), "click");
-    EXPECT_EQ(s.check(2), 1);
+    EXPECT_EQ(s.CHECK[Switch::StartNodeFilter], 1);
     // a graph-window flag item
     qobject_cast<QAction*>((*s.ghandles)["nwykresy"].object())->trigger();
-    EXPECT_EQ(s.check(3), 1);
+    EXPECT_EQ(s.CHECK[Switch::SeveralGraphs], 1);
     EXPECT_TRUE((*s.ghandles)["nwykresy"].checked());
 
     // the graph and statistics windows refuse to close; the main window's close ends all three

@@ -79,12 +79,12 @@ TEST(Delays, ReceptionAtTimeZeroAndTheChunkLayout) {
 TEST(Delays, NoSendOrNoReception) {
     SharedState s = wired({rcv(1, 0, 1, 0, 1, 1)});
     for (double turbo : {0.0, 1.0}) {
-        s.CHECK[7] = turbo;
+        s.CHECK.set(Switch::Turbo, turbo);
         EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(s, {}, 1).opoz.empty()); }), "");
     }
     SharedState t = wired({deq(1, 0, 1, 0, 1, 1), rcv(1, 0, 2, 0, 1, 1)});
     EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(t, {}, 0).opoz.empty()); }), "");
-    t.CHECK[7] = 1;
+    t.CHECK.set(Switch::Turbo, 1);
     EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(t, {}, 0).opoz.empty()); }), "Cannot calculate in turbo mode!\n");
 }
 
@@ -94,7 +94,7 @@ TEST(Delays, TurboPairsByIdOffsetOrPosition) {
         deq(1.0, 0, 1, 0, 1, 10), deq(1.1, 0, 1, 0, 1, 11), deq(1.2, 0, 1, 0, 1, 12),
         rcv(1.5, 0, 1, 0, 1, 12), rcv(1.3, 0, 1, 0, 1, 10), rcv(1.6, 0, 1, 0, 1, 10), rcv(1.1, 0, 1, 0, 1, 11),
     });
-    s.CHECK[7] = 1;
+    s.CHECK.set(Switch::Turbo, 1);
     const DelayResult d = netdel(s, {}, 1);
     EXPECT_EQ(d.id, (D{10, 10, 11, 12}));            // ascending id, equal ids in trace order
     EXPECT_EQ(d.rtime, (D{1.3, 1.6, 1.1, 1.5}));
@@ -102,14 +102,14 @@ TEST(Delays, TurboPairsByIdOffsetOrPosition) {
     EXPECT_EQ(d.opoz[2], 0.0);                        // every pair is kept
     // the largest offset equals the number of sends: pairs by position
     SharedState p = wired({deq(1.0, 0, 1, 0, 1, 10), deq(1.1, 0, 1, 0, 1, 11), rcv(1.5, 0, 1, 0, 1, 12)});
-    p.CHECK[7] = 1;
+    p.CHECK.set(Switch::Turbo, 1);
     EXPECT_EQ(netdel(p, {}, 0).id, (D{10}));
     // more receptions than sends in the positional pairing, and an id below the first send
     SharedState q = wired({deq(1.0, 0, 1, 0, 1, 10), rcv(1.5, 0, 1, 0, 1, 12), rcv(1.6, 0, 1, 0, 1, 13)});
-    q.CHECK[7] = 1;
+    q.CHECK.set(Switch::Turbo, 1);
     EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(q, {}, 0).opoz.empty()); }), "Cannot calculate in turbo mode!\n");
     SharedState b = wired({deq(1.0, 0, 1, 0, 1, 10), deq(1.1, 0, 1, 0, 1, 11), rcv(1.5, 0, 1, 0, 1, 9)});
-    b.CHECK[7] = 1;
+    b.CHECK.set(Switch::Turbo, 1);
     EXPECT_EQ(console([&] { EXPECT_TRUE(netdel(b, {}, 0).opoz.empty()); }), "Cannot calculate in turbo mode!\n");
 }
 
@@ -124,7 +124,7 @@ TEST(Delays, NodePair) {
     s.DELAY = 0;
     EXPECT_TRUE(wezdel(s, {}, 0).opoz.empty());   // start-node filter off
     EXPECT_EQ(s.DELAY, 1.0);
-    s.CHECK[1] = 1;
+    s.CHECK.set(Switch::StartNodeFilter, 1);
     const DelayResult e2e = wezdel(s, {}, 0);
     EXPECT_EQ(e2e.id, (D{1}));
     SelectOptions direct;
@@ -185,7 +185,7 @@ TEST(Hops, NetworkCountsIgnoreALeftOverNodePair) {
         {'r', 1.3, 1, 2, "cbr", 100, 2, 0, 0, 2, -1, 1, "AGT"},
     };
     SharedState s = makeState(2, rows);
-    s.CHECK[1] = 1;
+    s.CHECK.set(Switch::StartNodeFilter, 1);
     s.AKTWEZ = 1;
     s.STARTWEZ = 1;
     s.NET = 0;
@@ -354,7 +354,7 @@ TEST(ProcessingTimes, StartNodeRuleAndTheDcOnlyFlag) {
     SharedState s = wired({deq(0.9, 0, 1, 0, 2, 1), rcv(1.0, 0, 1, 0, 2, 1), deq(1.3, 1, 2, 0, 2, 1)});
     s.AKTWEZ = 1;
     s.STARTWEZ = 1;
-    s.CHECK[1] = 1;
+    s.CHECK.set(Switch::StartNodeFilter, 1);
     s.DCONLY = 7;
     for (int par = 0; par <= 3; ++par) EXPECT_TRUE(procwsp(s, {}, par).pt.empty());
     EXPECT_EQ(s.DCONLY, 7.0);                        // left alone by the empty rule
@@ -461,7 +461,7 @@ TEST(RoundTrips, NodePair) {
     s.RTT = 0;
     EXPECT_TRUE(wezrtt(s, rttOptions(), 0).rtt.empty());   // start-node filter off
     EXPECT_EQ(s.RTT, 1.0);
-    s.CHECK[1] = 1;
+    s.CHECK.set(Switch::StartNodeFilter, 1);
     const RttResult r = wezrtt(s, rttOptions(), 0);
     EXPECT_EQ(r.ids, (D{1}));
     EXPECT_EQ(r.idr, (D{2}));
@@ -479,7 +479,7 @@ TEST(RoundTrips, NodePairSkipsTransmissionsLostOnTheirFirstHop) {
     s.NET = 0;
     s.AKTWEZ = 0;
     s.STARTWEZ = 1;
-    s.CHECK[1] = 1;
+    s.CHECK.set(Switch::StartNodeFilter, 1);
     const RttResult pair = wezrtt(s, rttOptions(), 1);
     for (const RttResult* r : {&net, &pair}) {
         EXPECT_EQ(r->ids, (D{2}));

@@ -138,10 +138,10 @@ inline zk::SharedState randomState(Layout layout, int packets, std::mt19937& rng
     auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
     zk::SharedState s = makeState(layout == Layout::Wired ? 1 : 2, randomTrace(layout, packets, rng, reuse));
-    s.CHECK[0] = chance(0.3);
-    s.CHECK[1] = chance(0.6);
-    s.CHECK[6] = chance(0.3);
-    s.CHECK[7] = chance(0.3);
+    s.CHECK.set(zk::Switch::PacketTypeFilter, chance(0.3));
+    s.CHECK.set(zk::Switch::StartNodeFilter, chance(0.6));
+    s.CHECK.set(zk::Switch::PacketSizeFilter, chance(0.3));
+    s.CHECK.set(zk::Switch::Turbo, chance(0.3));
     for (const auto& t : s.PAKIETY)
         if (chance(0.25)) deselect(s.pole, t);
     for (double v : s.PAKROZ)

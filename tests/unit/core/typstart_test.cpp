@@ -86,7 +86,7 @@ TEST(Typstart, ModesByNumberAndText) {
 TEST(Typstart, EarlyExitOfNodePairMode) {
     for (Mode m : allModes) {
         Fixture f = wired();
-        f.s.CHECK[1] = 1;
+        f.s.CHECK.set(Switch::StartNodeFilter, 1);
         f.s.AKTWEZ = 1;
         f.s.STARTWEZ = 1;
         f.s.RTT = 0;
@@ -103,14 +103,14 @@ TEST(Typstart, EarlyExitOfNodePairMode) {
         EXPECT_FALSE(earlyExit(f.s, m));
         f.s.CZY3D = 0;
         EXPECT_FALSE(earlyExit(f.s, m, Scope::Network));
-        f.s.CHECK[1] = 0;
+        f.s.CHECK.set(Switch::StartNodeFilter, 0);
         EXPECT_FALSE(earlyExit(f.s, m));
     }
 }
 
 TEST(Typstart, UnsetFlagsBecomeZeroAndTheExitReadsNoControl) {
     Fixture f = wired();
-    f.s.CHECK[1] = 1;
+    f.s.CHECK.set(Switch::StartNodeFilter, 1);
     f.s.AKTWEZ = 2;
     f.s.STARTWEZ = 2;
     f.s.NET.reset();
@@ -147,7 +147,7 @@ TEST(Typstart, OptionsComeFromTheMainWindow) {
 
 TEST(Typstart, PacketTypeFilterMatchesByNamePrefix) {
     Fixture f = wired();
-    f.s.CHECK[0] = 1;
+    f.s.CHECK.set(Switch::PacketTypeFilter, 1);
     EXPECT_EQ(f.sel(Mode::M0).size(), 12u);
     deselect(f.s.pole, padRight("tcpack", 15));
     // tcp is selected, and tcpack rows begin with "tcp": they pass all the same
@@ -158,14 +158,14 @@ TEST(Typstart, PacketTypeFilterMatchesByNamePrefix) {
     deselect(f.s.pole, padRight("ack", 15));
     EXPECT_TRUE(f.sel(Mode::M0).empty());
     EXPECT_TRUE(f.sel(Mode::M6).empty());
-    f.s.CHECK[0] = 0;
+    f.s.CHECK.set(Switch::PacketTypeFilter, 0);
     EXPECT_EQ(f.sel(Mode::M0).size(), 12u);
 }
 
 TEST(Typstart, FifteenCharacterTypeNameIsComparedWhole) {
     std::vector<Ev> rows = {{'r', 1, 0, 1, "abcdefghijklmno"}, {'r', 1, 0, 1, "abcdefghijklmnp"}};
     Fixture f{makeState(1, rows), {}};
-    f.s.CHECK[0] = 1;
+    f.s.CHECK.set(Switch::PacketTypeFilter, 1);
     deselect(f.s.pole, "abcdefghijklmnp");
     EXPECT_EQ(f.sel(Mode::M0), (V{0}));
 }
@@ -173,7 +173,7 @@ TEST(Typstart, FifteenCharacterTypeNameIsComparedWhole) {
 TEST(Typstart, PacketSizeFilterComparesWholeSizes) {
     std::vector<Ev> rows = {{'r', 1, 0, 1, "cbr", 64}, {'r', 1, 0, 1, "cbr", 640}, {'r', 1, 0, 1, "cbr", 64}};
     Fixture f{makeState(1, rows), {}};
-    f.s.CHECK[6] = 1;
+    f.s.CHECK.set(Switch::PacketSizeFilter, 1);
     deselect(f.s.rozpak, "640");
     EXPECT_EQ(f.sel(Mode::M0), (V{0, 2}));
     deselect(f.s.rozpak, "64");
@@ -241,39 +241,39 @@ TEST(Typstart, RoundTripTypesComeFromThePopups) {
     Fixture f = wired();
     f.s.RTT = 1;
     f.s.NET = 2;   // no event rule: only the type shows
-    f.s.CHECK[0] = 1;
+    f.s.CHECK.set(Switch::PacketTypeFilter, 1);
     deselect(f.s.pole, padRight("tcp", 15));
     deselect(f.s.pole, padRight("ack", 15));
     f.o.sentpkt = 1;   // tcp (tcpack rows begin with tcp)
     f.o.ackpkt = 3;    // ack
     EXPECT_EQ(f.sel(Mode::Sent), (V{0, 1, 2, 3, 4, 5, 10, 11}));
     EXPECT_EQ(f.sel(Mode::Ack), (V{8, 9}));
-    f.s.CHECK[0] = 0;
+    f.s.CHECK.set(Switch::PacketTypeFilter, 0);
     EXPECT_EQ(f.sel(Mode::Ack), (V{8, 9}));
     f.o.ackpkt = 9;    // past the list: no type, no row
     EXPECT_TRUE(f.sel(Mode::Ack).empty());
     // while RTT is 1 another mode uses the list as while RTT is 0
-    f.s.CHECK[0] = 1;
+    f.s.CHECK.set(Switch::PacketTypeFilter, 1);
     EXPECT_EQ(f.sel(Mode::M0), (V{6, 7, 10, 11}));
-    f.s.CHECK[0] = 0;
+    f.s.CHECK.set(Switch::PacketTypeFilter, 0);
     EXPECT_EQ(f.sel(Mode::M0).size(), 12u);
 }
 
 TEST(Typstart, SourceSendRule) {
     Fixture f = wired();
     EXPECT_EQ(f.sel(Mode::M3), (V{1, 10}));    // row 6 bears the -2 mark, row 8 is at 1
-    f.s.CHECK[0] = 1;
+    f.s.CHECK.set(Switch::PacketTypeFilter, 1);
     deselect(f.s.pole, padRight("tcp", 15));
     deselect(f.s.pole, padRight("tcpack", 15));
     EXPECT_TRUE(f.sel(Mode::M3).empty());
     // turbo while DELAY is 1: the bare event rule
     f.s.DELAY = 1;
-    f.s.CHECK[7] = 1;
+    f.s.CHECK.set(Switch::Turbo, 1);
     f.o.timeint = true;
     f.s.TSTART = 100;
     f.s.TEND = 200;
     EXPECT_EQ(f.sel(Mode::M3), (V{1, 6, 10}));
-    f.s.CHECK[7] = 0;
+    f.s.CHECK.set(Switch::Turbo, 0);
     EXPECT_TRUE(f.sel(Mode::M3).empty());
 
     Fixture g = wireless();
@@ -282,7 +282,7 @@ TEST(Typstart, SourceSendRule) {
     g.o.stracelevel = 2;   // RTR
     EXPECT_EQ(g.sel(Mode::M3), (V{1}));
     g.s.DELAY = 1;
-    g.s.CHECK[7] = 1;
+    g.s.CHECK.set(Switch::Turbo, 1);
     g.o.stracelevel = 1;
     EXPECT_EQ(g.sel(Mode::M3), (V{0, 10}));
 }
@@ -305,7 +305,7 @@ TEST(Typstart, PairSendRule) {
         f.s.AKTWEZ = c.akt;
         f.s.STARTWEZ = c.st;
         f.s.DELAY = 1;
-        f.s.CHECK[7] = c.turbo ? 1 : 0;
+        f.s.CHECK.set(Switch::Turbo, c.turbo ? 1 : 0);
         EXPECT_EQ(f.sel(Mode::M4), c.want) << c.format << c.direct << c.turbo;
     }
 }
@@ -321,7 +321,7 @@ TEST(Typstart, RoundTripRulesByNet) {
     f.s.NET = 0;
     f.s.AKTWEZ = 0;
     f.s.STARTWEZ = 2;
-    f.s.CHECK[1] = 1;
+    f.s.CHECK.set(Switch::StartNodeFilter, 1);
     EXPECT_EQ(f.sel(Mode::Sent), (V{1}));
     EXPECT_EQ(f.sel(Mode::Ack), (V{9}));
     f.s.RTT = 0;   // outside round-trip times the modes add no rule
@@ -342,7 +342,7 @@ TEST(Typstart, RoundTripRulesByNet) {
     g.s.NET = 0;
     g.s.AKTWEZ = 2;
     g.s.STARTWEZ = 0;   // acknowledgements from 0 received at 2
-    g.s.CHECK[1] = 1;
+    g.s.CHECK.set(Switch::StartNodeFilter, 1);
     EXPECT_EQ(g.sel(Mode::Ack), (V{6}));
     g.s.NET = 2;
     EXPECT_EQ(g.sel(Mode::Sent).size(), 11u);
@@ -368,7 +368,7 @@ TEST(Typstart, StartNodeRules) {
     for (const Case& c : cases) {
         Fixture f = c.format == 1 ? wired() : wireless();
         if (c.format == 2) f.s.MAC = 0;   // no level rule in the way
-        f.s.CHECK[1] = 1;
+        f.s.CHECK.set(Switch::StartNodeFilter, 1);
         f.o.directcon = c.direct;
         f.s.DCONLY = c.dconly;
         f.s.AKTWEZ = c.akt;
@@ -385,7 +385,7 @@ TEST(Typstart, WiredDropRowsOfTheStartNode) {
         {'r', 1, 1, 3, "cbr", 100, 0, 0, 1, 4, -1, 2},
     };
     Fixture f{makeState(1, rows), {}};
-    f.s.CHECK[1] = 1;
+    f.s.CHECK.set(Switch::StartNodeFilter, 1);
     f.s.AKTWEZ = 3;
     f.s.STARTWEZ = 1;
     EXPECT_EQ(f.sel(Mode::Pakd), (V{1}));    // packets whose source is the start node
@@ -419,7 +419,7 @@ TEST(Typstart, ReceivedRowsCountOnceAtRouterLevel) {
     };
     rows[6].from = 3;
     Fixture f{makeState(2, rows), {}};
-    f.s.CHECK[1] = 1;
+    f.s.CHECK.set(Switch::StartNodeFilter, 1);
     f.s.AKTWEZ = 1;
     f.s.STARTWEZ = 0;
     f.o.timeint = true;
@@ -427,7 +427,7 @@ TEST(Typstart, ReceivedRowsCountOnceAtRouterLevel) {
     f.s.TEND = 5;
     f.o.directcon = true;   // receptions from neighbour 0 pass the node rule
     EXPECT_EQ(f.sel(Mode::Pakr), (V{0, 2, 3, 4, 8, 9}));
-    f.s.CHECK[1] = 0;   // no de-duplication without the start-node filter
+    f.s.CHECK.set(Switch::StartNodeFilter, 0);   // no de-duplication without the start-node filter
     EXPECT_EQ(f.sel(Mode::Pakr), (V{0, 1, 2, 3, 4, 6, 7, 8, 9}));
 }
 

@@ -29,23 +29,23 @@ TEST_F(Codes, EachCodeInItsPlace) {
         {"interval", [](auto&, auto&, auto&) {}, Axis::perInterval("time", 0.25), " X:time TIL:0.25 CN:3"},
         {"interval with TILNUM digits", [](auto&, SharedState& s, auto&) { s.NET = 1; },
          Axis::perInterval("time", 1.0 / 3), " X:time TIL:0.333333"},
-        {"3-D", [](auto&, SharedState& s, auto&) { s.CZY3D = 1; s.CHECK[1] = 1; },
+        {"3-D", [](auto&, SharedState& s, auto&) { s.CZY3D = 1; s.CHECK.set(Switch::StartNodeFilter, 1); },
          Axis::pair("source node", "destination node"), " X:source node Y:destination node"},
-        {"start node", [](auto&, SharedState& s, auto&) { s.CHECK[1] = 1; }, Axis::named("time"), " X:time CN:3 ON:1"},
-        {"start node not in network mode", [](auto&, SharedState& s, auto&) { s.CHECK[1] = 1; s.NET = 1; },
+        {"start node", [](auto&, SharedState& s, auto&) { s.CHECK.set(Switch::StartNodeFilter, 1); }, Axis::named("time"), " X:time CN:3 ON:1"},
+        {"start node not in network mode", [](auto&, SharedState& s, auto&) { s.CHECK.set(Switch::StartNodeFilter, 1); s.NET = 1; },
          Axis::named("time"), " X:time"},
         {"start-node tag request", [](auto&, SharedState& s, auto&) { s.HIST = 3; s.NET = 1; s.CZY3D = 1; },
          Axis::pair("a", "b"), " X:a Y:b ON:1"},
         {"packet types in trace order, own item decides",
          [](auto&, SharedState& s, auto&) {
-             s.CHECK[0] = 1;
+             s.CHECK.set(Switch::PacketTypeFilter, 1);
              s.PAKIETY = {"tcp            ", "cbr            ", "ack            "};
              s.pole = "+tcp|-cbr|+ack";
          },
          Axis::named("time"), " X:time CN:3 PT:tcp ack"},
         {"no packet type selected",
          [](auto&, SharedState& s, auto&) {
-             s.CHECK[0] = 1;
+             s.CHECK.set(Switch::PacketTypeFilter, 1);
              s.PAKIETY = {"tcp"};
              s.pole = "-tcp";
          },
@@ -59,7 +59,7 @@ TEST_F(Codes, EachCodeInItsPlace) {
         {"direct connection not with NET 1",
          [](auto&, SharedState& s, Handles& m) { m["directcon"].setChecked(true); s.DC = 1; s.NET = 1; },
          Axis::named("time"), " X:time"},
-        {"processing times at a node", [](auto&, SharedState& s, auto&) { s.CHECK[1] = 1; s.DCONLY = 1; },
+        {"processing times at a node", [](auto&, SharedState& s, auto&) { s.CHECK.set(Switch::StartNodeFilter, 1); s.DCONLY = 1; },
          Axis::named("id"), " X:id CN:3 ON:1 DC"},
         {"flow id on a wired trace", [](auto&, SharedState& s, Handles& m) { m["flowidoption"].setChecked(true); s.FLOWID = 2; },
          Axis::named("time"), " X:time CN:3 FID:2"},
@@ -74,7 +74,7 @@ TEST_F(Codes, EachCodeInItsPlace) {
         {"log z of a 3-D graph",
          [](GraphFixture& f, SharedState& s, auto&) { s.CZY3D = 1; f.check("logscalex"); f.check("logscalez"); },
          Axis::pair("a", "b"), " X:a Y:b LSZ"},
-        {"turbo with delays", [](auto&, SharedState& s, auto&) { s.CHECK[7] = 1; s.DELAY = 1; },
+        {"turbo with delays", [](auto&, SharedState& s, auto&) { s.CHECK.set(Switch::Turbo, 1); s.DELAY = 1; },
          Axis::named("time"), " X:time CN:3 TM"},
         {"wired trace never gets trace levels", [](auto&, SharedState& s, auto&) { s.DELAY = 1; },
          Axis::named("time"), " X:time CN:3"},
@@ -91,8 +91,8 @@ TEST_F(Codes, EachCodeInItsPlace) {
          [](auto&, SharedState& s, Handles& m) {
              s.TRACEFORMAT = 2;
              s.RTT = 1;
-             s.CHECK[0] = 1;
-             s.CHECK[6] = 1;
+             s.CHECK.set(Switch::PacketTypeFilter, 1);
+             s.CHECK.set(Switch::PacketSizeFilter, 1);
              s.TRACELEVEL = {"AGT", "RTR"};
              s.PAKIETY = {"tcp ", "ack "};
              s.pole = "+tcp |+ack ";
@@ -105,7 +105,7 @@ TEST_F(Codes, EachCodeInItsPlace) {
         {"wired round trips with sizes: line feed before SPAK",
          [](auto&, SharedState& s, Handles& m) {
              s.RTT = 1;
-             s.CHECK[6] = 1;
+             s.CHECK.set(Switch::PacketSizeFilter, 1);
              s.PAKIETY = {"tcp", "ack"};
              s.PAKROZ = {40};
              s.rozpak = "-40";
@@ -113,7 +113,7 @@ TEST_F(Codes, EachCodeInItsPlace) {
              m["ackpkt"].setValue(2);
          },
          Axis::named("time"), " X:time CN:3\n SPAK:tcp ACK:ack PS:empty"},
-        {"sizes alone", [](auto&, SharedState& s, auto&) { s.CHECK[6] = 1; s.PAKROZ = {40, 1000}; s.rozpak = "+40|+1000"; },
+        {"sizes alone", [](auto&, SharedState& s, auto&) { s.CHECK.set(Switch::PacketSizeFilter, 1); s.PAKROZ = {40, 1000}; s.rozpak = "+40|+1000"; },
          Axis::named("time"), " X:time CN:3\n PS:40 1000"},
     };
     for (const CodeCase& c : cases) {
@@ -144,7 +144,7 @@ TEST_F(Codes, FreshCallPutsTheLabelInFrontAndRestartsTheList) {
     EXPECT_EQ(*s.COL, 2);
 
     // a 3-D graph restarts the list with COL 1 and LICZBAWYK 1, also in several-graphs mode
-    s.CHECK[2] = 1;
+    s.CHECK.set(Switch::SeveralGraphs, 1);
     s.CZY3D = 1;
     s.WYKRESY = {"a", "b"};
     Control& h3 = menuItem("sent matrix", "suma_pak_wys_3d");

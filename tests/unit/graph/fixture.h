@@ -63,13 +63,8 @@ public:
             for (const char* t : graphCaptionTags) graph.add(t, zk::Kind::Text);
             graph.add("axes1", zk::Kind::Axes);
         }
-        s.CHECK = std::vector<double>(8, 0.0);
-        s.KOLORY = "bmcrgky";
-        s.TILNUM = 6;
-        s.WYKRESY = s.WYKRESTAG = s.WYKRESLAB = {""};
-        s.LICZBAWYK = 0;
+        zk::setInitialState(s);
         s.COL = 1;
-        for (zk::Opt* f : {&s.CZY3D, &s.DC, &s.DCONLY, &s.DELAY, &s.RTT, &s.IDCOUNT}) *f = 0;
         s.HIST = 0;
         s.NET = 0;
         s.AKTWEZ = 3;

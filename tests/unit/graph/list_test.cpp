@@ -30,7 +30,7 @@ void drawCommand(SharedState& s, Control* h, const Value& event, Handles& handle
 class GraphList : public GraphFixture {
 protected:
     GraphList() {
-        s.CHECK[2] = 1;   // several graphs
+        s.CHECK.set(Switch::SeveralGraphs, 1);   // several graphs
         h = &menuItem("received packets", "zk_test_received");
     }
     Description draw(double node) {
@@ -78,7 +78,7 @@ TEST_F(GraphList, SameGraphTwiceIsDrawnOnceAndChangesNothing) {
     EXPECT_EQ(*s.LICZBAWYK, 2);
 
     // single-graph mode never reports the same graph
-    s.CHECK[2] = 0;
+    s.CHECK.set(Switch::SeveralGraphs, 0);
     EXPECT_FALSE(draw(1).czy);
     EXPECT_FALSE(draw(1).czy);
     EXPECT_EQ(s.WYKRESY, (std::vector<std::string>{"received packets X:time CN:1"}));
@@ -117,7 +117,7 @@ protected:
             drawCommand(s, c.h, c.event, *c.handles);
         });
         h = &menuItem("received packets", tag);
-        s.CHECK[3] = 1;   // automatic redraw
+        s.CHECK.set(Switch::AutoRedraw, 1);   // automatic redraw
     }
     std::string tag;
     int calls = 0;
@@ -127,7 +127,7 @@ protected:
 } // namespace
 
 TEST_F(Redraw, SeveralGraphsBecomeOneWhenTheirDescriptionsMeet) {
-    s.CHECK[2] = 1;
+    s.CHECK.set(Switch::SeveralGraphs, 1);
     s.AKTWEZ = 1;
     drawCommand(s, h, Value{}, graph);
     s.AKTWEZ = 2;
@@ -146,7 +146,7 @@ TEST_F(Redraw, SeveralGraphsBecomeOneWhenTheirDescriptionsMeet) {
 }
 
 TEST_F(Redraw, SevenGraphsRedrawnKeepTheirColoursAndTheNextWrapsToSlotOne) {
-    s.CHECK[2] = 1;
+    s.CHECK.set(Switch::SeveralGraphs, 1);
     for (int k = 1; k <= 7; ++k)   // seven menu items of one command, each its own label
         drawCommand(s, &menuItem("graph " + std::to_string(k), tag), Value{}, graph);
     odrysuj(s, nullptr);
@@ -175,17 +175,17 @@ TEST_F(Redraw, SingleGraphAndTheCasesThatDrawNothing) {
     EXPECT_TRUE(graphView(graph)->zoom());
 
     // automatic redraw off: nothing happens
-    s.CHECK[3] = 0;
+    s.CHECK.set(Switch::AutoRedraw, 0);
     odrysuj(s, nullptr);
     EXPECT_EQ(calls, 1);
 
     // several graphs listed while several-graphs mode is off: the axes are cleared only
-    s.CHECK[3] = 1;
-    s.CHECK[2] = 1;
+    s.CHECK.set(Switch::AutoRedraw, 1);
+    s.CHECK.set(Switch::SeveralGraphs, 1);
     s.AKTWEZ = 6;
     drawCommand(s, h, Value{}, graph);
     ASSERT_EQ(*s.LICZBAWYK, 2);
-    s.CHECK[2] = 0;
+    s.CHECK.set(Switch::SeveralGraphs, 0);
     odrysuj(s, nullptr);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(graphView(graph)->plot()->plottableCount(), 0);

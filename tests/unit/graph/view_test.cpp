@@ -61,7 +61,7 @@ protected:
     // Two curves in several-graphs mode, points marked, minor and major grid, a two-line
     // legend entry.
     void drawCurves() {
-        s.CHECK[2] = 1;
+        s.CHECK.set(Switch::SeveralGraphs, 1);
         check("markgraph");
         check("addmajorgrid");
         Control& h = menuItem("cumulative sum of received packets", "suma_pak_odb");
@@ -220,7 +220,7 @@ TEST_F(Pictures, TheLegendHasItsOwnRowBelowTheAxesAndCoversNoData) {
 // Seven graphs leave the axes little height above their legend rows: an axis label longer
 // than its axis is set on more lines, each within the axis, so that no word is cut off.
 TEST_F(Pictures, AxisLabelsLongerThanTheirAxesWrapWithinThem) {
-    s.CHECK[2] = 1;
+    s.CHECK.set(Switch::SeveralGraphs, 1);
     Control& h = menuItem("Throughput of forwarded packets at node", "bandwidthf_pak");
     std::vector<std::string> entries;
     for (int k = 0; k < 7; ++k) {

@@ -172,7 +172,7 @@ TEST(BandedCommands, FormsFlagsAndTheMeasureAsked) {
         t.st.AKTWEZ = c.node;
         t.st.STARTWEZ = c.start;
         t.st.BANDI = 0.1;
-        t.st.CHECK = {0, c.startFilter ? 1.0 : 0.0, 0, 0, 0, 0, 0, 0};
+        t.st.CHECK.set(Switch::StartNodeFilter, c.startFilter ? 1 : 0);
         FakeCore core(t.st);
         FakeGraph g(t.st);
         runBandedCommand(t.st, g, core, member(c.tag), CommandCall{});
@@ -202,7 +202,7 @@ TEST(BandedCommands, DrawsTheMeasureAgainstItsThroughput) {
     t.st.AKTWEZ = 0;
     t.st.STARTWEZ = 2;
     t.st.BANDI = 0.2;
-    t.st.CHECK = {0, 1, 0, 0, 0, 0, 0, 0};
+    t.st.CHECK.set(Switch::StartNodeFilter, 1);
     FakeCore core(t.st);
     Mask pair(t.st.cols.rows(), 0);
     pair[1] = pair[9] = 1;

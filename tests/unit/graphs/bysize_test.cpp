@@ -185,8 +185,8 @@ TEST(BySizeCommands, FramesOfEachKind) {
         Trace t(zktest::wiredRows(), 1, 3);
         t.st.AKTWEZ = c.node;
         t.st.STARTWEZ = c.start;
-        t.st.CHECK[1] = c.startFilter ? 1 : 0;
-        t.st.CHECK[5] = c.countOnce ? 1 : 0;
+        t.st.CHECK.set(Switch::StartNodeFilter, c.startFilter ? 1 : 0);
+        t.st.CHECK.set(Switch::CountOnce, c.countOnce ? 1 : 0);
         t.st.BANDI = 0.25;
         FakeCore core(t.st);
         core.delays = {.opoz = {0.5, 0.7}, .id = {1, 2}, .stime = {}, .rtime = {}, .roz = {40, 1000}};
@@ -225,8 +225,8 @@ TEST(BySizeCommands, SameGraphComputesNothing) {
         Trace t(zktest::wiredRows(), 1, 3);
         t.st.AKTWEZ = 1;
         t.st.STARTWEZ = 2;
-        t.st.CHECK[1] = 1;
-        t.st.CHECK[5] = 1;
+        t.st.CHECK.set(Switch::StartNodeFilter, 1);
+        t.st.CHECK.set(Switch::CountOnce, 1);
         t.st.DC = 0;
         t.st.IDCOUNT = 0;
         FakeCore core(t.st);

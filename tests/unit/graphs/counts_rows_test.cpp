@@ -84,17 +84,17 @@ TEST(CountRows, StartNodeFilterWithEqualNodes) {
     // Node graphs select nothing, except the wireless drops at the source.
     for (Event e : {Event::Received, Event::Sent, Event::Forwarded, Event::Generated}) {
         Trace t(zktest::wirelessRows(), 2, 3);
-        t.st.CHECK[1] = 1;
+        t.st.CHECK.set(Switch::StartNodeFilter, 1);
         t.st.NET = 0;
         EXPECT_TRUE(rowsOf(t, e, Scope::Node).empty());
     }
     Trace w(zktest::wirelessRows(), 2, 3);
-    w.st.CHECK[1] = 1;
+    w.st.CHECK.set(Switch::StartNodeFilter, 1);
     w.st.NET = 0;
     EXPECT_EQ(rowsOf(w, Event::Dropped, Scope::Node), (RowList{13}));
 
     Trace wired(zktest::wiredRows(), 1, 4);
-    wired.st.CHECK[1] = 1;
+    wired.st.CHECK.set(Switch::StartNodeFilter, 1);
     wired.st.NET = 0;
     EXPECT_TRUE(rowsOf(wired, Event::Dropped, Scope::Node).empty());
 }
@@ -102,7 +102,7 @@ TEST(CountRows, StartNodeFilterWithEqualNodes) {
 TEST(CountRows, StartNodeFilterDropsOfThePair) {
     // Wired: with the filter on, the mode keeps the drops at node 1 of packets from node 0.
     Trace t(zktest::wiredRows(), 1, 4);
-    t.st.CHECK[1] = 1;
+    t.st.CHECK.set(Switch::StartNodeFilter, 1);
     t.st.NET = 0;
     t.st.AKTWEZ = 1;
     t.st.STARTWEZ = 0;

@@ -121,7 +121,7 @@ TEST(FrameHooks, RttIsClearedOnlyAfterTheImageStep) {
 TEST(FrameHooks, IdcountIsZeroAfterTheCommandWhateverTheOption) {
     for (int option : {0, 1}) {
         Trace t(zktest::wiredRows(), 1, 4);
-        t.st.CHECK[5] = option;
+        t.st.CHECK.set(Switch::CountOnce, option);
         t.st.IDCOUNT = 1;   // left over by a script option, say
         FakeGraph g(t.st);
         Frame2D f;

@@ -95,7 +95,7 @@ TEST(Frame2D, FlagsAreResetWhenTheCommandFails) {
     FakeGraph g(t.st);
     Frame2D f = receivedFrame();
     f.flags.delay = true;
-    t.st.CHECK[5] = 1;
+    t.st.CHECK.set(Switch::CountOnce, 1);
     f.flags.idcount = true;
     EXPECT_THROW(run2D(t.st, g, CommandCall{}, f, []() -> Series { throw Error("boom"); }), Error);
     EXPECT_EQ(val(t.st.DC, -1), 0);
@@ -168,7 +168,7 @@ TEST(Frame3D, AMatrixThatNeverNamesTheDirectConnectionHoldsTheMarkAtZero) {
 
 TEST(Frame3D, Sequence) {
     Trace t(zktest::wiredRows(), 1, 3);
-    t.st.CHECK[5] = 1;
+    t.st.CHECK.set(Switch::CountOnce, 1);
     FakeGraph g(t.st);
     double idcInside = -1, dcInside = -1;
     run3D(t.st, g, CommandCall{}, droppedFrame(), [&](size_t n, bool direct) {

@@ -36,7 +36,7 @@ struct World {
     World() {
         graph.add("usehistint", Kind::Item);
         t.st.NUMDELINT = 10;
-        t.st.CHECK[1] = 1;   // start-node filter
+        t.st.CHECK.set(Switch::StartNodeFilter, 1);   // start-node filter
         t.st.AKTWEZ = 1;
         t.st.STARTWEZ = 3;
         core.delays = {.opoz = {0.5, 0.1, 0.2}, .id = {7, 5, 6}, .stime = {1.0, 1.1, 1.2}, .rtime = {1.5, 1.2, 1.4}};

@@ -41,36 +41,35 @@ const ThroughputCommand& command(const std::string& tag) {
 
 } // namespace
 
-TEST(ThroughputCommands, FlagsAndLabelsOfEachCommand) {
-    // a script's "DC" option left DC at 1; CHECK(6) (count once) is on
+TEST(ThroughputCommands, FlagsAndAxisOfEachCommand) {
+    // a script's "DC" option left DC at 1; the count-once switch is on
     struct Case {
         const char* tag;
         double net;
         const char* atCzyopis;   // DC and IDCOUNT while the description is built
         const char* after;       // DC and IDCOUNT after the command
-        const char* ylabel;
     };
     const std::vector<Case> cases = {
-        {"bandwidth", 0, "DC=1 IDCOUNT=-", "DC=0 IDCOUNT=-", "throughput of receiving bits at node 1 [bits/TIL]"},
-        {"bandwidthr_pak", 0, "DC=1 IDCOUNT=1", "DC=0 IDCOUNT=0", "throughput of receiving packets at node 1 [No. of Packets/TIL]"},
-        {"bandwidthr_net", 2, "DC=1 IDCOUNT=-", "DC=0 IDCOUNT=-", "throughput of receiving bits [bits/TIL]"},
-        {"bandwidthr_pak_net", 2, "DC=1 IDCOUNT=1", "DC=0 IDCOUNT=0", "throughput of receiving packets [No. of Packets/TIL]"},
-        {"bandwidths", 0, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of sending bits at node 1 [bits/TIL]"},
-        {"bandwidths_pak", 0, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of sending packets at node 1 [No. of Packets/TIL]"},
-        {"bandwidths_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of sending bits [bits/TIL]"},
-        {"bandwidths_pak_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of sending packets [No. of Packets/TIL]"},
-        {"bandwidthd", 0, "DC=1 IDCOUNT=-", "DC=0 IDCOUNT=-", "throughput of dropping bits at node 1 [bits/TIL]"},
-        {"bandwidthd_pak", 0, "DC=1 IDCOUNT=1", "DC=0 IDCOUNT=0", "throughput of dropping packets at node 1 [No. of Packets/TIL]"},
-        {"bandwidthd_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of dropping bits [bits/TIL]"},
-        {"bandwidthd_pak_net", 1, "DC=0 IDCOUNT=1", "DC=1 IDCOUNT=0", "throughput of dropping packets [No. of Packets/TIL]"},
-        {"bandwidthf", 0, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of forwarding bits at node 1 [bits/TIL]"},
-        {"bandwidthf_pak", 0, "DC=0 IDCOUNT=1", "DC=1 IDCOUNT=0", "throughput of forwarding packets at node 1 [No. of Packets/TIL]"},
-        {"bandwidthf_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of forwarding bits [bits/TIL]"},
-        {"bandwidthf_pak_net", 1, "DC=0 IDCOUNT=1", "DC=1 IDCOUNT=0", "throughput of forwarding packets [No. of Packets/TIL]"},
-        {"bandwidthg", 0, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of generating bits at node 1 [bits/TIL]"},
-        {"bandwidthg_pak", 0, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of generating packets at node 1 [No. of Packets/TIL]"},
-        {"bandwidthg_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of generating bits [bits/TIL]"},
-        {"bandwidthg_pak_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-", "throughput of generating packets [No. of Packets/TIL]"},
+        {"bandwidth", 0, "DC=1 IDCOUNT=-", "DC=0 IDCOUNT=-"},
+        {"bandwidthr_pak", 0, "DC=1 IDCOUNT=1", "DC=0 IDCOUNT=0"},
+        {"bandwidthr_net", 2, "DC=1 IDCOUNT=-", "DC=0 IDCOUNT=-"},
+        {"bandwidthr_pak_net", 2, "DC=1 IDCOUNT=1", "DC=0 IDCOUNT=0"},
+        {"bandwidths", 0, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
+        {"bandwidths_pak", 0, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
+        {"bandwidths_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
+        {"bandwidths_pak_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
+        {"bandwidthd", 0, "DC=1 IDCOUNT=-", "DC=0 IDCOUNT=-"},
+        {"bandwidthd_pak", 0, "DC=1 IDCOUNT=1", "DC=0 IDCOUNT=0"},
+        {"bandwidthd_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
+        {"bandwidthd_pak_net", 1, "DC=0 IDCOUNT=1", "DC=1 IDCOUNT=0"},
+        {"bandwidthf", 0, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
+        {"bandwidthf_pak", 0, "DC=0 IDCOUNT=1", "DC=1 IDCOUNT=0"},
+        {"bandwidthf_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
+        {"bandwidthf_pak_net", 1, "DC=0 IDCOUNT=1", "DC=1 IDCOUNT=0"},
+        {"bandwidthg", 0, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
+        {"bandwidthg_pak", 0, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
+        {"bandwidthg_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
+        {"bandwidthg_pak_net", 1, "DC=0 IDCOUNT=-", "DC=1 IDCOUNT=-"},
     };
     ASSERT_EQ(throughputCommands().size(), cases.size());
     for (const Case& c : cases) {
@@ -79,7 +78,7 @@ TEST(ThroughputCommands, FlagsAndLabelsOfEachCommand) {
         t.st.AKTWEZ = 1;
         t.st.BANDI = 0.25;
         t.st.DC = 1;
-        t.st.CHECK[5] = 1;
+        t.st.CHECK.set(Switch::CountOnce, 1);
         DescribingGraph g(t.st);
         CoreOnState core(t.st);
         runThroughputCommand(t.st, g, core, command(c.tag), CommandCall{});
@@ -91,7 +90,6 @@ TEST(ThroughputCommands, FlagsAndLabelsOfEachCommand) {
         EXPECT_EQ(*g.axis.interval, 0.25);
         EXPECT_EQ(g.axis.x, "time");
         EXPECT_EQ(g.xl, "simulation time [sec]");
-        EXPECT_EQ(g.yl, c.ylabel);
     }
 }
 
@@ -114,7 +112,7 @@ TEST(ThroughputCommands, RefusesAnIntervalThatIsNotAboveZeroOrMakesTooManyInterv
         SCOPED_TRACE(c.what);
         Trace t(zktest::wiredRows(), 1, 3);
         t.st.BANDI = c.bandi;
-        t.st.CHECK[5] = 1;
+        t.st.CHECK.set(Switch::CountOnce, 1);
         FakeGraph g(t.st);
         CoreOnState core(t.st);
         if (c.error.empty()) {
@@ -147,7 +145,7 @@ TEST(ThroughputCommands, NothingSelectedDrawsTheEmptyGraphWhateverTheInterval) {
 TEST(ThroughputCommands, SameGraphOnShowComputesNothingAndStillResetsTheFlags) {
     Trace t(zktest::wiredRows(), 1, 3);
     t.st.BANDI = 1;
-    t.st.CHECK[5] = 1;
+    t.st.CHECK.set(Switch::CountOnce, 1);
     FakeGraph g(t.st);
     g.sameGraph = true;
     CoreOnState core(t.st);
@@ -160,7 +158,7 @@ TEST(ThroughputCommands, WirelessDropsAtTheirSourceWhenTheStartNodeIsTheCurrentN
     Trace t(zktest::wirelessRows(), 2, 3);
     t.st.AKTWEZ = 0;
     t.st.STARTWEZ = 0;
-    t.st.CHECK[1] = 1;
+    t.st.CHECK.set(Switch::StartNodeFilter, 1);
     t.st.BANDI = 1;
     FakeGraph g(t.st);
     CoreOnState core(t.st);

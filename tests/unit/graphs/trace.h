@@ -16,7 +16,8 @@ struct Trace : World {
         addSelectionOptions(main);
         selectFirstEntries(main);
         st.LNOD = lnod;
-        st.NET.reset();
+        // unset, so that a fake shows "-" for a flag no command has touched
+        for (zk::Opt* flag : {&st.NET, &st.DC, &st.IDCOUNT}) flag->reset();
     }
 
     void directcon(bool on) { main["directcon"].setChecked(on); }

@@ -43,7 +43,7 @@ struct ProgramWorld {
     ProgramWorld() : savedStats(shared().shandles), savedMain(shared().fhandles) {
         shared().shandles = &w.stats;
         shared().fhandles = &w.main;
-        shared().CHECK.assign(8, 0);
+        shared().CHECK.setAllOff();
         shared().cols = TraceColumns{};
     }
     ~ProgramWorld() {
@@ -65,7 +65,7 @@ TEST(InfoCommands, TogglesAndRefreshByName) {
 
     // a refresh from a main-window callback passes the main window's record and a scope
     panelSources().nethop = [](SharedState&) { return HopCounts{{4}, {5}}; };
-    shared().CHECK[4] = 1;
+    shared().CHECK.set(Switch::AutoInfoRefresh, 1);
     r.call("check_info", Args{&pw.w.main, 0.0});
     EXPECT_EQ(pw.w.text("avgnethopr"), "2");
     r.call("check_info", Args{&pw.w.main, 2.0});

@@ -54,7 +54,7 @@ struct Files : ::testing::Test {
 TEST_F(Files, TitlesAndTagsOfEveryPanel) {
     w.s.AKTWEZ = 3;
     w.s.STARTWEZ = 5;
-    w.s.CHECK[1] = 1;
+    w.s.CHECK.set(Switch::StartNodeFilter, 1);
     w.main["timeint"].setChecked(true);
     w.s.TSTART = 0;
     w.s.TEND = 12.5;
@@ -64,7 +64,7 @@ TEST_F(Files, TitlesAndTagsOfEveryPanel) {
     EXPECT_EQ(name("hopnetnr"), "out.tr-Average number of intermediate nodes for the whole network  ST_0 ET_12.5.zkn");
     EXPECT_EQ(name("proc"), "out.tr-Processing times at node 3 ON_5 ST_0 ET_12.5.zkn");
     w.main["timeint"].setChecked(false);
-    w.s.CHECK[1] = 0;
+    w.s.CHECK.set(Switch::StartNodeFilter, 0);
     EXPECT_EQ(name("net_rtt"), "out.tr-Simulation RTT .zkn");
     EXPECT_EQ(name("hopnr"), "out.tr-Average number of intermediate nodes between node 3 and node 5.zkn");
     EXPECT_EQ(name("netproc"), "out.tr-Simulation processing times at intermediate nodes.zkn");
@@ -77,7 +77,7 @@ TEST_F(Files, OptionTagsInTheirOrder) {
     w.s.pole = "+tcp            |-tcpack         |+ack            ";
     w.s.PAKROZ = {40, 400, 1040};
     w.s.rozpak = "+40|-400|+1040";
-    w.s.CHECK = {1, 0, 0, 0, 0, 0, 1, 1};
+    w.s.CHECK = zktest::switchesOn({Switch::PacketTypeFilter, Switch::PacketSizeFilter, Switch::Turbo});
     w.s.FLOWID = 2;
     w.main["flowidoption"].setChecked(true);
     w.main["liczpakietraz"].setChecked(true);
@@ -103,7 +103,7 @@ TEST_F(Files, OptionTagsInTheirOrder) {
 TEST_F(Files, NamesFromTheTraceStayInTheTracesFolder) {
     w.s.PAKIETY = {"../../x        "};
     w.s.pole = "+../../x        ";
-    w.s.CHECK[0] = 1;
+    w.s.CHECK.set(Switch::PacketTypeFilter, 1);
     EXPECT_EQ(name("syminfo"), "out.tr-Simulation info PT_.._.._x.zkn");
 }
 

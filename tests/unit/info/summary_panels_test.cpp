@@ -169,7 +169,7 @@ TEST(SimulationPanel, UserIntervalStaysWhileTheIntervalFilterIsOn) {
 TEST(SimulationPanel, EmptySelectionGivesZerosAndKeepsTheInterval) {
     World w;
     wiredTrace(w);
-    w.s.CHECK[0] = 1;            // packet-type filter on, no type selected
+    w.s.CHECK.set(Switch::PacketTypeFilter, 1);   // packet-type filter on, no type selected
     w.s.PAKIETY = w.s.cols.types;
     w.s.pole = "-tcp            |-ack            ";
     w.s.TSTART = 0;
@@ -193,7 +193,7 @@ TEST(SimulationPanel, CountOnceCountsDroppedAndForwardedPacketsOnce) {
         .wired('r', 0.6, 2, 3, "cbr", 100, 1, 0, 3, 8).wired('r', 0.7, 2, 3, "cbr", 100, 1, 0, 3, 9);
     w.s.TRACEFORMAT = 1;
     w.s.MAC = 0;
-    w.s.CHECK[5] = 1;
+    w.s.CHECK.set(Switch::CountOnce, 1);
     sym_info1(w.s, w.stats);
     EXPECT_EQ(w.text("lpakd"), "1");
     EXPECT_EQ(w.text("bajtd"), "200");
@@ -201,7 +201,7 @@ TEST(SimulationPanel, CountOnceCountsDroppedAndForwardedPacketsOnce) {
     EXPECT_EQ(w.text("bajtf"), "200");
     EXPECT_EQ(w.text("wezlyd"), "1  2");
     EXPECT_EQ(w.text("lpakl"), "0");   // more receptions than sends: never negative
-    w.s.CHECK[5] = 0;
+    w.s.CHECK.set(Switch::CountOnce, 0);
     sym_info1(w.s, w.stats);
     EXPECT_EQ(w.text("lpakd"), "2");
     EXPECT_EQ(w.text("lpakf"), "2");
@@ -238,7 +238,7 @@ TEST(SimulationPanel, WirelessTraceWithMacRows) {
     struct Case { const char* what; double filter; };
     for (const Case c : {Case{.what = "start-node filter off", .filter = 0},
                          Case{.what = "equal nodes with the start-node filter", .filter = 1}}) {
-        w.s.CHECK[1] = c.filter;
+        w.s.CHECK.set(Switch::StartNodeFilter, c.filter);
         w.s.AKTWEZ = 1;
         w.s.STARTWEZ = 1;
         w.s.NET = 0;
@@ -271,7 +271,7 @@ TEST(SimulationPanel, ALongTraceCountedInPartsGivesTheSumsOfItsCopies) {
             SCOPED_TRACE(std::string(c.what) + (once ? ", each packet once" : ""));
             World w;
             c.trace(w);
-            w.s.CHECK[5] = once;
+            w.s.CHECK.set(Switch::CountOnce, once);
             sym_info1(w.s, w.stats);
             const Values one = values(w, "syminfo");
             repeat(w, k);
@@ -297,7 +297,7 @@ TEST(NodePanel, WiredNodeWithoutStartNodeFilter) {
 TEST(NodePanel, WiredPairWithLostPackets) {
     World w;
     wiredTrace(w);
-    w.s.CHECK[1] = 1;
+    w.s.CHECK.set(Switch::StartNodeFilter, 1);
     w.s.AKTWEZ = 0;
     w.s.STARTWEZ = 2;
     wez_info1(w.s, w.stats);
@@ -313,7 +313,7 @@ TEST(NodePanel, WiredPairWithLostPackets) {
 TEST(NodePanel, NodesAreExchangedBackWhenTheSelectionFails) {
     World w;
     wiredTrace(w);
-    w.s.CHECK[1] = 1;
+    w.s.CHECK.set(Switch::StartNodeFilter, 1);
     w.s.AKTWEZ = 0;
     w.s.STARTWEZ = 2;
     auto real = panelSources().typstart;
@@ -329,7 +329,7 @@ TEST(NodePanel, NodesAreExchangedBackWhenTheSelectionFails) {
 TEST(NodePanel, EqualNodesWithTheStartNodeFilter) {
     World w;
     wirelessTrace(w);
-    w.s.CHECK[1] = 1;
+    w.s.CHECK.set(Switch::StartNodeFilter, 1);
     w.s.AKTWEZ = 0;
     w.s.STARTWEZ = 0;
     wez_info1(w.s, w.stats);
@@ -386,7 +386,7 @@ TEST(MeasurePanelsOnTheCore, WiredTrace) {
     EXPECT_EQ(w.text("maxproc"), "0 (1)");
     EXPECT_EQ(val(w.s.DCONLY), 0);
     // pair 0 -> 2
-    w.s.CHECK[1] = 1;
+    w.s.CHECK.set(Switch::StartNodeFilter, 1);
     w.s.AKTWEZ = 0;
     w.s.STARTWEZ = 2;
     togglePanel(w.s, panelByItem("nodedelays"), w.stats);
@@ -411,7 +411,7 @@ TEST(MeasurePanelsOnTheCore, RoundTripTimes) {
     togglePanel(w.s, panelByItem("net_rtt"), w.stats);
     EXPECT_EQ(w.text("minrtt"), "0.25 (0,1,1)");
     EXPECT_EQ(w.text("avgrtt"), "0.25");
-    w.s.CHECK[1] = 1;
+    w.s.CHECK.set(Switch::StartNodeFilter, 1);
     w.s.AKTWEZ = 0;
     w.s.STARTWEZ = 1;
     togglePanel(w.s, panelByItem("wez_rtt"), w.stats);

@@ -50,7 +50,7 @@ TEST_F(Toggles, PairPanelsSwitchOnOnlyForTwoNodesWithTheStartNodeFilter) {
     struct Case { double filter, akt, start; bool on; };
     for (const Case& c : {Case{0, 1, 2, false}, Case{1, 2, 2, false}, Case{1, 1, 2, true}}) {
         for (const char* item : {"nodedelays", "wez_rtt"}) {
-            w.s.CHECK[1] = c.filter;
+            w.s.CHECK.set(Switch::StartNodeFilter, c.filter);
             w.s.AKTWEZ = c.akt;
             w.s.STARTWEZ = c.start;
             w.stats[item].setChecked(false);
@@ -103,32 +103,32 @@ TEST_F(Toggles, FailedSwitchOnLeavesTheMarkOnAndTheControlsHidden) {
 TEST_F(Toggles, CheckInfoRefreshesTheScopeItIsGiven) {
     const std::vector<std::string> node = {"wezinfo", "nodedelays", "hopnr", "proc", "wez_rtt"};
     const std::vector<std::string> network = {"syminfo", "simdelays", "hopnetnr", "netproc", "net_rtt"};
-    w.s.CHECK[1] = 1;
+    w.s.CHECK.set(Switch::StartNodeFilter, 1);
     w.s.AKTWEZ = 0;
     w.s.STARTWEZ = 1;
     for (const Panel& p : panels()) check(p.item);
     struct Case { double par; bool node, network; };
     for (const Case& c : {Case{0, true, false}, Case{1, false, true}, Case{2, true, true}, Case{3, false, false}}) {
-        w.s.CHECK[4] = 1;
+        w.s.CHECK.set(Switch::AutoInfoRefresh, 1);
         markAll();
         check_info(w.s, nullptr, c.par);
         for (const auto& item : node) EXPECT_EQ(recomputed(item), c.node) << item << " par " << c.par;
         for (const auto& item : network) EXPECT_EQ(recomputed(item), c.network) << item << " par " << c.par;
     }
     // automatic refresh off: nothing at all
-    w.s.CHECK[4] = 0;
+    w.s.CHECK.set(Switch::AutoInfoRefresh, 0);
     markAll();
     check_info(w.s, nullptr, 2);
     for (const Panel& p : panels()) EXPECT_FALSE(recomputed(p.item)) << p.item;
 }
 
 TEST_F(Toggles, CheckInfoSkipsUncheckedPanelsAndHonoursThePairConditions) {
-    w.s.CHECK[4] = 1;
+    w.s.CHECK.set(Switch::AutoInfoRefresh, 1);
     check("nodedelays");
     check("wez_rtt");
     check("proc");
     // start-node filter off: the pair panels keep their values and stay on
-    w.s.CHECK[1] = 0;
+    w.s.CHECK.set(Switch::StartNodeFilter, 0);
     markAll();
     check_info(w.s, nullptr, 2);
     EXPECT_FALSE(recomputed("nodedelays"));
@@ -137,7 +137,7 @@ TEST_F(Toggles, CheckInfoSkipsUncheckedPanelsAndHonoursThePairConditions) {
     EXPECT_FALSE(recomputed("syminfo"));
     EXPECT_TRUE(w.stats["nodedelays"].checked());
     // filter on, equal nodes: the delay panel is switched off, the RTT panel stays as it was
-    w.s.CHECK[1] = 1;
+    w.s.CHECK.set(Switch::StartNodeFilter, 1);
     w.s.AKTWEZ = 3;
     w.s.STARTWEZ = 3;
     w.stats["frame4"].setVisible(true);
@@ -151,7 +151,7 @@ TEST_F(Toggles, CheckInfoSkipsUncheckedPanelsAndHonoursThePairConditions) {
 }
 
 TEST_F(Toggles, CheckInfoStopsAtAFailingPanel) {
-    w.s.CHECK[4] = 1;
+    w.s.CHECK.set(Switch::AutoInfoRefresh, 1);
     check("wezinfo");
     check("simdelays");
     check("netproc");
@@ -164,7 +164,7 @@ TEST_F(Toggles, CheckInfoStopsAtAFailingPanel) {
 
 TEST_F(Toggles, SimulationPanelComesBeforeTheOthersInARefresh) {
     // the node panel sees the old interval, the delay panel the one the simulation panel set
-    w.s.CHECK[4] = 1;
+    w.s.CHECK.set(Switch::AutoInfoRefresh, 1);
     check("wezinfo");
     check("syminfo");
     check("simdelays");

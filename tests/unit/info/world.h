@@ -17,7 +17,7 @@ struct World : zktest::World {
 
     World() {
         saved = panelSources();
-        s.CHECK.assign(8, 0);
+        s.CHECK.setAllOff();
         s.PREC = 10;
         s.DELAY = 0;
         s.RTT = 0;

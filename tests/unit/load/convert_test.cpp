@@ -8,7 +8,7 @@ using namespace zk;
 
 namespace {
 
-std::string one(TraceKind k, const std::string& line) {
+std::string one(TraceFormat k, const std::string& line) {
     std::string out;
     LineWork w;
     convertLine(k, line, out, w);
@@ -20,7 +20,7 @@ struct Case {
     const char* record; // empty: the line gives no record
 };
 
-void expectRecords(TraceKind k, std::initializer_list<Case> cases) {
+void expectRecords(TraceFormat k, std::initializer_list<Case> cases) {
     for (const Case& c : cases) EXPECT_EQ(one(k, c.line), c.record) << c.line;
 }
 
@@ -28,7 +28,7 @@ void expectRecords(TraceKind k, std::initializer_list<Case> cases) {
 
 // Lines from the ns-2 traces of tests/fixtures/wireless and the records they give.
 TEST(ConvertOld, RecordsOfRealLines) {
-    expectRecords(TraceKind::oldWireless, {
+    expectRecords(TraceFormat::oldWireless, {
         // agent send with an IP part and a bracketed sequence number
         {"s 1.000000000 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n",
          "s 1.000000000 0 AGT 0 cbr            512 0 0 11 0 0\n"},
@@ -87,24 +87,24 @@ TEST(ConvertOld, RecordsOfRealLines) {
 
 TEST(ConvertOld, TypeFieldWidths) {
     // a type of exactly 15 characters is followed by one blank
-    EXPECT_EQ(one(TraceKind::oldWireless,
+    EXPECT_EQ(one(TraceFormat::oldWireless,
                   "s 1.0 _0_ AGT  --- 0 abcdefghijklmno 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n"),
               "s 1.0 0 AGT 0 abcdefghijklmno 512 0 0 1 0 0\n");
-    EXPECT_EQ(one(TraceKind::oldWireless,
+    EXPECT_EQ(one(TraceFormat::oldWireless,
                   "s 1.0 _0_ AGT  --- 0 abcdefghijklmn 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n"),
               "s 1.0 0 AGT 0 abcdefghijklmn 512 0 0 1 0 0\n");
 }
 
 TEST(ConvertOld, LinesTooShortForTheirRuleFail) {
     // no blank 18 for the next hop
-    EXPECT_THROW(one(TraceKind::oldWireless, "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0]\n"),
+    EXPECT_THROW(one(TraceFormat::oldWireless, "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0]\n"),
                  Error);
     // an IP part without ":"
-    EXPECT_THROW(one(TraceKind::oldWireless,
+    EXPECT_THROW(one(TraceFormat::oldWireless,
                      "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0.0 1.0 32 0] [0] 0 0\n"),
                  Error);
     // a MAC address that is no hexadecimal number
-    EXPECT_THROW(one(TraceKind::oldWireless, "s 3.0 _1_ MAC  --- 9 ack 38 [0 2 zz 0]\n"), Error);
+    EXPECT_THROW(one(TraceFormat::oldWireless, "s 3.0 _1_ MAC  --- 9 ack 38 [0 2 zz 0]\n"), Error);
 }
 
 TEST(ConvertOld, EnergyBlocksAreRefused) {
@@ -112,7 +112,7 @@ TEST(ConvertOld, EnergyBlocksAreRefused) {
     // fields no format read here has: the line is an error, in a mixed trace too
     const std::string line = "s 1.000000000 _0_ AGT  --- 2 cbr 512 [0 0 0 0] [energy 999.999352 ei 0.000 es 0.000 "
                              "et 0.000 er 0.000] ------- [0:0 2:0 32 0] [0] 0 0\n";
-    for (TraceKind k : {TraceKind::oldWireless, TraceKind::mixed12}) {
+    for (TraceFormat k : {TraceFormat::oldWireless, TraceFormat::mixedOld}) {
         try {
             one(k, line);
             ADD_FAILURE() << "no error";
@@ -130,7 +130,7 @@ TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
     // agent and router lines, stays 0; the broadcast address is -1 without a note.
     struct Case {
         const char* what;
-        TraceKind kind;
+        TraceFormat format;
         std::string text;
         std::string records;
         std::optional<long> noteLine;
@@ -138,7 +138,7 @@ TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
     };
     const Case cases[] = {
         {.what = "Mac/Simple, old format",
-         .kind = TraceKind::oldWireless,
+         .format = TraceFormat::oldWireless,
          .text = "M 0.00000 0 (15.00, 15.00, 0.00), (50.00, 50.00), 5.00\n"
                  "s 0.5 _0_ AGT  --- 0 tcp 40 [0 0 0 0] ------- [0:0 1:0 32 0] [0 0] 0 0\n"
                  "s 0.501355000 _0_ MAC  --- 0 ARP 28 [0 0 ffff0608 0] ------- [REQUEST 0/0 0/1]\n"
@@ -153,7 +153,7 @@ TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
          .noteLine = 3,
          .noted = "ffff0608"},
         {.what = "new format: a MAC source 8 while node 8 logs nothing",
-         .kind = TraceKind::newWireless,
+         .format = TraceFormat::newWireless,
          .text = "s -t 1.0 -Hs 0 -Hd 1 -Ni 0 -Nl MAC -Nw --- -Ma 0 -Md 1 -Ms 0 -Mt 800 -Is 0.0 -Id 1.0 -It cbr "
                  "-Il 5 -If 0 -Ii 0 -Iv 32 -Pi 0 \n"
                  "r -t 1.1 -Hs 1 -Hd 1 -Ni 1 -Nl MAC -Nw --- -Ma 0 -Md 1 -Ms 8 -Mt 800 -Is 0.0 -Id 1.0 -It cbr "
@@ -163,7 +163,7 @@ TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
          .noteLine = 2,
          .noted = "8"},
         {.what = "802.11: every MAC address names a node, broadcast is -1",
-         .kind = TraceKind::oldWireless,
+         .format = TraceFormat::oldWireless,
          .text = "s 1.0 _10_ MAC  --- 0 ARP 86 [0 ffffffff a 806] ------- [REQUEST 10/10 0/11]\n"
                  "r 1.1 _11_ MAC  --- 0 ARP 86 [0 ffffffff a 806] ------- [REQUEST 10/10 0/11]\n",
          .records = "s 1.0 10 MAC 0 ARP            86 10 10 -1 0 -1\n"
@@ -173,16 +173,16 @@ TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
     };
     for (const Case& c : cases) {
         ConvertNotes notes;
-        EXPECT_EQ(convertText(c.text, c.kind, {}, "t", 1, &notes), c.records) << c.what;
+        EXPECT_EQ(convertText(c.text, c.format, {}, "t", 1, &notes), c.records) << c.what;
         EXPECT_EQ(notes.foreignMacLine, c.noteLine) << c.what;
         EXPECT_EQ(notes.foreignMac, c.noted) << c.what;
         // without notes, the same records
-        EXPECT_EQ(convertText(c.text, c.kind, {}, "t"), c.records) << c.what;
+        EXPECT_EQ(convertText(c.text, c.format, {}, "t"), c.records) << c.what;
     }
 }
 
 TEST(ConvertNew, RecordsOfRealLines) {
-    expectRecords(TraceKind::newWireless, {
+    expectRecords(TraceFormat::newWireless, {
         {"s -t 1.000000000 -Hs 0 -Hd -2 -Ni 0 -Nx 10.00 -Ny 100.00 -Nz 0.00 -Ne -1.000000 -Nl AGT -Nw --- -Ma 0 "
          "-Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 11.0 -It cbr -Il 512 -If 0 -Ii 0 -Iv 32 -Pn cbr -Pi 0 -Pf 0 -Po 0 \n",
          "s 1.000000000 0 AGT 0 cbr            512 0 0 11 -4 0\n"},
@@ -233,12 +233,12 @@ TEST(ConvertNew, RecordsOfRealLines) {
 }
 
 TEST(ConvertNew, MissingTagFails) {
-    EXPECT_THROW(one(TraceKind::newWireless, "s -t 1.0 -Ni 0 -Nl AGT -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ms 0 -Hd 1 \n"),
+    EXPECT_THROW(one(TraceFormat::newWireless, "s -t 1.0 -Ni 0 -Nl AGT -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ms 0 -Hd 1 \n"),
                  Error); // no -Ii
 }
 
 TEST(ConvertMixed, WiredLinesByTheEventMapping) {
-    expectRecords(TraceKind::mixed12, {
+    expectRecords(TraceFormat::mixedOld, {
         // enqueue and dequeue at the source, link receive, enqueue and dequeue elsewhere, drop
         {"+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n", "s 0.6 1 AGT 3 cbr            256 0 1 5 0 0\n"},
         {"- 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n", "s 0.6 1 MAC 3 cbr            256 0 1 5 0 0\n"},
@@ -260,14 +260,14 @@ TEST(ConvertMixed, WiredLinesByTheEventMapping) {
         {"r 1.000000000 _0_ RTR  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n", ""},
     });
     // mixed13: new-format lines and wired lines
-    expectRecords(TraceKind::mixed13, {
+    expectRecords(TraceFormat::mixedNew, {
         {"+ 1 0 1 cbr 210 ------- 0 0:0 3:1 5 7\n", "s 1 0 AGT 7 cbr            210 0 0 3 0 5\n"},
         {"s -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 11.0 -It cbr -Il 512 "
          "-If 0 -Ii 0 -Iv 32 -Pn cbr -Pi 0 -Pf 0 -Po 0 \n",
          "s 1.0 0 AGT 0 cbr            512 0 0 11 -4 0\n"},
     });
     // a wired line whose addresses have neither ":" nor two "."
-    EXPECT_THROW(one(TraceKind::mixed12, "+ 1 0 1 cbr 210 ------- 0 0 3 5 7\n"), Error);
+    EXPECT_THROW(one(TraceFormat::mixedOld, "+ 1 0 1 cbr 210 ------- 0 0 3 5 7\n"), Error);
 }
 
 TEST(ConvertText, IntervalEndsAtTheFirstLaterLine) {
@@ -279,13 +279,13 @@ TEST(ConvertText, IntervalEndsAtTheFirstLaterLine) {
         "s 3.0 _0_ AGT  --- 3 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [3] 0 0\n"
         "s 5.0 _0_ AGT  --- 4 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [4] 0 0\n"
         "s 2.5 _0_ AGT  --- 5 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [5] 0 0\n";
-    std::string all = convertText(text, TraceKind::oldWireless, {}, "t");
+    std::string all = convertText(text, TraceFormat::oldWireless, {}, "t");
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 6);
-    std::string cut = convertText(text, TraceKind::oldWireless, {2.0, 4.0}, "t");
+    std::string cut = convertText(text, TraceFormat::oldWireless, {2.0, 4.0}, "t");
     EXPECT_EQ(cut, "s 2.0 0 AGT 1 cbr            512 0 0 1 0 1\n"
                    "s 3.0 0 AGT 3 cbr            512 0 0 1 0 3\n");
     // one end only: an open interval
-    EXPECT_EQ(convertText(text, TraceKind::oldWireless, {-1, 1.5}, "t"),
+    EXPECT_EQ(convertText(text, TraceFormat::oldWireless, {-1, 1.5}, "t"),
               "s 1.0 0 AGT 0 cbr            512 0 0 1 0 0\n");
 }
 
@@ -294,7 +294,7 @@ TEST(ConvertText, NewFormatInterval) {
         "s -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Ms 0 -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ii 0 -Pi 0 \n"
         "s -t 2.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Ms 0 -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ii 1 -Pi 1 \n"
         "s -t 9.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Ms 0 -Is 0.0 -Id 1.0 -It cbr -Il 5 -Ii 2 -Pi 2 \n";
-    EXPECT_EQ(convertText(text, TraceKind::newWireless, {1.5, 3}, "t"), "s 2.0 0 AGT 1 cbr            5 0 0 1 -4 1\n");
+    EXPECT_EQ(convertText(text, TraceFormat::newWireless, {1.5, 3}, "t"), "s 2.0 0 AGT 1 cbr            5 0 0 1 -4 1\n");
 }
 
 TEST(ConvertText, ChunksJoinInOrderAndFaultsNameTheirLine) {
@@ -314,12 +314,12 @@ TEST(ConvertText, ChunksJoinInOrderAndFaultsNameTheirLine) {
                     "s 1.5 1 AGT " + id + " tcp            40 0 1 0 0 " + id + "\n";
     }
     ASSERT_GT(text.size(), 8u << 20);
-    EXPECT_EQ(convertText(text, TraceKind::oldWireless, {}, "big"), expected);
+    EXPECT_EQ(convertText(text, TraceFormat::oldWireless, {}, "big"), expected);
     // a misfit line late in the text
     const size_t lines = 4 * 30000;
     std::string bad = text + "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0]\n";
     try {
-        convertText(bad, TraceKind::oldWireless, {}, "big.tr");
+        convertText(bad, TraceFormat::oldWireless, {}, "big.tr");
         FAIL();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("big.tr, line " + std::to_string(lines + 1) + ":"), std::string::npos)

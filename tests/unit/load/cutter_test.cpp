@@ -8,31 +8,31 @@ using namespace zk;
 
 TEST(Cutter, ValueAfterTheFirstKey) {
     const std::string l = "s -t 1.5 -Is 3.255 -Id 4.0 -Is 9.9 -Pi 7\n";
-    EXPECT_EQ(wytnij(l, "-t", 3, ' '), "1.5");
-    EXPECT_EQ(wytnij(l, "-Is", 4, '.'), "3");     // node of a node.port pair
-    EXPECT_EQ(wytnij(l, "-Is", 4, ' '), "3.255"); // first occurrence only
-    EXPECT_EQ(wytnij("x -k  y", "-k", 3, ' '), ""); // value starting with the stop character
+    EXPECT_EQ(keyedValue(l, "-t", 3, ' '), "1.5");
+    EXPECT_EQ(keyedValue(l, "-Is", 4, '.'), "3");     // node of a node.port pair
+    EXPECT_EQ(keyedValue(l, "-Is", 4, ' '), "3.255"); // first occurrence only
+    EXPECT_EQ(keyedValue("x -k  y", "-k", 3, ' '), ""); // value starting with the stop character
 }
 
 TEST(Cutter, MissingKeyOrStopIsAnError) {
-    EXPECT_THROW(wytnij("s -t 1.5 -Ni 2\n", "-Is", 4, ' '), Error);
-    EXPECT_THROW(wytnij("s -t 1.5 -Pi 7\n", "-Pi", 4, ' '), Error); // runs to the line end
-    EXPECT_THROW(wytnij("s -t", "-t", 3, ' '), Error);               // nothing after the key
-    EXPECT_FALSE(tryWytnij("s -t 1.5", "-Is", 4, ' '));
+    EXPECT_THROW(keyedValue("s -t 1.5 -Ni 2\n", "-Is", 4, ' '), Error);
+    EXPECT_THROW(keyedValue("s -t 1.5 -Pi 7\n", "-Pi", 4, ' '), Error); // runs to the line end
+    EXPECT_THROW(keyedValue("s -t", "-t", 3, ' '), Error);               // nothing after the key
+    EXPECT_FALSE(findKeyedValue("s -t 1.5", "-Is", 4, ' '));
 }
 
 TEST(Cutter, BlankPositions) {
-    Blanks sp;
+    Blanks blanks;
     const std::string l = "r 1.0 _2_ AGT  --- 5\n";
-    sp.of(l);
-    EXPECT_EQ(sp.count(), 6u);
-    EXPECT_EQ(sp.between(l, 1, 2), "1.0");
-    EXPECT_EQ(sp.between(l, 4, 5), "");
-    sp.shiftRight();
-    EXPECT_EQ(sp.between(l, 2, 3), "1.0");
-    EXPECT_THROW(sp(8), Error);
-    sp.drop(1);
-    EXPECT_EQ(sp.between(l, 1, 2), "1.0");
+    blanks.of(l);
+    EXPECT_EQ(blanks.count(), 6u);
+    EXPECT_EQ(blanks.between(l, 1, 2), "1.0");
+    EXPECT_EQ(blanks.between(l, 4, 5), "");
+    blanks.shiftRight();
+    EXPECT_EQ(blanks.between(l, 2, 3), "1.0");
+    EXPECT_THROW(blanks(8), Error);
+    blanks.drop(1);
+    EXPECT_EQ(blanks.between(l, 1, 2), "1.0");
 }
 
 TEST(Cutter, Spans) {

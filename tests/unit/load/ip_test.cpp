@@ -40,7 +40,7 @@ SharedState freshState(double autoformat = 1) {
 
 Outcome podaj(SharedState& st, const std::string& path) {
     testing::internal::CaptureStdout();
-    bool ok = podajIp(st, path);
+    bool ok = podaj_ip(st, path);
     return {testing::internal::GetCapturedStdout(), ok};
 }
 
@@ -175,7 +175,7 @@ TEST(ZamienIp, ReplacesWholeAddressFields) {
     f.put("a.tr.ip", "1 7\n1.0.0.1 0.0\n1.0.0.1.0 0.0\n1.0.0.1:0 0:0\n1.0.0.10   5.0\r\n1.0.0.10.0 5.0\n"
                      "1.0.0.10:0 5:0\n");
     testing::internal::CaptureStdout();
-    IpCopy c = zamienIp(st, p);
+    IpCopy c = zamien_ip(st, p);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(c.result, 1) << c.error;
     EXPECT_EQ(out, "Converting IPs to nodes numbers ...\n");
@@ -193,7 +193,7 @@ TEST(ZamienIp, FirstLineThatIsAnEventIsConvertedOnce) {
     std::string p = f.put("e.tr", "+ 1.0 1 2 ipx 500 ------- 2 1.0.0.1 1.0.0.2 0 1\n");
     f.put("e.tr.ip", "1.0.0.1 0.0\n1.0.0.2 1.0\n");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(zamienIp(st, p).result, 1);
+    EXPECT_EQ(zamien_ip(st, p).result, 1);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(f.read("e_no_ip.tr"), "+ 1.0 1 2 ipx 500 ------- 2 0.0 1.0 0 1\n");
 }
@@ -212,7 +212,7 @@ TEST(ZamienIp, ListFileFaults) {
     for (const Case& c : cases) {
         f.put("a.tr.ip", c.list);
         testing::internal::CaptureStdout();
-        IpCopy r = zamienIp(st, p);
+        IpCopy r = zamien_ip(st, p);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(r.result, 0) << c.list;
         EXPECT_TRUE(r.error.ends_with(c.error)) << r.error;
@@ -221,7 +221,7 @@ TEST(ZamienIp, ListFileFaults) {
     // no list file: -1 and its line
     std::string q = f.put("b.tr", "x\n");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(zamienIp(st, q).result, -1);
+    EXPECT_EQ(zamien_ip(st, q).result, -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "File " + q + ".ip does not exist! Creating the file ...\n");
     // with an interval the list of that interval is used, and every line is converted
@@ -229,11 +229,11 @@ TEST(ZamienIp, ListFileFaults) {
     st.TEND = 20;
     f.put("a.tr-ST_10 ET_20.ip", "1.0.0.1 0.0\n1.0.0.2 1.0\n");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(zamienIp(st, p).result, 1);
+    EXPECT_EQ(zamien_ip(st, p).result, 1);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(f.read("a_no_ip.tr"), "+ 1.0 1 2 cbr 500 ------- 2 0.0 1.0 0 1\n");
     st.TEND = -1;
-    EXPECT_THROW(zamienIp(st, p), Error);
+    EXPECT_THROW(zamien_ip(st, p), Error);
 }
 
 TEST(ConvertAddresses, LoadStepByListState) {

@@ -46,13 +46,11 @@ struct FakeWindows : Windows, StandIns {
 // reader chooses by the trace's first lines. Tests of the detection register the load's
 // commands and turn it on (AUTOFORMAT 1).
 inline void startState(zk::SharedState& s) {
-    s.CHECK.assign(8, 0);
+    zk::setInitialState(s);
     s.TSTART = -1;
     s.TEND = -1;
     s.PLIKINT = 0;
     s.OPLIK = 1;
-    s.TILNUM = 6;
-    s.FID = {-1};
     s.AUTOFORMAT = 0;
 }
 

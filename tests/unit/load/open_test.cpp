@@ -177,17 +177,17 @@ TEST_F(Loader, OwnFormatAndConvertedTraces) {
     EXPECT_EQ(s.FLOWID, -1);
 
     // other formats go to the converter, with the format their marker line tells
-    std::vector<ConvertedFormat> asked;
+    std::vector<TraceFormat> asked;
     setTraceConverter([&](SharedState&, const ConvertJob& job) {
         asked.push_back(job.format);
         return parseOwnRecords(records.data(), records.data() + records.size());
     });
-    struct Case { const char* first; ConvertedFormat format; };
+    struct Case { const char* first; TraceFormat format; };
     const Case cases[] = {
-        {"mixed12\n", ConvertedFormat::Mixed12},
-        {"mixed13\n", ConvertedFormat::Mixed13},
-        {"r -t 1.0 -Hs 0 -Hd -2 -Ni 0\n", ConvertedFormat::NewWireless},
-        {"s 1.0 _0_ AGT --- 0 cbr 512 [0 0 0 0]\n", ConvertedFormat::OldWireless},
+        {"mixed12\n", TraceFormat::mixedOld},
+        {"mixed13\n", TraceFormat::mixedNew},
+        {"r -t 1.0 -Hs 0 -Hd -2 -Ni 0\n", TraceFormat::newWireless},
+        {"s 1.0 _0_ AGT --- 0 cbr 512 [0 0 0 0]\n", TraceFormat::oldWireless},
     };
     for (const Case& k : cases) {
         zktest::writeFile(dir + "conv.tr", k.first);

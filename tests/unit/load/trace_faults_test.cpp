@@ -77,7 +77,7 @@ struct TraceFaults : ::testing::TestWithParam<Format> {
 };
 
 std::string original(const Format& f) {
-    if (f.ownFormat) return "zelkornfmt\n" + convertFile(zktest::fixture(f.fixture), TraceKind::oldWireless, {});
+    if (f.ownFormat) return "zelkornfmt\n" + convertFile(zktest::fixture(f.fixture), TraceFormat::oldWireless, {});
     return zktest::readFile(zktest::fixture(f.fixture));
 }
 

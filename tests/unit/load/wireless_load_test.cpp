@@ -135,7 +135,7 @@ TEST_F(WirelessLoad, KeptConvertedFileIsWhatWasLoaded) {
     // detection on: the kept file begins with a record; opened as an own-format file it
     // loses that record to the marker-line rule
     std::string kept = zktest::readFile(dir + "temp");
-    EXPECT_EQ(kept, convertFile(dir + "aodv_old.tr", TraceKind::oldWireless, {}));
+    EXPECT_EQ(kept, convertFile(dir + "aodv_old.tr", TraceFormat::oldWireless, {}));
     EXPECT_EQ(kept.substr(0, 41), "s 1.000000000 0 AGT 0 cbr            512 ");
     // a mixed trace: the kept file begins with the marker line and opens complete
     copy("mixed_old.tr");
@@ -208,7 +208,7 @@ TEST(ConvertForLoad, MixedMarkerFlagsAndKeptFile) {
     zktest::writeFile(dir + "m.tr", "mixed12 hex\n"
                                     "+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n"
                                     "s 1.1 _10_ MAC  --- 0 cbr 512 [0 ffffffff a 800] ------- [10:0 1:0 32 0] [0] 0 0\n");
-    TraceColumns c = convertForLoad(s, ConvertJob{ConvertedFormat::Mixed12, dir, "m.tr", "mixed12 hex\n", {}});
+    TraceColumns c = convertForLoad(s, ConvertJob{TraceFormat::mixedOld, dir, "m.tr", "mixed12 hex\n", {}});
     EXPECT_EQ(c.rows(), 2u);
     EXPECT_EQ(s.HEX, 1);
     EXPECT_EQ(s.USUNPLIK, 0);
@@ -217,7 +217,7 @@ TEST(ConvertForLoad, MixedMarkerFlagsAndKeptFile) {
                                               "s 1.1 10 MAC 0 cbr            512 10 10 1 0 0\n");
     // the kept file never replaces the trace it was made from
     zktest::writeFile(dir + "temp", "mixed13\n+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n");
-    convertForLoad(s, ConvertJob{ConvertedFormat::Mixed13, dir, "temp", "mixed13\n", {}});
+    convertForLoad(s, ConvertJob{TraceFormat::mixedNew, dir, "temp", "mixed13\n", {}});
     EXPECT_EQ(zktest::readFile(dir + "temp"), "mixed13\n+ 0.6 1 2 cbr 256 ------- 0 1.0 5.0 0 3\n");
 }
 
@@ -225,7 +225,7 @@ TEST_F(WirelessLoad, KeptConvertedFileNeverWritesThroughALink) {
     s.DELTEMP = 0;
     copy("aodv_old.tr");
     const std::string trace = zktest::readFile(dir + "aodv_old.tr");
-    const std::string records = convertFile(dir + "aodv_old.tr", TraceKind::oldWireless, {});
+    const std::string records = convertFile(dir + "aodv_old.tr", TraceFormat::oldWireless, {});
     zktest::writeFile(dir + "other.txt", "someone else's file\n");
     struct Case {
         const char* what;

@@ -1,7 +1,7 @@
 #pragma once
 // Model-only windows, a private registry with recording fake commands, and a way to run
 // a script text through the engine with the console captured.
-#include "app/script/skrypt.h"
+#include "app/script/engine.h"
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "state/registry.h"
@@ -22,7 +22,7 @@ struct Call {
     std::string name;
     std::string window;            // window of the handle record passed
     Opt aktwez;                    // AKTWEZ when the command ran
-    std::vector<double> check;     // CHECK when the command ran
+    Switches check;                // CHECK when the command ran
     bool itemChecked = false;      // the menu item's mark after the call
 };
 
@@ -54,8 +54,6 @@ struct ScriptFixture : ::testing::Test, zktest::World {
         item(stats, "wezinfo", "Node information", "wez_info");
         Control& menu = graph.add("wykresy2d", Kind::Menu);
         menu.setLabel("2D graphs");
-
-        s.CHECK.assign(8, 0);
 
         for (const char* name : {"suma_pak_odb", "bandwidth", "kopiuj_do_clip"})
             reg.addWindowCommand(name, [this, name](const CommandCall& c) { record(name, c); });
@@ -94,7 +92,7 @@ struct ScriptFixture : ::testing::Test, zktest::World {
 
     script::Outcome runFile() {
         ::testing::internal::CaptureStdout();
-        script::Outcome o = script::skrypt(s, main, reg);
+        script::Outcome o = script::runScript(s, main, reg);
         out = ::testing::internal::GetCapturedStdout();
         return o;
     }

@@ -64,7 +64,7 @@ TEST(ScriptLines, OptionSplitting) {
         {"", "", {}},
     };
     for (auto& c : cases) {
-        auto o = zk::script::wytnij_dane(c.text);
+        auto o = zk::script::splitOption(c.text);
         EXPECT_EQ(o.code, c.code) << c.text;
         EXPECT_EQ(o.values, c.values) << c.text;
     }
@@ -82,8 +82,8 @@ struct Options : ScriptFixture {
     }
     // Applies an option text as the engine does.
     void apply(const std::string& text) {
-        auto o = script::wytnij_dane(text);
-        script::opcje(s, main, graph, o.code, o.values);
+        auto o = script::splitOption(text);
+        script::applyOption(s, main, graph, o.code, o.values);
     }
 };
 
@@ -96,7 +96,7 @@ TEST_F(Options, NodesTimesAndFlowId) {
 
     apply("ON: 2 7");                     // further values are ignored
     EXPECT_EQ(s.STARTWEZ, 2);
-    EXPECT_EQ(s.check(2), 1);
+    EXPECT_EQ(s.CHECK[Switch::StartNodeFilter], 1);
     EXPECT_EQ(main["startwez"].string(), "2");
 
     apply("ST: 1.5");
@@ -133,7 +133,7 @@ TEST_F(Options, NodeTimeAndFlowValuesThatAreNoNumberAreErrors) {
         s.TSTART = 1;
         s.TEND = 2;
         s.FLOWID = 3;
-        s.CHECK.assign(8, 0);
+        s.CHECK.setAllOff();
         try {
             apply(c.text);
             ADD_FAILURE() << c.what << ": no error";
@@ -146,7 +146,7 @@ TEST_F(Options, NodeTimeAndFlowValuesThatAreNoNumberAreErrors) {
         EXPECT_EQ(s.TSTART, 1) << c.what;
         EXPECT_EQ(s.TEND, 2) << c.what;
         EXPECT_EQ(s.FLOWID, 3) << c.what;
-        EXPECT_EQ(s.check(2), 0) << c.what;
+        EXPECT_EQ(s.CHECK[Switch::StartNodeFilter], 0) << c.what;
     }
     // numbers in every written form still count
     apply("CN: 1e1");
@@ -180,7 +180,7 @@ TEST_F(Options, FlagsAndCheckMarks) {
     apply("DC");
     apply("IDx1");
     for (const char* t : {"MARKPOINTS", "MINORGRID", "MAJORGRID", "LSX", "LSY", "LSZ"}) apply(t);
-    EXPECT_EQ(s.CHECK, (std::vector<double>{0, 1, 0, 0, 0, 1, 0, 1}));
+    EXPECT_EQ(s.CHECK, zktest::switchesOn({Switch::StartNodeFilter, Switch::CountOnce, Switch::Turbo}));
     EXPECT_EQ(s.DC, 1);
     for (const char* t : {"turbo", "directcon", "liczpakietraz"}) EXPECT_TRUE(main[t].checked()) << t;
     // both grids may be on
@@ -199,22 +199,22 @@ TEST_F(Options, FlagsAndCheckMarks) {
 TEST_F(Options, ListSelection) {
     apply("PS: 40");                      // 40 does not mark 400 or 1040
     EXPECT_EQ(s.rozpak, "+40|-400|-1040");
-    EXPECT_EQ(s.check(7), 1);
+    EXPECT_EQ(s.CHECK[Switch::PacketSizeFilter], 1);
     EXPECT_EQ(main["psize"].string(), s.rozpak);
     apply("PS: 40 1040");                 // items already "+" stay "+"
     EXPECT_EQ(s.rozpak, "+40|-400|+1040");
 
     apply("PT: tcp cbr");
     EXPECT_EQ(s.pole, "+" + s.PAKIETY[0] + "|-" + s.PAKIETY[1] + "|+" + s.PAKIETY[2]);
-    EXPECT_EQ(s.check(1), 1);
+    EXPECT_EQ(s.CHECK[Switch::PacketTypeFilter], 1);
     EXPECT_EQ(main["listapak"].items().size(), 3u);
 
-    s.CHECK.assign(8, 0);
+    s.CHECK.setAllOff();
     std::string pole = s.pole;
     apply("PT: udp");                     // names nothing: the flag is set all the same
     apply("PT:");
     EXPECT_EQ(s.pole, pole);
-    EXPECT_EQ(s.check(1), 1);
+    EXPECT_EQ(s.CHECK[Switch::PacketTypeFilter], 1);
     apply("PT: tc");                      // a prefix marks nothing
     EXPECT_EQ(s.pole, pole);
 }
@@ -309,8 +309,8 @@ TEST_F(Options, Reset) {
     for (const char* t : {"PT: tcp", "PS: 400", "TM", "DC", "IDx1", "ST: 1", "FID: 1", "HISTEDGES: 1 2",
                           "MARKPOINTS", "MINORGRID", "MAJORGRID", "LSX", "SPAK: ack"})
         apply(t);
-    script::zeruj_opcje(s, main, graph);
-    EXPECT_EQ(s.CHECK, std::vector<double>(8, 0));
+    script::resetOptions(s, main, graph);
+    EXPECT_EQ(s.CHECK, zktest::switchesOn({}));
     EXPECT_EQ(s.DC, 0);
     EXPECT_EQ(s.pole.find('+'), std::string::npos);
     EXPECT_EQ(s.rozpak, "-40|-400|-1040");

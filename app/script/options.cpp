@@ -1,7 +1,7 @@
-// The options of a script line (skrypt/wytnij_dane, skrypt/opcje, skrypt/zeruj_opcje):
-// they set the same globals and controls as the main window's callbacks, without their
-// range checks, and neither refresh the panels nor redraw.
-#include "app/script/skrypt.h"
+// The options of a script line (their split, their application and their reset): they set
+// the same globals and controls as the main window's callbacks, without their range checks,
+// and neither refresh the panels nor redraw.
+#include "app/script/engine.h"
 
 #include "app/interval_limit.h"
 
@@ -20,15 +20,10 @@ namespace zk::script {
 
 namespace {
 
-void setCheck(SharedState& s, int k, double v) {
-    if (s.CHECK.size() < 8) s.CHECK.resize(8, 0);
-    s.CHECK[static_cast<size_t>(k - 1)] = v;
-}
-
 // The option's first value; an option without values cannot give one.
-const std::string& first(const std::string& code, const std::vector<std::string>& par) {
-    if (par.empty()) throw Error("Option " + code + " needs a value.");
-    return par.front();
+const std::string& first(const std::string& code, const std::vector<std::string>& values) {
+    if (values.empty()) throw Error("Option " + code + " needs a value.");
+    return values.front();
 }
 
 // A value read as a number: the number, or nothing when the text is not one number.
@@ -51,11 +46,11 @@ double binCount(const std::string& text) {
     return *v;
 }
 
-std::vector<double> binEdges(const std::vector<std::string>& par) {
+std::vector<double> binEdges(const std::vector<std::string>& values) {
     std::vector<double> edges;
-    for (auto& p : par) {
-        Opt v = number(p);
-        if (!v) throw Error("Option HISTEDGES: \"" + p + "\" is not a number.");
+    for (auto& text : values) {
+        Opt v = number(text);
+        if (!v) throw Error("Option HISTEDGES: \"" + text + "\" is not a number.");
         edges.push_back(*v);
     }
     for (size_t i = 0; i < edges.size(); ++i)
@@ -64,6 +59,8 @@ std::vector<double> binEdges(const std::vector<std::string>& par) {
     return edges;
 }
 
+// What an option code does, given (s, main window's record h, graph window's record g,
+// code c, values p).
 using Apply = std::function<void(SharedState&, Handles&, Handles&, const std::string&,
                                  const std::vector<std::string>&)>;
 
@@ -87,8 +84,8 @@ double required(const std::string& code, const std::string& text) {
 // A code that sets a node, time or flow-id global from its value and shows the text.
 Apply numberInBox(Opt SharedState::*var, std::string box) {
     return [var, box](SharedState& s, Handles& h, Handles&, const std::string& code,
-                      const std::vector<std::string>& par) {
-        const std::string& text = first(code, par);
+                      const std::vector<std::string>& values) {
+        const std::string& text = first(code, values);
         s.*var = required(code, text);
         h[box].setString(text);
     };
@@ -96,11 +93,11 @@ Apply numberInBox(Opt SharedState::*var, std::string box) {
 
 // A value refused by a popup option: the error names the option ("Option SPAK: ...").
 template <class Value>
-std::optional<double> named(const std::string& code, const std::vector<std::string>& par, Value value) {
+std::optional<double> named(const std::string& code, const std::vector<std::string>& values, Value value) {
     try {
         return value();
     } catch (const Error& e) {
-        first(code, par);
+        first(code, values);
         std::string text = e.what();
         if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
         throw Error("Option " + code + " " + text);
@@ -109,16 +106,16 @@ std::optional<double> named(const std::string& code, const std::vector<std::stri
 
 Apply levelPopup(std::string tag) {
     return [tag](SharedState& s, Handles& h, Handles&, const std::string& code,
-                 const std::vector<std::string>& par) {
+                 const std::vector<std::string>& values) {
         if (val(s.TRACEFORMAT) != 2) return;
-        if (auto v = named(code, par, [&] { return levelValue(s.TRACELEVEL, par); })) h[tag].setValue(*v);
+        if (auto v = named(code, values, [&] { return levelValue(s.TRACELEVEL, values); })) h[tag].setValue(*v);
     };
 }
 
 Apply packetPopup(std::string tag) {
     return [tag](SharedState& s, Handles& h, Handles&, const std::string& code,
-                 const std::vector<std::string>& par) {
-        if (auto v = named(code, par, [&] { return packetTypeValue(s.PAKIETY, par); })) h[tag].setValue(*v);
+                 const std::vector<std::string>& values) {
+        if (auto v = named(code, values, [&] { return packetTypeValue(s.PAKIETY, values); })) h[tag].setValue(*v);
     };
 }
 
@@ -127,20 +124,20 @@ const std::map<std::string, Apply>& codeTable() {
         {"CN:", numberInBox(&SharedState::AKTWEZ, "aktwez")},
         {"ON:", [](SharedState& s, Handles& h, Handles& g, const std::string& c, const std::vector<std::string>& p) {
              numberInBox(&SharedState::STARTWEZ, "startwez")(s, h, g, c, p);
-             setCheck(s, 2, 1);
+             s.CHECK.set(Switch::StartNodeFilter, 1);
          }},
         {"PT:", [](SharedState& s, Handles& h, Handles&, const std::string&, const std::vector<std::string>& p) {
              s.pole = selectItems(s.pole, p);
-             setCheck(s, 1, 1);
+             s.CHECK.set(Switch::PacketTypeFilter, 1);
              h["listapak"].setString(s.pole);
          }},
         {"PS:", [](SharedState& s, Handles& h, Handles&, const std::string&, const std::vector<std::string>& p) {
              s.rozpak = selectItems(s.rozpak, p);
-             setCheck(s, 7, 1);
+             s.CHECK.set(Switch::PacketSizeFilter, 1);
              h["psize"].setString(s.rozpak);
          }},
         {"TM", [](SharedState& s, Handles& h, Handles&, const std::string&, const std::vector<std::string>&) {
-             setCheck(s, 8, 1);
+             s.CHECK.set(Switch::Turbo, 1);
              h["turbo"].setChecked(true);
          }},
         {"TIL:", [](SharedState& s, Handles& h, Handles&, const std::string& c, const std::vector<std::string>& p) {
@@ -164,12 +161,12 @@ const std::map<std::string, Apply>& codeTable() {
              h["timeint"].setChecked(true);
          }},
         {"DC", [](SharedState& s, Handles& h, Handles&, const std::string&, const std::vector<std::string>&) {
-             setCheck(s, 2, 1);
+             s.CHECK.set(Switch::StartNodeFilter, 1);
              s.DC = 1;
              h["directcon"].setChecked(true);
          }},
         {"IDx1", [](SharedState& s, Handles& h, Handles&, const std::string&, const std::vector<std::string>&) {
-             setCheck(s, 6, 1);
+             s.CHECK.set(Switch::CountOnce, 1);
              h["liczpakietraz"].setChecked(true);
          }},
         {"HISTINT:", [](SharedState& s, Handles& h, Handles& g, const std::string& c, const std::vector<std::string>& p) {
@@ -197,48 +194,48 @@ const std::map<std::string, Apply>& codeTable() {
 
 } // namespace
 
-Option wytnij_dane(const std::string& linia) {
-    Option o;
-    auto parts = split(linia, ' ');
-    o.code = parts.front();
-    o.values.assign(parts.begin() + 1, parts.end());
-    return o;
+Option splitOption(const std::string& text) {
+    Option option;
+    auto parts = split(text, ' ');
+    option.code = parts.front();
+    option.values.assign(parts.begin() + 1, parts.end());
+    return option;
 }
 
 bool knownCode(const std::string& code) { return codeTable().count(code) > 0; }
 
-void opcje(SharedState& s, Handles& handles, Handles& ghandles, const std::string& opcja,
-           const std::vector<std::string>& par) {
-    auto it = codeTable().find(opcja);
-    if (it != codeTable().end()) it->second(s, handles, ghandles, opcja, par);
+void applyOption(SharedState& s, Handles& main, Handles& graph, const std::string& code,
+                 const std::vector<std::string>& values) {
+    auto it = codeTable().find(code);
+    if (it != codeTable().end()) it->second(s, main, graph, code, values);
 }
 
-void zeruj_opcje(SharedState& s, Handles& handles, Handles& ghandles) {
-    s.CHECK.assign(8, 0);
+void resetOptions(SharedState& s, Handles& main, Handles& graph) {
+    s.CHECK.setAllOff();
     s.DC = 0;
     s.pole = clearMarks(s.pole);
     s.rozpak = clearMarks(s.rozpak);
-    handles["listapak"].setString(s.pole);
-    handles["psize"].setString(s.rozpak);
+    main["listapak"].setString(s.pole);
+    main["psize"].setString(s.rozpak);
     for (const char* tag : {"flowidoption", "timeint", "directcon", "liczpakietraz", "turbo"})
-        handles[tag].setChecked(false);
+        main[tag].setChecked(false);
     for (const char* tag : {"usehistint", "markgraph", "addminorgrid", "addmajorgrid"})
-        ghandles[tag].setChecked(false);
+        graph[tag].setChecked(false);
 }
 
 std::optional<double> levelValue(const std::vector<std::string>& levels,
-                                 const std::vector<std::string>& par) {
+                                 const std::vector<std::string>& values) {
     switch (levels.size()) {
     case 1:
         return 1.0;
     case 2: {
-        const std::string& v = first("level", par);
+        const std::string& v = first("level", values);
         if (v == levels[0] && (v == "AGT" || v == "RTR")) return 1.0;
         if (v == levels[1] && (v == "RTR" || v == "MAC")) return 2.0;
         return std::nullopt;
     }
     case 3: {
-        const std::string& v = first("level", par);
+        const std::string& v = first("level", values);
         if (v == "AGT") return 1.0;
         if (v == "RTR") return 2.0;
         if (v == "MAC") return 3.0;
@@ -250,8 +247,8 @@ std::optional<double> levelValue(const std::vector<std::string>& levels,
 }
 
 std::optional<double> packetTypeValue(const std::vector<std::string>& types,
-                                      const std::vector<std::string>& par) {
-    const std::string& v = first("packet type", par);
+                                      const std::vector<std::string>& values) {
+    const std::string& v = first("packet type", values);
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find(' ')); };
     // a type named exactly by the value comes first, so that a short name such as "tcp"
     // is reachable behind a longer one such as "AODV"

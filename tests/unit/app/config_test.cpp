@@ -1,4 +1,4 @@
-#include "app/konfig.h"
+#include "app/config.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,14 @@ struct Result {
 };
 
 Result runKonfig(const std::string* text) {
-    std::string path = testing::TempDir() + "/zk_konfig_test.cfg";
+    std::string path = testing::TempDir() + "/zk_config_test.cfg";
     std::remove(path.c_str());
     if (text) std::ofstream(path, std::ios::binary) << *text;
     Result r;
-    r.s.PREC = r.s.PODZIAL = r.s.MAXLINIA = -5;  // konfig must set them all
+    r.s.PREC = r.s.PODZIAL = r.s.MAXLINIA = -5;  // the reader must set them all
     r.s.DELTEMP = r.s.AUTOFORMAT = -5;
     testing::internal::CaptureStdout();
-    konfig(path, r.s);
+    readConfig(path, r.s);
     r.out = testing::internal::GetCapturedStdout();
     return r;
 }
@@ -80,12 +80,12 @@ TEST(Konfig, Values) {
 }
 
 TEST(Konfig, UnreadableFileGivesMessage13) {
-    std::string dir = testing::TempDir() + "/zk_konfig_dir.cfg";
+    std::string dir = testing::TempDir() + "/zk_config_dir.cfg";
     ::mkdir(dir.c_str(), 0755);
     SharedState s;
     s.PREC = 3;
     testing::internal::CaptureStdout();
-    konfig(dir, s);
+    readConfig(dir, s);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "ERROR: Cannot read configuration file!\nCannot read " + dir + ": not a regular file\n");
     EXPECT_EQ(s.PREC, 10);

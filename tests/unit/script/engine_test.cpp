@@ -10,7 +10,9 @@ const char* kLine = "Error processing script file: line ";
 }
 
 TEST_F(ScriptFixture, StartSetsTheSavingMarksAndClearsCheck) {
-    s.CHECK.assign(8, 1);
+    s.CHECK = zktest::switchesOn({Switch::PacketTypeFilter, Switch::StartNodeFilter, Switch::SeveralGraphs,
+                                  Switch::AutoRedraw, Switch::AutoInfoRefresh, Switch::CountOnce,
+                                  Switch::PacketSizeFilter, Switch::Turbo});
     stats["autozminf"].setChecked(true);
     graph["logscalex"].setChecked(true);
     auto o = run(header("GRAPHS") + "Packets received,\n");
@@ -19,7 +21,7 @@ TEST_F(ScriptFixture, StartSetsTheSavingMarksAndClearsCheck) {
     EXPECT_FALSE(stats["autozminf"].checked());
     EXPECT_TRUE(graph["zapisuj_wyk"].checked());
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].check, std::vector<double>(8, 0));
+    EXPECT_EQ(calls[0].check, zktest::switchesOn({}));
     EXPECT_TRUE(graph["logscalex"].checked());
     EXPECT_EQ(s.PLIKSKRYPT, "");
 }
@@ -80,9 +82,9 @@ TEST_F(ScriptFixture, OptionsApplyInOrderBeforeTheirCommand) {
     ASSERT_TRUE(o.ok) << out;
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].aktwez, 2);
-    EXPECT_EQ(calls[0].check[1], 1);
+    EXPECT_EQ(calls[0].check[Switch::StartNodeFilter], 1);
     EXPECT_EQ(calls[1].aktwez, 4);
-    EXPECT_EQ(calls[1].check[1], 1);                 // no reset flag: options stay
+    EXPECT_EQ(calls[1].check[Switch::StartNodeFilter], 1);   // no reset flag: options stay
     EXPECT_EQ(calls[2].aktwez, 5);
     EXPECT_EQ(out, "");
 
@@ -107,10 +109,10 @@ TEST_F(ScriptFixture, ResetAfterEverySectionLine) {
                  "Simulation information,IDx1\n");
     ASSERT_TRUE(o.ok) << out;
     ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0].check, (std::vector<double>{0, 1, 0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(calls[1].check, std::vector<double>(8, 0));   // the unknown label's TM was not applied
-    EXPECT_EQ(calls[2].check[5], 1);
-    EXPECT_EQ(s.CHECK, std::vector<double>(8, 0));
+    EXPECT_EQ(calls[0].check, zktest::switchesOn({Switch::StartNodeFilter, Switch::Turbo}));
+    EXPECT_EQ(calls[1].check, zktest::switchesOn({}));   // the unknown label's TM was not applied
+    EXPECT_EQ(calls[2].check[Switch::CountOnce], 1);
+    EXPECT_EQ(s.CHECK, zktest::switchesOn({}));
     EXPECT_FALSE(main["liczpakietraz"].checked());
     EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 10\n");
 }

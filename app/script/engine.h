@@ -26,8 +26,8 @@ struct Option {
     std::vector<std::string> values;
 };
 
-// skrypt/wytnij_dane: splits an option text at every blank.
-Option wytnij_dane(const std::string& linia);
+// Splits an option text at every blank.
+Option splitOption(const std::string& text);
 
 // The line without its line end (CR LF or LF).
 std::string stripLineEnd(const std::string& line);
@@ -49,23 +49,24 @@ Flag headerFlag(const std::string& line);
 // The option codes the engine knows.
 bool knownCode(const std::string& code);
 
-// skrypt/opcje: applies one option. `handles` is the main window's record, `ghandles`
-// the graph window's. Raises zk::Error when the option cannot be applied.
-void opcje(SharedState& s, Handles& handles, Handles& ghandles, const std::string& opcja,
-           const std::vector<std::string>& par);
+// Applies one option: its code and values. `main` is the main window's record, `graph` the
+// graph window's. Raises zk::Error when the option cannot be applied.
+void applyOption(SharedState& s, Handles& main, Handles& graph, const std::string& code,
+                 const std::vector<std::string>& values);
 
-// skrypt/zeruj_opcje: the option reset.
-void zeruj_opcje(SharedState& s, Handles& handles, Handles& ghandles);
+// The option reset ("RESET OPTIONS: ON" after every section line): the filters and the
+// options' marks off, no packet type or size selected.
+void resetOptions(SharedState& s, Handles& main, Handles& graph);
 
 // The popup Value that a level option gives, or nothing when the popup stays unchanged.
 // Raises zk::Error when a value is needed and there is none.
 std::optional<double> levelValue(const std::vector<std::string>& levels,
-                                 const std::vector<std::string>& par);
+                                 const std::vector<std::string>& values);
 // The popup Value that a packet-type option gives (1-based position in `types`), or
 // nothing when there are no types. Raises zk::Error when there is no value or when an
 // earlier type's name is longer than the value.
 std::optional<double> packetTypeValue(const std::vector<std::string>& types,
-                                      const std::vector<std::string>& par);
+                                      const std::vector<std::string>& values);
 // Marks with "+" every "-" item of a list text whose text without trailing blanks equals
 // one of the values.
 std::string selectItems(const std::string& list, const std::vector<std::string>& values);
@@ -83,9 +84,9 @@ struct Outcome {
     bool close = false;    // ok, and the header asked to close the program
 };
 
-// skrypt: runs the script named by s.PLIKSKRYPT with the main window's record `handles`,
-// the graph and statistics windows' records of `s`, and the commands of `reg`.
-Outcome skrypt(SharedState& s, Handles& handles, const Registry& reg);
+// Runs the script named by s.PLIKSKRYPT (the command `skrypt`) with the main window's
+// record `main`, the graph and statistics windows' records of `s`, and the commands of `reg`.
+Outcome runScript(SharedState& s, Handles& main, const Registry& reg);
 
 } // namespace script
 } // namespace zk

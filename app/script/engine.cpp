@@ -1,6 +1,6 @@
 // The script engine's run: the start, the check pass, the execute pass, the end and the
 // error path.
-#include "app/script/skrypt.h"
+#include "app/script/engine.h"
 
 #include "platform/console.h"
 #include "platform/controls.h"
@@ -22,14 +22,14 @@ enum class Section { Graphs, Info };
 
 // State of one pass over the file.
 struct Pass {
-    long n = 0;          // number of the line being handled
-    bool close = false;  // "CLOSE PROGRAM WHEN FINISHED: ON"
-    bool reset = false;  // "RESET OPTIONS: ON"
+    long lineNumber = 0;  // of the line being handled
+    bool close = false;   // "CLOSE PROGRAM WHEN FINISHED: ON"
+    bool reset = false;   // "RESET OPTIONS: ON"
 };
 
 struct Run {
     SharedState& s;
-    Handles& handles;
+    Handles& main;
     const Registry& reg;
     Pass pass;
 };
@@ -64,7 +64,7 @@ void readPass(Run& run, const OnLine& onLine) {
     LineReader in(run.s.PLIKSKRYPT);
     // the line being read is the line handled: a line that cannot be read is named
     auto read = [&] {
-        run.pass.n = in.lineNumber() + 1;
+        run.pass.lineNumber = in.lineNumber() + 1;
         return in.next();
     };
     std::optional<std::string> line;
@@ -87,53 +87,55 @@ void readPass(Run& run, const OnLine& onLine) {
     }
 }
 
-std::vector<Handles*> allWindows(const SharedState& s, Handles& handles) {
-    std::vector<Handles*> out{&handles};
+std::vector<Handles*> allWindows(const SharedState& s, Handles& main) {
+    std::vector<Handles*> out{&main};
     for (Handles* h : {s.ghandles, s.shandles})
-        if (h && h != &handles) out.push_back(h);
+        if (h && h != &main) out.push_back(h);
     return out;
 }
 
 void checkLine(Run& run, Section, const std::string& asRead) {
-    SectionLine sl = splitSectionLine(asRead);
-    if (findMenuItem(allWindows(run.s, run.handles), sl.label))
-        for (auto& o : sl.options) (void)wytnij_dane(o);
+    SectionLine line = splitSectionLine(asRead);
+    if (findMenuItem(allWindows(run.s, run.main), line.label))
+        for (auto& option : line.options) (void)splitOption(option);
 }
 
 void executeLine(Run& run, Section section, const std::string& asRead) {
     SharedState& s = run.s;
-    SectionLine sl = splitSectionLine(asRead);
-    Control* item = findMenuItem(allWindows(s, run.handles), sl.label);
-    Handles& g = window(s.ghandles, "graph");
+    SectionLine line = splitSectionLine(asRead);
+    Control* item = findMenuItem(allWindows(s, run.main), line.label);
+    Handles& graph = window(s.ghandles, "graph");
     if (item) {
-        for (auto& text : sl.options) {
-            Option o = wytnij_dane(text);
-            if (!text.empty() && !knownCode(o.code))
-                say("WARNING: unknown option in script file: line " + num2str(double(run.pass.n)));
-            opcje(s, run.handles, g, o.code, o.values);
+        for (auto& text : line.options) {
+            Option option = splitOption(text);
+            if (!text.empty() && !knownCode(option.code))
+                say("WARNING: unknown option in script file: line " + num2str(double(run.pass.lineNumber)));
+            applyOption(s, run.main, graph, option.code, option.values);
         }
         if (item->callback().empty())
-            throw Error("The menu item \"" + sl.label + "\" runs no command.");
+            throw Error("The menu item \"" + line.label + "\" runs no command.");
         if (section == Section::Graphs) {
-            run.reg.callWindow(item->callback(), item, &g);
+            run.reg.callWindow(item->callback(), item, &graph);
         } else {
-            Handles& st = window(s.shandles, "statistics");
-            run.reg.callWindow(item->callback(), item, &st);
-            run.reg.callWindow(item->callback(), item, &st);
+            Handles& stats = window(s.shandles, "statistics");
+            run.reg.callWindow(item->callback(), item, &stats);
+            run.reg.callWindow(item->callback(), item, &stats);
         }
     } else {
-        say("WARNING: unknown menu label in script file: line " + num2str(double(run.pass.n)));
+        say("WARNING: unknown menu label in script file: line " + num2str(double(run.pass.lineNumber)));
     }
-    if (run.pass.reset) zeruj_opcje(s, run.handles, g);
+    if (run.pass.reset) resetOptions(s, run.main, graph);
 }
 
-void start(SharedState& s) {
-    Handles& st = window(s.shandles, "statistics");
-    Handles& g = window(s.ghandles, "graph");
-    st["zapisuj_info"].setChecked(true);
-    st["autozminf"].setChecked(false);
-    g["zapisuj_wyk"].setChecked(true);
-    s.CHECK.assign(8, 0);
+// The start of a run: information files and graph files written, no automatic refresh, every
+// option switch off (the controls that mirror them keep their look).
+void startRun(SharedState& s) {
+    Handles& stats = window(s.shandles, "statistics");
+    Handles& graph = window(s.ghandles, "graph");
+    stats["zapisuj_info"].setChecked(true);
+    stats["autozminf"].setChecked(false);
+    graph["zapisuj_wyk"].setChecked(true);
+    s.CHECK.setAllOff();
 }
 
 } // namespace
@@ -150,10 +152,10 @@ SectionLine splitSectionLine(const std::string& asRead) {
     std::string text = stripLineEnd(asRead);
     auto parts = split(text, ',');
     if (parts.size() < 2) throw Error("A script line needs a \",\" after its menu label.");
-    SectionLine sl;
-    sl.label = parts.front();
-    sl.options.assign(parts.begin() + 1, parts.end());
-    return sl;
+    SectionLine line;
+    line.label = parts.front();
+    line.options.assign(parts.begin() + 1, parts.end());
+    return line;
 }
 
 Flag headerFlag(const std::string& line) {
@@ -183,7 +185,7 @@ Control* findMenuItem(const std::vector<Handles*>& windows, const std::string& l
     return found;
 }
 
-Outcome skrypt(SharedState& s, Handles& handles, const Registry& reg) {
+Outcome runScript(SharedState& s, Handles& main, const Registry& reg) {
     Outcome out;
     std::error_code ec;
     if (!std::filesystem::exists(s.PLIKSKRYPT, ec)) {
@@ -191,14 +193,14 @@ Outcome skrypt(SharedState& s, Handles& handles, const Registry& reg) {
         return out;
     }
     out.ran = true;
-    Run run{s, handles, reg, Pass{}};
+    Run run{s, main, reg, Pass{}};
     try {
-        start(s);
+        startRun(s);
         readPass(run, checkLine);
         readPass(run, executeLine);
     } catch (const std::exception& e) {
         say(e.what());
-        say("Error processing script file: line " + num2str(double(run.pass.n)) + " !");
+        say("Error processing script file: line " + num2str(double(run.pass.lineNumber)) + " !");
         s.PLIKSKRYPT.clear();
         return out;
     }

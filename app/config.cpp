@@ -1,4 +1,4 @@
-#include "app/konfig.h"
+#include "app/config.h"
 
 #include "platform/console.h"
 #include "platform/error.h"
@@ -38,11 +38,11 @@ void setNumericDefaults(SharedState& s) {
 
 } // namespace
 
-void konfig(const std::string& path, SharedState& s) {
+void readConfig(const std::string& path, SharedState& s) {
     s.DELTEMP = 1;
     s.AUTOFORMAT = 1;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
         bledy(12);
         setNumericDefaults(s);
         say("Default configuration has been set.");
@@ -50,20 +50,21 @@ void konfig(const std::string& path, SharedState& s) {
     }
     try {
         LineReader in(path);
-        std::vector<double> prec, split, maxl;
+        std::vector<double> precision, split, maxLines;
         while (auto line = in.next()) {
-            const std::string& l = *line;
-            if (contains(l, kPrecision.text)) prec = valueFrom(l, kPrecision);
-            else if (contains(l, kSplit.text)) split = valueFrom(l, kSplit);
-            else if (contains(l, kRemoveTemp.text)) s.DELTEMP = 0;
-            else if (contains(l, kAutoFormat.text)) s.AUTOFORMAT = 0;
-            else if (contains(l, kMaxLines.text)) maxl = valueFrom(l, kMaxLines);
+            const std::string& text = *line;
+            if (contains(text, kPrecision.text)) precision = valueFrom(text, kPrecision);
+            else if (contains(text, kSplit.text)) split = valueFrom(text, kSplit);
+            else if (contains(text, kRemoveTemp.text)) s.DELTEMP = 0;
+            else if (contains(text, kAutoFormat.text)) s.AUTOFORMAT = 0;
+            else if (contains(text, kMaxLines.text)) maxLines = valueFrom(text, kMaxLines);
         }
         // a digit count must be a whole number
-        bool precOk = single(prec) && prec[0] >= 1 && prec[0] <= 16 && prec[0] == std::floor(prec[0]);
-        s.PREC = precOk ? prec[0] : 10;
+        const bool precisionOk = single(precision) && precision[0] >= 1 && precision[0] <= 16 &&
+                                 precision[0] == std::floor(precision[0]);
+        s.PREC = precisionOk ? precision[0] : 10;
         s.PODZIAL = single(split) && split[0] >= 100 && split[0] <= 100000 ? split[0] : 2500;
-        s.MAXLINIA = single(maxl) && maxl[0] >= 100 ? maxl[0] : 1000;
+        s.MAXLINIA = single(maxLines) && maxLines[0] >= 100 ? maxLines[0] : 1000;
     } catch (const std::exception& e) {
         // a FIFO, a device, a line without end or a read error: the defaults, and why
         setNumericDefaults(s);
