@@ -78,7 +78,7 @@ void registerFrameworkFunctions(Registry& r) {
                SharedState& s = shared();
                const Description d = czyopis(s, axisArg(s, a, 0), argControl(a, 1), a.size() > 2 ? a[2] : Value{},
                                              argText(a, 4));
-               return {d.czy ? 1.0 : 0.0, d.opis};
+               return {d.alreadyShown ? 1.0 : 0.0, d.text};
            }});
     r.add({"czyscosie", 0, 0, [](const Args&, int) -> Results {
                czyscosie(shared());

@@ -113,7 +113,7 @@ std::string descriptionCodes(const SharedState& s, const Axis& x) {
 
 Description czyopis(SharedState& s, const Axis& x, const Control* h, const Value& event, const std::string& given) {
     Description r;
-    r.opis = given.empty() ? descriptionCodes(s, x) : given;
+    r.text = given.empty() ? descriptionCodes(s, x) : given;
     std::string label = h ? h->label() : std::string{};
     std::string tag = h ? h->tag() : std::string{};
     bool threeD = is(s.CZY3D, 1);
@@ -121,13 +121,13 @@ Description czyopis(SharedState& s, const Axis& x, const Control* h, const Value
 
     const RedrawEvent* redraw = redrawEvent(event);
     if (!redraw) {
-        if (given.empty()) r.opis = label + r.opis;
+        if (given.empty()) r.text = label + r.text;
         if (s.CHECK.on(Switch::SeveralGraphs) && !threeD) {
-            int col = static_cast<int>(val(s.COL, 1));
-            for (int k = 1; k < col; ++k)
-                if (slotText(s.WYKRESY, k) == r.opis) { r.czy = true; return r; }
-            setSlot(s.WYKRESTAG, col, tag);
-            setSlot(s.WYKRESLAB, col, label);
+            int nextSlot = static_cast<int>(val(s.COL, 1));
+            for (int k = 1; k < nextSlot; ++k)
+                if (slotText(s.WYKRESY, k) == r.text) { r.alreadyShown = true; return r; }
+            setSlot(s.WYKRESTAG, nextSlot, tag);
+            setSlot(s.WYKRESLAB, nextSlot, label);
         } else {
             resetGraphList(s);
             setSlot(s.WYKRESTAG, 1, tag);
@@ -137,15 +137,15 @@ Description czyopis(SharedState& s, const Axis& x, const Control* h, const Value
         return r;
     }
 
-    r.opis = redraw->label + r.opis;
-    int ind = static_cast<int>(val(s.IND, 1));
-    if (s.CHECK.on(Switch::SeveralGraphs) && ind > 1 && !threeD) {
-        for (int k = 1; k < ind; ++k)
-            if (slotText(s.WYKRESY, k) == r.opis) { r.czy = true; return r; }
+    r.text = redraw->label + r.text;
+    int nextSlot = static_cast<int>(val(s.IND, 1));
+    if (s.CHECK.on(Switch::SeveralGraphs) && nextSlot > 1 && !threeD) {
+        for (int k = 1; k < nextSlot; ++k)
+            if (slotText(s.WYKRESY, k) == r.text) { r.alreadyShown = true; return r; }
     }
     if (val(s.LICZBAWYK) > 1 && redraw->slot) {
-        setSlot(s.TMPWYKRESTAG, ind, slotText(s.WYKRESTAG, *redraw->slot));
-        setSlot(s.TMPWYKRESLAB, ind, slotText(s.WYKRESLAB, *redraw->slot));
+        setSlot(s.TMPWYKRESTAG, nextSlot, slotText(s.WYKRESTAG, *redraw->slot));
+        setSlot(s.TMPWYKRESLAB, nextSlot, slotText(s.WYKRESLAB, *redraw->slot));
     }
     return r;
 }

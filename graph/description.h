@@ -29,11 +29,11 @@ struct Axis {
     static Axis pair(std::string x, std::string y) { return Axis{std::move(x), std::nullopt, std::move(y)}; }
 };
 
-// The result of czyopis: czy is true when the same graph is already on show in
-// several-graphs mode (the command then computes and draws nothing); opis is the description.
+// The result of czyopis: alreadyShown is true when the same graph is already on show in
+// several-graphs mode (the command then computes and draws nothing); text is the description.
 struct Description {
-    bool czy = false;
-    std::string opis;
+    bool alreadyShown = false;
+    std::string text;
 };
 
 // The event data as a graph command sees it: nullptr for a fresh call (menu item, script

@@ -99,7 +99,7 @@ PlotHandle wykrespusty(SharedState& s, Handles& handles) {
     return v->addCurve(t, std::vector<double>(t.size(), 0.0));
 }
 
-void plot_info(SharedState& s, const std::string& opis, const Value& event, PlotHandle plot, Handles& handles) {
+void plot_info(SharedState& s, const std::string& description, const Value& event, PlotHandle plot, Handles& handles) {
     GraphView* v = graphView(handles);
     if (v) v->axisTight();
     setCheckMark(handles, "zoomon", true);
@@ -110,7 +110,7 @@ void plot_info(SharedState& s, const std::string& opis, const Value& event, Plot
         bool minor = isChecked(handles, "addminorgrid"), major = isChecked(handles, "addmajorgrid");
         if (minor || major) v->setGrid(minor || v->minorGrid(), major || v->majorGrid());
     }
-    std::string entry = trimRight(opis);
+    std::string entry = trimRight(description);
     if (s.CHECK.on(Switch::SeveralGraphs)) {
         if (v) v->setHold(true);
         if (!redrawEvent(event)) {

@@ -45,7 +45,7 @@ PlotHandle wykrespusty(SharedState& s, Handles& handles);
 
 // Finishes a 2-D graph: tight axes, the check marks of zoomon and legenda, markers, grids,
 // the slot in the graph list and its colour, the legend, zoom on.
-void plot_info(SharedState& s, const std::string& opis, const Value& event, PlotHandle plot, Handles& handles);
+void plot_info(SharedState& s, const std::string& description, const Value& event, PlotHandle plot, Handles& handles);
 
 // Axis labels: into the axes and into the boxes xlabel and ylabel.
 void xylabel(const std::string& xlabel, const std::string& ylabel, Handles& handles);

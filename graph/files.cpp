@@ -88,8 +88,8 @@ void statsBlock(OutFile& out, const char* axis, const std::vector<double>& v, in
     out.line("Median: " + value(median(v)));
 }
 
-void requireShape(const GraphData& dane, bool cells) {
-    if ((dane.shape == GraphData::Shape::Cells) != cells)
+void requireShape(const GraphData& data, bool cells) {
+    if ((data.shape == GraphData::Shape::Cells) != cells)
         throw Error(cells ? "A 3-D graph needs its node-pair matrix." : "A 2-D graph cannot be saved as a matrix.");
 }
 
@@ -108,43 +108,43 @@ void guarded(F step) {
 
 } // namespace
 
-std::string graphDataPath(const SharedState& s, const std::string& opis) {
-    return s.katalog + s.plik + "-" + fileStem(opis, threeD(s)) + ".zkn";
+std::string graphDataPath(const SharedState& s, const std::string& description) {
+    return s.katalog + s.plik + "-" + fileStem(description, threeD(s)) + ".zkn";
 }
 
-std::string graphStatsPath(const SharedState& s, const std::string& opis) {
-    return s.katalog + s.plik + "-STATS-" + fileStem(opis, threeD(s)) + ".zkn";
+std::string graphStatsPath(const SharedState& s, const std::string& description) {
+    return s.katalog + s.plik + "-STATS-" + fileStem(description, threeD(s)) + ".zkn";
 }
 
-void writeGraphData(const std::string& path, const GraphData& dane, int prec) {
+void writeGraphData(const std::string& path, const GraphData& data, int prec) {
     OutFile out(path);
-    switch (dane.shape) {
+    switch (data.shape) {
     case GraphData::Shape::Empty:
         out.line("0");
         break;
     case GraphData::Shape::Points:
-        if (dane.x.size() != dane.y.size()) throw Error("The x and y values of a graph differ in length.");
-        pointLines(dane.x, dane.y, prec, [&](std::string_view t) { out.text(t); });
+        if (data.x.size() != data.y.size()) throw Error("The x and y values of a graph differ in length.");
+        pointLines(data.x, data.y, prec, [&](std::string_view t) { out.text(t); });
         break;
     case GraphData::Shape::Cells:
-        cellLines(dane.cells, prec, [&](std::string_view t) { out.text(t); });
+        cellLines(data.cells, prec, [&](std::string_view t) { out.text(t); });
         break;
     }
     out.close();
 }
 
-void writeGraphStats(const std::string& path, const GraphData& dane, int prec) {
+void writeGraphStats(const std::string& path, const GraphData& data, int prec) {
     OutFile out(path);
-    switch (dane.shape) {
+    switch (data.shape) {
     case GraphData::Shape::Empty:
         statsBlock(out, "X", {0.0}, prec);
         break;
     case GraphData::Shape::Points:
-        statsBlock(out, "X", dane.x, prec);
-        statsBlock(out, "Y", dane.y, prec);
+        statsBlock(out, "X", data.x, prec);
+        statsBlock(out, "Y", data.y, prec);
         break;
     case GraphData::Shape::Cells: {
-        const Matrix& m = dane.cells;
+        const Matrix& m = data.cells;
         std::vector<double> rows, cols;
         rows.reserve(m.n * m.n);
         cols.reserve(m.n * m.n);
@@ -162,21 +162,21 @@ void writeGraphStats(const std::string& path, const GraphData& dane, int prec) {
     out.close();
 }
 
-void zapisz_wykres(SharedState& s, const GraphData& dane, const std::string& opis, Handles& handles) {
-    std::string d = opis;
+void zapisz_wykres(SharedState& s, const GraphData& data, const std::string& description, Handles& handles) {
+    std::string text = description;
     if (threeD(s)) {
-        d = withoutLineFeeds(d);
-        if (Control* t = handles.find("tytul")) t->setString(d);
+        text = withoutLineFeeds(text);
+        if (Control* t = handles.find("tytul")) t->setString(text);
     }
     if (isChecked(handles, "zapisuj_wyk"))
         guarded([&] {
-            requireShape(dane, threeD(s));
-            writeGraphData(graphDataPath(s, d), dane, precision(s));
+            requireShape(data, threeD(s));
+            writeGraphData(graphDataPath(s, text), data, precision(s));
         });
     if (isChecked(handles, "zapisz_stat_wyk"))
         guarded([&] {
-            requireShape(dane, threeD(s));
-            writeGraphStats(graphStatsPath(s, d), dane, precision(s));
+            requireShape(data, threeD(s));
+            writeGraphStats(graphStatsPath(s, text), data, precision(s));
         });
 }
 
@@ -248,7 +248,7 @@ LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
             vals.push_back(v[2]);
         }
     } while (next(line));
-    g.opis = loadedDescription(name);
+    g.description = loadedDescription(name);
     if (g.kind != LoadedGraph::Kind::Cells) return g;
 
     double top = rows.empty() ? -1 : maxOf(rows);
@@ -269,37 +269,37 @@ namespace {
 // Draws the values of a graph data file as they were stored (never through the logarithmic
 // axes again) under the description rebuilt from its name, then the image step. `event` is
 // the command's event data: a fresh load, or a redraw's {"", old slot}.
-void drawLoaded(SharedState& s, const std::string& opis, const SharedState::LoadedValues& values,
+void drawLoaded(SharedState& s, const std::string& description, const SharedState::LoadedValues& values,
                 const Value& event, Handles& handles) {
     // the graph list names the graph by its description, by which a redraw finds its values
     Control item("laduj_wyk", Kind::Item);
-    item.setLabel(opis);
+    item.setLabel(description);
     if (values.nodes == 0) {
         if (!s.CZY3D) s.CZY3D = 0;
         czyscosie(s);
-        Description d = czyopis(s, Axis::pair("", ""), &item, event, opis);
-        if (!d.czy) {
-            s.HIST = contains(d.opis, "frequency distribution") ? 1 : 0;
+        Description d = czyopis(s, Axis::pair("", ""), &item, event, description);
+        if (!d.alreadyShown) {
+            s.HIST = contains(d.text, "frequency distribution") ? 1 : 0;
             Drawn drawn = drawValues(s, values.x, values.y, handles);
-            plot_info(s, d.opis, event, drawn.plot, handles);
-            s.loadedGraphs[opis] = values;
+            plot_info(s, d.text, event, drawn.plot, handles);
+            s.loadedGraphs[description] = values;
         }
-        zapisz_wykres_jpg(s, d.opis, handles);
+        zapisz_wykres_jpg(s, d.text, handles);
         return;
     }
     s.CZY3D = 1;
-    Description d = czyopis(s, Axis::pair("", ""), &item, event, opis);
-    if (!d.czy) {
+    Description d = czyopis(s, Axis::pair("", ""), &item, event, description);
+    if (!d.alreadyShown) {
         const Matrix cells{values.nodes, values.cells};
         if (GraphView* v = graphView(handles)) {
             v->setHold(false);
             v->show3D(cells.transposed());
         }
-        finish3d(d.opis, values.nodes, handles);
-        if (Control* t = handles.find("tytul")) t->setString(d.opis);
-        s.loadedGraphs[opis] = values;
+        finish3d(d.text, values.nodes, handles);
+        if (Control* t = handles.find("tytul")) t->setString(d.text);
+        s.loadedGraphs[description] = values;
     }
-    zapisz_wykres_jpg(s, d.opis, handles);
+    zapisz_wykres_jpg(s, d.text, handles);
 }
 
 // Keeps the values of the loaded graphs that the graph list still names.
@@ -331,7 +331,7 @@ void laduj_wyk(SharedState& s, Control* h, const Value& event, Handles& handles)
         LoadedGraph g = readGraphFile(chosen->dir, chosen->name);
         if (g.kind == LoadedGraph::Kind::Nothing) return;
         if (g.kind == LoadedGraph::Kind::Other) {
-            zapisz_wykres_jpg(s, g.opis, handles);
+            zapisz_wykres_jpg(s, g.description, handles);
             return;
         }
         SharedState::LoadedValues values;
@@ -342,7 +342,7 @@ void laduj_wyk(SharedState& s, Control* h, const Value& event, Handles& handles)
             values.nodes = g.cells.n;
             values.cells = std::move(g.cells.v);
         }
-        drawLoaded(s, g.opis, values, event, handles);
+        drawLoaded(s, g.description, values, event, handles);
         forgetGraphsNotListed(s);
     } catch (const std::exception& e) {
         say(e.what());

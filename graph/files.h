@@ -37,19 +37,19 @@ struct GraphData {
 };
 
 // File names of a graph (katalog + plik + "-" or "-STATS-" + stem + ".zkn").
-std::string graphDataPath(const SharedState& s, const std::string& opis);
-std::string graphStatsPath(const SharedState& s, const std::string& opis);
+std::string graphDataPath(const SharedState& s, const std::string& description);
+std::string graphStatsPath(const SharedState& s, const std::string& description);
 
 // The writers; each raises zk::Error with the error text when the file cannot be written
 // completely (opened, written, closed).
-void writeGraphData(const std::string& path, const GraphData& dane, int prec);
-void writeGraphStats(const std::string& path, const GraphData& dane, int prec);
+void writeGraphData(const std::string& path, const GraphData& data, int prec);
+void writeGraphStats(const std::string& path, const GraphData& data, int prec);
 
 // After drawing: for a 3-D graph (CZY3D 1) the description without line feeds goes into the
 // title box tytul; with `zapisuj_wyk` checked the data file is written, with
 // `zapisz_stat_wyk` checked the statistics file. A failure of either prints its error text
 // and message 14 and the other file and the caller go on.
-void zapisz_wykres(SharedState& s, const GraphData& dane, const std::string& opis, Handles& handles);
+void zapisz_wykres(SharedState& s, const GraphData& data, const std::string& description, Handles& handles);
 
 // A graph data file read back.
 struct LoadedGraph {
@@ -57,7 +57,7 @@ struct LoadedGraph {
     Kind kind = Kind::Nothing;   // Nothing: no blank in the first line
     std::vector<double> x, y;    // Points
     Matrix cells;                // Cells: W(i, j) from line i * n + j (0-based)
-    std::string opis;            // the description rebuilt from the file name
+    std::string description;     // rebuilt from the file name
 };
 
 // The largest node count a 3-D graph file may hold.

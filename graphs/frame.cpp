@@ -67,9 +67,9 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
         if (f.flags.nodePair) st.HIST = 3;
         const Description d = g.describe(f.axis, call);
         st.HIST = f.flags.hist;
-        description = d.opis;
+        description = d.text;
 
-        if (!d.czy) {
+        if (!d.alreadyShown) {
             const bool same = f.emptyWhenSameNode && sameNode(st);
             Series values = same ? Series{} : compute();
             PlotHandle plot;
@@ -118,7 +118,7 @@ void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D&
         run.set(st.DC, f.dc);
         st.CZY3D = 1;
         g.holdOff();
-        description = g.describe(Axis::pair(xname, yname), call).opis;
+        description = g.describe(Axis::pair(xname, yname), call).text;
 
         Matrix matrix = compute(lnod, direct);
         matrix = g.draw3D(matrix.transposed(), call.handles).transposed();

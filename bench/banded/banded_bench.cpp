@@ -36,7 +36,7 @@ public:
     void clear3D() override {}
     Description describe(const Axis&, const CommandCall&) override {
         Description d;
-        d.opis = "bench";
+        d.text = "bench";
         return d;
     }
     Drawn draw(std::vector<double> x, std::vector<double> y, Handles*) override {

@@ -136,8 +136,8 @@ TEST_F(Codes, EachCodeInItsPlace) {
 TEST_F(Codes, FreshCallPutsTheLabelInFrontAndRestartsTheList) {
     Control& h = menuItem("received packets", "suma_pak_odb");
     Description d = czyopis(s, Axis::named("time"), &h, Value{});
-    EXPECT_FALSE(d.czy);
-    EXPECT_EQ(d.opis, "received packets X:time CN:3");
+    EXPECT_FALSE(d.alreadyShown);
+    EXPECT_EQ(d.text, "received packets X:time CN:3");
     EXPECT_EQ(s.WYKRESTAG, (std::vector<std::string>{"suma_pak_odb"}));
     EXPECT_EQ(s.WYKRESLAB, (std::vector<std::string>{"received packets"}));
     EXPECT_EQ(s.WYKRESY, (std::vector<std::string>{""}));
@@ -149,8 +149,8 @@ TEST_F(Codes, FreshCallPutsTheLabelInFrontAndRestartsTheList) {
     s.WYKRESY = {"a", "b"};
     Control& h3 = menuItem("sent matrix", "suma_pak_wys_3d");
     d = czyopis(s, Axis::pair("source node", "destination node"), &h3, Value{});
-    EXPECT_FALSE(d.czy);
-    EXPECT_EQ(d.opis, "sent matrix X:source node Y:destination node");
+    EXPECT_FALSE(d.alreadyShown);
+    EXPECT_EQ(d.text, "sent matrix X:source node Y:destination node");
     EXPECT_EQ(*s.COL, 1);
     EXPECT_EQ(*s.LICZBAWYK, 1);
     EXPECT_EQ(s.WYKRESTAG, (std::vector<std::string>{"suma_pak_wys_3d"}));
@@ -159,11 +159,11 @@ TEST_F(Codes, FreshCallPutsTheLabelInFrontAndRestartsTheList) {
 TEST_F(Codes, AGivenDescriptionReplacesEverything) {
     Control& h = menuItem("load", "laduj_wyk");
     Description d = czyopis(s, Axis::pair("", ""), &h, Value{}, "trace.tr-delay X:time");
-    EXPECT_EQ(d.opis, "trace.tr-delay X:time");
+    EXPECT_EQ(d.text, "trace.tr-delay X:time");
     EXPECT_EQ(s.WYKRESTAG, (std::vector<std::string>{"laduj_wyk"}));
     // a redraw puts the label in front of it
     d = czyopis(s, Axis::pair("", ""), &h, RedrawEvent{"load", std::nullopt}, "trace.tr-delay X:time");
-    EXPECT_EQ(d.opis, "loadtrace.tr-delay X:time");
+    EXPECT_EQ(d.text, "loadtrace.tr-delay X:time");
 }
 
 TEST(FileStem, ColonsLineFeedsAndUnsafeCharacters) {

@@ -20,9 +20,9 @@ namespace {
 void drawCommand(SharedState& s, Control* h, const Value& event, Handles& handles) {
     czyscosie(s);
     Description d = czyopis(s, Axis::named("time"), h, event);
-    if (!d.czy) {
+    if (!d.alreadyShown) {
         Drawn drawn = rysuj(s, {0, 1, 2}, {val(s.AKTWEZ), val(s.AKTWEZ), val(s.AKTWEZ)}, handles);
-        plot_info(s, d.opis, event, drawn.plot, handles);
+        plot_info(s, d.text, event, drawn.plot, handles);
         xylabel("time [s]", "node", handles);
     }
 }
@@ -37,7 +37,7 @@ protected:
         s.AKTWEZ = node;
         czyscosie(s);
         Description d = czyopis(s, Axis::named("time"), h, Value{});
-        if (!d.czy) plot_info(s, d.opis, Value{}, nullptr, graph);
+        if (!d.alreadyShown) plot_info(s, d.text, Value{}, nullptr, graph);
         return d;
     }
     Control* h;
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(GraphList, SeveralGraphsFillSlotsAndWrapAfterSeven) {
     for (int k = 1; k <= 7; ++k) {
-        EXPECT_FALSE(draw(k).czy);
+        EXPECT_FALSE(draw(k).alreadyShown);
         EXPECT_EQ(*s.LICZBAWYK, k);
         EXPECT_EQ(*s.COL, k == 7 ? 1 : k + 1);
     }
@@ -56,7 +56,7 @@ TEST_F(GraphList, SeveralGraphsFillSlotsAndWrapAfterSeven) {
 
     // the eighth graph is compared with no entry, takes slot 1 and reuses its colour
     Description eighth = draw(1);
-    EXPECT_FALSE(eighth.czy);
+    EXPECT_FALSE(eighth.alreadyShown);
     EXPECT_EQ(s.WYKRESY[0], "received packets X:time CN:1");
     EXPECT_EQ(*s.LICZBAWYK, 7);
     EXPECT_EQ(*s.COL, 2);
@@ -71,7 +71,7 @@ TEST_F(GraphList, SameGraphTwiceIsDrawnOnceAndChangesNothing) {
     auto list = s.WYKRESY;
     auto tags = s.WYKRESTAG;
     Description again = draw(1);
-    EXPECT_TRUE(again.czy);
+    EXPECT_TRUE(again.alreadyShown);
     EXPECT_EQ(s.WYKRESY, list);
     EXPECT_EQ(s.WYKRESTAG, tags);
     EXPECT_EQ(*s.COL, 3);
@@ -79,8 +79,8 @@ TEST_F(GraphList, SameGraphTwiceIsDrawnOnceAndChangesNothing) {
 
     // single-graph mode never reports the same graph
     s.CHECK.set(Switch::SeveralGraphs, 0);
-    EXPECT_FALSE(draw(1).czy);
-    EXPECT_FALSE(draw(1).czy);
+    EXPECT_FALSE(draw(1).alreadyShown);
+    EXPECT_FALSE(draw(1).alreadyShown);
     EXPECT_EQ(s.WYKRESY, (std::vector<std::string>{"received packets X:time CN:1"}));
     EXPECT_EQ(*s.LICZBAWYK, 1);
     EXPECT_EQ(*s.COL, 2);

@@ -74,9 +74,9 @@ protected:
         for (auto* y : {&a, &b}) {
             s.AKTWEZ = y == &a ? 1 : 2;
             Description d = czyopis(s, Axis::named("time"), &h, Value{});
-            if (y == &b) d.opis += "\n PS:1040";
+            if (y == &b) d.text += "\n PS:1040";
             Drawn drawn = rysuj(s, t, *y, graph);
-            plot_info(s, d.opis, Value{}, drawn.plot, graph);
+            plot_info(s, d.text, Value{}, drawn.plot, graph);
         }
         xylabel("receive event time [sec]", "cumulative sum of numbers of received packets at node 1", graph);
     }
@@ -86,7 +86,7 @@ protected:
         Control& h = menuItem("end-to-end delay frequency distribution", "netdel_hist");
         Description d = czyopis(s, Axis::named("delay"), &h, Value{});
         Drawn drawn = rysuj(s, {0, 0.01, 0.02, 0.05, 0.1, 0.2}, {3, 12, 25, 9, 4, 0}, graph);
-        plot_info(s, d.opis, Value{}, drawn.plot, graph);
+        plot_info(s, d.text, Value{}, drawn.plot, graph);
         xylabel("end-to-end delay [sec]", "number of packets", graph);
     }
 
@@ -100,8 +100,8 @@ protected:
             for (size_t c = 0; c < n; ++c)
                 if (r != c) sumy(r, c) = static_cast<double>((r * 7 + c * 3) % 11);
         Matrix drawn = rysuj3d(s, sumy.transposed(), graph);
-        finish3d(d.opis, n, graph);
-        zapisz_wykres(s, GraphData::matrix(drawn.transposed()), d.opis, graph);
+        finish3d(d.text, n, graph);
+        zapisz_wykres(s, GraphData::matrix(drawn.transposed()), d.text, graph);
         xylabel("source node", "destination node", graph);
     }
 
@@ -227,7 +227,7 @@ TEST_F(Pictures, AxisLabelsLongerThanTheirAxesWrapWithinThem) {
         s.AKTWEZ = k;
         Description d = czyopis(s, Axis::perInterval("time", 1), &h, Value{});
         Drawn drawn = rysuj(s, {1, 1.5, 1.8}, {0, 4.0 * k, 2.0 * k}, graph);
-        plot_info(s, d.opis, Value{}, drawn.plot, graph);
+        plot_info(s, d.text, Value{}, drawn.plot, graph);
     }
     const std::string ylabel = "throughput of forwarding packets at node 0 [No. of Packets/TIL]";
     const std::string xlabel = "simulation time [sec]";
@@ -364,7 +364,7 @@ TEST_F(Pictures, EmptyGraphSpansTheWholeTrace) {
     Control& h = menuItem("sent", "suma_pak_wys");
     Description d = czyopis(s, Axis::named("time"), &h, Value{});
     PlotHandle p = wykrespusty(s, graph);
-    plot_info(s, d.opis, Value{}, p, graph);
+    plot_info(s, d.text, Value{}, p, graph);
     EXPECT_DOUBLE_EQ(view()->plot()->xAxis->range().lower, 0.5);
     EXPECT_DOUBLE_EQ(view()->plot()->xAxis->range().upper, 7.5);
     // all values equal: the y range still has a size
@@ -394,14 +394,14 @@ TEST_F(Pictures, BoxesComeBackAfterAFailedExport) {
 
 TEST_F(Pictures, ScriptJpegNamesAndTheLegendRule) {
     drawCurves();
-    std::string opis = "delay X:a Y:b\n STL:AGT";
+    std::string description = "delay X:a Y:b\n STL:AGT";
     // unchecked: nothing
-    zapisz_wykres_jpg(s, opis, graph);
+    zapisz_wykres_jpg(s, description, graph);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 
     // checked, no script: no file; legenda still empty keeps the legend
     check("zapisuj_wyk");
-    zapisz_wykres_jpg(s, opis, graph);
+    zapisz_wykres_jpg(s, description, graph);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
     EXPECT_TRUE(view()->legendShown());
 
@@ -409,7 +409,7 @@ TEST_F(Pictures, ScriptJpegNamesAndTheLegendRule) {
     s.PLIKSKRYPT = "run.scr";
     s.savejpeg = 1;
     s.legenda = 0;
-    zapisz_wykres_jpg(s, opis, graph);
+    zapisz_wykres_jpg(s, description, graph);
     EXPECT_FALSE(view()->legendShown());
     std::filesystem::path jpg = dir / "trace.tr-delay X_a Y_b  STL_AGT.jpg";
     ASSERT_TRUE(std::filesystem::exists(jpg));

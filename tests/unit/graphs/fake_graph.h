@@ -18,8 +18,8 @@ public:
     std::vector<std::string> calls;   // names in call order
     bool sameGraph = false;           // describe answers "already drawn"
     bool logY = false;                // draw drops y <= 0 and takes logarithms
-    std::string opisGiven;
-    double histAtCzyopis = -1, dcAtCompute = -1;
+    std::string descriptionGiven;
+    double histAtDescribe = -1, dcAtCompute = -1;
     double histAtPlotInfo = -1, rttAtImage = -1;
     zk::Axis axis;
     zk::GraphData saved;
@@ -30,13 +30,13 @@ public:
     void clear3D() override { calls.push_back("czyscosie"); st_.CZY3D = 0; }
     zk::Description describe(const zk::Axis& x, const zk::CommandCall& call) override {
         calls.push_back("czyopis");
-        histAtCzyopis = zk::val(st_.HIST, -1);
+        histAtDescribe = zk::val(st_.HIST, -1);
         axis = x;
         std::string description = "label X:" + x.x + (x.y ? " Y:" + *x.y : "");
-        opisGiven = description;
+        descriptionGiven = description;
         zk::Description d;
-        d.czy = sameGraph;
-        d.opis = description;
+        d.alreadyShown = sameGraph;
+        d.text = description;
         return d;
     }
     zk::Drawn draw(std::vector<double> x, std::vector<double> y, zk::Handles*) override {
