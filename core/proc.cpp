@@ -318,9 +318,9 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, int par) {
         }
     }
     ProcResult out;
-    out.pt.reserve(nf);
-    out.nid.reserve(nf);
-    if (par == 3) out.rpak.reserve(nf);
+    reserveLarge(out.pt, nf);
+    reserveLarge(out.nid, nf);
+    if (par == 3) reserveLarge(out.rpak, nf);
     auto add = [&](size_t e) {
         if (from[e] == std::numeric_limits<Row>::max()) return;
         const Row fr = p.fwd.rows[e];
@@ -345,10 +345,10 @@ NetProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     const TraceColumns& c = s.cols;
     NetProcResult out;
     auto reserve = [&](size_t n) {
-        out.pt.reserve(n);
-        if (par == 0 || par == 3) out.wnr.reserve(n);
-        out.nid.reserve(n);
-        if (par == 3) out.rpak.reserve(n);
+        reserveLarge(out.pt, n);
+        if (par == 0 || par == 3) reserveLarge(out.wnr, n);
+        reserveLarge(out.nid, n);
+        if (par == 3) reserveLarge(out.rpak, n);
     };
     auto add = [&](size_t f, size_t r, size_t source) {
         out.pt.push_back(c.C2[f] - c.C2[r]);

@@ -48,7 +48,7 @@ Mask both(Mask a, const Mask& b) {
 
 std::vector<size_t> positions(const Mask& m) {
     std::vector<size_t> out;
-    out.reserve(countOnes(m));
+    reserveLarge(out, countOnes(m));
     for (size_t k = 0; k < m.size(); ++k)
         if (m[k]) out.push_back(k);
     return out;

@@ -45,6 +45,7 @@ using RawList = std::vector<T, NoInitAllocator<T>>;
 template <class T>
 void fillInParts(RawList<T>& v, size_t n, T value) {
     v.clear();
+    reserveLarge(v, n);
     v.resize(n);
     const ClaimedParts parts(n);
     runClaimed(parts.parts, [&](size_t p) {
@@ -111,7 +112,7 @@ size_t countOnes(const Mask& m);
 template <class Cond>
 std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
     std::vector<size_t> out;
-    out.reserve(countOnes(m));
+    reserveLarge(out, countOnes(m));
     for (size_t k = 0; k < m.size(); ++k)
         if (m[k] && cond(k)) out.push_back(k);
     return out;
@@ -159,18 +160,19 @@ inline bool countedOnce(const TraceColumns& c, size_t k) {
 template <class T>
 std::vector<T> pick(const std::vector<T>& v, const std::vector<size_t>& at) {
     std::vector<T> out;
-    out.reserve(at.size());
+    reserveLarge(out, at.size());
     for (size_t k : at) out.push_back(v[k]);
     return out;
 }
 
-// The entries of v at the rows a mask flags, as doubles (no list of the rows is kept).
-template <class T>
-std::vector<double> pickWhere(const std::vector<T>& v, const Mask& m) {
-    std::vector<double> out;
-    out.reserve(countOnes(m));
+// The entries of v at the rows a mask flags, as doubles or as Out (no list of the rows is
+// kept).
+template <class Out = double, class T>
+std::vector<Out> pickWhere(const std::vector<T>& v, const Mask& m) {
+    std::vector<Out> out;
+    reserveLarge(out, countOnes(m));
     for (size_t k = 0; k < m.size(); ++k)
-        if (m[k]) out.push_back(static_cast<double>(v[k]));
+        if (m[k]) out.push_back(static_cast<Out>(v[k]));
     return out;
 }
 
@@ -178,7 +180,7 @@ std::vector<double> pickWhere(const std::vector<T>& v, const Mask& m) {
 template <class T>
 std::vector<double> pickd(const std::vector<T>& v, const std::vector<size_t>& at) {
     std::vector<double> out;
-    out.reserve(at.size());
+    reserveLarge(out, at.size());
     for (size_t k : at) out.push_back(static_cast<double>(v[k]));
     return out;
 }

@@ -3,6 +3,7 @@
 #include "graph/bars3d.h"
 #include "graph/histc.h"
 #include "platform/controls.h"
+#include "platform/parallel.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@ QSharedPointer<Container> filled(size_t n, Make make) {
     struct Filled : Container {
         void fill(size_t n, Make& make) {
             this->mData.reserve(static_cast<qsizetype>(n));
+            adviseHugePages(this->mData.constData(), n * sizeof(*this->mData.constData()));
             for (size_t i = 0; i < n; ++i) this->mData.append(make(i));
         }
     };

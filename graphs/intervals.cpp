@@ -1,7 +1,9 @@
 #include "graphs/intervals.h"
 
+#include "core/rows.h"
 #include "platform/error.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -46,8 +48,9 @@ size_t IntervalGrid::at(double t, double firstAbove) const {
 }
 
 std::vector<size_t> intervalsOf(const IntervalGrid& g, const std::vector<double>& times, double firstAbove) {
-    std::vector<size_t> in(times.size());
-    for (size_t k = 0; k < times.size(); ++k) in[k] = g.at(times[k], firstAbove);
+    std::vector<size_t> in;
+    reserveLarge(in, times.size());
+    for (double t : times) in.push_back(g.at(t, firstAbove));
     return in;
 }
 
@@ -120,10 +123,45 @@ struct CellIdHash {
     }
 };
 
+// The rows that bring a (cell, packet id) pair not seen before, found without a set of the
+// pairs when the rows come in the order of their intervals (a trace in time order) and no
+// id lies in two cells of one interval (a packet keeps its size): a pair was seen exactly
+// when its id's latest row lies in the same cell. cellOf(k) is row k's cell (npos: left out),
+// within(cell) its interval. Calls counted(k, cell) for each such row in row order; false
+// (the caller then starts over with a set) when the rows break either condition or their ids
+// spread too widely for a table of one entry per id.
+template <class CellOf, class Within, class Counted>
+bool distinctInOrder(size_t n, CellOf cellOf, Within within, const std::vector<int32_t>& ids, Counted counted) {
+    if (n == 0) return true;
+    const auto [lo, hi] = std::minmax_element(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(n));
+    const uint64_t range = static_cast<uint64_t>(int64_t{*hi} - *lo) + 1;
+    if (range > 4 * static_cast<uint64_t>(n) + 4096) return false;
+    constexpr uint64_t none = static_cast<uint64_t>(-1);
+    RawList<uint64_t> latest;   // the cell of each id's latest row
+    fillInParts(latest, static_cast<size_t>(range), none);
+    size_t interval = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const uint64_t cell = cellOf(k);
+        if (cell == IntervalGrid::npos) continue;
+        if (within(cell) < interval) return false;
+        interval = within(cell);
+        uint64_t& last = latest[static_cast<size_t>(int64_t{ids[k]} - *lo)];
+        if (last == cell) continue;
+        if (last != none && within(last) == interval) return false;
+        last = cell;
+        counted(k, cell);
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<double> idsPerInterval(size_t intervals, const std::vector<size_t>& in, const std::vector<int32_t>& ids) {
     std::vector<double> v(intervals, 0.0);
+    auto count = [&](size_t, uint64_t cell) { v[cell] += 1; };
+    if (distinctInOrder(in.size(), [&](size_t k) { return in[k]; }, [](uint64_t cell) { return cell; }, ids, count))
+        return v;
+    std::fill(v.begin(), v.end(), 0.0);
     std::unordered_set<CellId, CellIdHash> seen;
     seen.reserve(in.size());
     for (size_t k = 0; k < in.size(); ++k)
@@ -157,16 +195,26 @@ std::vector<OverIntervals> overIntervalsByGroup(size_t intervals, size_t groups,
     if (intervals == 0) return out;
     // the amount of every occupied (group, interval) cell
     std::unordered_map<uint64_t, double> cells;
-    std::unordered_set<CellId, CellIdHash> seen;
-    for (size_t k = 0; k < in.size(); ++k) {
-        if (in[k] == IntervalGrid::npos || group[k] == IntervalGrid::npos) continue;
-        const uint64_t cell = static_cast<uint64_t>(group[k]) * intervals + in[k];
-        switch (amount) {
-        case Amount::Bits: cells[cell] += 8 * bytes[k]; break;
-        case Amount::Rows: cells[cell] += 1; break;
-        case Amount::DistinctIds:
-            if (seen.insert({cell, ids[k]}).second) cells[cell] += 1;
-            break;
+    auto cellOf = [&](size_t k) -> uint64_t {
+        if (in[k] == IntervalGrid::npos || group[k] == IntervalGrid::npos) return IntervalGrid::npos;
+        return static_cast<uint64_t>(group[k]) * intervals + in[k];
+    };
+    auto within = [&](uint64_t cell) { return cell % intervals; };
+    if (amount != Amount::DistinctIds || !distinctInOrder(in.size(), cellOf, within, ids, [&](size_t, uint64_t cell) {
+            cells[cell] += 1;
+        })) {
+        cells.clear();
+        std::unordered_set<CellId, CellIdHash> seen;
+        for (size_t k = 0; k < in.size(); ++k) {
+            const uint64_t cell = cellOf(k);
+            if (cell == IntervalGrid::npos) continue;
+            switch (amount) {
+            case Amount::Bits: cells[cell] += 8 * bytes[k]; break;
+            case Amount::Rows: cells[cell] += 1; break;
+            case Amount::DistinctIds:
+                if (seen.insert({cell, ids[k]}).second) cells[cell] += 1;
+                break;
+            }
         }
     }
     std::vector<double> sum(groups, 0.0);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <sys/mman.h>
 
 namespace zk {
 
@@ -70,14 +69,6 @@ void dropLastRow(TraceColumns& c) {
     };
     drop(c.C1), drop(c.C2), drop(c.C3), drop(c.C4), drop(c.C5), drop(c.C6), drop(c.C7), drop(c.C8);
     drop(c.C9), drop(c.C10), drop(c.C11), drop(c.C12), drop(c.C13);
-}
-
-void adviseHugePages(const void* p, size_t bytes) {
-    constexpr uintptr_t page = 4096;
-    if (bytes < (size_t{4} << 20)) return;
-    uintptr_t b = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
-    uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
-    if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
 }
 
 void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13) {

@@ -129,7 +129,6 @@ void joinTables(TraceColumns& out, std::vector<RowSink>& sinks, const std::vecto
 
 // Sizes a column of n rows, asking for huge pages first: a long column then costs a few
 // hundred page faults instead of hundreds of thousands.
-void adviseHugePages(const void* p, size_t bytes);
 template <class T>
 void sizeColumn(std::vector<T>& v, size_t n) {
     v.reserve(n);

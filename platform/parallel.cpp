@@ -1,8 +1,19 @@
 #include "platform/parallel.h"
 
+#include <cstdint>
+#include <sys/mman.h>
+
 namespace zk {
 
 size_t coreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+void adviseHugePages(const void* p, size_t bytes) {
+    constexpr uintptr_t page = 4096;
+    if (bytes < (size_t{4} << 20)) return;
+    uintptr_t b = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+    if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
+}
 
 size_t chunkCount(size_t bytes) {
     constexpr size_t minChunk = size_t{1} << 20;   // below this, threads cost more than they give

@@ -43,6 +43,19 @@ void runParallel(size_t n, F&& f) {
 // The number of cores the threads may use.
 size_t coreCount();
 
+// Asks for huge pages for a long buffer that has not been written yet (nothing for one below
+// 4 MB): on a virtual machine each fresh page costs a fault when it is first written, and a
+// huge page takes one fault where 512 small ones would.
+void adviseHugePages(const void* p, size_t bytes);
+
+// Room for n entries in a list about to be filled, with huge pages when it is long.
+template <class V>
+void reserveLarge(V& v, size_t n) {
+    const bool fresh = v.capacity() < n;
+    v.reserve(n);
+    if (fresh) adviseHugePages(v.data(), n * sizeof(*v.data()));
+}
+
 // Number of chunks for a text of this size: one per core at most, none below a megabyte.
 size_t chunkCount(size_t bytes);
 

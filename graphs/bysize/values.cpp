@@ -1,6 +1,7 @@
 #include "graphs/bysize/values.h"
 
 #include "graphs/measure_lists.h"
+#include "platform/parallel.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -9,10 +10,11 @@ namespace zk {
 
 
 std::vector<size_t> sizeGroups(const std::vector<double>& sizes, const std::vector<double>& of) {
-    std::vector<size_t> group(of.size(), IntervalGrid::npos);
-    for (size_t k = 0; k < of.size(); ++k) {
-        const auto it = std::lower_bound(sizes.begin(), sizes.end(), of[k]);
-        if (it != sizes.end() && *it == of[k]) group[k] = static_cast<size_t>(it - sizes.begin());
+    std::vector<size_t> group;
+    reserveLarge(group, of.size());
+    for (double size : of) {
+        const auto it = std::lower_bound(sizes.begin(), sizes.end(), size);
+        group.push_back(it != sizes.end() && *it == size ? static_cast<size_t>(it - sizes.begin()) : IntervalGrid::npos);
     }
     return group;
 }
@@ -73,8 +75,8 @@ SizedValues measure(CoreOps& core, const SizeCommand& row, Handles* h) {
     SizedValues out;
     visitSamples(core, m, mode, h,
                  {.reserve = [&](size_t most) {
-                      out.values.reserve(most);
-                      out.sizes.reserve(most);
+                      reserveLarge(out.values, most);
+                      reserveLarge(out.sizes, most);
                   },
                   .sample = [&](double v, double, double size) {
                       out.values.push_back(v);
@@ -87,12 +89,12 @@ Series throughputValues(SharedState& st, CoreOps& core, const SizeCommand& row, 
     const TraceColumns& c = st.cols;
     const EventOptions o = EventOptions::from(st);
     const Event e = rowsEvent(row, o);
-    const std::vector<size_t> at = positions(eventRows(c, o, core, h, e, row.scope));
-    if (at.empty()) return {};
+    const Mask at = eventRows(c, o, core, h, e, row.scope);
+    SizedRows rows{pickWhere(c.C2, at), pickWhere(c.C6, at), {}};
+    if (rows.t.empty()) return {};
     Amount amount = Amount::Bits;
     if (row.packets) amount = countsOnce(row.event) && st.CHECK.on(Switch::CountOnce) ? Amount::DistinctIds : Amount::Rows;
-    SizedRows rows{pickd(c.C2, at), pickd(c.C6, at), {}};
-    if (amount == Amount::DistinctIds) rows.ids = pick(c.C12, at);
+    if (amount == Amount::DistinctIds) rows.ids = pickWhere<int32_t>(c.C12, at);
     return {st.PAKROZ, throughputBySize(st.PAKROZ, rows, val(st.BANDI), amount, row.reduction)};
 }
 

@@ -1,5 +1,7 @@
 #include "graphs/counts/values.h"
 
+#include "platform/parallel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -12,8 +14,8 @@ Series eventSeries(const TraceColumns& c, const Mask& m, Value2D v) {
     Series s;
     if (v == Value2D::Jitter && n < 2) return s;
     const size_t points = v == Value2D::Jitter ? n - 1 : n;
-    s.x.reserve(points);
-    s.y.reserve(points);
+    reserveLarge(s.x, points);
+    reserveLarge(s.y, points);
     double sum = 0;
     size_t prev = m.size();   // jitter: the flagged row before
     for (size_t k = 0; k < m.size(); ++k) {

@@ -2,6 +2,7 @@
 
 #include "graph/marks.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ Series histogram(const std::vector<double>& v, const Binning& b) {
     } else {
         const int n = std::max(1, b.bins);
         const double step = (*hi - *lo) / n;
-        s.x.reserve(static_cast<size_t>(n));
+        reserveLarge(s.x, static_cast<size_t>(n));
         double edge = *lo;
         for (int k = 0; k < n; ++k, edge += step) s.x.push_back(edge);
     }
@@ -90,8 +91,8 @@ Series histogram(const std::vector<double>& v, const Binning& b) {
 
 Series distributionSeries(const std::vector<std::array<double, 2>>& table) {
     Series s;
-    s.x.reserve(table.size());
-    s.y.reserve(table.size());
+    reserveLarge(s.x, table.size());
+    reserveLarge(s.y, table.size());
     for (const auto& row : table) {
         s.x.push_back(row[0]);
         s.y.push_back(row[1]);
@@ -136,7 +137,7 @@ Series spreadValues(SharedState& st, CoreOps& core, const MeasureCommand& row, c
     if (field(none, row.measure, row.y) != &none.values) return {};
     std::vector<double> values;
     visitSamples(core, row.measure, row.mode, call.handles,
-                 {.reserve = [&](size_t most) { values.reserve(most); },
+                 {.reserve = [&](size_t most) { reserveLarge(values, most); },
                   .sample = [&](double v, double, double) { values.push_back(v); }});
     if (row.y == Field::Jitter) values = jitterOf(values);
     if (values.empty()) return {};
@@ -154,8 +155,8 @@ Series measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, 
         visitSamples(core, row.measure, row.mode, call.handles,
                      {.reserve =
                           [&](size_t most) {
-                              keys.reserve(most);
-                              times.reserve(most);
+                              reserveLarge(keys, most);
+                              reserveLarge(times, most);
                           },
                       .sample =
                           [&](double v, double key, double) {

@@ -29,7 +29,7 @@ Series throughputValues(SharedState& st, CoreOps& core, const ThroughputCommand&
     Series s;
     s.x = grid.points();
     if (!row.packets) s.y = bitsPerInterval(grid, times, pickWhere(c.C6, rows));
-    else if (countOnce(st, row)) s.y = idsPerInterval(grid.size(), intervalsOf(grid, times), pick(c.C12, positions(rows)));
+    else if (countOnce(st, row)) s.y = idsPerInterval(grid.size(), intervalsOf(grid, times), pickWhere<int32_t>(c.C12, rows));
     else s.y = rowsPerInterval(grid.size(), intervalsOf(grid, times));
     return s;
 }

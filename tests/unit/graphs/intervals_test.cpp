@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 using namespace zk;
 
@@ -218,4 +221,66 @@ TEST(OverIntervals, ByGroupMatchesOneGroupAtATime) {
     EXPECT_EQ(rows[2].max, 0);       // a size no row has
     const auto once = overIntervalsByGroup(g.size(), 3, group, in, Amount::DistinctIds, bytes, ids);
     EXPECT_EQ(once[0].mean, 0.75);   // id 2 twice in interval 2 counts once
+}
+
+namespace {
+
+// The distinct (group, interval, id) triples per group and interval, counted with a set.
+std::map<std::pair<size_t, size_t>, double> distinctByCell(const std::vector<size_t>& group, const std::vector<size_t>& in,
+                                                           const std::vector<int32_t>& ids) {
+    std::set<std::tuple<size_t, size_t, int32_t>> seen;
+    std::map<std::pair<size_t, size_t>, double> count;
+    for (size_t k = 0; k < in.size(); ++k)
+        if (in[k] != none && group[k] != none && seen.insert({group[k], in[k], ids[k]}).second) count[{group[k], in[k]}] += 1;
+    return count;
+}
+
+} // namespace
+
+TEST(OverIntervals, DistinctIdsAsASetCountsThem) {
+    // rows in the order of their intervals are counted without a set of the pairs; the
+    // other cases must give the same counts
+    struct Case {
+        const char* what;
+        std::vector<size_t> in, group;
+        std::vector<int32_t> ids;
+    };
+    const std::vector<Case> cases = {
+        {.what = "in order, ids repeated within and across intervals",
+         .in = {0, 0, 0, 1, 1, 2, 2, 2}, .group = {0, 0, 0, 0, 0, 0, 0, 0}, .ids = {7, 8, 7, 7, 8, 8, 8, 9}},
+        {.what = "in order, rows left out between repeats",
+         .in = {0, none, 0, 1, none, 1}, .group = {0, 0, none, 0, 0, 0}, .ids = {5, 5, 5, 5, 6, 5}},
+        {.what = "an interval out of order: id 4 returns to interval 0",
+         .in = {0, 1, 0, 1}, .group = {0, 0, 0, 0}, .ids = {4, 4, 4, 4}},
+        {.what = "an id in two groups of one interval, back to the first",
+         .in = {0, 0, 0, 1}, .group = {0, 1, 0, 0}, .ids = {3, 3, 3, 3}},
+        {.what = "ids spread too widely for a table",
+         .in = {0, 0, 1, 1}, .group = {0, 0, 0, 0}, .ids = {-2000000000, 2000000000, -2000000000, -2000000000}},
+        {.what = "negative ids in order", .in = {0, 0, 1}, .group = {1, 1, 1}, .ids = {-3, -3, -3}},
+    };
+    for (const Case& c : cases) {
+        const size_t intervals = 3, groups = 2;
+        const auto want = distinctByCell(c.group, c.in, c.ids);
+        const std::vector<double> bytes(c.in.size(), 1.0);
+        const auto by = overIntervalsByGroup(intervals, groups, c.group, c.in, Amount::DistinctIds, bytes, c.ids);
+        for (size_t gi = 0; gi < groups; ++gi) {
+            std::vector<double> per(intervals, 0.0);
+            for (size_t i = 0; i < intervals; ++i)
+                if (auto it = want.find({gi, i}); it != want.end()) per[i] = it->second;
+            const OverIntervals w = overIntervals(per);
+            EXPECT_EQ(by[gi].mean, w.mean) << c.what << ", group " << gi;
+            EXPECT_EQ(by[gi].min, w.min) << c.what << ", group " << gi;
+            EXPECT_EQ(by[gi].max, w.max) << c.what << ", group " << gi;
+            EXPECT_EQ(by[gi].minNonZero, w.minNonZero) << c.what << ", group " << gi;
+        }
+        // one group: the ids per interval of the rows of every group
+        std::vector<size_t> one(c.in.size(), 0);
+        std::vector<size_t> in = c.in;
+        for (size_t k = 0; k < in.size(); ++k)
+            if (c.group[k] == none) in[k] = none;
+        const auto all = distinctByCell(one, in, c.ids);
+        std::vector<double> per(intervals, 0.0);
+        for (const auto& [cell, n] : all) per[cell.second] = n;
+        EXPECT_EQ(idsPerInterval(intervals, in, c.ids), per) << c.what;
+    }
 }
