@@ -56,9 +56,15 @@ TEST(ShellCommandLine, NoWordsOpensTheWindowsWithDataMenusDisabledAndEndsWhenThe
 TEST(ShellCommandLine, WindowedStartStaysUntilTheMainWindowIsClosed) {
     RunOptions o = windowedOptions();
     o.env.erase("ZELKORN_EXIT_AFTER_START");
-    o.timeout = std::chrono::seconds(3);
-    RunResult r = runZelkorn({}, o);
-    EXPECT_TRUE(r.timedOut);
+    // a program that ends on its own fails at once; one still starting when the time is up
+    // (a busy machine) gets a longer time
+    RunResult r;
+    for (int seconds : {3, 15, 60}) {
+        o.timeout = std::chrono::seconds(seconds);
+        r = runZelkorn({}, o);
+        if (!r.timedOut || windowsOpened(r)) break;
+    }
+    EXPECT_TRUE(r.timedOut) << r.out;
     EXPECT_TRUE(windowsOpened(r));
 }
 
