@@ -1,10 +1,10 @@
 #pragma once
 // What the graph commands use of the analysis core (row selection and measures,
 // core/services.h) and of the graph framework (description, drawing, files, image,
-// graph/graph.h). The registered commands run on the program's core and graph window; tests
+// plot/graph.h). The registered commands run on the program's core and graph window; tests
 // hand the command frames and the families' computations fakes, so they run without windows.
 #include "core/services.h"
-#include "graph/graph.h"
+#include "plot/graph.h"
 
 namespace zk {
 

@@ -20,7 +20,7 @@ import re
 import sys
 from collections import defaultdict
 
-PRODUCT = ["platform", "state", "load", "core", "graph", "graphs", "info", "app"]
+PRODUCT = ["platform", "state", "load", "core", "plot", "graphs", "info", "app"]
 EXTRA_PRODUCT_FILES = ["main.cpp"]
 SOURCE_DIRS = PRODUCT + ["tests", "bench"]
 SUFFIXES = (".h", ".cpp")

@@ -1,6 +1,6 @@
 #include "graphs/measures/commands.h"
 
-#include "graph/marks.h"
+#include "plot/marks.h"
 #include "graphs/table.h"
 #include "state/state.h"
 

@@ -1,6 +1,6 @@
 #include "graphs/measures/values.h"
 
-#include "graph/marks.h"
+#include "plot/marks.h"
 #include "platform/numeric.h"
 #include "platform/parallel.h"
 #include "state/state.h"

@@ -9,7 +9,7 @@ import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check_code.py")
 
-LAYERS = "# platform <- state <- load, core, graph <- info, graphs <- app\n"
+LAYERS = "# platform <- state <- load, core, plot <- info, graphs <- app\n"
 
 # Six statements that stand for a piece of logic written twice.
 BODY = """\
@@ -83,13 +83,13 @@ class Layers(unittest.TestCase):
          {"load/a.cpp": '#include "core/b.h"\n', "core/b.h": ""},
          "load/a.cpp: includes core/b.h, which is not in a layer below load/"),
         ("a library links one whose files it never includes",
-         {"info/CMakeLists.txt": "add_library(zk_info STATIC x.cpp)\ntarget_link_libraries(zk_info PUBLIC zk_core zk_graph)\n",
+         {"info/CMakeLists.txt": "add_library(zk_info STATIC x.cpp)\ntarget_link_libraries(zk_info PUBLIC zk_core zk_plot)\n",
           "info/x.cpp": '#include "core/y.h"\n', "core/y.h": ""},
-         "info/CMakeLists.txt: zk_info links zk_graph, but no file of info/ includes one of graph/"),
+         "info/CMakeLists.txt: zk_info links zk_plot, but no file of info/ includes one of plot/"),
         ("includes and links along the layers",
-         {"graphs/CMakeLists.txt": "add_library(zk_graphs STATIC x.cpp)\ntarget_link_libraries(zk_graphs PUBLIC zk_core zk_graph)\n",
-          "graphs/x.cpp": '#include "core/y.h"\n#include "graph/z.h"\n#include "state/s.h"\n',
-          "core/y.h": "", "graph/z.h": "", "state/s.h": ""},
+         {"graphs/CMakeLists.txt": "add_library(zk_graphs STATIC x.cpp)\ntarget_link_libraries(zk_graphs PUBLIC zk_core zk_plot)\n",
+          "graphs/x.cpp": '#include "core/y.h"\n#include "plot/z.h"\n#include "state/s.h"\n',
+          "core/y.h": "", "plot/z.h": "", "state/s.h": ""},
          None),
     ]
 
@@ -106,7 +106,7 @@ class Layers(unittest.TestCase):
     def test_a_layering_line_that_leaves_out_a_folder(self):
         code, out = run({"CMakeLists.txt": "# platform <- state <- load, core <- info, graphs <- app\n"})
         self.assertEqual(code, 1, out)
-        self.assertIn("the layering line does not name the folder graph/", out)
+        self.assertIn("the layering line does not name the folder plot/", out)
 
 
 class RepeatedCode(unittest.TestCase):

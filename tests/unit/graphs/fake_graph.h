@@ -1,6 +1,6 @@
 #pragma once
 // A graph framework that records what a command asks of it (by the names of the framework's
-// functions, graph/graph.h), with the mode flags at the moment of each call, and describes a
+// functions, plot/graph.h), with the mode flags at the moment of each call, and describes a
 // graph by its axis part alone.
 #include "graphs/services.h"
 #include "state/state.h"

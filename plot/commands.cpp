@@ -1,11 +1,11 @@
-#include "graph/commands.h"
+#include "plot/commands.h"
 
-#include "graph/description.h"
-#include "graph/draw.h"
-#include "graph/export.h"
-#include "graph/files.h"
-#include "graph/redraw.h"
-#include "graph/view.h"
+#include "plot/description.h"
+#include "plot/draw.h"
+#include "plot/export.h"
+#include "plot/files.h"
+#include "plot/redraw.h"
+#include "plot/view.h"
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/layout.h"
@@ -70,7 +70,7 @@ PlotHandle plotArg(const Args& a, size_t i) {
 }
 
 // The own functions of the graph framework, called by name with the arguments of their
-// callers (graph/draw.h, description.h, files.h, export.h).
+// callers (plot/draw.h, description.h, files.h, export.h).
 void registerFrameworkFunctions(Registry& r) {
     // czyopis(x, h, eventdata, handles, description) -> already shown, description; handles is
     // not used

@@ -1,4 +1,4 @@
-#include "graph/lines.h"
+#include "plot/lines.h"
 
 #include "platform/parallel.h"
 #include "platform/text.h"

@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "graph/description.h"
+#include "plot/description.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
-#include "graph/export.h"
+#include "plot/export.h"
 
-#include "graph/description.h"
-#include "graph/draw.h"
-#include "graph/view.h"
+#include "plot/description.h"
+#include "plot/draw.h"
+#include "plot/view.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"

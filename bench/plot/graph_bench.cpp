@@ -1,8 +1,8 @@
 // Graph data files and drawing on millions of points, each timed beside the way it was done
 // before (printf forms with a string per number and per line; a curve holding a second copy
 // of the points), in pairs of runs, old and new in turn. Medians of the pairs are printed.
-#include "graph/files.h"
-#include "graph/view.h"
+#include "plot/files.h"
+#include "plot/view.h"
 #include "platform/numeric.h"
 #include "platform/text.h"
 

@@ -5,7 +5,7 @@
 // and rise from 0. Tick labels name the bar positions in order (label k under position k);
 // the view is turned by dragging with the mouse while rotation is on (azimuth and
 // elevation, in degrees).
-#include "graph/matrix.h"
+#include "plot/matrix.h"
 
 #include <QWidget>
 

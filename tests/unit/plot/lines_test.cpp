@@ -1,7 +1,7 @@
 // The lines of a graph data file formatted in parts on several cores against the same lines
 // written one after another on one thread, on numbers that are hard to write.
-#include "graph/files.h"
-#include "graph/lines.h"
+#include "plot/files.h"
+#include "plot/lines.h"
 #include "platform/text.h"
 #include "tests/support/hard_numbers.h"
 

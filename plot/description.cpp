@@ -1,6 +1,6 @@
-#include "graph/description.h"
+#include "plot/description.h"
 
-#include "graph/marks.h"
+#include "plot/marks.h"
 #include "platform/controls.h"
 #include "platform/text.h"
 

@@ -1,10 +1,10 @@
 #include "fixture.h"
 
-#include "graph/commands.h"
-#include "graph/description.h"
-#include "graph/draw.h"
-#include "graph/redraw.h"
-#include "graph/view.h"
+#include "plot/commands.h"
+#include "plot/description.h"
+#include "plot/draw.h"
+#include "plot/redraw.h"
+#include "plot/view.h"
 #include "platform/error.h"
 #include "state/registry.h"
 

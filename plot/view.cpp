@@ -1,7 +1,7 @@
-#include "graph/view.h"
+#include "plot/view.h"
 
-#include "graph/bars3d.h"
-#include "graph/histc.h"
+#include "plot/bars3d.h"
+#include "plot/histc.h"
 #include "platform/controls.h"
 #include "platform/parallel.h"
 

@@ -1,4 +1,4 @@
-#include "graph/bars3d.h"
+#include "plot/bars3d.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "graph/redraw.h"
+#include "plot/redraw.h"
 
-#include "graph/description.h"
-#include "graph/view.h"
+#include "plot/description.h"
+#include "plot/view.h"
 #include "platform/controls.h"
 
 namespace zk {

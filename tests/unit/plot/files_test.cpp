@@ -1,9 +1,9 @@
 #include "fixture.h"
 
-#include "graph/bars3d.h"
-#include "graph/files.h"
-#include "graph/histc.h"
-#include "graph/view.h"
+#include "plot/bars3d.h"
+#include "plot/files.h"
+#include "plot/histc.h"
+#include "plot/view.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "tests/support/run.h"

@@ -1,6 +1,6 @@
 // The graph framework on the program's graph window: the GraphOps the registered graph
 // commands use, bound to the functions of this folder.
-#include "graph/graph.h"
+#include "plot/graph.h"
 
 #include "platform/controls.h"
 #include "platform/error.h"

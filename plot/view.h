@@ -11,7 +11,7 @@
 //   v->setXLabel(text); v->setYLabel(text); v->setZLabel(text); v->setTitle(text);
 //   v->reset();                                // clear with every property reset (after a load)
 // Labels and the title belong to the area, whichever view is up.
-#include "graph/matrix.h"
+#include "plot/matrix.h"
 
 #include <QWidget>
 

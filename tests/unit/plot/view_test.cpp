@@ -1,13 +1,13 @@
 // Drawing into a real graph window offscreen and exporting it as pictures.
 #include "fixture.h"
 
-#include "graph/bars3d.h"
-#include "graph/description.h"
-#include "graph/draw.h"
-#include "graph/export.h"
-#include "graph/files.h"
-#include "graph/histc.h"
-#include "graph/view.h"
+#include "plot/bars3d.h"
+#include "plot/description.h"
+#include "plot/draw.h"
+#include "plot/export.h"
+#include "plot/files.h"
+#include "plot/histc.h"
+#include "plot/view.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
 

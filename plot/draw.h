@@ -4,7 +4,7 @@
 // Every function takes the graph window's record (handles); when its axes1 has no widget
 // (model-only records of tests) the drawing steps are skipped and everything else (the
 // values returned, the graph list, the controls) works the same.
-#include "graph/matrix.h"
+#include "plot/matrix.h"
 #include "state/registry.h"
 #include "state/state.h"
 

@@ -9,12 +9,12 @@
 // test, the empty graph and the image step on every path; a command gives a row of its
 // family's table and a computation (docs/families.md). The frames reach the framework
 // through GraphOps, which the program binds to its graph window and tests to a fake.
-#include "graph/description.h"
-#include "graph/draw.h"
-#include "graph/export.h"
-#include "graph/files.h"
-#include "graph/matrix.h"
-#include "graph/redraw.h"
+#include "plot/description.h"
+#include "plot/draw.h"
+#include "plot/export.h"
+#include "plot/files.h"
+#include "plot/matrix.h"
+#include "plot/redraw.h"
 #include "state/registry.h"
 
 #include <string>

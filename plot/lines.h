@@ -2,7 +2,7 @@
 // The lines of a graph data file as text: formatted in parts on several cores and handed on
 // part by part in file order, the same bytes as line after line on one thread. Where the
 // text goes (a file, a test's string) is the caller's.
-#include "graph/matrix.h"
+#include "plot/matrix.h"
 
 #include <cstddef>
 #include <functional>

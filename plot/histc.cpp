@@ -1,4 +1,4 @@
-#include "graph/histc.h"
+#include "plot/histc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 // graph has the X block over the single value 0, a 2-D graph X and Y blocks, a 3-D graph
 // X (row indices), Y (column indices) and Z (elements) blocks. A block over no values
 // writes "N/A" for each value.
-#include "graph/matrix.h"
+#include "plot/matrix.h"
 #include "state/registry.h"
 #include "state/state.h"
 
