@@ -233,8 +233,8 @@ void GraphView::setColour(QCPAbstractPlottable* graph, char letter, bool face) {
         pen.setColor(c);
         graph->setPen(pen);
     }
-    withScatter(graph, [&](QCPScatterStyle& st) {
-        if (st.shape() != QCPScatterStyle::ssNone) st.setPen(QPen(c));
+    withScatter(graph, [&](QCPScatterStyle& style) {
+        if (style.shape() != QCPScatterStyle::ssNone) style.setPen(QPen(c));
     });
     if (graph->parentPlot()) graph->parentPlot()->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -242,7 +242,7 @@ void GraphView::setColour(QCPAbstractPlottable* graph, char letter, bool face) {
 void GraphView::setMarkers(QCPAbstractPlottable* graph) {
     if (!graph) return;
     const QColor c = graph->pen().color();
-    withScatter(graph, [&](QCPScatterStyle& st) { st = pointMarks(c); });
+    withScatter(graph, [&](QCPScatterStyle& style) { style = pointMarks(c); });
 }
 
 void GraphView::axisTight() {
