@@ -4,7 +4,7 @@
 #include "app/script/commands.h"
 #include "app/zelkorn.h"
 #include "core/commands.h"
-#include "graph/commands.h"
+#include "plot/commands.h"
 #include "graphs/commands.h"
 #include "info/commands.h"
 #include "load/commands.h"

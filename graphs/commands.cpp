@@ -1,6 +1,6 @@
 #include "graphs/commands.h"
 
-#include "graphs/banded/construction.h"
+#include "graphs/banded/commands.h"
 #include "graphs/bysize/commands.h"
 #include "graphs/counts/commands.h"
 #include "graphs/measures/commands.h"
@@ -11,10 +11,10 @@ namespace zk {
 
 const std::vector<GraphFamily>& graphFamilies() {
     static const std::vector<GraphFamily> families = {
-        {.name = "event counts", .registerCommands = registerCountsCommands},
+        {.name = "event counts", .registerCommands = registerCountCommands},
         {.name = "throughput", .registerCommands = registerThroughputCommands},
         {.name = "throughput-banded statistics", .registerCommands = registerBandedCommands},
-        {.name = "per-packet measures", .registerCommands = registerMeasuresCommands},
+        {.name = "per-packet measures", .registerCommands = registerMeasureCommands},
         {.name = "by packet size", .registerCommands = registerSizeCommands},
     };
     return families;

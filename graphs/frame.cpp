@@ -50,7 +50,7 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
     if (f.gate && !f.gate()) return;
     std::optional<ScopedFlag> noDc;
     if (f.flags.noDc) noDc.emplace(st.DC, 0, val(st.DC, 0));
-    std::string opis;
+    std::string description;
     RunFlags afterImage;
     if (f.flags.rttAfterImage) afterImage.set(st.RTT, true);
     {
@@ -63,37 +63,37 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
         run.set(st.RTT, f.flags.rtt);
         if (f.flags.idcount) run.setAndClear(st.IDCOUNT, st.CHECK.on(Switch::CountOnce));
 
-        g.czyscosie();
+        g.clear3D();
         if (f.flags.nodePair) st.HIST = 3;
-        auto [czy, text] = g.czyopis(f.axis, call);
+        const Description d = g.describe(f.axis, call);
         st.HIST = f.flags.hist;
-        opis = text;
+        description = d.text;
 
-        if (!czy) {
+        if (!d.alreadyShown) {
             const bool same = f.emptyWhenSameNode && sameNode(st);
-            Series s = same ? Series{} : compute();
-            PlotHandle h;
+            Series values = same ? Series{} : compute();
+            PlotHandle plot;
             GraphData data;
             std::string xl = nodeLabel(f.xlabel, st), yl = nodeLabel(f.ylabel, st);
-            if (s.empty()) {
-                h = g.wykrespusty(call.handles);
+            if (values.empty()) {
+                plot = g.drawEmpty(call.handles);
                 const std::optional<double>& hist = same ? f.histWhenSameNode : f.histWhenNoValues;
-                g.zapiszWykres(data, opis, call.handles);
+                g.writeFiles(data, description, call.handles);
                 if (hist) st.HIST = *hist;
             } else {
-                Drawn d = g.rysuj(std::move(s.x), std::move(s.y), call.handles);
-                h = d.plot;
+                Drawn drawn = g.draw(std::move(values.x), std::move(values.y), call.handles);
+                plot = drawn.plot;
                 // a logarithmic axis holds natural logarithms, and its label says so
-                if (d.lnX) xl = lnLabel(xl);
-                if (d.lnY) yl = lnLabel(yl);
-                data = GraphData::points(std::move(d.x), std::move(d.y));
-                g.zapiszWykres(data, opis, call.handles);
+                if (drawn.lnX) xl = lnLabel(xl);
+                if (drawn.lnY) yl = lnLabel(yl);
+                data = GraphData::points(std::move(drawn.x), std::move(drawn.y));
+                g.writeFiles(data, description, call.handles);
             }
-            g.plotInfo(opis, call.event, h, call.handles);
-            g.xylabel(xl, yl, call.handles);
+            g.finish(description, call.event, plot, call.handles);
+            g.setLabels(xl, yl, call.handles);
         }
     }
-    g.zapiszWykresJpg(opis, call.handles);
+    g.saveImage(description, call.handles);
 }
 
 void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D& f,
@@ -109,7 +109,7 @@ void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D&
     const bool direct = directConnection(st);
     const std::string xname = direct ? f.xOn : f.xOff;
     const std::string yname = direct ? f.yOn : f.yOff;
-    std::string opis;
+    std::string description;
     {
         RunFlags run;
         if (f.idcount) run.setAndClear(st.IDCOUNT, st.CHECK.on(Switch::CountOnce));
@@ -118,15 +118,15 @@ void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D&
         run.set(st.DC, f.dc);
         st.CZY3D = 1;
         g.holdOff();
-        opis = g.czyopis(Axis::pair(xname, yname), call).second;
+        description = g.describe(Axis::pair(xname, yname), call).text;
 
-        Matrix sumy = compute(lnod, direct);
-        sumy = g.rysuj3d(sumy.transposed(), call.handles).transposed();
-        g.finish3d(opis, lnod, call.handles);
-        g.zapiszWykres(GraphData::matrix(std::move(sumy)), opis, call.handles);
+        Matrix matrix = compute(lnod, direct);
+        matrix = g.draw3D(matrix.transposed(), call.handles).transposed();
+        g.finish3D(description, lnod, call.handles);
+        g.writeFiles(GraphData::matrix(std::move(matrix)), description, call.handles);
     }
-    g.xylabel(xname, yname, call.handles);
-    g.zapiszWykresJpg(opis, call.handles);
+    g.setLabels(xname, yname, call.handles);
+    g.saveImage(description, call.handles);
 }
 
 } // namespace zk

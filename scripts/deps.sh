@@ -7,7 +7,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev libqt6opengl6-dev qt6-tools-dev qt6-image-formats-plugins
       libqcustomplot-dev libqcustomplot2.1-qt6 libmatio-dev
-      googletest libgtest-dev libbenchmark-dev zlib1g-dev)
+      googletest libgtest-dev libbenchmark-dev zlib1g-dev python3)
 [ "${1:-}" = fuzz ] && pkgs+=(clang libfuzzer-14-dev)
 [ "${1:-}" = screenshots ] && pkgs+=(xvfb xdotool imagemagick x11-utils)
 missing=()

@@ -13,7 +13,7 @@
 #include "bench/mawk.h"
 #include "bench/core/dumbbell_trace.h"
 #include "core/services.h"
-#include "graphs/banded/construction.h"
+#include "graphs/banded/commands.h"
 #include "platform/controls.h"
 #include "platform/numeric.h"
 
@@ -33,28 +33,32 @@ namespace {
 class NoDrawing : public GraphOps {
 public:
     size_t points = 0;
-    void czyscosie() override {}
-    std::pair<bool, std::string> czyopis(const Axis&, const CommandCall&) override { return {false, "bench"}; }
-    Drawn rysuj(std::vector<double> x, std::vector<double> y, Handles*) override {
+    void clear3D() override {}
+    Description describe(const Axis&, const CommandCall&) override {
+        Description d;
+        d.text = "bench";
+        return d;
+    }
+    Drawn draw(std::vector<double> x, std::vector<double> y, Handles*) override {
         points += x.size();
         Drawn d;
         d.x = x;
         d.y = y;
         return d;
     }
-    Matrix rysuj3d(const Matrix& m, Handles*) override { return m; }
-    PlotHandle wykrespusty(Handles*) override { return nullptr; }
-    void zapiszWykres(const GraphData&, const std::string&, Handles*) override {}
-    void plotInfo(const std::string&, const Value&, PlotHandle, Handles*) override {}
-    void xylabel(const std::string&, const std::string&, Handles*) override {}
-    void zapiszWykresJpg(const std::string&, Handles*) override {}
+    Matrix draw3D(const Matrix& m, Handles*) override { return m; }
+    PlotHandle drawEmpty(Handles*) override { return nullptr; }
+    void writeFiles(const GraphData&, const std::string&, Handles*) override {}
+    void finish(const std::string&, const Value&, PlotHandle, Handles*) override {}
+    void setLabels(const std::string&, const std::string&, Handles*) override {}
+    void saveImage(const std::string&, Handles*) override {}
     void holdOff() override {}
-    void finish3d(const std::string&, size_t, Handles*) override {}
+    void finish3D(const std::string&, size_t, Handles*) override {}
 };
 
-const BandedMember& member(const std::string& tag) {
-    const auto& all = bandedMembers();
-    return *std::find_if(all.begin(), all.end(), [&](const BandedMember& m) { return m.tag == tag; });
+const BandedCommand& member(const std::string& tag) {
+    const auto& all = bandedCommands();
+    return *std::find_if(all.begin(), all.end(), [&](const BandedCommand& m) { return m.tag == tag; });
 }
 
 } // namespace

@@ -2,12 +2,23 @@
 // The per-packet measure graph commands (delay, jitter, hop count, processing time and
 // round-trip time; series, histograms and cumulative distributions) as one table: each row
 // names the measure it asks and how its results become the graph.
+#include "graphs/frame.h"
 #include "graphs/measure_lists.h"
-#include "graphs/measures/shapes.h"
 
 #include <vector>
 
 namespace zk {
+
+// How a row's results become its graph: a series shape, a histogram or a distribution.
+enum class Shape {
+    Sorted,            // (x, y) ordered by x
+    AsReturned,        // (x, y) in the measure's order
+    JitterSorted,      // ordered by x, then the jitter of neighbours at the earlier x
+    JitterAsReturned,  // the jitter of neighbours in the measure's order at the earlier x
+    JitterThenSorted,  // as JitterAsReturned, then ordered by x
+    Histogram,         // bars of the values
+    Distribution       // cumulative distribution of the values
+};
 
 // Which of the measure's result lists a graph takes.
 enum class Field {

@@ -1,5 +1,5 @@
 // The graph data file reader (a graph loaded into the graph window).
-#include "graph/files.h"
+#include "plot/files.h"
 #include "platform/error.h"
 #include "tests/fuzz/support.h"
 

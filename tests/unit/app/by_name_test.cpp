@@ -3,7 +3,7 @@
 // script engine and the command line call them.
 #include "program_windows.h"
 
-#include "graph/draw.h"
+#include "plot/draw.h"
 #include "platform/error.h"
 #include "platform/text.h"
 

@@ -2,12 +2,12 @@
 // in-process offscreen): menu items reach the commands through the window function, graphs
 // loaded from files are drawn in axes1, and the pictures are pictures of that window.
 #include "app/zelkorn.h"
-#include "graph/bars3d.h"
-#include "graph/commands.h"
-#include "graph/draw.h"
-#include "graph/export.h"
-#include "graph/files.h"
-#include "graph/view.h"
+#include "plot/bars3d.h"
+#include "plot/commands.h"
+#include "plot/draw.h"
+#include "plot/export.h"
+#include "plot/files.h"
+#include "plot/view.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "state/registry.h"

@@ -4,7 +4,7 @@
 #include "app/callbacks.h"
 #include "app/program.h"
 #include "app/zelkorn.h"
-#include "graph/view.h"
+#include "plot/view.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "state/registry.h"

@@ -3,7 +3,7 @@
 // framework.
 #include "app/callbacks.h"
 #include "app/program.h"
-#include "graph/commands.h"
+#include "plot/commands.h"
 #include "graphs/commands.h"
 #include "platform/layout.h"
 #include "state/registry.h"

@@ -1,7 +1,7 @@
 // What the windows show is what is in effect: boxes run their callbacks only when the user
 // changed them, a load leaves no panel with values of the trace before, a logarithmic axis
 // says it holds logarithms, and the menus open from the keyboard.
-#include "graph/files.h"
+#include "plot/files.h"
 #include "platform/text.h"
 #include "tests/unit/app/program_windows.h"
 

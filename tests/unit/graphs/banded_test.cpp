@@ -2,7 +2,7 @@
 // outside every interval, equal throughputs, the zero policies, values of both signs), and
 // the banded commands in their frame with a fake core and graph framework: what each form
 // asks of the core, the mode flags around the image step, HIST after the empty graph.
-#include "graphs/banded/construction.h"
+#include "graphs/banded/commands.h"
 
 #include "core/distinct.h"
 #include "fake_graph.h"
@@ -23,9 +23,9 @@ namespace {
 
 BandedRule rule(Stat a, ZeroPolicy z) { return BandedRule{a, z, [](const std::vector<double>& x) { return usunpowt(x); }}; }
 
-const BandedMember& member(const std::string& tag) {
-    const auto& all = bandedMembers();
-    return *std::find_if(all.begin(), all.end(), [&](const BandedMember& m) { return m.tag == tag; });
+const BandedCommand& member(const std::string& tag) {
+    const auto& all = bandedCommands();
+    return *std::find_if(all.begin(), all.end(), [&](const BandedCommand& m) { return m.tag == tag; });
 }
 
 } // namespace
@@ -197,7 +197,7 @@ TEST(BandedCommands, FormsFlagsAndTheMeasureAsked) {
 TEST(BandedCommands, EveryMemberAsksItsMeasureInAModeOfThatMeasure) {
     // a member whose result mode belongs to another measure would fail here (bad_variant_access);
     // node 0 towards 2 has the pair's rows, node 1 the receptions from 0
-    for (const BandedMember& m : bandedMembers()) {
+    for (const BandedCommand& m : bandedCommands()) {
         size_t asked = 0;
         for (auto [node, start] : {std::pair{0.0, 2.0}, std::pair{1.0, 0.0}}) {
             Trace t(zktest::wiredRows(), 1, 4);

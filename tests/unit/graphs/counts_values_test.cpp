@@ -1,7 +1,6 @@
 // Values of the event-count graphs: running counts and byte sums, sequence numbers, packet
 // ids and jitter over selected rows, and the node-pair matrices.
-#include "graphs/counts/pairs.h"
-#include "graphs/counts/series.h"
+#include "graphs/counts/values.h"
 
 #include "trace.h"
 

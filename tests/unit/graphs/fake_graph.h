@@ -1,6 +1,7 @@
 #pragma once
-// A graph framework that records what a command asks of it, with the mode flags at the
-// moment of each call, and answers czyopis with a description built from the axis part.
+// A graph framework that records what a command asks of it (by the names of the framework's
+// functions, plot/graph.h), with the mode flags at the moment of each call, and describes a
+// graph by its axis part alone.
 #include "graphs/services.h"
 #include "state/state.h"
 
@@ -15,10 +16,10 @@ public:
     explicit FakeGraph(zk::SharedState& st) : st_(st) {}
 
     std::vector<std::string> calls;   // names in call order
-    bool sameGraph = false;           // czyopis answers "already drawn"
-    bool logY = false;                // rysuj drops y <= 0 and takes logarithms
-    std::string opisGiven;
-    double histAtCzyopis = -1, dcAtCompute = -1;
+    bool sameGraph = false;           // describe answers "already drawn"
+    bool logY = false;                // draw drops y <= 0 and takes logarithms
+    std::string descriptionGiven;
+    double histAtDescribe = -1, dcAtCompute = -1;
     double histAtPlotInfo = -1, rttAtImage = -1;
     zk::Axis axis;
     zk::GraphData saved;
@@ -26,16 +27,19 @@ public:
     size_t ticks = 0;
     zk::Matrix drawn3d;
 
-    void czyscosie() override { calls.push_back("czyscosie"); st_.CZY3D = 0; }
-    std::pair<bool, std::string> czyopis(const zk::Axis& x, const zk::CommandCall& call) override {
+    void clear3D() override { calls.push_back("czyscosie"); st_.CZY3D = 0; }
+    zk::Description describe(const zk::Axis& x, const zk::CommandCall& call) override {
         calls.push_back("czyopis");
-        histAtCzyopis = zk::val(st_.HIST, -1);
+        histAtDescribe = zk::val(st_.HIST, -1);
         axis = x;
-        std::string opis = "label X:" + x.x + (x.y ? " Y:" + *x.y : "");
-        opisGiven = opis;
-        return {sameGraph, opis};
+        std::string description = "label X:" + x.x + (x.y ? " Y:" + *x.y : "");
+        descriptionGiven = description;
+        zk::Description d;
+        d.alreadyShown = sameGraph;
+        d.text = description;
+        return d;
     }
-    zk::Drawn rysuj(std::vector<double> x, std::vector<double> y, zk::Handles*) override {
+    zk::Drawn draw(std::vector<double> x, std::vector<double> y, zk::Handles*) override {
         calls.push_back("rysuj");
         zk::Drawn d;
         d.plot = handle(7);
@@ -46,31 +50,31 @@ public:
         }
         return d;
     }
-    zk::Matrix rysuj3d(const zk::Matrix& m, zk::Handles*) override {
+    zk::Matrix draw3D(const zk::Matrix& m, zk::Handles*) override {
         calls.push_back("rysuj3d");
         drawn3d = m;
         return m;
     }
-    zk::PlotHandle wykrespusty(zk::Handles*) override { calls.push_back("wykrespusty"); return handle(9); }
-    void zapiszWykres(const zk::GraphData& d, const std::string&, zk::Handles*) override {
+    zk::PlotHandle drawEmpty(zk::Handles*) override { calls.push_back("wykrespusty"); return handle(9); }
+    void writeFiles(const zk::GraphData& d, const std::string&, zk::Handles*) override {
         calls.push_back("zapisz_wykres");
         saved = d;
     }
-    void plotInfo(const std::string&, const zk::Value&, zk::PlotHandle h, zk::Handles*) override {
+    void finish(const std::string&, const zk::Value&, zk::PlotHandle h, zk::Handles*) override {
         calls.push_back("plot_info:" + std::to_string(reinterpret_cast<uintptr_t>(h)));
         histAtPlotInfo = zk::val(st_.HIST, -1);
     }
-    void xylabel(const std::string& x, const std::string& y, zk::Handles*) override {
+    void setLabels(const std::string& x, const std::string& y, zk::Handles*) override {
         calls.push_back("xylabel");
         xl = x;
         yl = y;
     }
-    void zapiszWykresJpg(const std::string&, zk::Handles*) override {
+    void saveImage(const std::string&, zk::Handles*) override {
         calls.push_back("jpg DC=" + flag(st_.DC) + " IDCOUNT=" + flag(st_.IDCOUNT));
         rttAtImage = zk::val(st_.RTT, -1);
     }
     void holdOff() override { calls.push_back("hold off"); }
-    void finish3d(const std::string& t, size_t n, zk::Handles*) override {
+    void finish3D(const std::string& t, size_t n, zk::Handles*) override {
         calls.push_back("finish3d");
         titled = t;
         ticks = n;

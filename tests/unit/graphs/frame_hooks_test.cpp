@@ -88,7 +88,7 @@ TEST(FrameHooks, EmptyGraphLeavesHistByWhyItIsEmpty) {
             return c.values ? Series{{0.1}, {3}} : Series{};
         });
         EXPECT_EQ(computed, c.computed) << c.what;
-        EXPECT_EQ(g.histAtCzyopis, 3) << c.what;
+        EXPECT_EQ(g.histAtDescribe, 3) << c.what;
         EXPECT_EQ(g.histAtPlotInfo, c.hist) << c.what;
         EXPECT_EQ(val(t.st.HIST), c.hist) << c.what;
         EXPECT_EQ(g.yl, "delays frequency distribution") << c.what;

@@ -132,7 +132,7 @@ TEST(Frame2D, NodePairCommandsAskForTheStartNodeCode) {
     f.flags.nodePair = true;
     double histInside = -1;
     run2D(t.st, g, CommandCall{}, f, [&] { histInside = val(t.st.HIST); return Series{}; });
-    EXPECT_EQ(g.histAtCzyopis, 3);
+    EXPECT_EQ(g.histAtDescribe, 3);
     EXPECT_EQ(histInside, 1);
     EXPECT_EQ(val(t.st.HIST), 1);
 }
@@ -187,7 +187,7 @@ TEST(Frame3D, Sequence) {
     EXPECT_EQ(*g.axis.y, "send node");
     EXPECT_EQ(g.xl, "receive and drop node");
     EXPECT_EQ(g.yl, "send node");
-    EXPECT_EQ(g.titled, g.opisGiven);
+    EXPECT_EQ(g.titled, g.descriptionGiven);
     EXPECT_EQ(g.ticks, 3u);
     // drawn transposed: the row node along x; saved as built
     EXPECT_EQ(g.drawn3d(1, 0), 5);
@@ -287,6 +287,6 @@ TEST(CountCommands, EveryCommandIsRegisteredOnce) {
         "suma_pak_odb_net", "suma_pak_odrz", "suma_pak_odrz_3d", "suma_pak_odrz_net", "suma_pak_wys",
         "suma_pak_wys_3d", "suma_pak_wys_net"};
     Registry r;
-    registerCountsCommands(r);
+    registerCountCommands(r);
     EXPECT_EQ(r.names(), names);
 }

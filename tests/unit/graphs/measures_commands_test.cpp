@@ -83,7 +83,7 @@ TEST(MeasureCommands, MeasureModeAndFlags) {
     struct Case {
         const char* tag;
         Calls calls;             // the measure asked, with its result mode
-        double histAtCzyopis;    // 3: the start-node code is asked for
+        double histAtDescribe;    // 3: the start-node code is asked for
         double hist, net;        // left after the command
         const char* xlabel;
         const char* ylabel;
@@ -108,7 +108,7 @@ TEST(MeasureCommands, MeasureModeAndFlags) {
         w.run(c.tag);
         SCOPED_TRACE(c.tag);
         EXPECT_EQ(w.measureCalls(), c.calls);
-        EXPECT_EQ(w.g.histAtCzyopis, c.histAtCzyopis);
+        EXPECT_EQ(w.g.histAtDescribe, c.histAtDescribe);
         EXPECT_EQ(val(w.t.st.HIST, -1), c.hist);
         EXPECT_EQ(val(w.t.st.NET, -1), c.net);
         for (const Opt* flag : {&w.t.st.DC, &w.t.st.DCONLY, &w.t.st.DELAY, &w.t.st.RTT}) EXPECT_EQ(val(*flag, 0), 0);

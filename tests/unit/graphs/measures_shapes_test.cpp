@@ -1,7 +1,7 @@
 // The constructions of the per-packet measure graphs on small value sets: the series shapes
 // (stable orders, the three jitter orders), the histogram bins (equal widths, user edges,
 // one bar) and the distribution points.
-#include "graphs/measures/shapes.h"
+#include "graphs/measures/values.h"
 
 #include "core/distinct.h"
 

@@ -24,10 +24,10 @@ class DescribingGraph : public FakeGraph {
 public:
     using FakeGraph::FakeGraph;
     explicit DescribingGraph(SharedState& st) : FakeGraph(st), st_(st) {}
-    std::string flagsAtCzyopis;
-    std::pair<bool, std::string> czyopis(const Axis& x, const CommandCall& call) override {
-        flagsAtCzyopis = "DC=" + flag(st_.DC) + " IDCOUNT=" + flag(st_.IDCOUNT);
-        return FakeGraph::czyopis(x, call);
+    std::string flagsAtDescribe;
+    Description describe(const Axis& x, const CommandCall& call) override {
+        flagsAtDescribe = "DC=" + flag(st_.DC) + " IDCOUNT=" + flag(st_.IDCOUNT);
+        return FakeGraph::describe(x, call);
     }
 private:
     SharedState& st_;
@@ -46,7 +46,7 @@ TEST(ThroughputCommands, FlagsAndAxisOfEachCommand) {
     struct Case {
         const char* tag;
         double net;
-        const char* atCzyopis;   // DC and IDCOUNT while the description is built
+        const char* atDescribe;   // DC and IDCOUNT while the description is built
         const char* after;       // DC and IDCOUNT after the command
     };
     const std::vector<Case> cases = {
@@ -82,7 +82,7 @@ TEST(ThroughputCommands, FlagsAndAxisOfEachCommand) {
         DescribingGraph g(t.st);
         CoreOnState core(t.st);
         runThroughputCommand(t.st, g, core, command(c.tag), CommandCall{});
-        EXPECT_EQ(g.flagsAtCzyopis, c.atCzyopis);
+        EXPECT_EQ(g.flagsAtDescribe, c.atDescribe);
         EXPECT_EQ("DC=" + FakeGraph::flag(t.st.DC) + " IDCOUNT=" + FakeGraph::flag(t.st.IDCOUNT), c.after);
         EXPECT_EQ(val(t.st.HIST, -1), 0);
         EXPECT_EQ(val(t.st.NET, -1), c.net);

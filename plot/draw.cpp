@@ -1,0 +1,187 @@
+#include "plot/draw.h"
+
+#include "plot/description.h"
+#include "plot/histc.h"
+#include "plot/view.h"
+#include "plot/marks.h"
+#include "platform/controls.h"
+#include "platform/error.h"
+#include "platform/text.h"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace zk {
+
+namespace {
+
+// Keeps the points whose value in `key` is above 0 and takes the logarithm of that value.
+void keepPositiveLog(std::vector<double>& key, std::vector<double>& other) {
+    size_t out = 0;
+    size_t n = std::min(key.size(), other.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (!(key[i] > 0)) continue;
+        key[out] = std::log(key[i]);
+        other[out] = other[i];
+        ++out;
+    }
+    key.resize(out);
+    other.resize(out);
+}
+
+bool histogram(const SharedState& s) { return val(s.HIST, 0) != 0; }
+
+// A line through the points whose x and y are both finite (values read back from a graph
+// file may be inf or nan): the others are not drawn and leave the axes to the rest.
+PlotHandle addLine(GraphView& v, const std::vector<double>& x, const std::vector<double>& y) {
+    auto finite = [&](size_t i) { return std::isfinite(x[i]) && std::isfinite(y[i]); };
+    size_t i = 0;
+    while (i < x.size() && finite(i)) ++i;
+    if (i == x.size()) return v.addCurve(x, y);
+    std::vector<double> fx(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(i));
+    std::vector<double> fy(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(i));
+    for (; i < x.size(); ++i)
+        if (finite(i)) {
+            fx.push_back(x[i]);
+            fy.push_back(y[i]);
+        }
+    return v.addCurve(fx, fy);
+}
+
+} // namespace
+
+char slotColour(const SharedState& s, int slot) {
+    static const std::string fallback = "bmcrgky";
+    const std::string& letters = s.KOLORY.empty() ? fallback : s.KOLORY;
+    if (slot < 1 || static_cast<size_t>(slot) > letters.size())
+        throw Error("Graph slot " + std::to_string(slot) + " has no colour.");
+    return letters[static_cast<size_t>(slot - 1)];
+}
+
+Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles) {
+    if (x.size() != y.size()) throw Error("The x and y values of a graph differ in length.");
+    const bool lnX = isChecked(handles, "logscalex"), lnY = isChecked(handles, "logscaley");
+    if (lnX) keepPositiveLog(x, y);
+    if (lnY) keepPositiveLog(y, x);
+    Drawn d = drawValues(s, std::move(x), std::move(y), handles);
+    d.lnX = lnX;
+    d.lnY = lnY;
+    return d;
+}
+
+Drawn drawValues(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles) {
+    if (x.size() != y.size()) throw Error("The x and y values of a graph differ in length.");
+    Drawn d;
+    if (GraphView* v = graphView(handles)) {
+        if (histogram(s)) d.plot = v->addBars(x, y);
+        else d.plot = addLine(*v, x, y);
+    }
+    d.x = std::move(x);
+    d.y = std::move(y);
+    return d;
+}
+
+std::string lnLabel(const std::string& label) { return label.empty() ? label : "ln(" + label + ")"; }
+
+Matrix rysuj3d(SharedState& s, Matrix m, Handles& handles) {
+    if (isChecked(handles, "logscalez"))
+        for (double& e : m.v) e = e > 0 ? std::log(e) : 0.0;
+    if (GraphView* v = graphView(handles)) v->show3D(m);
+    (void)s;
+    return m;
+}
+
+PlotHandle wykrespusty(SharedState& s, Handles& handles) {
+    GraphView* v = graphView(handles);
+    if (!v) return nullptr;
+    const std::vector<double>& t = s.cols.C2;
+    return v->addCurve(t, std::vector<double>(t.size(), 0.0));
+}
+
+void plot_info(SharedState& s, const std::string& description, const Value& event, PlotHandle plot, Handles& handles) {
+    GraphView* v = graphView(handles);
+    if (v) v->axisTight();
+    setCheckMark(handles, "zoomon", true);
+    setCheckMark(handles, "legenda", true);
+    bool bars = val(s.HIST, 0) == 1;
+    if (v && !bars && isChecked(handles, "markgraph")) GraphView::setMarkers(plot);
+    if (v) {
+        bool minor = isChecked(handles, "addminorgrid"), major = isChecked(handles, "addmajorgrid");
+        if (minor || major) v->setGrid(minor || v->minorGrid(), major || v->majorGrid());
+    }
+    std::string entry = trimRight(description);
+    if (s.CHECK.on(Switch::SeveralGraphs)) {
+        if (v) v->setHold(true);
+        if (!redrawEvent(event)) {
+            int slot = static_cast<int>(val(s.COL, 1));
+            setSlot(s.WYKRESY, slot, entry);
+            GraphView::setColour(plot, slotColour(s, slot), bars);
+            s.COL = slot + 1;
+            s.LICZBAWYK = val(s.LICZBAWYK) + 1;
+            if (*s.LICZBAWYK >= 8) s.LICZBAWYK = 7;
+            if (*s.COL >= 8) s.COL = 1;
+            if (v) v->showLegend(s.WYKRESY);
+        } else {
+            int slot = static_cast<int>(val(s.IND, 1));
+            setSlot(s.WYKRESY, slot, entry);
+            GraphView::setColour(plot, slotColour(s, slot), bars);
+            if (val(s.LICZBAWYK) > 1) s.IND = slot + 1;
+        }
+    } else {
+        s.LICZBAWYK = 1;
+        s.WYKRESY = {entry};
+        s.COL = 2;
+        if (v) v->showLegend(s.WYKRESY);
+        GraphView::setColour(plot, 'b', bars);
+    }
+    if (v) v->setZoom(true);
+}
+
+void xylabel(const std::string& xlabel, const std::string& ylabel, Handles& handles) {
+    if (GraphView* v = graphView(handles)) {
+        v->setXLabel(xlabel);
+        v->setYLabel(ylabel);
+    }
+    if (Control* c = handles.find("xlabel")) c->setString(xlabel);
+    if (Control* c = handles.find("ylabel")) c->setString(ylabel);
+}
+
+void osieoff(Handles& handles, int shown) {
+    if (shown != 0 && shown != 1) return;
+    for (const char* tag : {"xlabeltxt", "ylabeltxt", "zlabeltxt", "xlabel", "ylabel", "zlabel", "tytultxt", "tytul"})
+        if (Control* c = handles.find(tag)) c->setVisible(shown == 1);
+}
+
+void czyscosie(SharedState& s) {
+    if (val(s.CZY3D) == 1) {
+        if (s.ghandles)
+            if (GraphView* v = graphView(*s.ghandles)) {
+                v->reset();
+                v->setZoom(true);
+                v->setHold(false);
+                v->setRotation(false);
+            }
+        resetGraphList(s);
+        s.LICZBAWYK = 0;
+    }
+    s.CZY3D = 0;
+}
+
+void hold(Handles& handles, bool on) {
+    if (GraphView* v = graphView(handles)) v->setHold(on);
+}
+
+void finish3d(const std::string& title, size_t n, Handles& handles) {
+    GraphView* v = graphView(handles);
+    if (!v) return;
+    v->setTitle(title);
+    std::vector<std::string> ticks;
+    for (size_t k = 0; k <= n; ++k) ticks.push_back(std::to_string(k));
+    v->set3DTickLabels(ticks, ticks);
+    v->setRotation(true);
+    v->setZoom(false);
+    v->axisTight();
+}
+
+} // namespace zk

@@ -1,0 +1,134 @@
+#include "plot/export.h"
+
+#include "plot/description.h"
+#include "plot/draw.h"
+#include "plot/view.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
+#include "platform/files.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImageWriter>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QWidget>
+
+namespace zk {
+
+namespace {
+
+// Hides the boxes for the length of a scope and shows them again on every exit path.
+class BoxesHidden {
+public:
+    explicit BoxesHidden(Handles& h) : h_(h) { osieoff(h_, 0); }
+    ~BoxesHidden() { osieoff(h_, 1); }
+    BoxesHidden(const BoxesHidden&) = delete;
+    BoxesHidden& operator=(const BoxesHidden&) = delete;
+private:
+    Handles& h_;
+};
+
+// The content of the graph window: what is under its menu bar.
+QWidget* graphWindow(const SharedState& s, const Handles& handles) {
+    QWidget* w = s.gfig;
+    if (!w)
+        if (const Control* axes = handles.find("axes1"))
+            if (auto* area = qobject_cast<QWidget*>(axes->object())) w = area->window();
+    if (auto* main = qobject_cast<QMainWindow*>(w))
+        if (main->centralWidget()) return main->centralWidget();
+    return w;
+}
+
+// A name typed without an extension gets the filter's (".jpg" of "*.jpg"), so that the
+// file shows under the same filter the next time.
+std::string withExtension(const std::string& name, const FileFilter& filter) {
+    if (name.find('.') != std::string::npos) return name;
+    return name + filter.pattern.substr(filter.pattern.find('.'));
+}
+
+void saveWithDialog(SharedState& s, Handles& handles, const FileFilter& filter, const char* format) {
+    auto chosen = saveFileDialog("Choose file name to save", filter);
+    if (!chosen) return;
+    BoxesHidden hidden(handles);
+    writeImage(grabGraphWindow(s, handles), chosen->dir + withExtension(chosen->name, filter), format);
+}
+
+} // namespace
+
+QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
+    QWidget* w = graphWindow(s, handles);
+    if (!w) throw Error("There is no graph window to take a picture of.");
+    // the boxes just hidden or shown again leave or take their room first
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (GraphView* v = graphView(handles)) v->replot();
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void writeImage(const QImage& image, const std::string& path, const char* format) {
+    QByteArray fmt(format);
+    if (!QImageWriter::supportedImageFormats().contains(fmt))
+        throw Error("Cannot write " + fmt.toUpper().toStdString() +
+                    " images: the Qt image-format plugin for them is not installed.");
+    if (image.isNull()) throw Error("The picture of the graph window is empty.");
+    // made in memory, then written as a new file that replaces the name when complete
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, fmt);
+    if (!writer.write(image))
+        throw Error("Cannot write the image " + path + ": " + writer.errorString().toStdString() + ".");
+    NewFile file(path, "the image");
+    file.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    file.commit();
+}
+
+std::string graphJpegPath(const SharedState& s, const std::string& description) {
+    return s.katalog + s.plik + "-" + fileStem(description) + ".jpg";
+}
+
+void refuseDialogInScript(const SharedState& s, const std::string& label, const std::string& instead) {
+    if (s.PLIKSKRYPT.empty() || dialogsCanBeAnswered()) return;
+    throw Error("\"" + label + "\" opens a dialog, which nobody can answer in a script run without a display. " +
+                instead);
+}
+
+namespace {
+const char* const kUseJpegSwitch =
+    "A script saves its graphs as JPEG images with its header line \"SAVE GRAPHS TO JPEG: ON\".";
+} // namespace
+
+void nagraj_jpeg(SharedState& s, Handles& handles) {
+    refuseDialogInScript(s, "Save graph as JPEG image", kUseJpegSwitch);
+    saveWithDialog(s, handles, FileFilter{"*.jpg", "JPEG images"}, "jpeg");
+}
+
+void nagraj_tiff(SharedState& s, Handles& handles) {
+    refuseDialogInScript(s, "Save graph as TIFF image", kUseJpegSwitch);
+    saveWithDialog(s, handles, FileFilter{"*.tif", "TIFF images"}, "tiff");
+}
+
+void kopiuj_do_clip(SharedState& s, Handles& handles) {
+    BoxesHidden hidden(handles);
+    QImage image = grabGraphWindow(s, handles);
+    QClipboard* clip = qApp ? QApplication::clipboard() : nullptr;
+    if (!clip) throw Error("There is no clipboard to copy the graph to.");
+    clip->setImage(image);
+}
+
+void zapisz_wykres_jpg(SharedState& s, const std::string& description, Handles& handles) {
+    const Control* save = handles.find("zapisuj_wyk");
+    if (!save || !save->checked()) return;
+    BoxesHidden hidden(handles);
+    std::string path = graphJpegPath(s, description);
+    if (s.legenda && *s.legenda == 0)
+        if (GraphView* v = graphView(handles)) v->hideLegend();
+    if (!s.PLIKSKRYPT.empty() && s.savejpeg && *s.savejpeg == 1)
+        writeImage(grabGraphWindow(s, handles), path, "jpeg");
+}
+
+} // namespace zk

@@ -1,0 +1,416 @@
+#include "plot/view.h"
+
+#include "plot/bars3d.h"
+#include "plot/histc.h"
+#include "platform/controls.h"
+#include "platform/parallel.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zk {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// A plottable's data container filled straight from the points: the only copy of them that
+// the plot keeps.
+template <class Container, class Make>
+QSharedPointer<Container> filled(size_t n, Make make) {
+    struct Filled : Container {
+        void fill(size_t n, Make& make) {
+            this->mData.reserve(static_cast<qsizetype>(n));
+            adviseHugePages(this->mData.constData(), n * sizeof(*this->mData.constData()));
+            for (size_t i = 0; i < n; ++i) this->mData.append(make(i));
+        }
+    };
+    QSharedPointer<Filled> c(new Filled);
+    c->fill(n, make);
+    return c;
+}
+
+// x values in ascending order (equal ones allowed), none of them NaN.
+bool ascending(const std::vector<double>& x) {
+    for (size_t i = 1; i < x.size(); ++i)
+        if (!(x[i] >= x[i - 1])) return false;
+    return x.empty() || !std::isnan(x[0]);
+}
+
+// Point marks of a plottable: circles of 3 points (4 pixels at 96 dots per inch).
+QCPScatterStyle pointMarks(const QColor& c) { return QCPScatterStyle(QCPScatterStyle::ssCircle, c, 4); }
+
+// The scatter style of a line plottable (a graph over ascending x, or a curve).
+template <class F>
+bool withScatter(QCPAbstractPlottable* p, F f) {
+    if (auto* g = qobject_cast<QCPGraph*>(p)) {
+        QCPScatterStyle style = g->scatterStyle();
+        f(style);
+        g->setScatterStyle(style);
+        return true;
+    }
+    if (auto* c = qobject_cast<QCPCurve*>(p)) {
+        QCPScatterStyle style = c->scatterStyle();
+        f(style);
+        c->setScatterStyle(style);
+        return true;
+    }
+    return false;
+}
+
+QColor letterColour(char letter) {
+    switch (letter) {
+    case 'b': return QColor(0, 0, 255);
+    case 'm': return QColor(255, 0, 255);
+    case 'c': return QColor(0, 255, 255);
+    case 'r': return QColor(255, 0, 0);
+    case 'g': return QColor(0, 255, 0);
+    case 'k': return QColor(0, 0, 0);
+    case 'y': return QColor(255, 255, 0);
+    case 'w': return QColor(255, 255, 255);
+    default: return QColor(0, 0, 255);
+    }
+}
+
+// A range around a value when all data share it.
+QCPRange widened(QCPRange r) {
+    if (r.size() > 0) return r;
+    double v = r.lower;
+    double d = v == 0 ? 1 : std::fabs(v) * 0.1;
+    return QCPRange(v - d, v + d);
+}
+
+// The text set on lines no wider than room, broken at blanks; a word longer than room
+// keeps a line of its own.
+QStringList linesWithin(const QString& text, const QFontMetrics& font, int room) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(' ')) {
+        const QString longer = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && font.horizontalAdvance(longer) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines;
+}
+
+// An axis label on lines that fit its axis (room pixels long), at most three of them: a
+// label that would need more takes longer lines, whose ends the axis then cuts.
+QString wrapped(const QString& text, const QFontMetrics& font, int room) {
+    if (room <= 0 || font.horizontalAdvance(text) <= room) return text;
+    QStringList lines = linesWithin(text, font, room);
+    while (lines.size() > 3) {
+        room += std::max(1, room / 4);
+        lines = linesWithin(text, font, room);
+    }
+    return lines.join('\n');
+}
+
+} // namespace
+
+GraphView::GraphView(QWidget* parent) : QWidget(parent) {
+    setObjectName("zk_graphview");
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    plot_ = new QCustomPlot(this);
+    bars3d_ = new Bar3DView(this);
+    stack_->addWidget(plot_);
+    stack_->addWidget(bars3d_);
+    plot_->legend->setVisible(false);
+    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    connect(plot_, &QCustomPlot::afterLayout, this, &GraphView::fitLabels);
+    connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
+        if (zoom_) axisTight();
+    });
+    reset();
+}
+
+bool GraphView::showing3D() const { return stack_->currentWidget() == bars3d_; }
+
+void GraphView::show2D() { stack_->setCurrentWidget(plot_); }
+
+void GraphView::clear2D() {
+    plot_->clearPlottables();
+    plot_->legend->clearItems();
+    placeLegend(false);
+}
+
+// The legend covers no data: while shown it has a row of its own below the axes, in the
+// window and in every picture taken of it; hidden, it waits in the axes' inset layout (its
+// first home), so that the axes take the whole height again.
+void GraphView::placeLegend(bool shown) {
+    QCPLayoutGrid* grid = plot_->plotLayout();
+    QCPLayoutInset* inset = plot_->axisRect()->insetLayout();
+    QCPLegend* legend = plot_->legend;
+    const bool inRow = legend->layout() == grid;
+    if (shown && !inRow) {
+        inset->take(legend);
+        grid->addElement(1, 0, legend);
+        legend->setBorderPen(Qt::NoPen);   // the row itself sets the legend apart
+        grid->setRowStretchFactor(1, 0.001);   // the row is as high as the entries need
+    } else if (!shown && inRow) {
+        grid->take(legend);
+        grid->simplify();
+        inset->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+    }
+    legend->setVisible(shown);
+}
+
+void GraphView::replaceContent() {
+    clear2D();
+    bars3d_->clear();
+    setGrid(false, false);
+    setXLabel("");
+    setYLabel("");
+    setZLabel("");
+    setTitle("");
+}
+
+void GraphView::reset() {
+    clear2D();
+    bars3d_->clear();
+    hold_ = false;
+    setGrid(false, false);
+    setXLabel("");
+    setYLabel("");
+    setZLabel("");
+    setTitle("");
+    plot_->xAxis->setRange(0, 1);
+    plot_->yAxis->setRange(0, 1);
+    show2D();
+    touch();
+}
+
+QCPAbstractPlottable* GraphView::addCurve(const std::vector<double>& x, const std::vector<double>& y) {
+    show2D();
+    if (!hold_) replaceContent();
+    const size_t n = std::min(x.size(), y.size());
+    QCPAbstractPlottable* p = nullptr;
+    if (ascending(x)) {
+        // drawn from the points of each pixel column only (adaptive sampling)
+        auto* g = new QCPGraph(plot_->xAxis, plot_->yAxis);
+        g->setAdaptiveSampling(true);
+        g->setData(filled<QCPGraphDataContainer>(n, [&](size_t i) { return QCPGraphData(x[i], y[i]); }));
+        p = g;
+    } else {
+        auto* c = new QCPCurve(plot_->xAxis, plot_->yAxis);
+        c->setData(filled<QCPCurveDataContainer>(
+            n, [&](size_t i) { return QCPCurveData(static_cast<double>(i), x[i], y[i]); }));
+        p = c;
+    }
+    p->removeFromLegend();
+    p->setPen(QPen(letterColour('b'), 1));
+    touch();
+    return p;
+}
+
+HistcBars* GraphView::addBars(const std::vector<double>& edges, const std::vector<double>& heights) {
+    show2D();
+    if (!hold_) replaceContent();
+    auto* b = new HistcBars(plot_->xAxis, plot_->yAxis);
+    b->setData(edges, heights);
+    touch();
+    return b;
+}
+
+int GraphView::graphCount() const { return showing3D() ? (bars3d_->hasBars() ? 1 : 0) : plot_->plottableCount(); }
+
+void GraphView::setColour(QCPAbstractPlottable* graph, char letter, bool face) {
+    if (!graph) return;
+    QColor c = letterColour(letter);
+    if (face) {
+        graph->setBrush(QBrush(c));
+    } else {
+        QPen pen = graph->pen();
+        pen.setColor(c);
+        graph->setPen(pen);
+    }
+    withScatter(graph, [&](QCPScatterStyle& style) {
+        if (style.shape() != QCPScatterStyle::ssNone) style.setPen(QPen(c));
+    });
+    if (graph->parentPlot()) graph->parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void GraphView::setMarkers(QCPAbstractPlottable* graph) {
+    if (!graph) return;
+    const QColor c = graph->pen().color();
+    withScatter(graph, [&](QCPScatterStyle& style) { style = pointMarks(c); });
+}
+
+void GraphView::axisTight() {
+    if (showing3D()) return;
+    if (plot_->plottableCount() == 0) return;
+    // no point to fit (none finite): the axes of an empty view, not those of the last graph
+    plot_->xAxis->setRange(0, 1);
+    plot_->yAxis->setRange(0, 1);
+    plot_->rescaleAxes();
+    plot_->xAxis->setRange(widened(plot_->xAxis->range()));
+    plot_->yAxis->setRange(widened(plot_->yAxis->range()));
+    touch();
+}
+
+void GraphView::setGrid(bool minor, bool major) {
+    minorGrid_ = minor;
+    majorGrid_ = major;
+    for (QCPAxis* a : {plot_->xAxis, plot_->yAxis}) {
+        QCPGrid* g = a->grid();
+        g->setVisible(minor || major);
+        g->setPen(major ? QPen(QColor(160, 160, 160), 0, Qt::DotLine) : QPen(Qt::NoPen));
+        g->setZeroLinePen(major ? QPen(QColor(160, 160, 160), 0, Qt::DotLine) : QPen(Qt::NoPen));
+        g->setSubGridVisible(minor);
+        g->setSubGridPen(QPen(QColor(210, 210, 210), 0, Qt::DotLine));
+    }
+    touch();
+}
+
+void GraphView::setZoom(bool on) {
+    zoom_ = on;
+    plot_->setInteraction(QCP::iRangeZoom, on);
+    plot_->setSelectionRectMode(on ? QCP::srmZoom : QCP::srmNone);
+}
+
+void GraphView::showLegend(const std::vector<std::string>& entries) {
+    plot_->legend->clearItems();
+    int count = std::min<int>(static_cast<int>(entries.size()), plot_->plottableCount());
+    for (int k = 0; k < count; ++k) {
+        QCPAbstractPlottable* p = plot_->plottable(k);
+        p->setName(q(entries[static_cast<size_t>(k)]));
+        p->addToLegend();
+    }
+    placeLegend(count > 0);
+    touch();
+}
+
+void GraphView::hideLegend() {
+    placeLegend(false);
+    touch();
+}
+
+bool GraphView::legendShown() const { return plot_->legend->visible(); }
+
+std::vector<std::string> GraphView::legendEntries() const {
+    std::vector<std::string> out;
+    if (!plot_->legend->visible()) return out;
+    for (int k = 0; k < plot_->legend->itemCount(); ++k)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot_->legend->item(k)))
+            out.push_back(item->plottable()->name().toStdString());
+    return out;
+}
+
+void GraphView::setXLabel(const std::string& t) {
+    xlabel_ = t;
+    plot_->xAxis->setLabel(q(t));
+    bars3d_->setXLabel(t);
+    touch();
+    emit labelsChanged();
+}
+
+void GraphView::setYLabel(const std::string& t) {
+    ylabel_ = t;
+    plot_->yAxis->setLabel(q(t));
+    bars3d_->setYLabel(t);
+    touch();
+    emit labelsChanged();
+}
+
+// An axis label longer than its axis (the axes get short above a legend of many rows) is
+// set on more lines, so that it shows whole; the label boxes keep the text as given.
+void GraphView::fitLabels() {
+    QCPAxisRect* axes = plot_->axisRect();
+    auto fit = [](QCPAxis* axis, const std::string& text, int room) {
+        const QString shown = wrapped(q(text), QFontMetrics(axis->labelFont()), room);
+        if (shown == axis->label()) return false;
+        axis->setLabel(shown);
+        return true;
+    };
+    // a label on more lines takes room from the other axis: a second pass fits that one again
+    for (int pass = 0; pass < 2; ++pass) {
+        bool changed = fit(plot_->xAxis, xlabel_, axes->rect().width());
+        changed = fit(plot_->yAxis, ylabel_, axes->rect().height()) || changed;
+        if (!changed) return;
+        // the margins follow the labels' new heights before anything is drawn
+        for (auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+            plot_->plotLayout()->update(phase);
+    }
+}
+
+void GraphView::setZLabel(const std::string& t) {
+    zlabel_ = t;
+    bars3d_->setZLabel(t);
+    emit labelsChanged();
+}
+
+void GraphView::setTitle(const std::string& t) {
+    title_ = t;
+    bars3d_->setTitle(t);
+    if (t.empty()) {
+        if (titleElement_) {
+            plot_->plotLayout()->remove(titleElement_);
+            plot_->plotLayout()->simplify();
+            titleElement_ = nullptr;
+        }
+    } else {
+        if (!titleElement_) {
+            plot_->plotLayout()->insertRow(0);
+            titleElement_ = new QCPTextElement(plot_, q(t), QFont(font().family(), font().pointSize() + 1, QFont::Bold));
+            plot_->plotLayout()->addElement(0, 0, titleElement_);
+        }
+        titleElement_->setText(q(t));
+    }
+    touch();
+    emit labelsChanged();
+}
+
+void GraphView::show3D(const Matrix& m) {
+    if (!hold_) replaceContent();
+    bars3d_->setMatrix(m);
+    stack_->setCurrentWidget(bars3d_);
+}
+
+void GraphView::set3DTickLabels(const std::vector<std::string>& x, const std::vector<std::string>& y) {
+    bars3d_->setTickLabels(x, y);
+}
+
+void GraphView::setRotation(bool on) { bars3d_->setRotation(on); }
+bool GraphView::rotation() const { return bars3d_->rotation(); }
+
+void GraphView::replot() {
+    plot_->replot(QCustomPlot::rpImmediateRefresh);
+    bars3d_->update();
+}
+
+void GraphView::touch() { plot_->replot(QCustomPlot::rpQueuedReplot); }
+
+GraphView* graphView(const Handles& handles) {
+    Control* axes = handles.find("axes1");
+    if (!axes) return nullptr;
+    auto* area = qobject_cast<QWidget*>(axes->object());
+    if (!area) return nullptr;
+    if (auto* v = area->findChild<GraphView*>("zk_graphview", Qt::FindDirectChildrenOnly)) return v;
+    auto* v = new GraphView(area);
+    // the label boxes follow the view
+    QObject::connect(v, &GraphView::labelsChanged, v, [&handles, v] {
+        const std::pair<const char*, const std::string*> boxes[] = {
+            {"xlabel", &v->xLabel()}, {"ylabel", &v->yLabel()}, {"zlabel", &v->zLabel()}, {"tytul", &v->title()}};
+        for (const auto& [tag, text] : boxes)
+            if (Control* box = handles.find(tag)) box->setString(*text);
+    });
+    QLayout* layout = area->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(area);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(v);
+    v->show();
+    return v;
+}
+
+} // namespace zk

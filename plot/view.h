@@ -1,0 +1,126 @@
+#pragma once
+// The drawing area of the graph window (the axes `axes1`): a 2-D view on QCustomPlot and
+// the 3-D bar view share the one area; the graph shown decides which of the two is up.
+//
+// The graph-window callbacks use it directly:
+//   GraphView* v = graphView(handles);        // nullptr when axes1 has no widget
+//   v->setHold(true);                          // several-graphs mode switched on
+//   v->setGrid(minor, major);                  // grid menu items
+//   v->showLegend(shared().WYKRESY); v->hideLegend();
+//   v->setZoom(on);                            // zoom menu item
+//   v->setXLabel(text); v->setYLabel(text); v->setZLabel(text); v->setTitle(text);
+//   v->reset();                                // clear with every property reset (after a load)
+// Labels and the title belong to the area, whichever view is up.
+#include "plot/matrix.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QCustomPlot;
+class QCPAbstractPlottable;
+class QCPCurve;
+class QCPTextElement;
+class QStackedLayout;
+
+namespace zk {
+
+class Bar3DView;
+class Handles;
+class HistcBars;
+
+class GraphView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraphView(QWidget* parent = nullptr);
+
+    QCustomPlot* plot() const { return plot_; }
+    Bar3DView* bars3d() const { return bars3d_; }
+    bool showing3D() const;
+
+    // Clears the area with every property reset: no graph, legend, labels, title or grid,
+    // hold off, rotation off, the 2-D view up.
+    void reset();
+
+    // Hold: while on, a new 2-D graph is added to those on show; while off it replaces them.
+    void setHold(bool on) { hold_ = on; }
+    bool hold() const { return hold_; }
+
+    // New 2-D graphs (the 2-D view comes up): a line through the points in their order, or
+    // histc bars. Points with ascending x make a graph drawn by pixel column (adaptive
+    // sampling, fast on millions of points); others a curve that keeps the data order.
+    QCPAbstractPlottable* addCurve(const std::vector<double>& x, const std::vector<double>& y);
+    HistcBars* addBars(const std::vector<double>& edges, const std::vector<double>& heights);
+    int graphCount() const;
+
+    // A graph's colour from its colour letter (b m c r g k y): face colour of bars, line
+    // colour otherwise.
+    static void setColour(QCPAbstractPlottable* graph, char letter, bool face);
+    // Circle markers on the points of a line.
+    static void setMarkers(QCPAbstractPlottable* graph);
+
+    // Axis limits tight to the data (a small range around a single value).
+    void axisTight();
+    void setGrid(bool minor, bool major);
+    bool minorGrid() const { return minorGrid_; }
+    bool majorGrid() const { return majorGrid_; }
+
+    // Rubber-band and wheel zoom of the 2-D view.
+    void setZoom(bool on);
+    bool zoom() const { return zoom_; }
+
+    // The legend: entry k names the k-th graph drawn (as many entries as graphs).
+    void showLegend(const std::vector<std::string>& entries);
+    void hideLegend();
+    bool legendShown() const;
+    std::vector<std::string> legendEntries() const;
+
+    void setXLabel(const std::string& t);
+    void setYLabel(const std::string& t);
+    void setZLabel(const std::string& t);
+    void setTitle(const std::string& t);
+    const std::string& xLabel() const { return xlabel_; }
+    const std::string& yLabel() const { return ylabel_; }
+    const std::string& zLabel() const { return zlabel_; }
+    const std::string& title() const { return title_; }
+
+    // The 3-D view (it comes up): the bars of m, element (i, j) at x = j, y = i.
+    void show3D(const Matrix& m);
+    void set3DTickLabels(const std::vector<std::string>& x, const std::vector<std::string>& y);
+    void setRotation(bool on);
+    bool rotation() const;
+
+    // Redraws the 2-D view now (after a change made through plot()).
+    void replot();
+
+signals:
+    // An axis label or the title changed (also to empty, by a new graph or a reset).
+    void labelsChanged();
+
+private:
+    void touch();   // redraw at the next turn of the event loop
+    void show2D();
+    void clear2D();
+    // Puts the legend in its own row below the axes while it is shown, back out of the
+    // plot's layout while it is hidden.
+    void placeLegend(bool shown);
+    void fitLabels();
+    void replaceContent();   // a new graph without hold: graphs, grid, labels and title go
+    QCustomPlot* plot_ = nullptr;
+    Bar3DView* bars3d_ = nullptr;
+    QStackedLayout* stack_ = nullptr;
+    QCPTextElement* titleElement_ = nullptr;
+    bool hold_ = false;
+    bool zoom_ = false;
+    bool minorGrid_ = false, majorGrid_ = false;
+    std::string xlabel_, ylabel_, zlabel_, title_;
+};
+
+// The view inside the record's axes1 widget, made on first use; nullptr when the record has
+// no axes1 or its axes1 has no widget (the model-only records of tests and batch runs).
+// The record's label boxes xlabel, ylabel, zlabel and tytul then always show the labels and
+// the title of the graph on show (empty where it has none).
+GraphView* graphView(const Handles& handles);
+
+} // namespace zk

@@ -1,0 +1,310 @@
+#include "fixture.h"
+
+#include "plot/bars3d.h"
+#include "plot/files.h"
+#include "plot/histc.h"
+#include "plot/view.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
+#include "tests/support/run.h"
+
+#include <qcustomplot.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zk;
+using zktest::GraphFixture;
+using zktest::GraphWindowFixture;
+
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void spit(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// Captures what is printed on standard output while it lives.
+class Console {
+public:
+    Console() { testing::internal::CaptureStdout(); }
+    std::string text() { return done_ ? out_ : (done_ = true, out_ = testing::internal::GetCapturedStdout()); }
+    ~Console() { text(); }
+private:
+    bool done_ = false;
+    std::string out_;
+};
+
+class GraphFiles : public GraphFixture {
+protected:
+    GraphFiles() {
+        check("zapisuj_wyk");
+        check("zapisz_stat_wyk");
+    }
+    std::string data(const std::string& stem) { return slurp(dir / ("trace.tr-" + stem + ".zkn")); }
+    std::string stats(const std::string& stem) { return slurp(dir / ("trace.tr-STATS-" + stem + ".zkn")); }
+};
+
+} // namespace
+
+TEST_F(GraphFiles, EmptyGraph) {
+    s.PREC = 3;
+    zapisz_wykres(s, GraphData::empty(), "sent X:time CN:3", graph);
+    EXPECT_EQ(data("sent X_time CN_3"), "0\n");
+    EXPECT_EQ(stats("sent X_time CN_3"),
+              "X AXIS VALUES STATISTICS:\nMinimum: 0.000\nAverage: 0.000\nMaximum: 0.000\n"
+              "Standard deviation: 0.000\nMedian: 0.000\n");
+}
+
+TEST_F(GraphFiles, TwoDGraphWithPrecisionThreeAndTen) {
+    s.PREC = 3;
+    zapisz_wykres(s, GraphData::points({1.0 / 3, 2, 4}, {1, 2, 6}), "sent X:time CN:3 ", graph);
+    EXPECT_EQ(data("sent X_time CN_3"), "0.333 1.000\n2.000 2.000\n4.000 6.000\n");
+    EXPECT_EQ(stats("sent X_time CN_3"),
+              "X AXIS VALUES STATISTICS:\nMinimum: 0.333\nAverage: 2.111\nMaximum: 4.000\n"
+              "Standard deviation: 1.836\nMedian: 2.000\n"
+              "Y AXIS VALUES STATISTICS:\nMinimum: 1.000\nAverage: 3.000\nMaximum: 6.000\n"
+              "Standard deviation: 2.646\nMedian: 2.000\n");
+    s.PREC = 10;
+    zapisz_wykres(s, GraphData::points({2.5}, {1}), "sent X:time CN:3", graph);
+    EXPECT_EQ(data("sent X_time CN_3"), "2.5000000000 1.0000000000\n");
+    EXPECT_NE(stats("sent X_time CN_3").find("Standard deviation: 0.0000000000\n"), std::string::npos);
+}
+
+TEST_F(GraphFiles, PointsAllDroppedByALogAxis) {
+    s.PREC = 3;
+    zapisz_wykres(s, GraphData::points({}, {}), "sent X:time CN:3 LSX", graph);
+    EXPECT_EQ(data("sent X_time CN_3 LSX"), "");
+    EXPECT_EQ(stats("sent X_time CN_3 LSX"),
+              "X AXIS VALUES STATISTICS:\nMinimum: N/A\nAverage: N/A\nMaximum: N/A\nStandard deviation: N/A\nMedian: N/A\n"
+              "Y AXIS VALUES STATISTICS:\nMinimum: N/A\nAverage: N/A\nMaximum: N/A\nStandard deviation: N/A\nMedian: N/A\n");
+}
+
+TEST_F(GraphFiles, ThreeDGraphAllCellsInRowOrderAndTitleWithoutLineFeed) {
+    s.PREC = 3;
+    s.CZY3D = 1;
+    Matrix m = Matrix::zeros(4);
+    m(0, 1) = 5;
+    m(3, 2) = 1;
+    zapisz_wykres(s, GraphData::matrix(m), "sent X:a Y:b\n STL:AGT", graph);
+    EXPECT_EQ(graph["tytul"].string(), "sent X:a Y:b STL:AGT");
+    std::string d = data("sent X_a Y_b STL_AGT");
+    std::istringstream lines(d);
+    std::vector<std::string> all;
+    for (std::string l; std::getline(lines, l);) all.push_back(l);
+    ASSERT_EQ(all.size(), 16u);
+    EXPECT_EQ(all[0], "0.000 0.000 0.000");
+    EXPECT_EQ(all[1], "0.000 1.000 5.000");
+    EXPECT_EQ(all[14], "3.000 2.000 1.000");
+    std::string st = stats("sent X_a Y_b STL_AGT");
+    EXPECT_NE(st.find("X AXIS VALUES STATISTICS:\nMinimum: 0.000\nAverage: 1.500\nMaximum: 3.000\n"), std::string::npos);
+    EXPECT_NE(st.find("Z AXIS VALUES STATISTICS:\nMinimum: 0.000\nAverage: 0.375\nMaximum: 5.000\n"), std::string::npos);
+
+    // both items unchecked: no file, the title box still gets the description
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    check("zapisuj_wyk", false);
+    check("zapisz_stat_wyk", false);
+    zapisz_wykres(s, GraphData::matrix(m), "other X:a Y:b", graph);
+    EXPECT_EQ(graph["tytul"].string(), "other X:a Y:b");
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST_F(GraphFiles, FailuresPrintMessageFourteenAndTheCallerGoesOn) {
+    s.katalog = (dir / "missing").string() + "/";
+    Console console;
+    EXPECT_NO_THROW(zapisz_wykres(s, GraphData::points({1}, {2}), "sent X:time", graph));
+    std::string out = console.text();
+    EXPECT_NE(out.find("trace.tr-sent X_time.zkn"), std::string::npos) << out;
+    EXPECT_NE(out.find("trace.tr-STATS-sent X_time.zkn"), std::string::npos) << out;
+    size_t first = out.find("ERROR: Cannot save graph data!");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(out.find("ERROR: Cannot save graph data!", first + 1), std::string::npos);
+}
+
+TEST_F(GraphFiles, AFullDiskIsAFailureNotASuccess) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    EXPECT_THROW(writeGraphData("/dev/full", GraphData::points({1, 2}, {3, 4}), 10), Error);
+    EXPECT_THROW(writeGraphStats("/dev/full", GraphData::empty(), 10), Error);
+    // a device is never replaced by the file that could not be written to it
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(GraphFiles, NamesNeverLeaveTheTraceDirectory) {
+    zapisz_wykres(s, GraphData::empty(), "sent PT:../x X:time", graph);
+    EXPECT_TRUE(std::filesystem::exists(dir / "trace.tr-sent PT_.._x X_time.zkn"));
+}
+
+namespace {
+
+class LoadGraph : public GraphWindowFixture {
+protected:
+    LoadGraph() {
+        clearDialogAnswers();
+        check("zapisuj_wyk");
+        check("zapisz_stat_wyk");
+    }
+    ~LoadGraph() override { clearDialogAnswers(); }
+    void load(const std::string& name) {
+        queueDialogAnswer(ChosenFile{name, dir.string() + "/"});
+        laduj_wyk(s, &menuItem("Load graph", "laduj_wyk"), Value{}, graph);
+    }
+    GraphView* view() { return graphView(graph); }
+};
+
+} // namespace
+
+TEST_F(LoadGraph, RoundTripOfATwoDGraph) {
+    zapisz_wykres(s, GraphData::points({0, 1, 2}, {1, 2, 3}), "received X:time CN:3", graph);
+    std::string name = "trace.tr-received X_time CN_3.zkn";
+    ASSERT_TRUE(std::filesystem::exists(dir / name));
+    Console console;
+    load(name);
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(s.WYKRESY, (std::vector<std::string>{"trace.tr-received X:time CN:3"}));
+    EXPECT_EQ(s.WYKRESTAG, (std::vector<std::string>{"laduj_wyk"}));
+    EXPECT_EQ(*s.HIST, 0);
+    ASSERT_EQ(view()->plot()->plottableCount(), 1);
+    auto* line = qobject_cast<QCPGraph*>(view()->plot()->plottable(0));   // x ascending
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->data()->size(), 3);
+    EXPECT_EQ(line->data()->at(2)->key, 2);
+    EXPECT_EQ(line->data()->at(2)->value, 3);
+}
+
+TEST_F(LoadGraph, AFrequencyDistributionIsDrawnAsBars) {
+    zapisz_wykres(s, GraphData::points({0, 0.5, 2}, {4, 1, 0}), "delay frequency distribution X:delay", graph);
+    load("trace.tr-delay frequency distribution X_delay.zkn");
+    EXPECT_EQ(*s.HIST, 1);
+    auto* bars = qobject_cast<HistcBars*>(view()->plot()->plottable(0));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->barCount(), 3u);
+    EXPECT_EQ(bars->right(0), 0.5);
+    EXPECT_EQ(bars->right(1), 2);
+}
+
+TEST_F(LoadGraph, RoundTripOfAThreeDGraph) {
+    s.CZY3D = 1;
+    Matrix m = Matrix::zeros(4);
+    m(1, 2) = 7;   // row node 1, column node 2
+    zapisz_wykres(s, GraphData::matrix(m), "sent X:source node Y:destination node", graph);
+    s.CZY3D = 0;
+    load("trace.tr-sent X_source node Y_destination node.zkn");
+    EXPECT_EQ(*s.CZY3D, 1);
+    EXPECT_EQ(graph["tytul"].string(), "trace.tr-sent X:source node Y:destination node");
+    ASSERT_TRUE(view()->showing3D());
+    // drawn transposed: row node along x (the column of the drawn matrix)
+    EXPECT_EQ(view()->bars3d()->matrix()(2, 1), 7);
+    EXPECT_TRUE(view()->rotation());
+    EXPECT_FALSE(view()->zoom());
+}
+
+TEST_F(LoadGraph, EmptyGraphFileAndCancelDoNothing) {
+    spit(dir / "empty.zkn", "0\n");
+    Console console;
+    load("empty.zkn");
+    queueDialogAnswer(std::nullopt);
+    laduj_wyk(s, nullptr, Value{}, graph);
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(s.WYKRESY, (std::vector<std::string>{""}));
+}
+
+TEST_F(LoadGraph, RefusalsPrintMessageFifteen) {
+    struct Bad {
+        const char* name;
+        std::string text;
+    };
+    s.PREC = 3;
+    zapisz_wykres(s, GraphData::points({1}, {2}), "stats X:time", graph);
+    const std::vector<Bad> bad = {
+        {"statistics file", slurp(dir / "trace.tr-STATS-stats X_time.zkn")},
+        {"text in a 2-D file", "1 2\n3 x\n"},
+        {"3-D file with too few lines", "0 0 1\n0 1 2\n1 0 3\n"},
+        {"3-D node count not whole", "0 0 1\n0.5 0 1\n"},
+        {"3-D node count too large", "0 0 1\n2000 0 1\n"},
+        {"3-D negative indices", "-1 0 1\n"},
+        {"a line with too few numbers", "1 2\n3\n"},
+    };
+    for (const Bad& b : bad) {
+        spit(dir / "bad.zkn", b.text);
+        Console console;
+        load("bad.zkn");
+        std::string out = console.text();
+        EXPECT_NE(out.find("ERROR: Cannot load the graph!"), std::string::npos) << b.name << ": " << out;
+    }
+    Console console;
+    load("no such file.zkn");
+    EXPECT_NE(console.text().find("ERROR: Cannot load the graph!"), std::string::npos);
+}
+
+TEST(LoadedDescription, UnderscoresBecomeColons) {
+    EXPECT_EQ(loadedDescription("my_trace.tr-sent X_time CN_3.zkn"), "my:trace.tr-sent X:time CN:3");
+}
+
+TEST_F(LoadGraph, NonFinitePointsAreNotDrawnAndTheAxesFitTheOthers) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int drawn;                        // points the plot holds
+        double xlo, xhi, ylo, yhi;        // axis ranges afterwards
+    };
+    const Case cases[] = {
+        {.what = "inf and nan among finite points", .text = "0 1\n1 inf\n2 nan\n3 4\ninf 5\n-inf 2\n",
+         .drawn = 2, .xlo = 0, .xhi = 3, .ylo = 1, .yhi = 4},
+        {.what = "negative infinity", .text = "1 -inf\n2 2\n4 3\n", .drawn = 2, .xlo = 2, .xhi = 4, .ylo = 2, .yhi = 3},
+        {.what = "no finite point", .text = "0 inf\nnan 1\n", .drawn = 0, .xlo = 0, .xhi = 1, .ylo = 0, .yhi = 1},
+    };
+    for (const Case& c : cases) {
+        // a graph with wide axes is on show first
+        zapisz_wykres(s, GraphData::points({0, 100}, {-50, 50}), "wide X:time", graph);
+        load("trace.tr-wide X_time.zkn");
+        spit(dir / "odd.zkn", c.text);
+        Console console;
+        load("odd.zkn");
+        EXPECT_EQ(console.text(), "") << c.what;
+        ASSERT_EQ(view()->plot()->plottableCount(), 1) << c.what;
+        EXPECT_EQ(view()->plot()->plottable(0)->interface1D()->dataCount(), c.drawn) << c.what;
+        const QCPRange x = view()->plot()->xAxis->range(), y = view()->plot()->yAxis->range();
+        EXPECT_DOUBLE_EQ(x.lower, c.xlo) << c.what;
+        EXPECT_DOUBLE_EQ(x.upper, c.xhi) << c.what;
+        EXPECT_DOUBLE_EQ(y.lower, c.ylo) << c.what;
+        EXPECT_DOUBLE_EQ(y.upper, c.yhi) << c.what;
+    }
+}
+
+// A FIFO or a device chosen as a graph file is refused before it is opened: it would block
+// the read for ever or never end it. Run in a child with a time limit, so that a read that
+// waits fails the test instead of stopping the suite.
+TEST(GraphFileKinds, AFifoOrADeviceIsNoGraphFile) {
+    const std::filesystem::path dir = zktest::makeTempDir();
+    ASSERT_EQ(::mkfifo((dir / "fifo.zkn").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.zkn");
+    for (const char* name : {"fifo.zkn", "zero.zkn"})
+        EXPECT_EXIT(
+            {
+                ::alarm(10);
+                try {
+                    readGraphFile(dir.string() + "/", name);
+                } catch (const Error& e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    std::_Exit(0);
+                }
+                std::_Exit(1);
+            },
+            ::testing::ExitedWithCode(0), std::string(name) + ": not a regular file")
+            << name;
+}
