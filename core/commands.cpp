@@ -52,6 +52,13 @@ constexpr const char* kBadHopMode = "Bad result mode of the hop counts.";
 constexpr const char* kBadRttMode = "Bad result mode of the round-trip times.";
 constexpr const char* kBadProcMode = "Bad result mode of the processing times.";
 
+// The columns a call by name returns, in the order the measure's callers read them.
+Results delayColumns(const MeasureResult& d) { return {d.values, d.id, d.sendTime, d.receiveTime, d.sizes}; }
+Results hopColumns(const MeasureResult& h) { return {h.hopsReceived, h.hopsForwarded, h.id, h.sendTime, h.receiveTime}; }
+Results rttColumns(const MeasureResult& t) {
+    return {t.values, t.id, t.ackId, t.seq, t.sendTime, t.receiveTime, t.sizes};
+}
+
 } // namespace
 
 void registerCoreCommands(Registry& r) {
@@ -73,20 +80,16 @@ void registerCoreCommands(Registry& r) {
                return {columns};
            }});
     r.add(measure("netdel", 5, DelayOut::Sizes, kBadDelayMode, [](DelayOut out) -> Results {
-        auto d = netdel(shared(), out);
-        return {d.values, d.id, d.sendTime, d.receiveTime, d.sizes};
+        return delayColumns(netdel(shared(), out));
     }));
     r.add(measure("wezdel", 5, DelayOut::Sizes, kBadDelayMode, [](DelayOut out) -> Results {
-        auto d = wezdel(shared(), out);
-        return {d.values, d.id, d.sendTime, d.receiveTime, d.sizes};
+        return delayColumns(wezdel(shared(), out));
     }));
     r.add(measure("nethop", 5, HopOut::Forwarded, kBadHopMode, [](HopOut out) -> Results {
-        auto h = nethop(shared(), out);
-        return {h.hopsReceived, h.hopsForwarded, h.id, h.sendTime, h.receiveTime};
+        return hopColumns(nethop(shared(), out));
     }));
     r.add(measure("wezhop", 5, HopOut::Forwarded, kBadHopMode, [](HopOut out) -> Results {
-        auto h = wezhop(shared(), out);
-        return {h.hopsReceived, h.hopsForwarded, h.id, h.sendTime, h.receiveTime};
+        return hopColumns(wezhop(shared(), out));
     }));
     // the key list of the mode in the second place (procnetwsp: after the forwarding node)
     r.add(measure("procwsp", 3, ProcOut::Sizes, kBadProcMode, [](ProcOut out) -> Results {
@@ -98,12 +101,10 @@ void registerCoreCommands(Registry& r) {
         return {p.values, p.node, sampleKeys(p, out), p.sizes};
     }));
     r.add(measure("netrtt", 7, RttOut::Sizes, kBadRttMode, [](RttOut out) -> Results {
-        auto t = netrtt(shared(), out);
-        return {t.values, t.id, t.ackId, t.seq, t.sendTime, t.receiveTime, t.sizes};
+        return rttColumns(netrtt(shared(), out));
     }));
     r.add(measure("wezrtt", 7, RttOut::Sizes, kBadRttMode, [](RttOut out) -> Results {
-        auto t = wezrtt(shared(), out);
-        return {t.values, t.id, t.ackId, t.seq, t.sendTime, t.receiveTime, t.sizes};
+        return rttColumns(wezrtt(shared(), out));
     }));
 }
 

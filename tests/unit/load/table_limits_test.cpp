@@ -5,6 +5,7 @@
 #include "load/wired.h"
 #include "platform/error.h"
 #include "platform/text.h"
+#include "tests/support/error_of.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -38,21 +39,13 @@ std::string ownTrace(size_t n, size_t levels) {
     return t;
 }
 
-std::string faultOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
 
 } // namespace
 
 TEST(TableLimits, PacketTypesAcrossTheWholeFile) {
     const std::string dir = zktest::makeTempDir() + "/";
     zktest::writeFile(dir + "many.tr", wiredTrace(70000, 70000));
-    EXPECT_EQ(faultOf([&] { (void)readWiredFile(dir + "many.tr", std::nullopt); }),
+    EXPECT_EQ(zktest::errorOf([&] { (void)readWiredFile(dir + "many.tr", std::nullopt); }),
               dir + "many.tr: more than 65536 distinct packet types");
 
     // the most a trace may hold: every row keeps its own type
@@ -68,7 +61,7 @@ TEST(TableLimits, PacketTypesAcrossTheWholeFile) {
 TEST(TableLimits, LevelsAcrossTheWholeFile) {
     const std::string dir = zktest::makeTempDir() + "/";
     zktest::writeFile(dir + "levels.tr", ownTrace(60000, 300));
-    EXPECT_EQ(faultOf([&] { (void)readOwnFile(dir + "levels.tr", std::nullopt); }),
+    EXPECT_EQ(zktest::errorOf([&] { (void)readOwnFile(dir + "levels.tr", std::nullopt); }),
               dir + "levels.tr: more than 256 distinct levels");
 
     zktest::writeFile(dir + "most.tr", ownTrace(60000, 256));

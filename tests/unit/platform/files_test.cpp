@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/error_of.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,6 @@ std::vector<std::string> namesIn(const std::string& dir) {
     return out;
 }
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
 
 } // namespace
 
@@ -88,7 +81,7 @@ TEST(NewFile, AFailureLeavesTheOldFileAndNothingElse) {
          .error = "Cannot write " + dir + "old.zkn: the file holds 5 of its 10 bytes."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(errorOf(c.run), c.error) << c.what;
+        EXPECT_EQ(zktest::errorOf(c.run), c.error) << c.what;
         EXPECT_EQ(zktest::readFile(dir + "old.zkn"), "old\n") << c.what;
         EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"a folder", "old.zkn"})) << c.what;
     }
@@ -98,7 +91,7 @@ TEST(NewFile, AFailureLeavesTheOldFileAndNothingElse) {
 TEST(NewFile, ANameHoldingAFifoOrADeviceIsNotReplaced) {
     const std::string dir = zktest::makeTempDir() + "/";
     ASSERT_EQ(::mkfifo((dir + "fifo.zkn").c_str(), 0600), 0);
-    EXPECT_EQ(errorOf([&] { NewFile f(dir + "fifo.zkn"); f.write("x"); f.commit(); }),
+    EXPECT_EQ(zktest::errorOf([&] { NewFile f(dir + "fifo.zkn"); f.write("x"); f.commit(); }),
               "Cannot write " + dir + "fifo.zkn: not a regular file.");
     EXPECT_TRUE(fs::is_fifo(dir + "fifo.zkn"));
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"fifo.zkn"}));
@@ -111,9 +104,9 @@ TEST(LineReader, OnlyRegularFilesAreRead) {
     fs::create_directory(dir + "folder");
     // none of them is opened in a way that could wait: a FIFO without a writer would block
     for (const char* name : {"fifo", "zero", "folder"})
-        EXPECT_EQ(errorOf([&] { LineReader r(dir + name); }), "Cannot read " + dir + name + ": not a regular file")
+        EXPECT_EQ(zktest::errorOf([&] { LineReader r(dir + name); }), "Cannot read " + dir + name + ": not a regular file")
             << name;
-    EXPECT_EQ(errorOf([&] { LineReader r(dir + "none"); }), "Cannot open " + dir + "none: No such file or directory.");
+    EXPECT_EQ(zktest::errorOf([&] { LineReader r(dir + "none"); }), "Cannot open " + dir + "none: No such file or directory.");
 }
 
 TEST(LineReader, ALineLongerThanTheCapIsAnErrorNamingItsLine) {
@@ -128,6 +121,6 @@ TEST(LineReader, ALineLongerThanTheCapIsAnErrorNamingItsLine) {
     std::optional<std::string> atCap = r.next();   // exactly the cap, its line feed included
     ASSERT_TRUE(atCap);
     EXPECT_EQ(atCap->size(), cap);
-    EXPECT_EQ(errorOf([&] { r.next(); }), dir + "long.txt, line 3: the line is longer than " + std::to_string(cap) +
+    EXPECT_EQ(zktest::errorOf([&] { r.next(); }), dir + "long.txt, line 3: the line is longer than " + std::to_string(cap) +
                                               " bytes, the most a line may hold.");
 }
