@@ -6,10 +6,12 @@
 #include "state/flags.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <numeric>
 #include <tuple>
+#include <utility>
 
 namespace zk {
 
@@ -17,6 +19,7 @@ namespace {
 
 // A row of the trace; a trace has fewer than 2^32 rows (it would need hundreds of gigabytes).
 using Row = uint32_t;
+constexpr Row kNoRow = std::numeric_limits<Row>::max();
 
 // Rows grouped by packet: group g holds rows[start[g] .. start[g+1]), in trace order.
 struct Grouped {
@@ -26,64 +29,136 @@ struct Grouped {
     Row* end(size_t g) { return rows.data() + start[g + 1]; }
     const Row* begin(size_t g) const { return rows.data() + start[g]; }
     const Row* end(size_t g) const { return rows.data() + start[g + 1]; }
+
+    // start[g + 1] from the group sizes to the end of group g.
+    void sumSizes() {
+        for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        fillInParts(rows, start.back(), Row{0});
+    }
+    // Row r at the end of group g, which moves that end one place towards the group's start;
+    // other threads may place rows at the same time.
+    void placeShared(size_t g, size_t r) {
+        rows[std::atomic_ref<Row>(start[g + 1]).fetch_sub(1, std::memory_order_relaxed) - 1] = static_cast<Row>(r);
+    }
+    // Once every row is placed, start[g + 1] holds the start of group g: one place to the left.
+    void endPlacing() {
+        start.erase(start.begin());
+        start.push_back(static_cast<Row>(rows.size()));
+    }
 };
 
-// The forward and the reception rows of a measure grouped by packet id, the packets numbered
-// in the order of their first forward row; receptions of packets that are never forwarded
-// are left out. The rows are read in passes (the id range, the group sizes, the placing), so
-// that no list of all the rows is kept beside the groups.
+// The forward and the reception rows of a measure grouped by packet id. Where the ids of the
+// forward rows lie in a narrow range, group g is the id lo + g (a group may be empty), the
+// rows are counted and placed on every core, and receptions of ids in the range that are
+// never forwarded are kept; else the packets are numbered in the order of their first forward
+// row and receptions of packets that are never forwarded are left out. The rows are read in
+// passes (the id range, the group sizes, the placing), so that no list of all the rows is
+// kept beside the groups.
 class ByPacket {
-    size_t mostPackets_ = 0;   // found with the id range, before the groups
+    bool dense_ = false;
+    int64_t lo_ = 0;
+    IdSlots ids_ = IdSlots(0, -1, 0);   // the packets of ids far apart
+
+    struct IdRange {
+        int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+        size_t rows = 0;
+    };
 
 public:
-    IdSlots ids;
     Grouped fwd, recv;
 
     template <class IsForward, class IsReception>
-    ByPacket(const TraceColumns& c, IsForward isForward, IsReception isReception) : ids(idRange(c, isForward)) {
+    ByPacket(const TraceColumns& c, IsForward isForward, IsReception isReception) {
+        IdRange ids;
+        for (const IdRange& part : perPart<IdRange>(c.rows(), [&](IdRange& r, size_t b, size_t e) {
+                 for (size_t k = b; k < e; ++k)
+                     if (isForward(k)) {
+                         r.lo = std::min(r.lo, c.C12[k]);
+                         r.hi = std::max(r.hi, c.C12[k]);
+                         ++r.rows;
+                     }
+             })) {
+            ids.lo = std::min(ids.lo, part.lo);
+            ids.hi = std::max(ids.hi, part.hi);
+            ids.rows += part.rows;
+        }
+        if (ids.rows == 0) return;
+        const int64_t range = int64_t{ids.hi} - ids.lo + 1;
+        if (range <= 4 * static_cast<int64_t>(ids.rows) + 4096)
+            byIdSpread(c, isForward, isReception, ids.lo, static_cast<size_t>(range));
+        else
+            byFirstForward(c, isForward, isReception, ids);
+    }
+    size_t groups() const { return fwd.start.size() - 1; }
+    // Whether the groups are in ascending packet id.
+    bool inIdOrder() const { return dense_; }
+    // The group of a packet id, or IdSlots::npos when it has none.
+    size_t find(int32_t id) const {
+        if (!dense_) return ids_.find(id);
+        const int64_t g = int64_t{id} - lo_;
+        return g >= 0 && g < static_cast<int64_t>(groups()) ? static_cast<size_t>(g) : IdSlots::npos;
+    }
+
+private:
+    template <class IsForward, class IsReception>
+    void byIdSpread(const TraceColumns& c, IsForward isForward, IsReception isReception, int32_t lo, size_t groups) {
+        dense_ = true;
+        lo_ = lo;
+        for (Grouped* gr : {&fwd, &recv}) fillInParts(gr->start, groups + 1, Row{0});
+        const ClaimedParts parts(c.rows());
+        runClaimed(parts.parts, [&](size_t p) {   // rows per packet at start[g + 1]
+            for (size_t r = parts.begin(p); r < parts.end(p); ++r) {
+                if (isForward(r)) std::atomic_ref<Row>(fwd.start[find(c.C12[r]) + 1]).fetch_add(1, std::memory_order_relaxed);
+                if (isReception(r))
+                    if (const size_t g = find(c.C12[r]); g != IdSlots::npos)
+                        std::atomic_ref<Row>(recv.start[g + 1]).fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+        fwd.sumSizes();
+        recv.sumSizes();
+        // each part from its last row back: a group that lies within one part comes out in
+        // trace order
+        runClaimed(parts.parts, [&](size_t p) {
+            for (size_t r = parts.end(p); r-- > parts.begin(p);) {
+                if (isForward(r)) fwd.placeShared(find(c.C12[r]), r);
+                if (isReception(r))
+                    if (const size_t g = find(c.C12[r]); g != IdSlots::npos) recv.placeShared(g, r);
+            }
+        });
+        // a group that several parts placed into at once: back into trace order
+        const ClaimedParts byGroup(groups);
+        for (Grouped* gr : {&fwd, &recv}) {
+            gr->endPlacing();
+            runClaimed(byGroup.parts, [&](size_t p) {
+                for (size_t g = byGroup.begin(p); g < byGroup.end(p); ++g)
+                    if (!std::is_sorted(gr->begin(g), gr->end(g))) std::sort(gr->begin(g), gr->end(g));
+            });
+        }
+    }
+
+    template <class IsForward, class IsReception>
+    void byFirstForward(const TraceColumns& c, IsForward isForward, IsReception isReception, const IdRange& ids) {
+        ids_ = IdSlots(ids.lo, ids.hi, ids.rows);
         const size_t n = c.rows();
-        // rows per packet at start[g + 1]
-        fillInParts(fwd.start, mostPackets_ + 1, Row{0});
+        // rows per packet at start[g + 1]; no more packets than forward rows
+        fillInParts(fwd.start, ids.rows + 1, Row{0});
         for (size_t r = 0; r < n; ++r)
-            if (isForward(r)) ++fwd.start[ids.slot(c.C12[r]) + 1];
-        fwd.start.resize(ids.size() + 1);
+            if (isForward(r)) ++fwd.start[ids_.slot(c.C12[r]) + 1];
+        fwd.start.resize(ids_.size() + 1);
         fillInParts(recv.start, fwd.start.size(), Row{0});
         for (size_t r = 0; r < n; ++r)
             if (isReception(r))
-                if (const size_t g = ids.find(c.C12[r]); g != IdSlots::npos) ++recv.start[g + 1];
-        // start[g + 1] becomes the end of group g; the rows are placed from the last one back,
-        // each at the end of its group, which moves that end to the group's start
-        for (Grouped* gr : {&fwd, &recv}) {
-            for (size_t k = 1; k < gr->start.size(); ++k) gr->start[k] += gr->start[k - 1];
-            fillInParts(gr->rows, gr->start.back(), Row{0});
-        }
+                if (const size_t g = ids_.find(c.C12[r]); g != IdSlots::npos) ++recv.start[g + 1];
+        // the rows are placed from the last one back, each at the end of its group
+        fwd.sumSizes();
+        recv.sumSizes();
         for (size_t r = n; r-- > 0;) {
-            if (isForward(r)) fwd.rows[--fwd.start[ids.find(c.C12[r]) + 1]] = static_cast<Row>(r);
+            if (isForward(r)) fwd.rows[--fwd.start[ids_.find(c.C12[r]) + 1]] = static_cast<Row>(r);
             if (isReception(r))
-                if (const size_t g = ids.find(c.C12[r]); g != IdSlots::npos) recv.rows[--recv.start[g + 1]] = static_cast<Row>(r);
+                if (const size_t g = ids_.find(c.C12[r]); g != IdSlots::npos) recv.rows[--recv.start[g + 1]] = static_cast<Row>(r);
         }
-        // start[g + 1] now holds the start of group g: one place to the left
-        for (Grouped* gr : {&fwd, &recv}) {
-            gr->start.erase(gr->start.begin());
-            gr->start.push_back(static_cast<Row>(gr->rows.size()));
-        }
-    }
-    size_t groups() const { return fwd.start.size() - 1; }
-
-private:
-    template <class IsForward>
-    IdSlots idRange(const TraceColumns& c, IsForward isForward) {
-        int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
-        size_t rows = 0;
-        for (size_t r = 0; r < c.rows(); ++r)
-            if (isForward(r)) {
-                lo = std::min(lo, c.C12[r]);
-                hi = std::max(hi, c.C12[r]);
-                ++rows;
-            }
-        // no more packets than forward rows, nor than ids in the range
-        mostPackets_ = rows == 0 ? 0 : std::min<size_t>(rows, static_cast<size_t>(int64_t{hi} - lo + 1));
-        return IdSlots(lo, hi, rows);
+        fwd.endPlacing();
+        recv.endPlacing();
     }
 };
 
@@ -112,13 +187,19 @@ private:
     std::vector<Row> rows_;
 };
 
-// The receptions of every packet ordered by node, then by time (trace order for equal
-// times), in place: for a forward at node n and time tf, the latest reception at n that is
-// not later than tf is found by a binary search in its packet's group.
+// The receptions of every packet that is forwarded ordered by node, then by time (trace order
+// for equal times), in place, the packets side by side: for a forward at node n and time tf,
+// the latest reception at n that is not later than tf is found by a binary search in its
+// packet's group.
 class ReceptionsByNode {
 public:
-    ReceptionsByNode(const TraceColumns& c, Grouped& recv) : c_(c), recv_(recv) {
-        for (size_t g = 0; g + 1 < recv.start.size(); ++g) order(g);
+    ReceptionsByNode(const TraceColumns& c, Grouped& recv, const Grouped& fwd) : c_(c), recv_(recv) {
+        const ClaimedParts parts(recv.start.size() - 1);
+        runClaimed(parts.parts, [&](size_t p) {
+            Scratch room;
+            for (size_t g = parts.begin(p); g < parts.end(p); ++g)
+                if (fwd.size(g) > 0) order(g, room);
+        });
     }
     // The reception row, or npos when the packet was not received at the node by then.
     size_t latest(size_t g, int32_t node, double tf) const {
@@ -133,7 +214,13 @@ public:
     }
 
 private:
-    void order(size_t g) {
+    // the room one thread orders its groups in
+    struct Scratch {
+        std::vector<size_t> start, next;
+        std::vector<Row> spare;
+    };
+
+    void order(size_t g, Scratch& room) const {
         Row* b = recv_.begin(g);
         Row* e = recv_.end(g);
         const size_t n = static_cast<size_t>(e - b);
@@ -152,21 +239,20 @@ private:
         // many receptions at nodes of a narrow range (an id that many packets share): by node
         // in one counting pass, trace order within a node; then only a node whose receptions
         // are out of time order is sorted
-        start_.assign(static_cast<size_t>(range) + 1, 0);
-        for (const Row* q = b; q != e; ++q) ++start_[static_cast<size_t>(c_.C4[*q] - lo) + 1];
-        for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
-        spare_.resize(n);
-        next_.assign(start_.begin(), start_.end() - 1);
-        for (const Row* q = b; q != e; ++q) spare_[next_[static_cast<size_t>(c_.C4[*q] - lo)]++] = *q;
-        std::copy(spare_.begin(), spare_.end(), b);
-        for (size_t k = 0; k + 1 < start_.size(); ++k)
-            if (!std::is_sorted(b + start_[k], b + start_[k + 1], inTime)) std::sort(b + start_[k], b + start_[k + 1], inTime);
+        std::vector<size_t>& start = room.start;
+        start.assign(static_cast<size_t>(range) + 1, 0);
+        for (const Row* q = b; q != e; ++q) ++start[static_cast<size_t>(c_.C4[*q] - lo) + 1];
+        for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        room.spare.resize(n);
+        room.next.assign(start.begin(), start.end() - 1);
+        for (const Row* q = b; q != e; ++q) room.spare[room.next[static_cast<size_t>(c_.C4[*q] - lo)]++] = *q;
+        std::copy(room.spare.begin(), room.spare.end(), b);
+        for (size_t k = 0; k + 1 < start.size(); ++k)
+            if (!std::is_sorted(b + start[k], b + start[k + 1], inTime)) std::sort(b + start[k], b + start[k + 1], inTime);
     }
 
     const TraceColumns& c_;
     Grouped& recv_;
-    std::vector<size_t> start_, next_;
-    std::vector<Row> spare_;
 };
 
 // The rows of procnetwsp: the source rows, the general selection, the forwards and the
@@ -181,87 +267,170 @@ struct NetworkRows {
           packets(s.cols, [this](size_t r) { return forwards[r] != 0; },
                   [this, &c = s.cols](size_t r) { return general[r] && c.C1[r] == 'r' && c.C4[r] != c.C10[r]; }) {
         Mask().swap(general);   // its room serves the samples
+        Mask().swap(forwards);
     }
 };
 
-// The samples of procnetwsp, packet by packet in the order of the source rows, each packet
-// id once (at its first source row), its forwards in trace order. Each forward yields at most
-// one sample: from the latest reception of the packet at the forwarding node that is not
-// later than the forward. reserve(n) hears first how many forward rows there are (the most
-// samples there can be); then sink(forwardRow, receptionRow, sourceRow) gets each sample.
+// A sample of procnetwsp: the forward row and the reception row its time runs from.
+struct NetSample {
+    Row forward, reception;
+};
+
+// Samples made in parts side by side; the parts in order.
+using SampleParts = std::vector<std::vector<NetSample>>;
+
+// Each packet's first source row (none: the packet has no source row), found side by side.
+RawList<Row> firstSources(const TraceColumns& c, const Mask& sources, const ByPacket& p) {
+    RawList<Row> first;
+    fillInParts(first, p.groups(), kNoRow);
+    if (p.groups() == 0) return first;
+    const ClaimedParts parts(c.rows());
+    runClaimed(parts.parts, [&](size_t k) {
+        for (size_t row = parts.begin(k); row < parts.end(k); ++row) {
+            if (!sources[row]) continue;
+            const size_t g = p.find(c.C12[row]);
+            if (g == IdSlots::npos) continue;
+            std::atomic_ref<Row> at(first[g]);
+            for (Row seen = at.load(std::memory_order_relaxed);
+                 row < seen && !at.compare_exchange_weak(seen, static_cast<Row>(row), std::memory_order_relaxed);) {
+            }
+        }
+    });
+    return first;
+}
+
+// The samples in the order of computation: packet by packet in the order of their first
+// source rows, each packet's forwards in trace order. Each forward yields at most one sample:
+// from the latest reception of the packet at the forwarding node that is not later than the
+// forward. The source rows are taken in parts side by side.
+SampleParts inSourceOrder(const TraceColumns& c, const Mask& sources, const ByPacket& p, const RawList<Row>& first,
+                          const ReceptionsByNode& atNode) {
+    const ClaimedParts parts(c.rows());
+    SampleParts out(parts.parts);
+    runClaimed(parts.parts, [&](size_t k) {
+        const size_t b = parts.begin(k), e = parts.end(k);
+        std::vector<NetSample>& part = out[k];
+        part.reserve(c.rows() == 0 ? 0 : p.fwd.rows.size() * (e - b) / c.rows() + 64);
+        for (size_t row = b; row < e; ++row) {
+            if (!sources[row]) continue;
+            const size_t g = p.find(c.C12[row]);
+            if (g == IdSlots::npos || first[g] != row) continue;
+            for (const Row* f = p.fwd.begin(g); f != p.fwd.end(g); ++f)
+                if (const size_t rr = atNode.latest(g, c.C3[*f], c.C2[*f]); rr != IdSlots::npos)
+                    part.push_back({*f, static_cast<Row>(rr)});
+        }
+    });
+    return out;
+}
+
+// The samples in the order of computation sorted stably by packet id, when the groups are in
+// id order: packet by packet in ascending id, each packet's forwards in trace order. The
+// packets are taken in parts side by side.
+SampleParts inIdOrder(const TraceColumns& c, const ByPacket& p, const RawList<Row>& first, const ReceptionsByNode& atNode) {
+    const ClaimedParts parts(p.groups());
+    SampleParts out(parts.parts);
+    runClaimed(parts.parts, [&](size_t k) {
+        const size_t b = parts.begin(k), e = parts.end(k);
+        std::vector<NetSample>& part = out[k];
+        part.reserve(p.fwd.start[e] - p.fwd.start[b]);
+        for (size_t g = b; g < e; ++g) {
+            if (first[g] == kNoRow) continue;
+            for (const Row* f = p.fwd.begin(g); f != p.fwd.end(g); ++f)
+                if (const size_t rr = atNode.latest(g, c.C3[*f], c.C2[*f]); rr != IdSlots::npos)
+                    part.push_back({*f, static_cast<Row>(rr)});
+        }
+    });
+    return out;
+}
+
+size_t sampleCount(const SampleParts& parts) {
+    size_t n = 0;
+    for (const auto& part : parts) n += part.size();
+    return n;
+}
+
+// The samples ordered by the time of a row of theirs (the reception's or the forward's),
+// ascending, equal times in the order of computation (by the packet's first source row, then
+// by forward row). The samples are first ordered by that row, in buckets of rows side by
+// side; on a trace in time order that is the time order already but for equal times.
+std::vector<NetSample> inTimeOrder(const TraceColumns& c, const SampleParts& parts, Row NetSample::*row,
+                                   const ByPacket& p, const RawList<Row>& first) {
+    const size_t n = sampleCount(parts);
+    std::vector<NetSample> out;
+    reserveLarge(out, n);
+    out.resize(n);
+    if (n == 0) return out;
+    // buckets of 2^shift rows, about 256 samples each, at most 2^14 of them
+    unsigned shift = 0;
+    while ((c.rows() >> shift) > std::clamp<size_t>(n / 256, 1, size_t{1} << 14)) ++shift;
+    const size_t buckets = (c.rows() >> shift) + 1;
+    // place of each part's first sample in each bucket: bucket by bucket, part by part
+    std::vector<size_t> at(parts.size() * buckets, 0);
+    runClaimed(parts.size(), [&](size_t k) {
+        for (const NetSample& x : parts[k]) ++at[k * buckets + (x.*row >> shift)];
+    });
+    size_t sum = 0;
+    for (size_t b = 0; b < buckets; ++b)
+        for (size_t k = 0; k < parts.size(); ++k) sum += std::exchange(at[k * buckets + b], sum);
+    runClaimed(parts.size(), [&](size_t k) {
+        for (const NetSample& x : parts[k]) out[at[k * buckets + (x.*row >> shift)]++] = x;
+    });
+    // at[(last part) * buckets + b] is now the end of bucket b
+    const size_t* ends = at.data() + (parts.size() - 1) * buckets;
+    auto byRow = [row](const NetSample& a, const NetSample& b) {
+        return std::pair{a.*row, a.forward} < std::pair{b.*row, b.forward};
+    };
+    runClaimed(buckets, [&](size_t b) {
+        const size_t from = b == 0 ? 0 : ends[b - 1];
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(ends[b]), byRow);
+    });
+    // the order of computation among equal times
+    auto computed = [&](const NetSample& a, const NetSample& b) {
+        return std::pair{first[p.find(c.C12[a.forward])], a.forward} < std::pair{first[p.find(c.C12[b.forward])], b.forward};
+    };
+    auto timeOf = [&](const NetSample& x) { return c.C2[x.*row]; };
+    size_t run = 0;   // first sample of the current time
+    for (size_t k = 1; k <= n; ++k) {
+        if (k < n && timeOf(out[k]) == timeOf(out[run])) continue;
+        if (k < n && timeOf(out[k]) < timeOf(out[run])) {   // rows out of time order: by time at once
+            std::sort(out.begin(), out.end(), [&](const NetSample& a, const NetSample& b) {
+                if (timeOf(a) != timeOf(b)) return timeOf(a) < timeOf(b);
+                return computed(a, b);
+            });
+            return out;
+        }
+        const auto b = out.begin() + static_cast<std::ptrdiff_t>(run), e = out.begin() + static_cast<std::ptrdiff_t>(k);
+        if (k - run > 1 && !std::is_sorted(b, e, computed)) std::sort(b, e, computed);
+        run = k;
+    }
+    return out;
+}
+
+// The samples of procnetwsp in the order of the result mode: packet by packet (Ids, Sizes),
+// by reception time or by forward time; with byKey in mode Ids, sorted stably by packet id
+// where the groups give that order. reserve(n) hears first how many samples there are; then
+// sink(forwardRow, receptionRow) gets each sample. The packet id of a sample is that of its
+// forward row (and of the packet's source row).
 template <class Reserve, class Sink>
-void networkSamples(SharedState& s, const SelectOptions& o, Reserve reserve, Sink sink) {
+void networkSamples(SharedState& s, const SelectOptions& o, ProcOut mode, bool byKey, Reserve reserve, Sink sink) {
     const TraceColumns& c = s.cols;
     NetworkRows rows(s, o);
     ByPacket& p = rows.packets;
     if (p.fwd.rows.empty()) return;
-    reserve(p.fwd.rows.size());
-    const ReceptionsByNode atNode(c, p.recv);
-    std::vector<uint8_t> done(p.groups(), 0);
-    for (size_t row = 0; row < c.rows(); ++row) {
-        if (!rows.sources[row]) continue;
-        const size_t g = p.ids.find(c.C12[row]);
-        if (g == IdSlots::npos || done[g]) continue;
-        done[g] = 1;
-        for (const Row* f = p.fwd.begin(g); f != p.fwd.end(g); ++f) {
-            const size_t rr = atNode.latest(g, c.C3[*f], c.C2[*f]);
-            if (rr != IdSlots::npos) sink(*f, rr, row);
-        }
+    const RawList<Row> first = firstSources(c, rows.sources, p);
+    const ReceptionsByNode atNode(c, p.recv, p.fwd);
+    const SampleParts parts = byKey && mode == ProcOut::Ids && p.inIdOrder() ? inIdOrder(c, p, first, atNode)
+                                                                            : inSourceOrder(c, rows.sources, p, first, atNode);
+    if (mode == ProcOut::Ids || mode == ProcOut::Sizes) {
+        reserve(sampleCount(parts));
+        for (const auto& part : parts)
+            for (const NetSample& x : part) sink(x.forward, x.reception);
+        return;
     }
-}
-
-// procnetwsp by forward time, when the forward rows are in time order: the samples of the
-// forward rows in trace order, equal forward times in the order networkSamples gives them
-// (by the packet's first source row, then trace order), which is what sorting that order by
-// forward time gives. reserve and sink as for networkSamples. False, with nothing handed on,
-// when the forward rows are out of time order.
-template <class Reserve, class Sink>
-bool networkByForwardTime(SharedState& s, const SelectOptions& o, Reserve reserve, Sink sink) {
-    const TraceColumns& c = s.cols;
-    NetworkRows rows(s, o);
-    ByPacket& p = rows.packets;
-    double last = -std::numeric_limits<double>::infinity();
-    for (size_t r = 0; r < c.rows(); ++r) {
-        if (!rows.forwards[r]) continue;
-        if (c.C2[r] < last) return false;
-        last = c.C2[r];
-    }
-    // each packet's place among the packets of the source rows (none: no source row, no
-    // sample), and its first source row
-    constexpr Row none = std::numeric_limits<Row>::max();
-    RawList<Row> rank, source;
-    fillInParts(rank, p.groups(), none);
-    fillInParts(source, p.groups(), none);
-    Row ranked = 0;
-    for (size_t row = 0; row < c.rows(); ++row) {
-        if (!rows.sources[row]) continue;
-        const size_t g = p.ids.find(c.C12[row]);
-        if (g == IdSlots::npos || rank[g] != none) continue;
-        rank[g] = ranked++;
-        source[g] = static_cast<Row>(row);
-    }
-    if (p.fwd.rows.empty()) return true;
-    reserve(p.fwd.rows.size());
-    const ReceptionsByNode atNode(c, p.recv);
-    std::vector<std::pair<Row, Row>> tie;   // (rank, row) of the forwards of one instant
-    auto flush = [&] {
-        std::sort(tie.begin(), tie.end());
-        for (auto [rk, f] : tie) {
-            const size_t g = p.ids.find(c.C12[f]);
-            const size_t rr = atNode.latest(g, c.C3[f], c.C2[f]);
-            if (rr != IdSlots::npos) sink(f, rr, source[g]);
-        }
-        tie.clear();
-    };
-    for (size_t r = 0; r < c.rows(); ++r) {
-        if (!rows.forwards[r]) continue;
-        const Row rk = rank[p.ids.find(c.C12[r])];
-        if (rk == none) continue;
-        if (!tie.empty() && c.C2[tie.back().second] != c.C2[r]) flush();
-        tie.push_back({rk, static_cast<Row>(r)});
-    }
-    flush();
-    return true;
+    const std::vector<NetSample> timed =
+        inTimeOrder(c, parts, mode == ProcOut::ByReceiveTime ? &NetSample::reception : &NetSample::forward, p, first);
+    reserve(timed.size());
+    for (const NetSample& x : timed) sink(x.forward, x.reception);
 }
 
 // The list a result mode keys the samples by, of a result to fill or to read.
@@ -311,13 +480,12 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, ProcOut mode) {
     const ByPacket p(c, isForward, [&](size_t k) { return general[k] && c.C1[k] == 'r' && c.C4[k] == node; });
 
     // One sample per forward row at most: its time minus the latest of the packet's
-    // receptions at the node, when none of them is later than the forward. Kept in the
-    // order of the groups (packet by packet, each at its first forward row).
+    // receptions at the node, when none of them is later than the forward.
     const size_t nf = p.fwd.rows.size();
     std::vector<double> value(nf);
     std::vector<Row> from(nf, std::numeric_limits<Row>::max());   // the reception row of a sample
     for (size_t g = 0; g < p.groups(); ++g) {
-        if (p.recv.size(g) == 0) continue;
+        if (p.recv.size(g) == 0 || p.fwd.size(g) == 0) continue;
         const LatestReceptions latest(c, p.recv, g);
         for (size_t e = p.fwd.start[g]; e < p.fwd.start[g + 1]; ++e) {
             const auto [time, reception] = latest.closest(c.C2[p.fwd.rows[e]]);
@@ -344,13 +512,19 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, ProcOut mode) {
         if (mode == ProcOut::Sizes) out.sizes.push_back(c.C6[forward]);
     };
     if (mode != ProcOut::ByForwardTime) {
-        for (size_t e = 0; e < nf; ++e) add(e);
+        // packet by packet, each at its first forward row
+        for (size_t k = 0; k < c.rows(); ++k) {
+            if (!isForward(k)) continue;
+            const size_t g = p.find(c.C12[k]);
+            if (*p.fwd.begin(g) != k) continue;
+            for (size_t e = p.fwd.start[g]; e < p.fwd.start[g + 1]; ++e) add(e);
+        }
         return out;
     }
     // by forward time; equal times in the order of the forward rows
     std::vector<Row> next(p.fwd.start.begin(), p.fwd.start.end() - 1);
     for (size_t k = 0; k < c.rows(); ++k)
-        if (isForward(k)) add(next[p.ids.find(c.C12[k])]++);
+        if (isForward(k)) add(next[p.find(c.C12[k])]++);
     sortAlong(out.forwardTime, out.values);
     return out;
 }
@@ -366,12 +540,12 @@ ProcResult procnetwsp(SharedState& s, const SelectOptions& o, ProcOut mode) {
         reserveLarge(key, n);
         if (mode == ProcOut::Sizes) reserveLarge(out.sizes, n);
     };
-    auto add = [&](size_t forward, size_t reception, size_t source) {
+    networkSamples(s, o, mode, false, reserve, [&](size_t forward, size_t reception) {
         out.values.push_back(c.C2[forward] - c.C2[reception]);
         switch (mode) {
         case ProcOut::Ids:
             out.node.push_back(c.C3[forward]);
-            key.push_back(c.C12[source]);
+            key.push_back(c.C12[forward]);
             break;
         case ProcOut::ByReceiveTime: key.push_back(c.C2[reception]); break;
         case ProcOut::ByForwardTime: key.push_back(c.C2[forward]); break;
@@ -380,36 +554,28 @@ ProcResult procnetwsp(SharedState& s, const SelectOptions& o, ProcOut mode) {
             key.push_back(-1);
             out.sizes.push_back(c.C6[forward]);
         }
-    };
-    if (mode == ProcOut::ByForwardTime && networkByForwardTime(s, o, reserve, add)) return out;
-    networkSamples(s, o, reserve, add);
-    if (mode == ProcOut::ByReceiveTime || mode == ProcOut::ByForwardTime) sortAlong(key, out.values);
+    });
     return out;
 }
 
 void procnetVisit(SharedState& s, const SelectOptions& o, ProcOut mode, const SampleVisitor& visit) {
     const TraceColumns& c = s.cols;
-    auto each = [&](size_t forward, size_t reception, size_t source) {
-        const double key = mode == ProcOut::Ids             ? c.C12[source]
-                           : mode == ProcOut::ByForwardTime ? c.C2[forward]
-                                                            : -1.0;
+    networkSamples(s, o, mode, visit.byKey, visit.reserve, [&](size_t forward, size_t reception) {
+        double key = -1.0;
+        switch (mode) {
+        case ProcOut::Ids: key = c.C12[forward]; break;
+        case ProcOut::ByReceiveTime: key = c.C2[reception]; break;
+        case ProcOut::ByForwardTime: key = c.C2[forward]; break;
+        case ProcOut::Sizes: break;
+        }
         visit.sample(c.C2[forward] - c.C2[reception], key, mode == ProcOut::Sizes ? c.C6[forward] : 0.0);
-    };
-    if (mode == ProcOut::Ids || mode == ProcOut::Sizes) return networkSamples(s, o, visit.reserve, each);
-    if (mode == ProcOut::ByForwardTime && networkByForwardTime(s, o, visit.reserve, each)) return;
-    // by a time that the samples have to be sorted by first
-    const ProcResult r = procnetwsp(s, o, mode);
-    const std::vector<double>& keys = sampleKeys(r, mode);
-    visit.reserve(r.values.size());
-    for (size_t k = 0; k < r.values.size(); ++k) visit.sample(r.values[k], keys[k], 0.0);
+    });
 }
 
 NetProcSummary procnetSummary(SharedState& s, const SelectOptions& o) {
     const TraceColumns& c = s.cols;
     NetProcSummary sum;
-    networkSamples(s, o, [](size_t) {}, [&](size_t f, size_t r, size_t source) {
-        sum.add(c.C2[f] - c.C2[r], c.C3[f], c.C12[source]);
-    });
+    networkSamples(s, o, ProcOut::Ids, false, [](size_t) {}, [&](size_t f, size_t r) { sum.add(c.C2[f] - c.C2[r], c.C3[f], c.C12[f]); });
     return sum;
 }
 

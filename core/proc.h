@@ -50,8 +50,9 @@ ProcResult procwsp(SharedState& s, const SelectOptions& o, ProcOut out = ProcOut
 ProcResult procnetwsp(SharedState& s, const SelectOptions& o, ProcOut out = ProcOut::Ids);
 // The samples of procnetwsp(s, o, ProcOut::Ids) reduced as they come, without keeping them.
 NetProcSummary procnetSummary(SharedState& s, const SelectOptions& o);
-// The samples of procnetwsp(s, o, out) one by one in its order, without its lists (by forward
-// time on a trace in time order, without keeping the samples at all).
+// The samples of procnetwsp(s, o, out) one by one in its order, without its lists; reserve
+// hears first how many there are. With visit.byKey in mode Ids they may come sorted stably
+// by packet id.
 void procnetVisit(SharedState& s, const SelectOptions& o, ProcOut out, const SampleVisitor& visit);
 ProcResult procwsp(SharedState& s, ProcOut out = ProcOut::Ids);
 ProcResult procnetwsp(SharedState& s, ProcOut out = ProcOut::Ids);

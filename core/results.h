@@ -28,9 +28,13 @@ struct MeasureResult {
 // reserve room), then each sample: its value, its key (processing times: the key list of the
 // result mode, sampleKeys; 0 where a measure has none) and its size (the sizes modes; 0 in
 // the others).
+//
+// byKey: the taker orders the samples by key itself, stably; they may then come in that order
+// already (the measure's order sorted stably by key), when the measure has it at hand.
 struct SampleVisitor {
     std::function<void(size_t most)> reserve = [](size_t) {};
     std::function<void(double value, double key, double size)> sample;
+    bool byKey = false;
 };
 
 // Hands the samples of a result to visit in its order, each with its entry of keys and of

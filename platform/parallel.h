@@ -70,10 +70,16 @@ void runClaimed(size_t n, F&& f) {
     });
 }
 
+// Tests set this above 0 to have every ClaimedParts cut its rows into that many parts, however
+// few the rows: a small trace then takes the paths of a long one (part ends anywhere, empty
+// parts).
+inline size_t forcedParts = 0;
+
 // The rows 0 .. n-1 cut into parts for runClaimed: one part below 2^18 rows, else four per
 // core (as many as the rows' 16 bytes each make megabytes, at most).
 struct ClaimedParts {
-    explicit ClaimedParts(size_t n) : rows(n), parts(n < (size_t{1} << 18) ? 1 : chunkCount(n * 16) * 4) {}
+    explicit ClaimedParts(size_t n)
+        : rows(n), parts(forcedParts > 0 ? forcedParts : n < (size_t{1} << 18) ? 1 : chunkCount(n * 16) * 4) {}
     size_t begin(size_t i) const { return rows * i / parts; }
     size_t end(size_t i) const { return rows * (i + 1) / parts; }
     size_t rows, parts;

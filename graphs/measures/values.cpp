@@ -162,7 +162,8 @@ Series measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, 
                           [&](double v, double key, double) {
                               times.push_back(v);
                               keys.push_back(key);
-                          }});
+                          },
+                      .byKey = row.shape == Shape::Sorted});
         if (times.empty()) return {};
         return shapeSeries(row.shape, std::move(keys), std::move(times));
     }

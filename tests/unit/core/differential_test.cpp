@@ -3,6 +3,8 @@
 #include "tests/support/oracle.h"
 #include "random_trace.h"
 #include "core/distinct.h"
+#include "platform/numeric.h"
+#include "platform/parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -148,61 +150,130 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Differential,
                                                                                     : "WirelessWithoutMacRows");
                          });
 
+namespace {
+
+// What checkProcessingTimes saw, so that a generator that yields nothing is noticed.
+struct ProcCounts {
+    size_t procs = 0, netprocs = 0, summaries = 0;
+};
+
+// The processing times of one trace against the oracle in every result mode: the node and the
+// network lists, the network samples one by one (also with byKey) and the panel's reduction.
+void checkProcessingTimes(const SharedState& s, const SelectOptions& o, ProcCounts& seen) {
+    for (int par = 0; par <= 3; ++par) {
+        SCOPED_TRACE("par " + std::to_string(par));
+        SharedState a = s, b = s;
+        const auto out = static_cast<ProcOut>(par);
+        const ProcResult x = procwsp(a, o, out), y = oracle::procwsp(b, o, par);
+        expectSameProc(x, y);
+        EXPECT_EQ(a.DCONLY, b.DCONLY);
+        seen.procs += x.values.size();
+        const ProcResult n = procnetwsp(a, o, out), m = oracle::procnetwsp(b, o, par);
+        expectSameProc(n, m);
+        seen.netprocs += n.values.size();
+        // the samples one by one, without the lists: the same in the same order
+        for (bool byKey : {false, true}) {
+            SCOPED_TRACE(byKey ? "by key" : "in order");
+            std::vector<double> values, key, size;
+            procnetVisit(a, o, out, {.reserve = [&](size_t most) { values.reserve(most); },
+                                     .sample =
+                                         [&](double v, double k, double z) {
+                                             values.push_back(v);
+                                             key.push_back(k);
+                                             size.push_back(z);
+                                         },
+                                     .byKey = byKey});
+            std::vector<double> keys = sampleKeys(m, out), times = m.values;
+            std::vector<double> sizes = out == ProcOut::Sizes ? m.sizes : std::vector<double>(m.values.size(), 0.0);
+            if (byKey) {   // what the taker does
+                sortAlong(key, values, size);
+                sortAlong(keys, times, sizes);
+            }
+            EXPECT_EQ(values, times);
+            EXPECT_EQ(key, keys);
+            EXPECT_EQ(size, sizes);
+        }
+    }
+    // the panel's reduction: the same count, sum in order, and first extremes
+    SharedState a = s, b = s;
+    const NetProcSummary sum = procnetSummary(a, o);
+    const ProcResult m = oracle::procnetwsp(b, o, 0);
+    ASSERT_EQ(sum.count, m.values.size());
+    double total = 0;
+    for (double v : m.values) total += v;
+    EXPECT_EQ(sum.sum, total);
+    if (m.values.empty()) return;
+    ++seen.summaries;
+    const size_t lo = static_cast<size_t>(std::min_element(m.values.begin(), m.values.end()) - m.values.begin());
+    const size_t hi = static_cast<size_t>(std::max_element(m.values.begin(), m.values.end()) - m.values.begin());
+    EXPECT_EQ(sum.min, m.values[lo]);
+    EXPECT_EQ(sum.minNode, m.node[lo]);
+    EXPECT_EQ(sum.minId, m.id[lo]);
+    EXPECT_EQ(sum.max, m.values[hi]);
+    EXPECT_EQ(sum.maxNode, m.node[hi]);
+    EXPECT_EQ(sum.maxId, m.id[hi]);
+}
+
+// Every long list cut into a given number of parts while it lives.
+class ForcedParts {
+public:
+    explicit ForcedParts(size_t parts) : was_(forcedParts) { forcedParts = parts; }
+    ~ForcedParts() { forcedParts = was_; }
+
+private:
+    size_t was_;
+};
+
+} // namespace
+
 // Packet ids shared by many packets (in a new-format wireless trace every AODV packet has id
 // 0): each id is handled once, and its forwards pair with the receptions at their own node.
 TEST_P(Differential, ProcessingTimesWithHeavilySharedIds) {
-    size_t procs = 0, netprocs = 0, summaries = 0;
+    ProcCounts seen;
     for (unsigned seed = 1; seed <= 25; ++seed) {
         std::mt19937 rng(seed * 15401 + static_cast<unsigned>(GetParam()));
         SelectOptions o;
         SharedState s = randomState(GetParam(), 70, rng, o, {.sharedIds = 0.7, .idPool = 1 + static_cast<int>(seed % 3)});
         SCOPED_TRACE(name({GetParam(), seed}));
-        for (int par = 0; par <= 3; ++par) {
-            SCOPED_TRACE("par " + std::to_string(par));
-            SharedState a = s, b = s;
-            const auto out = static_cast<ProcOut>(par);
-            const ProcResult x = procwsp(a, o, out), y = oracle::procwsp(b, o, par);
-            expectSameProc(x, y);
-            EXPECT_EQ(a.DCONLY, b.DCONLY);
-            procs += x.values.size();
-            const ProcResult n = procnetwsp(a, o, out), m = oracle::procnetwsp(b, o, par);
-            expectSameProc(n, m);
-            netprocs += n.values.size();
-            // the samples one by one, without the lists: the same in the same order
-            std::vector<double> values, key, size;
-            procnetVisit(a, o, out, {.reserve = [&](size_t most) { values.reserve(most); },
-                                     .sample = [&](double v, double k, double z) {
-                                         values.push_back(v);
-                                         key.push_back(k);
-                                         size.push_back(z);
-                                     }});
-            EXPECT_EQ(values, m.values);
-            EXPECT_EQ(key, sampleKeys(m, out));
-            EXPECT_EQ(size, out == ProcOut::Sizes ? m.sizes : std::vector<double>(m.values.size(), 0.0));
-        }
-        // the panel's reduction: the same count, sum in order, and first extremes
-        SharedState a = s, b = s;
-        const NetProcSummary sum = procnetSummary(a, o);
-        const ProcResult m = oracle::procnetwsp(b, o, 0);
-        ASSERT_EQ(sum.count, m.values.size());
-        double total = 0;
-        for (double v : m.values) total += v;
-        EXPECT_EQ(sum.sum, total);
-        if (m.values.empty()) continue;
-        ++summaries;
-        const size_t lo = static_cast<size_t>(std::min_element(m.values.begin(), m.values.end()) - m.values.begin());
-        const size_t hi = static_cast<size_t>(std::max_element(m.values.begin(), m.values.end()) - m.values.begin());
-        EXPECT_EQ(sum.min, m.values[lo]);
-        EXPECT_EQ(sum.minNode, m.node[lo]);
-        EXPECT_EQ(sum.minId, m.id[lo]);
-        EXPECT_EQ(sum.max, m.values[hi]);
-        EXPECT_EQ(sum.maxNode, m.node[hi]);
-        EXPECT_EQ(sum.maxId, m.id[hi]);
+        checkProcessingTimes(s, o, seen);
         if (HasFailure()) break;
     }
-    EXPECT_GT(procs, 20u);
-    EXPECT_GT(netprocs, 100u);
-    EXPECT_GT(summaries, 15u);
+    EXPECT_GT(seen.procs, 20u);
+    EXPECT_GT(seen.netprocs, 100u);
+    EXPECT_GT(seen.summaries, 15u);
+}
+
+// The rows and the packets cut into many parts, as on a long trace: ends of parts fall inside
+// a packet's rows and a group of rows, some parts are empty, and the parts' samples still come
+// out in the order and with the values of one pass. Ids far apart take the other grouping.
+TEST_P(Differential, ProcessingTimesInManyParts) {
+    struct Cut {
+        const char* what;
+        IdReuse reuse;
+        bool spread;   // ids far apart
+        size_t parts;
+    };
+    const std::vector<Cut> cuts = {
+        {.what = "ids of their own, parts of a few rows", .reuse = {}, .spread = false, .parts = 64},
+        {.what = "ids of their own, three parts", .reuse = {}, .spread = false, .parts = 3},
+        {.what = "shared ids, parts of a few rows", .reuse = {.sharedIds = 0.7, .idPool = 2}, .spread = false, .parts = 64},
+        {.what = "ids far apart, parts of a few rows", .reuse = {}, .spread = true, .parts = 64},
+    };
+    ProcCounts seen;
+    unsigned seed = 0;
+    for (const Cut& cut : cuts) {
+        std::mt19937 rng(++seed * 7717 + static_cast<unsigned>(GetParam()));
+        SelectOptions o;
+        SharedState s = randomState(GetParam(), 80, rng, o, cut.reuse);
+        if (cut.spread)
+            for (int32_t& id : s.cols.C12) id = id * 100003 - 7;
+        SCOPED_TRACE(name({GetParam(), seed}) + ", " + cut.what);
+        const ForcedParts parts(cut.parts);
+        checkProcessingTimes(s, o, seen);
+    }
+    EXPECT_GT(seen.procs, 10u);
+    EXPECT_GT(seen.netprocs, 100u);
+    EXPECT_GE(seen.summaries, 3u);
 }
 
 TEST(Distinct, MatchesTheLiteralSteps) {
