@@ -30,10 +30,13 @@ struct Grouped {
     const Row* begin(size_t g) const { return rows.data() + start[g]; }
     const Row* end(size_t g) const { return rows.data() + start[g + 1]; }
 
-    // start[g + 1] from the group sizes to the end of group g.
-    void sumSizes() {
+    // start[g + 1] from the group sizes to the end of group g, and room for the rows (written
+    // first in parts side by side when the rows are to be placed by one thread).
+    void sumSizes(bool placedInParts) {
         for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-        fillInParts(rows, start.back(), Row{0});
+        if (!placedInParts) return fillInParts(rows, start.back(), Row{0});
+        reserveLarge(rows, start.back());
+        rows.resize(start.back());
     }
     // Row r at the end of group g, which moves that end one place towards the group's start;
     // other threads may place rows at the same time.
@@ -114,8 +117,8 @@ private:
                         std::atomic_ref<Row>(recv.start[g + 1]).fetch_add(1, std::memory_order_relaxed);
             }
         });
-        fwd.sumSizes();
-        recv.sumSizes();
+        fwd.sumSizes(true);
+        recv.sumSizes(true);
         // each part from its last row back: a group that lies within one part comes out in
         // trace order
         runClaimed(parts.parts, [&](size_t p) {
@@ -150,8 +153,8 @@ private:
             if (isReception(r))
                 if (const size_t g = ids_.find(c.C12[r]); g != IdSlots::npos) ++recv.start[g + 1];
         // the rows are placed from the last one back, each at the end of its group
-        fwd.sumSizes();
-        recv.sumSizes();
+        fwd.sumSizes(false);
+        recv.sumSizes(false);
         for (size_t r = n; r-- > 0;) {
             if (isForward(r)) fwd.rows[--fwd.start[ids_.find(c.C12[r]) + 1]] = static_cast<Row>(r);
             if (isReception(r))
@@ -388,21 +391,39 @@ std::vector<NetSample> inTimeOrder(const TraceColumns& c, const SampleParts& par
     auto computed = [&](const NetSample& a, const NetSample& b) {
         return std::pair{first[p.find(c.C12[a.forward])], a.forward} < std::pair{first[p.find(c.C12[b.forward])], b.forward};
     };
-    auto timeOf = [&](const NetSample& x) { return c.C2[x.*row]; };
-    size_t run = 0;   // first sample of the current time
-    for (size_t k = 1; k <= n; ++k) {
-        if (k < n && timeOf(out[k]) == timeOf(out[run])) continue;
-        if (k < n && timeOf(out[k]) < timeOf(out[run])) {   // rows out of time order: by time at once
-            std::sort(out.begin(), out.end(), [&](const NetSample& a, const NetSample& b) {
-                if (timeOf(a) != timeOf(b)) return timeOf(a) < timeOf(b);
-                return computed(a, b);
-            });
-            return out;
-        }
-        const auto b = out.begin() + static_cast<std::ptrdiff_t>(run), e = out.begin() + static_cast<std::ptrdiff_t>(k);
-        if (k - run > 1 && !std::is_sorted(b, e, computed)) std::sort(b, e, computed);
-        run = k;
+    auto timeOf = [&](size_t k) { return c.C2[out[k].*row]; };
+    // in parts side by side: whether the samples are out of time order, and the first sample
+    // of each part that begins a run of equal time
+    const ClaimedParts cut(n);
+    std::vector<uint8_t> disorder(cut.parts, 0);
+    std::vector<size_t> runStart(cut.parts + 1, n);
+    runClaimed(cut.parts, [&](size_t q) {
+        const size_t from = cut.begin(q), to = cut.end(q);
+        for (size_t k = std::max<size_t>(from, 1); k < to; ++k)
+            if (timeOf(k) < timeOf(k - 1)) disorder[q] = 1;
+        size_t k = from;
+        while (k < to && k > 0 && timeOf(k) == timeOf(k - 1)) ++k;
+        runStart[q] = k;
+    });
+    if (std::find(disorder.begin(), disorder.end(), 1) == disorder.end()) {
+        // a part where no run begins hands its runs on to the part before
+        for (size_t q = cut.parts; q-- > 0;)
+            if (runStart[q] == cut.end(q)) runStart[q] = runStart[q + 1];
+        // each part the runs that begin in it, however far they reach
+        runClaimed(cut.parts, [&](size_t q) {
+            for (size_t run = runStart[q], end = run; run < runStart[q + 1]; run = end) {
+                while (end < runStart[q + 1] && timeOf(end) == timeOf(run)) ++end;
+                const auto b = out.begin() + static_cast<std::ptrdiff_t>(run), e = out.begin() + static_cast<std::ptrdiff_t>(end);
+                if (end - run > 1 && !std::is_sorted(b, e, computed)) std::sort(b, e, computed);
+            }
+        });
+        return out;
     }
+    // rows out of time order: by time at once
+    std::sort(out.begin(), out.end(), [&](const NetSample& a, const NetSample& b) {
+        if (c.C2[a.*row] != c.C2[b.*row]) return c.C2[a.*row] < c.C2[b.*row];
+        return computed(a, b);
+    });
     return out;
 }
 

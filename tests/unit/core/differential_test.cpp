@@ -214,6 +214,20 @@ void checkProcessingTimes(const SharedState& s, const SelectOptions& o, ProcCoun
     EXPECT_EQ(sum.maxId, m.id[hi]);
 }
 
+// The rows of a trace put in time order, rows of equal time keeping their order.
+void putInTimeOrder(TraceColumns& c) {
+    std::vector<size_t> at(c.rows());
+    for (size_t k = 0; k < at.size(); ++k) at[k] = k;
+    std::stable_sort(at.begin(), at.end(), [&](size_t a, size_t b) { return c.C2[a] < c.C2[b]; });
+    auto follow = [&](auto& column) {
+        if (column.size() != at.size()) return;
+        auto was = column;
+        for (size_t k = 0; k < at.size(); ++k) column[k] = was[at[k]];
+    };
+    follow(c.C1), follow(c.C2), follow(c.C3), follow(c.C4), follow(c.C5), follow(c.C6), follow(c.C7);
+    follow(c.C8), follow(c.C9), follow(c.C10), follow(c.C11), follow(c.C12), follow(c.C13);
+}
+
 // Every long list cut into a given number of parts while it lives.
 class ForcedParts {
 public:
@@ -251,13 +265,15 @@ TEST_P(Differential, ProcessingTimesInManyParts) {
         const char* what;
         IdReuse reuse;
         bool spread;   // ids far apart
+        bool timeOrder;   // rows in time order, many of equal time
         size_t parts;
     };
     const std::vector<Cut> cuts = {
-        {.what = "ids of their own, parts of a few rows", .reuse = {}, .spread = false, .parts = 64},
-        {.what = "ids of their own, three parts", .reuse = {}, .spread = false, .parts = 3},
-        {.what = "shared ids, parts of a few rows", .reuse = {.sharedIds = 0.7, .idPool = 2}, .spread = false, .parts = 64},
-        {.what = "ids far apart, parts of a few rows", .reuse = {}, .spread = true, .parts = 64},
+        {.what = "ids of their own, parts of a few rows", .reuse = {}, .spread = false, .timeOrder = false, .parts = 64},
+        {.what = "ids of their own, three parts", .reuse = {}, .spread = false, .timeOrder = false, .parts = 3},
+        {.what = "shared ids, parts of a few rows", .reuse = {.sharedIds = 0.7, .idPool = 2}, .spread = false, .timeOrder = false, .parts = 64},
+        {.what = "ids far apart, parts of a few rows", .reuse = {}, .spread = true, .timeOrder = false, .parts = 64},
+        {.what = "rows in time order, parts of a few rows", .reuse = {}, .spread = false, .timeOrder = true, .parts = 64},
     };
     ProcCounts seen;
     unsigned seed = 0;
@@ -267,6 +283,7 @@ TEST_P(Differential, ProcessingTimesInManyParts) {
         SharedState s = randomState(GetParam(), 80, rng, o, cut.reuse);
         if (cut.spread)
             for (int32_t& id : s.cols.C12) id = id * 100003 - 7;
+        if (cut.timeOrder) putInTimeOrder(s.cols);
         SCOPED_TRACE(name({GetParam(), seed}) + ", " + cut.what);
         const ForcedParts parts(cut.parts);
         checkProcessingTimes(s, o, seen);
