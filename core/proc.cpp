@@ -356,8 +356,8 @@ size_t sampleCount(const SampleParts& parts) {
 // ascending, equal times in the order of computation (by the packet's first source row, then
 // by forward row). The samples are first ordered by that row, in buckets of rows side by
 // side; on a trace in time order that is the time order already but for equal times.
-std::vector<NetSample> inTimeOrder(const TraceColumns& c, const SampleParts& parts, Row NetSample::*row,
-                                   const ByPacket& p, const RawList<Row>& first) {
+std::vector<NetSample> inTimeOrder(const TraceColumns& c, SampleParts parts, Row NetSample::*row, const ByPacket& p,
+                                   const RawList<Row>& first) {
     const size_t n = sampleCount(parts);
     std::vector<NetSample> out;
     reserveLarge(out, n);
@@ -380,6 +380,7 @@ std::vector<NetSample> inTimeOrder(const TraceColumns& c, const SampleParts& par
     });
     // at[(last part) * buckets + b] is now the end of bucket b
     const size_t* ends = at.data() + (parts.size() - 1) * buckets;
+    SampleParts().swap(parts);   // their room serves the lists made next
     auto byRow = [row](const NetSample& a, const NetSample& b) {
         return std::pair{a.*row, a.forward} < std::pair{b.*row, b.forward};
     };
@@ -427,31 +428,36 @@ std::vector<NetSample> inTimeOrder(const TraceColumns& c, const SampleParts& par
     return out;
 }
 
-// The samples of procnetwsp in the order of the result mode: packet by packet (Ids, Sizes),
-// by reception time or by forward time; with byKey in mode Ids, sorted stably by packet id
-// where the groups give that order. reserve(n) hears first how many samples there are; then
-// sink(forwardRow, receptionRow) gets each sample. The packet id of a sample is that of its
-// forward row (and of the packet's source row).
-template <class Reserve, class Sink>
-void networkSamples(SharedState& s, const SelectOptions& o, ProcOut mode, bool byKey, Reserve reserve, Sink sink) {
+// The samples of procnetwsp in the order of the result mode, in parts: packet by packet (Ids,
+// Sizes), by reception time or by forward time; with byKey in mode Ids, sorted stably by
+// packet id where the groups give that order. No part at all when nothing is forwarded.
+SampleParts orderedSamples(SharedState& s, const SelectOptions& o, ProcOut mode, bool byKey) {
     const TraceColumns& c = s.cols;
     NetworkRows rows(s, o);
     ByPacket& p = rows.packets;
-    if (p.fwd.rows.empty()) return;
+    if (p.fwd.rows.empty()) return {};
     const RawList<Row> first = firstSources(c, rows.sources, p);
     const ReceptionsByNode atNode(c, p.recv, p.fwd);
-    const SampleParts parts = byKey && mode == ProcOut::Ids && p.inIdOrder() ? inIdOrder(c, p, first, atNode)
-                                                                            : inSourceOrder(c, rows.sources, p, first, atNode);
-    if (mode == ProcOut::Ids || mode == ProcOut::Sizes) {
-        reserve(sampleCount(parts));
-        for (const auto& part : parts)
-            for (const NetSample& x : part) sink(x.forward, x.reception);
-        return;
-    }
-    const std::vector<NetSample> timed =
-        inTimeOrder(c, parts, mode == ProcOut::ByReceiveTime ? &NetSample::reception : &NetSample::forward, p, first);
-    reserve(timed.size());
-    for (const NetSample& x : timed) sink(x.forward, x.reception);
+    SampleParts parts = byKey && mode == ProcOut::Ids && p.inIdOrder() ? inIdOrder(c, p, first, atNode)
+                                                                      : inSourceOrder(c, rows.sources, p, first, atNode);
+    if (mode == ProcOut::Ids || mode == ProcOut::Sizes) return parts;
+    SampleParts timed;
+    timed.push_back(
+        inTimeOrder(c, std::move(parts), mode == ProcOut::ByReceiveTime ? &NetSample::reception : &NetSample::forward, p, first));
+    return timed;
+}
+
+// The samples of orderedSamples one by one, once the rows and groups they came from are given
+// back (their room serves the taker's lists): reserve(n) hears first how many samples there
+// are, then sink(forwardRow, receptionRow) gets each sample. The packet id of a sample is that
+// of its forward row (and of the packet's source row).
+template <class Reserve, class Sink>
+void networkSamples(SharedState& s, const SelectOptions& o, ProcOut mode, bool byKey, Reserve reserve, Sink sink) {
+    const SampleParts parts = orderedSamples(s, o, mode, byKey);
+    if (parts.empty()) return;
+    reserve(sampleCount(parts));
+    for (const auto& part : parts)
+        for (const NetSample& x : part) sink(x.forward, x.reception);
 }
 
 // The list a result mode keys the samples by, of a result to fill or to read.
