@@ -4,11 +4,13 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <unistd.h>
 
@@ -38,6 +40,72 @@ void put(std::string& out, double x, std::chars_format form, int prec, bool zero
         return;
     }
     out.append(buf, r.ptr);
+}
+
+// The fixed form by integer arithmetic, for the usual numbers of the data files (times, counts,
+// sizes). |x| = i + f with i its whole part and f its fraction, both exact; the decimals are f
+// scaled by 10^prec (10^prec is exact) and rounded to the nearest whole number. The scaled value
+// is off the exact one by at most half its last bit: when it lies closer than that to a half,
+// or the number does not fit the integers, nothing is written and nullptr is returned, and
+// std::to_chars writes it (ties are rounded there, to the even digit). The sign is written
+// whenever it is set, as std::to_chars does: -0.0 and negatives that round to zero give "-0.0..".
+constexpr int kShortDecimals = 18;
+
+constexpr std::array<uint64_t, kShortDecimals + 1> kPowersOfTen = [] {
+    std::array<uint64_t, kShortDecimals + 1> p{};
+    p[0] = 1;
+    for (size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+    return p;
+}();
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> d{};
+    for (int k = 0; k < 100; ++k) {
+        d[2 * k] = static_cast<char>('0' + k / 10);
+        d[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+    return d;
+}();
+
+// Exactly `digits` decimal digits of v (which has no more), ending at end; returns their start.
+char* digitsBefore(char* end, uint64_t v, int digits) {
+    for (; digits >= 2; digits -= 2) {
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[2 * (v % 100)], 2);
+        v /= 100;
+    }
+    if (digits) *--end = static_cast<char>('0' + v);
+    return end;
+}
+
+int digitCount(uint64_t v) {
+    int n = 1;
+    while (n <= kShortDecimals && v >= kPowersOfTen[n]) ++n;
+    return n;
+}
+
+char* shortFixed(char* at, double x, int prec) {
+    const double ax = std::fabs(x);
+    if (prec > kShortDecimals || !(ax < 0x1p63)) return nullptr;
+    const int64_t wholePart = static_cast<int64_t>(ax);
+    const double scaled = (ax - static_cast<double>(wholePart)) * static_cast<double>(kPowersOfTen[prec]);
+    const int64_t decimalsPart = static_cast<int64_t>(scaled);   // below 10^18
+    const double rest = scaled - static_cast<double>(decimalsPart);
+    if (!(std::fabs(rest - 0.5) > scaled * 0x1p-52)) return nullptr;
+    uint64_t whole = static_cast<uint64_t>(wholePart), decimals = static_cast<uint64_t>(decimalsPart);
+    if (rest > 0.5 && ++decimals == kPowersOfTen[prec]) {
+        decimals = 0;
+        ++whole;
+    }
+    if (std::signbit(x)) *at++ = '-';
+    const int wholeDigits = digitCount(whole);
+    char* end = at + wholeDigits + (prec > 0 ? prec + 1 : 0);
+    if (prec > 0) {
+        digitsBefore(end, decimals, prec);
+        at[wholeDigits] = '.';
+    }
+    digitsBefore(at + wholeDigits, whole, wholeDigits);
+    return end;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -94,6 +162,7 @@ char* writeFixed(char* at, double x, int prec) {
         return std::copy(t.begin(), t.end(), at);
     }
     prec = std::max(prec, 0);
+    if (char* end = shortFixed(at, x, prec)) return end;
     return std::to_chars(at, at + numberRoom(prec), x, std::chars_format::fixed, prec).ptr;
 }
 
