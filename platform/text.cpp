@@ -67,21 +67,37 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return d;
 }();
 
-// Exactly `digits` decimal digits of v (which has no more), ending at end; returns their start.
-char* digitsBefore(char* end, uint64_t v, int digits) {
-    for (; digits >= 2; digits -= 2) {
-        end -= 2;
-        std::memcpy(end, &kDigitPairs[2 * (v % 100)], 2);
-        v /= 100;
-    }
-    if (digits) *--end = static_cast<char>('0' + v);
-    return end;
-}
+void putPair(char* at, uint32_t v) { std::memcpy(at, &kDigitPairs[2 * v], 2); }
 
-int digitCount(uint64_t v) {
-    int n = 1;
-    while (n <= kShortDecimals && v >= kPowersOfTen[n]) ++n;
-    return n;
+// The decimal digits of v, at least `least` of them (zeros before), ending at end; returns
+// their start. Eight digits at a time in 32 bits, in two independent halves.
+char* digitsBefore(char* end, uint64_t v, int least) {
+    while (v >= 100000000) {
+        const uint32_t eight = static_cast<uint32_t>(v % 100000000);
+        v /= 100000000;
+        const uint32_t high = eight / 10000, low = eight % 10000;
+        putPair(end - 2, low % 100);
+        putPair(end - 4, low / 100);
+        putPair(end - 6, high % 100);
+        putPair(end - 8, high / 100);
+        end -= 8;
+        least -= 8;
+    }
+    uint32_t w = static_cast<uint32_t>(v);
+    for (; w >= 100; w /= 100, least -= 2) {
+        end -= 2;
+        putPair(end, w % 100);
+    }
+    if (w >= 10) {
+        end -= 2;
+        putPair(end, w);
+        least -= 2;
+    } else {
+        *--end = static_cast<char>('0' + w);
+        --least;
+    }
+    for (; least > 0; --least) *--end = '0';
+    return end;
 }
 
 char* shortFixed(char* at, double x, int prec) {
@@ -93,19 +109,22 @@ char* shortFixed(char* at, double x, int prec) {
     const double rest = scaled - static_cast<double>(decimalsPart);
     if (!(std::fabs(rest - 0.5) > scaled * 0x1p-52)) return nullptr;
     uint64_t whole = static_cast<uint64_t>(wholePart), decimals = static_cast<uint64_t>(decimalsPart);
-    if (rest > 0.5 && ++decimals == kPowersOfTen[prec]) {
+    decimals += rest > 0.5;   // no branch: which way a number rounds is anybody's guess
+    if (decimals == kPowersOfTen[prec]) {
         decimals = 0;
         ++whole;
     }
     if (std::signbit(x)) *at++ = '-';
-    const int wholeDigits = digitCount(whole);
-    char* end = at + wholeDigits + (prec > 0 ? prec + 1 : 0);
-    if (prec > 0) {
-        digitsBefore(end, decimals, prec);
-        at[wholeDigits] = '.';
-    }
-    digitsBefore(at + wholeDigits, whole, wholeDigits);
-    return end;
+    char digits[20];
+    const char* first = digitsBefore(digits + sizeof digits, whole, 1);
+    const size_t wholeDigits = static_cast<size_t>(digits + sizeof digits - first);
+    std::memcpy(at, first, wholeDigits);
+    at += wholeDigits;
+    if (prec == 0) return at;
+    *at++ = '.';
+    if (decimals == 0) std::memset(at, '0', static_cast<size_t>(prec));   // whole numbers: counts, ids
+    else digitsBefore(at + prec, decimals, prec);
+    return at + prec;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
