@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -100,6 +101,12 @@ char* digitsBefore(char* end, uint64_t v, int least) {
     return end;
 }
 
+// The number of decimal digits of v (below 2^63): from its bit length, then one comparison.
+int digitCount(uint64_t v) {
+    const int t = (std::bit_width(v | 1) * 1233) >> 12;   // 1233 / 4096 is just below log10(2)
+    return t + 1 - ((v | 1) < kPowersOfTen[t]);
+}
+
 char* shortFixed(char* at, double x, int prec) {
     const double ax = std::fabs(x);
     if (prec > kShortDecimals || !(ax < 0x1p63)) return nullptr;
@@ -115,11 +122,8 @@ char* shortFixed(char* at, double x, int prec) {
         ++whole;
     }
     if (std::signbit(x)) *at++ = '-';
-    char digits[20];
-    const char* first = digitsBefore(digits + sizeof digits, whole, 1);
-    const size_t wholeDigits = static_cast<size_t>(digits + sizeof digits - first);
-    std::memcpy(at, first, wholeDigits);
-    at += wholeDigits;
+    at += digitCount(whole);
+    digitsBefore(at, whole, 1);
     if (prec == 0) return at;
     *at++ = '.';
     if (decimals == 0) std::memset(at, '0', static_cast<size_t>(prec));   // whole numbers: counts, ids

@@ -141,8 +141,10 @@ TEST(FixedWriter, HardValuesGiveTheBytesOfToChars) {
         const char* what;
         std::vector<double> values;
     };
-    std::vector<double> tiesEverywhere, nearHalves, carries;
+    std::vector<double> tiesEverywhere, nearHalves, carries, everyLength;
     for (int p = 0; p <= 20; ++p) {
+        const double power = std::pow(10.0, p);
+        everyLength.insert(everyLength.end(), {power - 1, power, power + 0.25});
         const std::vector<double> t = ties(p);
         tiesEverywhere.insert(tiesEverywhere.end(), t.begin(), t.end());
         const double unit = std::pow(10.0, -p);
@@ -158,6 +160,7 @@ TEST(FixedWriter, HardValuesGiveTheBytesOfToChars) {
         {.what = "values whose decimals carry into the whole part", .values = withNeighbours(carries)},
         {.what = "negative zero and negatives that round to zero",
          .values = {-0.0, -1e-300, -4.9406564584124654e-324, -0.0004, -0.0005, -0.0006, -0.4, -0.5, -1e-18}},
+        {.what = "whole parts of every length", .values = withNeighbours(everyLength)},
         {.what = "whole numbers near 2^53 and 2^63",
          .values = withNeighbours({0x1p52, 0x1p53, 0x1p53 + 2, 0x1p63, 0x1p64, 1e15, 1e16, 1e18, 1e19, 123456789012345678.0})},
         {.what = "huge and tiny values",
