@@ -37,12 +37,19 @@ TraceView::TraceView(const SharedState& s) : cols_(s.cols) {
 
 size_t countOnes(const Mask& m) {
     size_t n = 0;
-    for (uint8_t v : m) n += v != 0;
+    for (size_t part : perPart<size_t>(m.size(), [&](size_t& count, size_t b, size_t e) {
+             count = 0;
+             for (size_t k = b; k < e; ++k) count += m[k] != 0;
+         }))
+        n += part;
     return n;
 }
 
 Mask both(Mask a, const Mask& b) {
-    for (size_t k = 0; k < a.size(); ++k) a[k] = a[k] && k < b.size() && b[k];
+    const ClaimedParts parts(a.size());
+    runClaimed(parts.parts, [&](size_t p) {
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k) a[k] = a[k] && k < b.size() && b[k];
+    });
     return a;
 }
 

@@ -57,6 +57,18 @@ void reserveLarge(V& v, size_t n) {
     if (fresh) adviseHugePages(v.data(), n * sizeof(*v.data()));
 }
 
+// Takes the memory of a long buffer from the system on every core at once (a fresh page is
+// cleared by the core that first writes it); nothing for one below 4 MB.
+void populateInParts(const void* p, size_t bytes);
+
+// n entries (zero) in a list whose entries are about to be overwritten in parts side by side.
+template <class V>
+void resizeLarge(V& v, size_t n) {
+    reserveLarge(v, n);
+    if (v.size() < n) populateInParts(v.data() + v.size(), (n - v.size()) * sizeof(*v.data()));
+    v.resize(n);
+}
+
 // Number of chunks for a text of this size: one per core at most, none below a megabyte.
 size_t chunkCount(size_t bytes);
 
