@@ -32,11 +32,20 @@ struct Grouped {
 
     // start[g + 1] from the group sizes to the end of group g, and room for the rows (written
     // first in parts side by side when the rows are to be placed by one thread).
-    void sumSizes(bool placedInParts) {
-        for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-        if (!placedInParts) return fillInParts(rows, start.back(), Row{0});
+    // Gives the size of the largest group.
+    size_t sumSizes(bool placedInParts) {
+        size_t largest = 0;
+        for (size_t k = 1; k < start.size(); ++k) {
+            largest = std::max<size_t>(largest, start[k]);
+            start[k] += start[k - 1];
+        }
+        if (!placedInParts) {
+            fillInParts(rows, start.back(), Row{0});
+            return largest;
+        }
         reserveLarge(rows, start.back());
         rows.resize(start.back());
+        return largest;
     }
     // Row r at the end of group g, which moves that end one place towards the group's start;
     // other threads may place rows at the same time.
@@ -117,17 +126,24 @@ private:
                         std::atomic_ref<Row>(recv.start[g + 1]).fetch_add(1, std::memory_order_relaxed);
             }
         });
-        fwd.sumSizes(true);
-        recv.sumSizes(true);
+        // a packet id that a large share of the rows carry (every AODV packet of a new-format
+        // wireless trace has id 0) is placed by one thread: threads placing into one group
+        // would wait on each other, and the group would have to be sorted
+        const size_t largestForward = fwd.sumSizes(true), largestReception = recv.sumSizes(true);
+        const bool shared = largestForward * 64 > fwd.rows.size() + 64 * 1024 || largestReception * 64 > recv.rows.size() + 64 * 1024;
         // each part from its last row back: a group that lies within one part comes out in
         // trace order
-        runClaimed(parts.parts, [&](size_t p) {
-            for (size_t r = parts.end(p); r-- > parts.begin(p);) {
+        auto place = [&](size_t from, size_t to) {
+            for (size_t r = to; r-- > from;) {
                 if (isForward(r)) fwd.placeShared(find(c.C12[r]), r);
                 if (isReception(r))
                     if (const size_t g = find(c.C12[r]); g != IdSlots::npos) recv.placeShared(g, r);
             }
-        });
+        };
+        if (shared)
+            place(0, c.rows());
+        else
+            runClaimed(parts.parts, [&](size_t p) { place(parts.begin(p), parts.end(p)); });
         // a group that several parts placed into at once: back into trace order
         const ClaimedParts byGroup(groups);
         for (Grouped* gr : {&fwd, &recv}) {
