@@ -36,22 +36,19 @@ TraceView::TraceView(const SharedState& s) : cols_(s.cols) {
 }
 
 size_t countOnes(const Mask& m) {
-    size_t n = 0;
-    for (uint8_t v : m) n += v != 0;
-    return n;
+    return countWhere(m.size(), [&](size_t k) { return m[k] != 0; });
 }
 
 Mask both(Mask a, const Mask& b) {
-    for (size_t k = 0; k < a.size(); ++k) a[k] = a[k] && k < b.size() && b[k];
+    const ClaimedParts parts(a.size());
+    runClaimed(parts.parts, [&](size_t p) {
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k) a[k] = a[k] && k < b.size() && b[k];
+    });
     return a;
 }
 
 std::vector<size_t> positions(const Mask& m) {
-    std::vector<size_t> out;
-    reserveLarge(out, countOnes(m));
-    for (size_t k = 0; k < m.size(); ++k)
-        if (m[k]) out.push_back(k);
-    return out;
+    return collect<size_t>(m.size(), [&](size_t k) { return m[k] != 0; }, [](size_t k) { return k; });
 }
 
 Chunks::Chunks(size_t m, double split) {

@@ -56,6 +56,27 @@ void reserveLarge(V& v, size_t n) {
     if (fresh) adviseHugePages(v.data(), n * sizeof(*v.data()));
 }
 
+// Takes the pages of a long buffer that has not been written yet on the cores, a few
+// megabytes at a time (nothing for one below 4 MB): whoever fills it afterwards, even one
+// thread, then meets no fault.
+void faultInParts(const void* p, size_t bytes);
+
+// Room for n entries in a list about to be filled, its pages taken on the cores when it is
+// long (see faultInParts).
+template <class V>
+void reserveFaulted(V& v, size_t n) {
+    const bool fresh = v.capacity() < n;
+    reserveLarge(v, n);
+    if (fresh) faultInParts(v.data(), n * sizeof(*v.data()));
+}
+
+// v sized to n entries, its new pages taken on the cores first.
+template <class V>
+void resizeFaulted(V& v, size_t n) {
+    reserveFaulted(v, n);
+    v.resize(n);
+}
+
 // Number of chunks for a text of this size: one per core at most, none below a megabyte.
 size_t chunkCount(size_t bytes);
 
@@ -70,10 +91,13 @@ void runClaimed(size_t n, F&& f) {
     });
 }
 
-// The rows 0 .. n-1 cut into parts for runClaimed: one part below 2^18 rows, else four per
-// core (as many as the rows' 16 bytes each make megabytes, at most).
+// The fewest rows ClaimedParts cuts into parts (tests lower it to take short lists in parts).
+inline size_t fewestRowsCut = size_t{1} << 18;
+
+// The rows 0 .. n-1 cut into parts for runClaimed: one part below fewestRowsCut rows, else
+// four per core (as many as the rows' 16 bytes each make megabytes, at most).
 struct ClaimedParts {
-    explicit ClaimedParts(size_t n) : rows(n), parts(n < (size_t{1} << 18) ? 1 : chunkCount(n * 16) * 4) {}
+    explicit ClaimedParts(size_t n) : rows(n), parts(n < fewestRowsCut ? 1 : chunkCount(n * 16) * 4) {}
     size_t begin(size_t i) const { return rows * i / parts; }
     size_t end(size_t i) const { return rows * (i + 1) / parts; }
     size_t rows, parts;
