@@ -158,9 +158,9 @@ bool pairFirst(const TraceColumns& c, const Mask& sendRows, Reception reception,
     keepInParts(
         n, [&](size_t k) { return sendRows[k] && receiveTime(k) - c.C2[k] > 0; },
         [&](size_t count) {
-            for (auto* v : {&out.values, &out.id, &out.sendTime}) resizeFaulted(*v, count);
-            if (mode == DelayOut::Times) resizeFaulted(out.receiveTime, count);
-            if (mode == DelayOut::Sizes) resizeFaulted(out.sizes, count);
+            for (auto* v : {&out.values, &out.id, &out.sendTime}) resizeLarge(*v, count);
+            if (mode == DelayOut::Times) resizeLarge(out.receiveTime, count);
+            if (mode == DelayOut::Sizes) resizeLarge(out.sizes, count);
         },
         [&](size_t k, size_t at) {
             const double t = receiveTime(k);

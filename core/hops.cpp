@@ -113,12 +113,12 @@ bool tallyOnCores(const SharedState& s, const Mask& sendRows, const Mask& genera
     keepInParts(
         n, [&](size_t k) { return sendRows[k] && of(k).arrivalRow != none; },
         [&](size_t count) {
-            if (mode != HopOut::Forwarded) resizeFaulted(out.hopsReceived, count);
-            if (mode != HopOut::Received) resizeFaulted(out.hopsForwarded, count);
-            resizeFaulted(out.id, count);
+            if (mode != HopOut::Forwarded) resizeLarge(out.hopsReceived, count);
+            if (mode != HopOut::Received) resizeLarge(out.hopsForwarded, count);
+            resizeLarge(out.id, count);
             if (mode != HopOut::Both) {
-                resizeFaulted(out.sendTime, count);
-                resizeFaulted(out.receiveTime, count);
+                resizeLarge(out.sendTime, count);
+                resizeLarge(out.receiveTime, count);
             }
         },
         [&](size_t k, size_t at) {

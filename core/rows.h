@@ -123,7 +123,7 @@ size_t keepInParts(size_t n, Keep keep, Room room, Put put) {
 template <class T, class Keep, class Value>
 std::vector<T> collect(size_t n, Keep keep, Value value) {
     std::vector<T> out;
-    keepInParts(n, keep, [&](size_t count) { resizeFaulted(out, count); },
+    keepInParts(n, keep, [&](size_t count) { resizeLarge(out, count); },
                 [&](size_t k, size_t at) { out[at] = value(k); });
     return out;
 }
@@ -150,7 +150,7 @@ std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
     return collect<size_t>(m.size(), [&](size_t k) { return m[k] && cond(k); }, [](size_t k) { return k; });
 }
 
-// m AND rule(k) over every row (rule runs on several threads at once).
+// m AND rule(k) over every row, in parts side by side: the rule only reads the columns.
 template <class Rule>
 Mask narrow(Mask m, Rule rule) {
     const ClaimedParts parts(m.size());

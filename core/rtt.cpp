@@ -127,12 +127,12 @@ RttResult matchOnCores(const TraceColumns& c, const Mask& dataMask, const Mask& 
     keepInParts(
         n, [&](size_t k) { return isData(k) && ackTime(k) - c.C2[k] > 0; },
         [&](size_t count) {
-            for (auto* v : {&out.values, &out.id, &out.seq}) resizeFaulted(*v, count);
+            for (auto* v : {&out.values, &out.id, &out.seq}) resizeLarge(*v, count);
             if (times) {
-                resizeFaulted(out.sendTime, count);
-                resizeFaulted(out.receiveTime, count);
+                resizeLarge(out.sendTime, count);
+                resizeLarge(out.receiveTime, count);
             }
-            if (mode == RttOut::Sizes) resizeFaulted(out.sizes, count);
+            if (mode == RttOut::Sizes) resizeLarge(out.sizes, count);
         },
         [&](size_t k, size_t at) {
             const double t = ackTime(k);

@@ -15,20 +15,16 @@ void adviseHugePages(const void* p, size_t bytes) {
     if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
 }
 
-void faultInParts(const void* p, size_t bytes) {
-    constexpr uintptr_t page = 4096, piece = uintptr_t{2} << 20;   // a huge page a piece
+void populateInParts(const void* p, size_t bytes) {
+    constexpr uintptr_t page = 4096;
     if (bytes < (size_t{4} << 20)) return;
     const uintptr_t b = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
     const uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
-    if (e <= b) return;
-    const uintptr_t first = (b + piece) & ~(piece - 1);   // the pieces end on huge-page bounds
-    const size_t pieces = 1 + (e > first ? (e - first + piece - 1) / piece : 0);
-    runClaimed(pieces, [&](size_t i) {
-        const uintptr_t lo = i == 0 ? b : first + (i - 1) * piece;
-        const uintptr_t hi = std::min(e, i == 0 ? first : lo + piece);
-#ifdef MADV_POPULATE_WRITE   // a kernel without the call leaves the faults to the first writes
-        if (hi > lo) ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE);
-#endif
+    const size_t pages = (e - b) / page, parts = chunkCount(e - b);
+    // a kernel without MADV_POPULATE_WRITE refuses it, and the pages are taken when written
+    runParallel(parts, [&](size_t i) {
+        const uintptr_t from = b + pages * i / parts * page, to = b + pages * (i + 1) / parts * page;
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
     });
 }
 

@@ -56,24 +56,15 @@ void reserveLarge(V& v, size_t n) {
     if (fresh) adviseHugePages(v.data(), n * sizeof(*v.data()));
 }
 
-// Takes the pages of a long buffer that has not been written yet on the cores, a few
-// megabytes at a time (nothing for one below 4 MB): whoever fills it afterwards, even one
-// thread, then meets no fault.
-void faultInParts(const void* p, size_t bytes);
+// Takes the memory of a long buffer from the system on every core at once (a fresh page is
+// cleared by the core that first writes it); nothing for one below 4 MB.
+void populateInParts(const void* p, size_t bytes);
 
-// Room for n entries in a list about to be filled, its pages taken on the cores when it is
-// long (see faultInParts).
+// n entries (zero) in a list whose entries are about to be overwritten in parts side by side.
 template <class V>
-void reserveFaulted(V& v, size_t n) {
-    const bool fresh = v.capacity() < n;
+void resizeLarge(V& v, size_t n) {
     reserveLarge(v, n);
-    if (fresh) faultInParts(v.data(), n * sizeof(*v.data()));
-}
-
-// v sized to n entries, its new pages taken on the cores first.
-template <class V>
-void resizeFaulted(V& v, size_t n) {
-    reserveFaulted(v, n);
+    if (v.size() < n) populateInParts(v.data() + v.size(), (n - v.size()) * sizeof(*v.data()));
     v.resize(n);
 }
 

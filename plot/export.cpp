@@ -123,12 +123,17 @@ void kopiuj_do_clip(SharedState& s, Handles& handles) {
 void zapisz_wykres_jpg(SharedState& s, const std::string& description, Handles& handles) {
     const Control* save = handles.find("zapisuj_wyk");
     if (!save || !save->checked()) return;
-    BoxesHidden hidden(handles);
     std::string path = graphJpegPath(s, description);
     if (s.legenda && *s.legenda == 0)
         if (GraphView* v = graphView(handles)) v->hideLegend();
-    if (!s.PLIKSKRYPT.empty() && s.savejpeg && *s.savejpeg == 1)
-        writeImage(grabGraphWindow(s, handles), path, "jpeg");
+    if (s.PLIKSKRYPT.empty() || !s.savejpeg || *s.savejpeg != 1) {
+        // no picture to take: the boxes are left shown, as after one, without laying the
+        // window out (and drawing every point) twice for nothing
+        osieoff(handles, 1);
+        return;
+    }
+    BoxesHidden hidden(handles);
+    writeImage(grabGraphWindow(s, handles), path, "jpeg");
 }
 
 } // namespace zk

@@ -26,7 +26,13 @@ QSharedPointer<Container> filled(size_t n, Make make) {
         void fill(size_t n, Make& make) {
             this->mData.reserve(static_cast<qsizetype>(n));
             adviseHugePages(this->mData.constData(), n * sizeof(*this->mData.constData()));
-            for (size_t i = 0; i < n; ++i) this->mData.append(make(i));
+            populateInParts(this->mData.constData(), n * sizeof(*this->mData.constData()));
+            this->mData.resize(static_cast<qsizetype>(n));
+            auto* at = this->mData.data();
+            const ClaimedParts parts(n);
+            runClaimed(parts.parts, [&](size_t p) {
+                for (size_t i = parts.begin(p); i < parts.end(p); ++i) at[i] = make(i);
+            });
         }
     };
     QSharedPointer<Filled> c(new Filled);

@@ -11,7 +11,7 @@ namespace zk {
 
 std::vector<size_t> sizeGroups(const std::vector<double>& sizes, const std::vector<double>& of) {
     std::vector<size_t> group;
-    resizeFaulted(group, of.size());
+    resizeLarge(group, of.size());
     const ClaimedParts parts(of.size());
     runClaimed(parts.parts, [&](size_t p) {
         for (size_t k = parts.begin(p); k < parts.end(p); ++k) {

@@ -8,37 +8,75 @@
 
 namespace zk {
 
-Series eventSeries(const TraceColumns& c, const Mask& m, Value2D v) {
-    // the flagged rows in trace order, read straight from the mask
+namespace {
+
+// The jitter of the flagged rows: each one against the flagged row before it.
+Series jitterSeries(const TraceColumns& c, const Mask& m) {
     const size_t n = countOnes(m);
     Series s;
-    if (v == Value2D::Jitter && n < 2) return s;
-    const size_t points = v == Value2D::Jitter ? n - 1 : n;
-    reserveLarge(s.x, points);
-    reserveLarge(s.y, points);
-    double sum = 0;
-    size_t prev = m.size();   // jitter: the flagged row before
+    if (n < 2) return s;
+    reserveLarge(s.x, n - 1);
+    reserveLarge(s.y, n - 1);
+    size_t prev = m.size();
     for (size_t k = 0; k < m.size(); ++k) {
         if (!m[k]) continue;
-        if (v == Value2D::Jitter) {
-            if (prev != m.size()) {
-                double step = static_cast<double>(c.C11[k]) - c.C11[prev];
-                if (step == 0) step = 1;
-                s.x.push_back(c.C11[k]);
-                s.y.push_back((c.C2[k] - c.C2[prev]) / step);
-            }
-            prev = k;
-            continue;
+        if (prev != m.size()) {
+            double step = static_cast<double>(c.C11[k]) - c.C11[prev];
+            if (step == 0) step = 1;
+            s.x.push_back(c.C11[k]);
+            s.y.push_back((c.C2[k] - c.C2[prev]) / step);
         }
-        s.x.push_back(c.C2[k]);
-        switch (v) {
-        case Value2D::Count: sum += 1; s.y.push_back(sum); break;
-        case Value2D::Bytes: sum += c.C6[k]; s.y.push_back(sum); break;
-        case Value2D::Seq: s.y.push_back(c.C11[k]); break;
-        case Value2D::Id: s.y.push_back(c.C12[k]); break;
-        case Value2D::Jitter: break;
-        }
+        prev = k;
     }
+    return s;
+}
+
+// The flagged rows of one part of the mask, and the bytes they carry.
+struct PartRows {
+    size_t rows = 0;
+    int64_t bytes = 0;
+};
+
+} // namespace
+
+Series eventSeries(const TraceColumns& c, const Mask& m, Value2D v) {
+    if (v == Value2D::Jitter) return jitterSeries(c, m);
+    // the flagged rows in trace order, read straight from the mask in parts side by side:
+    // each part counts its rows and bytes, then writes its points from its first place on;
+    // the running byte sum is kept in whole numbers, so it does not depend on the parts
+    const ClaimedParts parts(m.size());
+    std::vector<PartRows> before(parts.parts + 1);
+    runClaimed(parts.parts, [&](size_t p) {
+        PartRows& r = before[p + 1];
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k)
+            if (m[k]) {
+                ++r.rows;
+                r.bytes += c.C6[k];
+            }
+    });
+    for (size_t p = 1; p <= parts.parts; ++p) {
+        before[p].rows += before[p - 1].rows;
+        before[p].bytes += before[p - 1].bytes;
+    }
+    Series s;
+    resizeLarge(s.x, before.back().rows);
+    resizeLarge(s.y, before.back().rows);
+    runClaimed(parts.parts, [&](size_t p) {
+        size_t at = before[p].rows;
+        int64_t bytes = before[p].bytes;
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k) {
+            if (!m[k]) continue;
+            s.x[at] = c.C2[k];
+            switch (v) {
+            case Value2D::Count: s.y[at] = static_cast<double>(at + 1); break;
+            case Value2D::Bytes: bytes += c.C6[k]; s.y[at] = static_cast<double>(bytes); break;
+            case Value2D::Seq: s.y[at] = c.C11[k]; break;
+            case Value2D::Id: s.y[at] = c.C12[k]; break;
+            case Value2D::Jitter: break;
+            }
+            ++at;
+        }
+    });
     return s;
 }
 

@@ -45,6 +45,40 @@ TEST(CountSeries, SequenceNumbersAndIdsInTraceOrder) {
     EXPECT_EQ(p.y, (std::vector<double>{17, 17, 18}));
 }
 
+// Long masks are read in parts side by side; the points must be those of one pass in trace
+// order.
+TEST(CountSeries, LongMasksGiveThePointsOfOnePassInOrder) {
+    const size_t rows = 700'000;
+    TraceColumns c;
+    Mask m(rows);
+    uint64_t r = 12345;
+    auto next = [&] { return r = r * 6364136223846793005ULL + 1442695040888963407ULL; };
+    for (size_t k = 0; k < rows; ++k) {
+        c.C2.push_back(static_cast<double>(k) * 0.001 + static_cast<double>(next() >> 44) * 1e-9);
+        c.C6.push_back(static_cast<int32_t>(next() >> 50));
+        c.C11.push_back(static_cast<int32_t>(next() >> 40));
+        c.C12.push_back(static_cast<int32_t>(next() >> 36));
+        m[k] = (next() >> 60) < 5;
+    }
+    for (Value2D v : {Value2D::Count, Value2D::Bytes, Value2D::Seq, Value2D::Id}) {
+        std::vector<double> x, y;
+        double sum = 0;
+        for (size_t k = 0; k < rows; ++k) {
+            if (!m[k]) continue;
+            x.push_back(c.C2[k]);
+            switch (v) {
+            case Value2D::Count: sum += 1; y.push_back(sum); break;
+            case Value2D::Bytes: sum += c.C6[k]; y.push_back(sum); break;
+            case Value2D::Seq: y.push_back(c.C11[k]); break;
+            default: y.push_back(c.C12[k]); break;
+            }
+        }
+        const Series s = eventSeries(c, m, v);
+        EXPECT_TRUE(s.x == x) << "value " << static_cast<int>(v);
+        EXPECT_TRUE(s.y == y) << "value " << static_cast<int>(v);
+    }
+}
+
 TEST(CountSeries, Jitter) {
     struct Case {
         std::vector<double> t;
