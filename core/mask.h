@@ -1,6 +1,8 @@
 #pragma once
 // Flag columns over the trace rows, and lists whose new entries are written before they are
 // read.
+#include "platform/parallel.h"
+
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -8,9 +10,15 @@
 
 namespace zk {
 
-// Leaves new elements uninitialised (a mask is written whole right after it is made).
+// Leaves new elements uninitialised (a mask is written whole right after it is made); long
+// lists get huge pages.
 template <class T>
 struct NoInitAllocator : std::allocator<T> {
+    T* allocate(size_t n) {
+        T* p = std::allocator<T>::allocate(n);
+        adviseHugePages(p, n * sizeof(T));
+        return p;
+    }
     template <class U>
     struct rebind { using other = NoInitAllocator<U>; };
     NoInitAllocator() = default;

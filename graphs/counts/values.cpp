@@ -118,21 +118,41 @@ bool cellOf(const TraceColumns& c, const CellRule& rule, size_t k, size_t lnod, 
     return true;
 }
 
-// Rows (or bytes, or distinct packet ids) of m per cell.
-Matrix fill(const TraceColumns& c, const Mask& m, const CellRule& rule, size_t lnod, bool bytes, bool countOnce) {
+// Distinct packet ids of m per cell.
+Matrix idsPerCell(const TraceColumns& c, const Mask& m, const CellRule& rule, size_t lnod) {
     Matrix out = Matrix::zeros(lnod);
     std::vector<std::pair<size_t, int32_t>> ids;
     size_t cell = 0;
-    for (size_t k = 0; k < m.size(); ++k) {
-        if (!m[k] || !cellOf(c, rule, k, lnod, cell)) continue;
-        if (countOnce) ids.emplace_back(cell, c.C12[k]);
-        else out.v[cell] += bytes ? c.C6[k] : 1;
+    for (size_t k = 0; k < m.size(); ++k)
+        if (m[k] && cellOf(c, rule, k, lnod, cell)) ids.emplace_back(cell, c.C12[k]);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (auto& [where, id] : ids) out.v[where] += 1;
+    return out;
+}
+
+// Most cells whose counts are taken in parts side by side, a matrix per part.
+constexpr size_t kCellsInParts = size_t{1} << 16;
+
+// Rows (or bytes, or distinct packet ids) of m per cell.
+Matrix fill(const TraceColumns& c, const Mask& m, const CellRule& rule, size_t lnod, bool bytes, bool countOnce) {
+    if (countOnce) return idsPerCell(c, m, rule, lnod);
+    auto add = [&](Matrix& to, size_t b, size_t e) {
+        size_t cell = 0;
+        for (size_t k = b; k < e; ++k)
+            if (m[k] && cellOf(c, rule, k, lnod, cell)) to.v[cell] += bytes ? c.C6[k] : 1;
+    };
+    Matrix out = Matrix::zeros(lnod);
+    if (lnod * lnod > kCellsInParts) {
+        add(out, 0, m.size());
+        return out;
     }
-    if (countOnce) {
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        for (auto& [where, id] : ids) out.v[where] += 1;
-    }
+    // counts and byte sums are whole numbers far below 2^53: the order of adding leaves them
+    for (const Matrix& part : perPart<Matrix>(m.size(), [&](Matrix& to, size_t b, size_t e) {
+             to = Matrix::zeros(lnod);
+             add(to, b, e);
+         }))
+        for (size_t i = 0; i < out.v.size(); ++i) out.v[i] += part.v[i];
     return out;
 }
 

@@ -173,6 +173,21 @@ TEST(CountPairs, WirelessWithoutMacRows) {
     check(zktest::wirelessRows(), 2, 3, cases);
 }
 
+// A long trace is counted in parts side by side: the trace repeated many times gives each
+// cell that many times its count.
+TEST(CountPairs, LongTracesCountedInPartsAddUp) {
+    const std::vector<Ev> base = zktest::wiredRows();
+    const size_t times = 300'000 / base.size() + 1;
+    std::vector<Ev> rows;
+    for (size_t i = 0; i < times; ++i) rows.insert(rows.end(), base.begin(), base.end());
+    for (auto [kind, bytes] : {std::pair{PairKind::Forwarded, false}, std::pair{PairKind::Dropped, true}}) {
+        Trace small(base, 1, 4), large(rows, 1, 4);
+        Cells expected = cells(matrixOf(small, kind, bytes));
+        for (auto& [where, v] : expected) v *= static_cast<double>(times);
+        EXPECT_EQ(cells(matrixOf(large, kind, bytes)), expected) << static_cast<int>(kind);
+    }
+}
+
 TEST(CountPairs, CountOnceCountsPacketIds) {
     Trace t(zktest::wirelessRows(), 2, 3);
     EXPECT_EQ(cells(matrixOf(t, PairKind::Received, false, true)), (Cells{{{2, 0}, 2}}));   // ids 5 and 8
