@@ -3,6 +3,7 @@
 // turn, so that a thread slowed by other work on the machine takes fewer.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <mutex>
@@ -79,6 +80,82 @@ void runClaimed(size_t n, F&& f) {
     runParallel(std::min(n, coreCount()), [&](size_t) {
         for (size_t i = next.fetch_add(1, std::memory_order_relaxed); i < n; i = next.fetch_add(1, std::memory_order_relaxed))
             f(i);
+    });
+}
+
+// make(i, slot) for i = 0 .. n-1 on one thread per core at most, and take(i, slot) for each i
+// in the order of i on the calling thread, each as soon as make(i, slot) has ended, while later
+// ones are made. slot (i modulo ring) is what make(i) and take(i) share, such as a
+// buffer: it goes to make(i + ring) only after take(i) has ended. An error raised by either
+// stops the rest and is raised again on the calling thread. One item is made and taken on the
+// calling thread alone.
+template <class Make, class Take>
+void makeInOrder(size_t n, size_t ring, Make&& make, Take&& take) {
+    if (n <= 1) {
+        if (n) {
+            make(size_t{0}, size_t{0});
+            take(size_t{0}, size_t{0});
+        }
+        return;
+    }
+    ring = std::clamp<size_t>(ring, 1, n);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<char> made(n, 0);
+    size_t taken = 0;   // items 0 .. taken-1 have been taken
+    bool stop = false;
+    std::atomic<size_t> next{0};
+    auto stopAll = [&] {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            stop = true;
+        }
+        changed.notify_all();
+    };
+    auto maker = [&] {
+        for (size_t i = next.fetch_add(1, std::memory_order_relaxed); i < n; i = next.fetch_add(1, std::memory_order_relaxed)) {
+            {
+                std::unique_lock<std::mutex> g(lock);
+                changed.wait(g, [&] { return stop || i < taken + ring; });
+                if (stop) return;
+            }
+            try {
+                make(i, i % ring);
+            } catch (...) {
+                stopAll();
+                throw;
+            }
+            {
+                std::lock_guard<std::mutex> g(lock);
+                made[i] = 1;
+            }
+            changed.notify_all();
+        }
+    };
+    auto taker = [&] {
+        try {
+            for (size_t i = 0; i < n; ++i) {
+                {
+                    std::unique_lock<std::mutex> g(lock);
+                    changed.wait(g, [&] { return stop || made[i]; });
+                    if (stop) return;
+                }
+                take(i, i % ring);
+                {
+                    std::lock_guard<std::mutex> g(lock);
+                    ++taken;
+                }
+                changed.notify_all();
+            }
+        } catch (...) {
+            stopAll();
+            throw;
+        }
+    };
+    const size_t makers = std::min(ring, coreCount());
+    runParallel(makers + 1, [&](size_t k) {
+        if (k == makers) taker();
+        else maker();
     });
 }
 

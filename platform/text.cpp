@@ -4,11 +4,14 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <unistd.h>
 
@@ -38,6 +41,94 @@ void put(std::string& out, double x, std::chars_format form, int prec, bool zero
         return;
     }
     out.append(buf, r.ptr);
+}
+
+// The fixed form by integer arithmetic, for the usual numbers of the data files (times, counts,
+// sizes). |x| = i + f with i its whole part and f its fraction, both exact; the decimals are f
+// scaled by 10^prec (10^prec is exact) and rounded to the nearest whole number. The scaled value
+// is off the exact one by at most half its last bit: when it lies closer than that to a half,
+// or the number does not fit the integers, nothing is written and nullptr is returned, and
+// std::to_chars writes it (ties are rounded there, to the even digit). The sign is written
+// whenever it is set, as std::to_chars does: -0.0 and negatives that round to zero give "-0.0..".
+constexpr int kShortDecimals = 18;
+
+constexpr std::array<uint64_t, kShortDecimals + 1> kPowersOfTen = [] {
+    std::array<uint64_t, kShortDecimals + 1> p{};
+    p[0] = 1;
+    for (size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+    return p;
+}();
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> d{};
+    for (int k = 0; k < 100; ++k) {
+        d[2 * k] = static_cast<char>('0' + k / 10);
+        d[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+    return d;
+}();
+
+void putPair(char* at, uint32_t v) { std::memcpy(at, &kDigitPairs[2 * v], 2); }
+
+// The decimal digits of v, at least `least` of them (zeros before), ending at end; returns
+// their start. Eight digits at a time in 32 bits, in two independent halves.
+char* digitsBefore(char* end, uint64_t v, int least) {
+    while (v >= 100000000) {
+        const uint32_t eight = static_cast<uint32_t>(v % 100000000);
+        v /= 100000000;
+        const uint32_t high = eight / 10000, low = eight % 10000;
+        putPair(end - 2, low % 100);
+        putPair(end - 4, low / 100);
+        putPair(end - 6, high % 100);
+        putPair(end - 8, high / 100);
+        end -= 8;
+        least -= 8;
+    }
+    uint32_t w = static_cast<uint32_t>(v);
+    for (; w >= 100; w /= 100, least -= 2) {
+        end -= 2;
+        putPair(end, w % 100);
+    }
+    if (w >= 10) {
+        end -= 2;
+        putPair(end, w);
+        least -= 2;
+    } else {
+        *--end = static_cast<char>('0' + w);
+        --least;
+    }
+    for (; least > 0; --least) *--end = '0';
+    return end;
+}
+
+// The number of decimal digits of v (below 2^63): from its bit length, then one comparison.
+int digitCount(uint64_t v) {
+    const int t = (std::bit_width(v | 1) * 1233) >> 12;   // 1233 / 4096 is just below log10(2)
+    return t + 1 - ((v | 1) < kPowersOfTen[t]);
+}
+
+char* shortFixed(char* at, double x, int prec) {
+    const double ax = std::fabs(x);
+    if (prec > kShortDecimals || !(ax < 0x1p63)) return nullptr;
+    const int64_t wholePart = static_cast<int64_t>(ax);
+    const double scaled = (ax - static_cast<double>(wholePart)) * static_cast<double>(kPowersOfTen[prec]);
+    const int64_t decimalsPart = static_cast<int64_t>(scaled);   // below 10^18
+    const double rest = scaled - static_cast<double>(decimalsPart);
+    if (!(std::fabs(rest - 0.5) > scaled * 0x1p-52)) return nullptr;
+    uint64_t whole = static_cast<uint64_t>(wholePart), decimals = static_cast<uint64_t>(decimalsPart);
+    decimals += rest > 0.5;   // no branch: which way a number rounds is anybody's guess
+    if (decimals == kPowersOfTen[prec]) {
+        decimals = 0;
+        ++whole;
+    }
+    if (std::signbit(x)) *at++ = '-';
+    at += digitCount(whole);
+    digitsBefore(at, whole, 1);
+    if (prec == 0) return at;
+    *at++ = '.';
+    if (decimals == 0) std::memset(at, '0', static_cast<size_t>(prec));   // whole numbers: counts, ids
+    else digitsBefore(at + prec, decimals, prec);
+    return at + prec;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -94,6 +185,7 @@ char* writeFixed(char* at, double x, int prec) {
         return std::copy(t.begin(), t.end(), at);
     }
     prec = std::max(prec, 0);
+    if (char* end = shortFixed(at, x, prec)) return end;
     return std::to_chars(at, at + numberRoom(prec), x, std::chars_format::fixed, prec).ptr;
 }
 

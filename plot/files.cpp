@@ -44,15 +44,17 @@ public:
         *p++ = '\n';
         used_ = static_cast<size_t>(p - buf_.data());
     }
-    // Text as it stands, line feeds included.
+    // Text as it stands, line feeds included; a long one (a part of a data file) goes to the
+    // file as it is, without a copy into the buffer.
     void text(std::string_view t) {
-        if (used_ + t.size() <= buf_.size()) {
-            std::copy(t.begin(), t.end(), buf_.data() + used_);
-            used_ += t.size();
+        if (t.size() >= kBlock / 4) {
+            flush();
+            file_.write(t);
             return;
         }
-        flush();
-        file_.write(t);
+        char* p = room(t.size());
+        std::copy(t.begin(), t.end(), p);
+        used_ += t.size();
     }
     void close() {
         flush();

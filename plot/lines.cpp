@@ -36,25 +36,23 @@ private:
 };
 
 // Lines 0 .. n-1, line k written by line(k, at) at `at`, which has `room` characters of room,
-// returning its end. The parts of a round are formatted side by side, then handed on in order.
+// returning its end. Parts of partLines lines are formatted on every core, each into one of a
+// ring of texts, while the calling thread hands the finished ones on in order; a text is
+// formatted again once it has been handed on.
 template <class Line>
 void formatLines(size_t n, size_t room, size_t partLines, Line line, const TextSink& sink) {
     partLines = std::max<size_t>(1, partLines);
     const size_t parts = n / partLines + (n % partLines != 0);
-    const size_t perRound = 2 * coreCount();
-    std::vector<Text> text(std::min(parts, perRound));
-    for (size_t first = 0; first < parts; first += perRound) {
-        const size_t count = std::min(perRound, parts - first);
-        auto format = [&](size_t i) {
-            Text& t = text[i];
+    std::vector<Text> text(std::min(parts, 2 * coreCount()));
+    makeInOrder(
+        parts, text.size(),
+        [&](size_t part, size_t slot) {
+            Text& t = text[slot];
             t.clear();
-            const size_t a = (first + i) * partLines, b = std::min(n, a + partLines);
+            const size_t a = part * partLines, b = std::min(n, a + partLines);
             for (size_t k = a; k < b; ++k) t.commit(line(k, t.room(room)));
-        };
-        if (count == 1) format(0);
-        else runClaimed(count, format);
-        for (size_t i = 0; i < count; ++i) sink(text[i].view());
-    }
+        },
+        [&](size_t, size_t slot) { sink(text[slot].view()); });
 }
 
 // Numbers in the fixed form separated by single blanks, and the line feed.

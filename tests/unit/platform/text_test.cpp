@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +97,110 @@ TEST(NumberWriter, MatchesPrintfByteForByte) {
     appendNum(line, 1e-5, 3);
     EXPECT_EQ(line, "x -0.0002.51e-05");
     EXPECT_GT(checked, 500000u);
+}
+
+namespace {
+
+// writeFixed against std::to_chars, whose bytes the files had before numbers got a writer of
+// their own; the first difference is described.
+std::string fixedDifference(double x, int prec) {
+    char want[numberRoom(40)], got[numberRoom(40)];
+    const std::string_view a(want, static_cast<size_t>(
+                                       std::to_chars(want, want + sizeof want, x, std::chars_format::fixed, prec).ptr - want));
+    const std::string_view b(got, static_cast<size_t>(writeFixed(got, x, prec) - got));
+    if (a == b) return {};
+    char hex[64];
+    std::snprintf(hex, sizeof hex, "%a", x);
+    return std::string(hex) + " PREC " + std::to_string(prec) + ": " + std::string(b) + " instead of " + std::string(a);
+}
+
+// The decimal ties that a double can hold at precision p: the odd multiples of 2^-(p+1).
+std::vector<double> ties(int p) {
+    std::vector<double> v;
+    for (double odd : {1.0, 3.0, 5.0, 7.0, 19.0, 12345.0, 1048577.0, 4503599627370495.0})
+        v.push_back(std::ldexp(odd, -(p + 1)));
+    return v;
+}
+
+// Each value, its neighbours one and two steps away, and the negatives of all of them (the
+// finite ones: infinities are words of their own).
+std::vector<double> withNeighbours(std::vector<double> core) {
+    std::vector<double> v;
+    for (double x : core) {
+        const double down = std::nextafter(x, -HUGE_VAL), up = std::nextafter(x, HUGE_VAL);
+        for (double y : {x, down, up, std::nextafter(down, -HUGE_VAL), std::nextafter(up, HUGE_VAL)})
+            if (std::isfinite(y)) v.insert(v.end(), {y, -y});
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(FixedWriter, HardValuesGiveTheBytesOfToChars) {
+    struct Case {
+        const char* what;
+        std::vector<double> values;
+    };
+    std::vector<double> tiesEverywhere, nearHalves, carries, everyLength;
+    for (int p = 0; p <= 20; ++p) {
+        const double power = std::pow(10.0, p);
+        everyLength.insert(everyLength.end(), {power - 1, power, power + 0.25});
+        const std::vector<double> t = ties(p);
+        tiesEverywhere.insert(tiesEverywhere.end(), t.begin(), t.end());
+        const double unit = std::pow(10.0, -p);
+        for (double k : {0.0, 1.0, 2.0, 9.0, 99.0, 123.0, 99999.0, 1e9})
+            nearHalves.push_back((k + 0.5) * unit);   // the nearest double to a decimal half
+        for (double whole : {0.0, 9.0, 99.0, 999999.0})
+            carries.push_back(whole + 1 - 0.4 * unit);   // rounds up into the next whole number
+    }
+    const Case cases[] = {
+        {.what = "exact ties such as 0.5, 2.5, 0.125, rounded to the even digit, and their neighbours",
+         .values = withNeighbours(tiesEverywhere)},
+        {.what = "values next to decimal halves", .values = withNeighbours(nearHalves)},
+        {.what = "values whose decimals carry into the whole part", .values = withNeighbours(carries)},
+        {.what = "negative zero and negatives that round to zero",
+         .values = {-0.0, -1e-300, -4.9406564584124654e-324, -0.0004, -0.0005, -0.0006, -0.4, -0.5, -1e-18}},
+        {.what = "whole parts of every length", .values = withNeighbours(everyLength)},
+        {.what = "whole numbers near 2^53 and 2^63",
+         .values = withNeighbours({0x1p52, 0x1p53, 0x1p53 + 2, 0x1p63, 0x1p64, 1e15, 1e16, 1e18, 1e19, 123456789012345678.0})},
+        {.what = "huge and tiny values",
+         .values = withNeighbours({1e22, 1e23, 1e300, 1.7976931348623157e308, 2.2250738585072014e-308,
+                                   4.9406564584124654e-324, 1e-5, 1e-17, 1e-19, 1e-20})},
+        {.what = "decimals that fill the integers of the scaled fraction",
+         .values = withNeighbours({0.9999999999999999, 0.123456789012345678, 0.5000000000000001, 1.0 / 3, 2.0 / 3,
+                                   0.1, 0.7, 4503599627370495.5, 1e15 + 0.5})},
+    };
+    for (const Case& c : cases)
+        for (double x : c.values)
+            for (int prec = 0; prec <= 25; ++prec) ASSERT_EQ(fixedDifference(x, prec), "") << c.what;
+}
+
+TEST(FixedWriter, MillionsOfDataFileNumbersGiveTheBytesOfToChars) {
+    // numbers of the shapes the data files hold, each at a few of the precisions in turn
+    std::mt19937_64 rng(27);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto number = [&](size_t k) -> double {
+        switch (k % 7) {
+        case 0: return std::round(unit(rng) * 1e9) / 1e6;                                 // times: 123.456789
+        case 1: return static_cast<double>(rng() % 10000000);                            // counts, ids
+        case 2: return static_cast<double>(40 + rng() % 1461);                           // sizes
+        case 3: return unit(rng) * 1000 - 500;                                           // delays, differences
+        case 4: return static_cast<double>(rng() % 100000) / static_cast<double>(1 + rng() % 1000);   // means
+        case 5: {                                                                        // any finite bit pattern
+            double x;
+            const uint64_t bits = rng();
+            std::memcpy(&x, &bits, sizeof x);
+            return std::isfinite(x) ? x : static_cast<double>(bits >> 11);
+        }
+        default: return std::ldexp(unit(rng) - 0.5, static_cast<int>(rng() % 130) - 70);   // every magnitude
+        }
+    };
+    const int precisions[] = {0, 1, 2, 3, 6, 10, 15, 17, 18};
+    for (size_t k = 0; k < 2000000; ++k) {
+        const double x = number(k);
+        ASSERT_EQ(fixedDifference(x, 10), "");
+        ASSERT_EQ(fixedDifference(x, precisions[k % std::size(precisions)]), "");
+    }
 }
 
 TEST(Str2Num, DecimalLiteralsOnly) {
