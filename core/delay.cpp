@@ -4,6 +4,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 namespace zk {
@@ -101,16 +102,91 @@ bool pairByOffset(const SharedState& s, const SendsAndReceptions& rows, DelayOut
     return true;
 }
 
+// The packet ids of the receptions: their range, their number, and whether one lies at time 0.
+struct ReceivedIds {
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    size_t count = 0;
+    bool atZero = false;
+};
+
+// Normal mode when no reception lies at time 0: the chunks then never matter, and each send
+// row takes the time of the earliest reception of its packet id. The rows are taken on the
+// cores: the earliest reception of each id by an atomic minimum in a table over the ids'
+// range, then the send rows in parts. Returns false, having done nothing, when a reception
+// lies at time 0, when the ids spread too widely for a table or the trace is too long for
+// its entries.
+template <class Reception>
+bool pairFirst(const TraceColumns& c, const Mask& sendRows, Reception reception, DelayOut mode, DelayResult& out) {
+    const size_t n = sendRows.size();
+    constexpr uint32_t none = UINT32_MAX;
+    if (n >= none) return false;
+    ReceivedIds ids;
+    for (const ReceivedIds& part : perPart<ReceivedIds>(n, [&](ReceivedIds& r, size_t b, size_t e) {
+             for (size_t k = b; k < e; ++k) {
+                 if (!reception(k)) continue;
+                 r.lo = std::min(r.lo, c.C12[k]);
+                 r.hi = std::max(r.hi, c.C12[k]);
+                 ++r.count;
+                 r.atZero = r.atZero || c.C2[k] == 0;
+             }
+         })) {
+        ids.lo = std::min(ids.lo, part.lo);
+        ids.hi = std::max(ids.hi, part.hi);
+        ids.count += part.count;
+        ids.atZero = ids.atZero || part.atZero;
+    }
+    if (ids.count == 0) return true;
+    const int64_t range = int64_t{ids.hi} - ids.lo + 1;
+    if (ids.atZero || range > 4 * static_cast<int64_t>(ids.count) + 4096) return false;
+    RawList<uint32_t> first;   // the earliest reception row of each id
+    fillInParts(first, static_cast<size_t>(range), none);
+    const ClaimedParts parts(n);
+    runClaimed(parts.parts, [&](size_t p) {
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k) {
+            if (!reception(k)) continue;
+            std::atomic_ref<uint32_t> slot(first[static_cast<size_t>(int64_t{c.C12[k]} - ids.lo)]);
+            uint32_t seen = slot.load(std::memory_order_relaxed);
+            while (k < seen && !slot.compare_exchange_weak(seen, static_cast<uint32_t>(k), std::memory_order_relaxed)) {
+            }
+        }
+    });
+    auto receiveTime = [&](size_t k) {
+        const int64_t i = int64_t{c.C12[k]} - ids.lo;
+        if (i < 0 || i >= range || first[static_cast<size_t>(i)] == none) return 0.0;
+        return c.C2[first[static_cast<size_t>(i)]];
+    };
+    keepInParts(
+        n, [&](size_t k) { return sendRows[k] && receiveTime(k) - c.C2[k] > 0; },
+        [&](size_t count) {
+            for (auto* v : {&out.values, &out.id, &out.sendTime}) resizeLarge(*v, count);
+            if (mode == DelayOut::Times) resizeLarge(out.receiveTime, count);
+            if (mode == DelayOut::Sizes) resizeLarge(out.sizes, count);
+        },
+        [&](size_t k, size_t at) {
+            const double t = receiveTime(k);
+            out.values[at] = t - c.C2[k];
+            out.id[at] = c.C12[k];
+            out.sendTime[at] = c.C2[k];
+            if (mode == DelayOut::Times) out.receiveTime[at] = t;
+            if (mode == DelayOut::Sizes) out.sizes[at] = c.C6[k];
+        });
+    return true;
+}
+
 template <class Received>
 DelayResult delays(SharedState& s, const SelectOptions& o, DelayOut mode, Mode sendMode, Scope scope,
                    Received received) {
     const Mask general = typstart(s, o, Mode::General, scope);
-    SendsAndReceptions rows;
-    rows.sends = positions(typstart(s, o, sendMode, scope));
-    if (rows.sends.empty()) return {};
+    const Mask sendRows = typstart(s, o, sendMode, scope);
     const TraceColumns& c = s.cols;
+    auto reception = [&](size_t k) { return general[k] && c.C1[k] == 'r' && received(k); };
+    const bool turbo = s.CHECK.on(Switch::Turbo);
+    if (DelayResult out; !turbo && pairFirst(c, sendRows, reception, mode, out)) return out;
+    SendsAndReceptions rows;
+    rows.sends = positions(sendRows);
+    if (rows.sends.empty()) return {};
     rows.receptions = rowsWhere(general, [&](size_t k) { return c.C1[k] == 'r' && received(k); });
-    if (!s.CHECK.on(Switch::Turbo)) return pairInChunks(s, rows, mode);
+    if (!turbo) return pairInChunks(s, rows, mode);
     DelayResult out;
     if (!pairByOffset(s, rows, mode, out)) {
         bledy(11);

@@ -2,6 +2,9 @@
 
 #include "core/rows.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace zk {
 
 namespace {
@@ -53,6 +56,84 @@ PerPacket countRows(const SharedState& s, const Mask& general, End atEnd, Fwd is
     return p;
 }
 
+// What one packet id gathers on the cores: its first reception at the receiving end (the
+// row; none when it has none), its intermediate receptions and its forwards.
+struct PacketTally {
+    uint32_t arrivalRow, received, forwarded;
+};
+
+// The same counts as countRows, then the result, on the cores: one tally per id in a table
+// over the range of every packet id of the trace, filled by atomic operations from the parts
+// of the rows side by side, then the send rows in parts. Returns false, having done nothing,
+// when the ids spread too widely for a table or the trace is too long for its entries;
+// empty results without any forward row when forwardsNeeded.
+template <class End, class Fwd>
+bool tallyOnCores(const SharedState& s, const Mask& sendRows, const Mask& general, End atEnd, Fwd isForward,
+                  HopOut mode, bool forwardsNeeded, HopResult& out) {
+    const TraceColumns& c = s.cols;
+    const size_t n = general.size();
+    constexpr uint32_t none = UINT32_MAX;
+    if (n >= none || n == 0) return false;
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (const auto& [plo, phi] : perPart<std::pair<int32_t, int32_t>>(n, [&](auto& r, size_t b, size_t e) {
+             const auto [mn, mx] = std::minmax_element(c.C12.begin() + static_cast<std::ptrdiff_t>(b),
+                                                       c.C12.begin() + static_cast<std::ptrdiff_t>(e));
+             r = {*mn, *mx};
+         })) {
+        lo = std::min(lo, plo);
+        hi = std::max(hi, phi);
+    }
+    const int64_t range = int64_t{hi} - lo + 1;
+    if (range > 4 * static_cast<int64_t>(n) + 4096) return false;
+    RawList<PacketTally> tally;
+    fillInParts(tally, static_cast<size_t>(range), PacketTally{none, 0, 0});
+    auto of = [&](size_t k) -> PacketTally& { return tally[static_cast<size_t>(int64_t{c.C12[k]} - lo)]; };
+    size_t forwardRows = 0;
+    for (size_t part : perPart<size_t>(n, [&](size_t& forwards, size_t b, size_t e) {
+             forwards = 0;
+             for (size_t k = b; k < e; ++k) {
+                 if (isForward(k)) {
+                     ++forwards;
+                     std::atomic_ref<uint32_t>(of(k).forwarded).fetch_add(1, std::memory_order_relaxed);
+                 }
+                 if (!general[k] || c.C1[k] != 'r') continue;
+                 const int end = atEnd(k);   // 1 at the end, 0 in between, -1 neither
+                 if (end == 0) {
+                     std::atomic_ref<uint32_t>(of(k).received).fetch_add(1, std::memory_order_relaxed);
+                 } else if (end > 0) {
+                     std::atomic_ref<uint32_t> first(of(k).arrivalRow);
+                     uint32_t seen = first.load(std::memory_order_relaxed);
+                     while (k < seen && !first.compare_exchange_weak(seen, static_cast<uint32_t>(k), std::memory_order_relaxed)) {
+                     }
+                 }
+             }
+         }))
+        forwardRows += part;
+    if (forwardsNeeded && forwardRows == 0) return true;
+    keepInParts(
+        n, [&](size_t k) { return sendRows[k] && of(k).arrivalRow != none; },
+        [&](size_t count) {
+            if (mode != HopOut::Forwarded) resizeLarge(out.hopsReceived, count);
+            if (mode != HopOut::Received) resizeLarge(out.hopsForwarded, count);
+            resizeLarge(out.id, count);
+            if (mode != HopOut::Both) {
+                resizeLarge(out.sendTime, count);
+                resizeLarge(out.receiveTime, count);
+            }
+        },
+        [&](size_t k, size_t at) {
+            const PacketTally& t = of(k);
+            if (mode != HopOut::Forwarded) out.hopsReceived[at] = t.received;
+            if (mode != HopOut::Received) out.hopsForwarded[at] = t.forwarded;
+            out.id[at] = c.C12[k];
+            if (mode != HopOut::Both) {
+                out.sendTime[at] = c.C2[k];
+                out.receiveTime[at] = c.C2[t.arrivalRow];
+            }
+        });
+    return true;
+}
+
 HopResult result(const SharedState& s, const std::vector<size_t>& sends, const PerPacket& p, HopOut mode) {
     const TraceColumns& c = s.cols;
     HopResult out;
@@ -77,13 +158,15 @@ HopResult result(const SharedState& s, const std::vector<size_t>& sends, const P
 HopResult nethop(SharedState& s, const SelectOptions& o, HopOut out) {
     const TraceColumns& c = s.cols;
     const Scope net = Scope::Network;
-    const std::vector<size_t> sends = positions(typstart(s, o, Mode::SourceSends, net));
+    const Mask sendRows = typstart(s, o, Mode::SourceSends, net);
     const Mask general = typstart(s, o, Mode::General, net);
     const Mask forwards = networkForwards(s, o, general);
     auto atEnd = [&](size_t k) { return c.C4[k] == c.C10[k] ? 1 : 0; };
-    const PerPacket p = countRows(s, general, atEnd, [&](size_t k) { return forwards[k] != 0; });
+    auto isForward = [&](size_t k) { return forwards[k] != 0; };
+    if (HopResult r; tallyOnCores(s, sendRows, general, atEnd, isForward, out, true, r)) return r;
+    const PerPacket p = countRows(s, general, atEnd, isForward);
     if (p.forwardRows == 0) return {};
-    return result(s, sends, p, out);
+    return result(s, positions(sendRows), p, out);
 }
 
 HopResult wezhop(SharedState& s, const SelectOptions& o, HopOut out) {
@@ -91,15 +174,16 @@ HopResult wezhop(SharedState& s, const SelectOptions& o, HopOut out) {
     const TraceColumns& c = s.cols;
     const double node = view.node, startNode = view.startNode;
     auto pair = [&](size_t k) { return c.C9[k] == node && c.C10[k] == startNode; };
-    const std::vector<size_t> sends = positions(typstart(s, o, Mode::PairSends));
+    const Mask sendRows = typstart(s, o, Mode::PairSends);
     const Mask general = typstart(s, o, Mode::General);
     const Mask forwards = view.wireless ? typstart(s, o, Mode::Forwards) : Mask{};
     auto atEnd = [&](size_t k) { return !pair(k) ? -1 : c.C4[k] == startNode ? 1 : 0; };
-    const PerPacket p = countRows(s, general, atEnd, [&](size_t k) {
+    auto isForward = [&](size_t k) {
         if (view.wired) return general[k] && c.C1[k] == '-' && c.C3[k] != node && pair(k) && c.C8[k] != -2;
         return view.wireless && forwards[k] && c.C1[k] == 'f' && pair(k) && c.C7[k] != -2;
-    });
-    return result(s, sends, p, out);
+    };
+    if (HopResult r; tallyOnCores(s, sendRows, general, atEnd, isForward, out, false, r)) return r;
+    return result(s, positions(sendRows), countRows(s, general, atEnd, isForward), out);
 }
 
 HopResult nethop(SharedState& s, HopOut out) { return nethop(s, selectOptions(s), out); }

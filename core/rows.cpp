@@ -36,13 +36,7 @@ TraceView::TraceView(const SharedState& s) : cols_(s.cols) {
 }
 
 size_t countOnes(const Mask& m) {
-    size_t n = 0;
-    for (size_t part : perPart<size_t>(m.size(), [&](size_t& count, size_t b, size_t e) {
-             count = 0;
-             for (size_t k = b; k < e; ++k) count += m[k] != 0;
-         }))
-        n += part;
-    return n;
+    return countWhere(m.size(), [&](size_t k) { return m[k] != 0; });
 }
 
 Mask both(Mask a, const Mask& b) {
@@ -54,11 +48,7 @@ Mask both(Mask a, const Mask& b) {
 }
 
 std::vector<size_t> positions(const Mask& m) {
-    std::vector<size_t> out;
-    reserveLarge(out, countOnes(m));
-    for (size_t k = 0; k < m.size(); ++k)
-        if (m[k]) out.push_back(k);
-    return out;
+    return collect<size_t>(m.size(), [&](size_t k) { return m[k] != 0; }, [](size_t k) { return k; });
 }
 
 Chunks::Chunks(size_t m, double split) {

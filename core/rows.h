@@ -96,17 +96,58 @@ struct Groups {
 // nodes.
 bool pairOn(const SharedState& s);
 
+// Keeps the entries k < n for which keep(k), in order, working on the parts of 0 .. n-1 side
+// by side: once the kept entries are counted, room(count) makes room for them, then put(k, at)
+// writes entry k at its position at among them. keep and put run on several threads at once
+// (each on the entries of its own part). Returns the count.
+template <class Keep, class Room, class Put>
+size_t keepInParts(size_t n, Keep keep, Room room, Put put) {
+    const ClaimedParts parts(n);
+    std::vector<size_t> start(parts.parts + 1, 0);
+    runClaimed(parts.parts, [&](size_t p) {
+        size_t kept = 0;
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k) kept += keep(k) ? 1 : 0;
+        start[p + 1] = kept;
+    });
+    for (size_t p = 0; p < parts.parts; ++p) start[p + 1] += start[p];
+    room(start.back());
+    runClaimed(parts.parts, [&](size_t p) {
+        size_t at = start[p];
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k)
+            if (keep(k)) put(k, at++);
+    });
+    return start.back();
+}
+
+// value(k) of each entry k < n for which keep(k), in order (see keepInParts).
+template <class T, class Keep, class Value>
+std::vector<T> collect(size_t n, Keep keep, Value value) {
+    std::vector<T> out;
+    keepInParts(n, keep, [&](size_t count) { resizeLarge(out, count); },
+                [&](size_t k, size_t at) { out[at] = value(k); });
+    return out;
+}
+
+// Number of the entries k < n for which cond(k), counted in parts side by side.
+template <class Cond>
+size_t countWhere(size_t n, Cond cond) {
+    size_t count = 0;
+    for (size_t part : perPart<size_t>(n, [&](size_t& r, size_t b, size_t e) {
+             r = 0;
+             for (size_t k = b; k < e; ++k) r += cond(k) ? 1 : 0;
+         }))
+        count += part;
+    return count;
+}
+
 // Number of flagged rows.
 size_t countOnes(const Mask& m);
 
-// The rows of a mask that also meet a condition, as positions in trace order.
+// The rows of a mask that also meet a condition, as positions in trace order. The condition
+// runs on several threads at once.
 template <class Cond>
 std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
-    std::vector<size_t> out;
-    reserveLarge(out, countOnes(m));
-    for (size_t k = 0; k < m.size(); ++k)
-        if (m[k] && cond(k)) out.push_back(k);
-    return out;
+    return collect<size_t>(m.size(), [&](size_t k) { return m[k] && cond(k); }, [](size_t k) { return k; });
 }
 
 // m AND rule(k) over every row, in parts side by side: the rule only reads the columns.
@@ -148,30 +189,20 @@ inline bool countedOnce(const TraceColumns& c, size_t k) {
 // Copies the entries of v at the given positions.
 template <class T>
 std::vector<T> pick(const std::vector<T>& v, const std::vector<size_t>& at) {
-    std::vector<T> out;
-    reserveLarge(out, at.size());
-    for (size_t k : at) out.push_back(v[k]);
-    return out;
+    return collect<T>(at.size(), [](size_t) { return true; }, [&](size_t k) { return v[at[k]]; });
 }
 
 // The entries of v at the rows a mask flags, as doubles or as Out (no list of the rows is
 // kept).
 template <class Out = double, class T>
 std::vector<Out> pickWhere(const std::vector<T>& v, const Mask& m) {
-    std::vector<Out> out;
-    reserveLarge(out, countOnes(m));
-    for (size_t k = 0; k < m.size(); ++k)
-        if (m[k]) out.push_back(static_cast<Out>(v[k]));
-    return out;
+    return collect<Out>(m.size(), [&](size_t k) { return m[k] != 0; }, [&](size_t k) { return static_cast<Out>(v[k]); });
 }
 
 // The entries of v at the given positions as doubles.
 template <class T>
 std::vector<double> pickd(const std::vector<T>& v, const std::vector<size_t>& at) {
-    std::vector<double> out;
-    reserveLarge(out, at.size());
-    for (size_t k : at) out.push_back(static_cast<double>(v[k]));
-    return out;
+    return collect<double>(at.size(), [](size_t) { return true; }, [&](size_t k) { return static_cast<double>(v[at[k]]); });
 }
 
 } // namespace zk

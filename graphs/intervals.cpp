@@ -49,8 +49,11 @@ size_t IntervalGrid::at(double t, double firstAbove) const {
 
 std::vector<size_t> intervalsOf(const IntervalGrid& g, const std::vector<double>& times, double firstAbove) {
     std::vector<size_t> in;
-    reserveLarge(in, times.size());
-    for (double t : times) in.push_back(g.at(t, firstAbove));
+    resizeLarge(in, times.size());
+    const ClaimedParts parts(times.size());
+    runClaimed(parts.parts, [&](size_t p) {
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k) in[k] = g.at(times[k], firstAbove);
+    });
     return in;
 }
 
@@ -59,9 +62,9 @@ namespace {
 // Bits per interval of n rows: row k lies in interval of(k) (npos: left out) with bytes[k].
 template <class Of>
 std::vector<double> bitsPer(size_t intervals, size_t n, Of of, const std::vector<double>& bytes) {
-    IntervalBits bits(intervals);
-    for (size_t k = 0; k < n; ++k) bits.add(of(k), bytes[k]);
-    return std::move(bits).perInterval();
+    std::vector<double> v = sumPerInterval(intervals, n, of, [&](size_t k) { return bytes[k]; });
+    for (double& x : v) x *= 8;
+    return v;
 }
 
 // The statistic per interval of n values: value k lies in interval of(k) (npos: left out).
@@ -84,10 +87,7 @@ std::vector<double> bitsPerInterval(const IntervalGrid& g, const std::vector<dou
 }
 
 std::vector<double> rowsPerInterval(size_t intervals, const std::vector<size_t>& in) {
-    std::vector<double> v(intervals, 0.0);
-    for (size_t i : in)
-        if (i != IntervalGrid::npos) v[i] += 1;
-    return v;
+    return sumPerInterval(intervals, in.size(), [&](size_t k) { return in[k]; }, [](size_t) { return 1.0; });
 }
 
 std::vector<double> IntervalStat::perInterval() && {
@@ -188,39 +188,19 @@ OverIntervals overIntervals(const std::vector<double>& perInterval) {
     return r;
 }
 
-std::vector<OverIntervals> overIntervalsByGroup(size_t intervals, size_t groups, const std::vector<size_t>& group,
-                                                const std::vector<size_t>& in, Amount amount,
-                                                const std::vector<double>& bytes, const std::vector<int32_t>& ids) {
+namespace {
+
+// The reductions per group from the amount of every occupied cell, cells handed to each(f)
+// as f(cell, amount) in any order: the amounts are whole numbers, so their sums do not
+// depend on it, and a cell of amount 0 counts as an empty one (both add 0 to the minimum,
+// the maximum and the sum).
+template <class EachCell>
+std::vector<OverIntervals> reduceCells(size_t intervals, size_t groups, EachCell each) {
     std::vector<OverIntervals> out(groups);
-    if (intervals == 0) return out;
-    // the amount of every occupied (group, interval) cell
-    std::unordered_map<uint64_t, double> cells;
-    auto cellOf = [&](size_t k) -> uint64_t {
-        if (in[k] == IntervalGrid::npos || group[k] == IntervalGrid::npos) return IntervalGrid::npos;
-        return static_cast<uint64_t>(group[k]) * intervals + in[k];
-    };
-    auto within = [&](uint64_t cell) { return cell % intervals; };
-    if (amount != Amount::DistinctIds || !distinctInOrder(in.size(), cellOf, within, ids, [&](size_t, uint64_t cell) {
-            cells[cell] += 1;
-        })) {
-        cells.clear();
-        std::unordered_set<CellId, CellIdHash> seen;
-        for (size_t k = 0; k < in.size(); ++k) {
-            const uint64_t cell = cellOf(k);
-            if (cell == IntervalGrid::npos) continue;
-            switch (amount) {
-            case Amount::Bits: cells[cell] += 8 * bytes[k]; break;
-            case Amount::Rows: cells[cell] += 1; break;
-            case Amount::DistinctIds:
-                if (seen.insert({cell, ids[k]}).second) cells[cell] += 1;
-                break;
-            }
-        }
-    }
     std::vector<double> sum(groups, 0.0);
     std::vector<size_t> occupied(groups, 0);
     std::vector<bool> anyNonZero(groups, false);
-    for (auto& [cell, value] : cells) {
+    each([&](uint64_t cell, double value) {
         const size_t gi = static_cast<size_t>(cell / intervals);
         OverIntervals& r = out[gi];
         if (occupied[gi] == 0) r.min = r.max = value;
@@ -232,7 +212,7 @@ std::vector<OverIntervals> overIntervalsByGroup(size_t intervals, size_t groups,
         }
         sum[gi] += value;
         ++occupied[gi];
-    }
+    });
     for (size_t gi = 0; gi < groups; ++gi) {
         OverIntervals& r = out[gi];
         if (occupied[gi] < intervals) {   // the empty intervals hold 0
@@ -242,6 +222,62 @@ std::vector<OverIntervals> overIntervalsByGroup(size_t intervals, size_t groups,
         r.mean = sum[gi] / static_cast<double>(intervals);
     }
     return out;
+}
+
+} // namespace
+
+std::vector<OverIntervals> overIntervalsByGroup(size_t intervals, size_t groups, const std::vector<size_t>& group,
+                                                const std::vector<size_t>& in, Amount amount,
+                                                const std::vector<double>& bytes, const std::vector<int32_t>& ids) {
+    if (intervals == 0) return std::vector<OverIntervals>(groups);
+    auto cellOf = [&](size_t k) -> uint64_t {
+        if (in[k] == IntervalGrid::npos || group[k] == IntervalGrid::npos) return IntervalGrid::npos;
+        return static_cast<uint64_t>(group[k]) * intervals + in[k];
+    };
+    auto within = [&](uint64_t cell) { return cell % intervals; };
+    const size_t n = in.size();
+    // few cells: one entry for each, the bits and rows added up in parts side by side
+    const uint64_t cellCount = static_cast<uint64_t>(groups) * intervals;
+    if (cellCount / intervals == groups && cellCount <= 4 * static_cast<uint64_t>(n) + 4096) {
+        std::vector<double> cells;
+        auto each = [&](const auto& f) {
+            for (size_t cell = 0; cell < cells.size(); ++cell)
+                if (cells[cell] != 0) f(cell, cells[cell]);
+        };
+        if (amount == Amount::Bits) {
+            cells = sumPerInterval(static_cast<size_t>(cellCount), n, cellOf, [&](size_t k) { return 8 * bytes[k]; });
+            return reduceCells(intervals, groups, each);
+        }
+        if (amount == Amount::Rows) {
+            cells = sumPerInterval(static_cast<size_t>(cellCount), n, cellOf, [](size_t) { return 1.0; });
+            return reduceCells(intervals, groups, each);
+        }
+        cells.assign(static_cast<size_t>(cellCount), 0.0);
+        if (distinctInOrder(n, cellOf, within, ids, [&](size_t, uint64_t cell) { cells[cell] += 1; }))
+            return reduceCells(intervals, groups, each);
+    }
+    // the amount of every occupied (group, interval) cell
+    std::unordered_map<uint64_t, double> cells;
+    if (amount != Amount::DistinctIds || !distinctInOrder(n, cellOf, within, ids, [&](size_t, uint64_t cell) {
+            cells[cell] += 1;
+        })) {
+        cells.clear();
+        std::unordered_set<CellId, CellIdHash> seen;
+        for (size_t k = 0; k < n; ++k) {
+            const uint64_t cell = cellOf(k);
+            if (cell == IntervalGrid::npos) continue;
+            switch (amount) {
+            case Amount::Bits: cells[cell] += 8 * bytes[k]; break;
+            case Amount::Rows: cells[cell] += 1; break;
+            case Amount::DistinctIds:
+                if (seen.insert({cell, ids[k]}).second) cells[cell] += 1;
+                break;
+            }
+        }
+    }
+    return reduceCells(intervals, groups, [&](const auto& f) {
+        for (auto& [cell, value] : cells) f(cell, value);
+    });
 }
 
 } // namespace zk

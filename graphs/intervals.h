@@ -4,6 +4,9 @@
 // interval that ends at or after them, the amounts per interval (bits, rows, distinct packet
 // ids) and the reductions over the intervals (mean, minimum, minimum of the non-zero values,
 // maximum).
+#include "platform/parallel.h"
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -41,12 +44,42 @@ private:
     double step_ = 1;
 };
 
+// Sums per interval (one entry per interval) of amount(k) over the entries k < n, each added to
+// its interval of(k) (npos: left out). The entries are taken in parts side by side (of and
+// amount run on several threads at once); the amounts must be whole numbers (bytes, rows),
+// whose sums are then the same in any order.
+template <class Of, class Amount>
+std::vector<double> sumPerInterval(size_t intervals, size_t n, Of of, Amount amount) {
+    std::vector<double> v(intervals, 0.0);
+    const ClaimedParts parts(n);
+    runClaimed(parts.parts, [&](size_t p) {
+        // a run of rows in one interval is summed before it goes to the shared entry
+        size_t open = IntervalGrid::npos;
+        double sum = 0;
+        auto flush = [&] {
+            if (open != IntervalGrid::npos) std::atomic_ref<double>(v[open]).fetch_add(sum, std::memory_order_relaxed);
+        };
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k) {
+            const size_t i = of(k);
+            if (i == IntervalGrid::npos) continue;
+            if (i != open) {
+                flush();
+                open = i;
+                sum = 0;
+            }
+            sum += amount(k);
+        }
+        flush();
+    });
+    return v;
+}
+
 // The interval of each of the times, by IntervalGrid::at (npos for those outside).
 std::vector<size_t> intervalsOf(const IntervalGrid& g, const std::vector<double>& times,
                                 double firstAbove = -std::numeric_limits<double>::infinity());
 
 // Amounts per interval (one entry per grid point) of the rows placed by `in` (npos: left out).
-// Bits: 8 times the summed sizes in bytes.
+// Bits: 8 times the summed sizes in bytes (whole numbers).
 std::vector<double> bitsPerInterval(size_t intervals, const std::vector<size_t>& in,
                                     const std::vector<double>& bytes);
 // The same for rows placed on the grid by their times (no list of intervals is kept).
@@ -120,7 +153,9 @@ OverIntervals overIntervals(const std::vector<double>& perInterval);
 // The same reductions for many groups of rows on one grid (the packet sizes of the
 // by-size graphs) in one pass over the rows: group[k] is the group of row k (npos: left
 // out), in[k] its interval. Memory grows with the occupied (group, interval) pairs, not
-// with groups times intervals.
+// with groups times intervals, unless that product is at most about four times the rows:
+// the cells are then a table, the bits and rows added up in parts side by side (bytes are
+// whole numbers).
 enum class Amount { Bits, Rows, DistinctIds };
 std::vector<OverIntervals> overIntervalsByGroup(size_t intervals, size_t groups,
                                                 const std::vector<size_t>& group,

@@ -21,20 +21,37 @@ Placed jitterOf(const Placed& p) {
     return out;
 }
 
-Series bandedPoints(const RowsVisit& rows, double bandi, const std::function<void(const PlacedVisit&)>& measure,
-                    const BandedRule& rule) {
+namespace {
+
+// The span of the throughput rows' times: the first smallest and the last largest time, as
+// minmax_element finds them.
+struct Span {
     size_t count = 0;
-    double tmin = 0, tmax = 0;   // the first smallest and the last largest time, as minmax_element
-    rows([&](double t, double) {
+    double tmin = 0, tmax = 0;
+    bool unordered = false;   // a time that is not a number (the parts cannot then be joined)
+    void add(double t) {
         if (count++ == 0) tmin = tmax = t;
         if (t < tmin) tmin = t;
         if (!(t < tmax)) tmax = t;
-    });
-    if (count == 0) return {};
-    const IntervalGrid grid = IntervalGrid::over(tmin, tmax, bandi);
-    IntervalBits bits(grid.size());
-    rows([&](double t, double bytes) { bits.add(grid.at(t), bytes); });
-    const std::vector<double> band = std::move(bits).perInterval();
+        unordered = unordered || t != t;
+    }
+    // The span of this part's rows followed by the next part's.
+    void join(const Span& next) {
+        if (next.count == 0) return;
+        if (count == 0) {
+            *this = next;
+            return;
+        }
+        if (next.tmin < tmin) tmin = next.tmin;
+        if (!(next.tmax < tmax)) tmax = next.tmax;
+        count += next.count;
+        unordered = unordered || next.unordered;
+    }
+};
+
+// The points from the bits of every interval of the grid and the measure.
+Series pointsOf(const IntervalGrid& grid, const std::vector<double>& band,
+                const std::function<void(const PlacedVisit&)>& measure, const BandedRule& rule) {
     // interval 1 takes the values after time 0 up to its end
     IntervalStat perInterval(grid.size(), rule.aggregate);
     measure([&](double value, double time) { perInterval.add(grid.at(time, 0.0), value); });
@@ -62,6 +79,19 @@ Series bandedPoints(const RowsVisit& rows, double bandi, const std::function<voi
     for (size_t k = 0; k < sortedBand.size(); ++k) group[k] = point.at(sortedBand[k]);
     s.y = statPerInterval(s.x.size(), group, sortedOp, rule.aggregate);
     return s;
+}
+
+} // namespace
+
+Series bandedPoints(const RowsVisit& rows, double bandi, const std::function<void(const PlacedVisit&)>& measure,
+                    const BandedRule& rule) {
+    Span span;
+    rows([&](double t, double) { span.add(t); });
+    if (span.count == 0) return {};
+    const IntervalGrid grid = IntervalGrid::over(span.tmin, span.tmax, bandi);
+    IntervalBits bits(grid.size());
+    rows([&](double t, double bytes) { bits.add(grid.at(t), bytes); });
+    return pointsOf(grid, std::move(bits).perInterval(), measure, rule);
 }
 
 Series bandedPoints(const std::vector<double>& times, const std::vector<double>& bytes, double bandi,
@@ -132,12 +162,29 @@ Series bandedValues(SharedState& st, CoreOps& core, const BandedCommand& row, Ha
     const TraceColumns& c = st.cols;
     const Mask rows = throughputRows(st, core, handles, row.rows);
     BandedRule rule{row.aggregate, row.zeros, [&core](const std::vector<double>& x) { return core.usunpowt(x); }};
-    return bandedPoints(
-        [&](const auto& take) {
-            for (size_t k = 0; k < rows.size(); ++k)
-                if (rows[k]) take(c.C2[k], c.C6[k]);
-        },
-        val(st.BANDI), [&](const PlacedVisit& visit) { measured(core, handles, row, visit); }, rule);
+    auto measure = [&](const PlacedVisit& visit) { measured(core, handles, row, visit); };
+    // the rows' span and bits in parts side by side
+    Span span;
+    for (const Span& part : perPart<Span>(rows.size(), [&](Span& r, size_t b, size_t e) {
+             for (size_t k = b; k < e; ++k)
+                 if (rows[k]) r.add(c.C2[k]);
+         }))
+        span.join(part);
+    if (span.unordered) {
+        return bandedPoints(
+            [&](const auto& take) {
+                for (size_t k = 0; k < rows.size(); ++k)
+                    if (rows[k]) take(c.C2[k], c.C6[k]);
+            },
+            val(st.BANDI), measure, rule);
+    }
+    if (span.count == 0) return {};
+    const IntervalGrid grid = IntervalGrid::over(span.tmin, span.tmax, val(st.BANDI));
+    std::vector<double> band = sumPerInterval(
+        grid.size(), rows.size(), [&](size_t k) { return rows[k] ? grid.at(c.C2[k]) : IntervalGrid::npos; },
+        [&](size_t k) { return static_cast<double>(c.C6[k]); });
+    for (double& x : band) x *= 8;
+    return pointsOf(grid, band, measure, rule);
 }
 
 } // namespace zk

@@ -52,6 +52,32 @@ void expectSameProc(const ProcResult& x, const ProcResult& y) {
     EXPECT_EQ(x.sizes, y.sizes);
 }
 
+void expectSameDelay(const DelayResult& x, const DelayResult& y) {
+    EXPECT_EQ(x.values, y.values);
+    EXPECT_EQ(x.id, y.id);
+    EXPECT_EQ(x.sendTime, y.sendTime);
+    EXPECT_EQ(x.receiveTime, y.receiveTime);
+    EXPECT_EQ(x.sizes, y.sizes);
+}
+
+void expectSameHop(const HopResult& x, const HopResult& y) {
+    EXPECT_EQ(x.hopsReceived, y.hopsReceived);
+    EXPECT_EQ(x.hopsForwarded, y.hopsForwarded);
+    EXPECT_EQ(x.id, y.id);
+    EXPECT_EQ(x.sendTime, y.sendTime);
+    EXPECT_EQ(x.receiveTime, y.receiveTime);
+}
+
+void expectSameRtt(const RttResult& x, const RttResult& y) {
+    EXPECT_EQ(x.values, y.values);
+    EXPECT_EQ(x.id, y.id);
+    EXPECT_EQ(x.ackId, y.ackId);
+    EXPECT_EQ(x.seq, y.seq);
+    EXPECT_EQ(x.sendTime, y.sendTime);
+    EXPECT_EQ(x.receiveTime, y.receiveTime);
+    EXPECT_EQ(x.sizes, y.sizes);
+}
+
 } // namespace
 
 class Differential : public ::testing::TestWithParam<Layout> {};
@@ -73,11 +99,7 @@ TEST_P(Differential, MeasuresMatchTheirLiteralSteps) {
                 const auto hopOut = static_cast<HopOut>(par);
                 const auto rttOut = static_cast<RttOut>(par);
                 auto sameDelay = [&](const DelayResult& x, const DelayResult& y) {
-                    EXPECT_EQ(x.values, y.values);
-                    EXPECT_EQ(x.id, y.id);
-                    EXPECT_EQ(x.sendTime, y.sendTime);
-                    EXPECT_EQ(x.receiveTime, y.receiveTime);
-                    EXPECT_EQ(x.sizes, y.sizes);
+                    expectSameDelay(x, y);
                     delays += x.values.size();
                 };
                 compare(s, o, [&](SharedState& t, const SelectOptions& p) { return netdel(t, p, delayOut); },
@@ -85,11 +107,7 @@ TEST_P(Differential, MeasuresMatchTheirLiteralSteps) {
                 compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezdel(t, p, delayOut); },
                         [&](SharedState& t, const SelectOptions& p) { return oracle::wezdel(t, p, par); }, sameDelay);
                 auto sameHop = [&](const HopResult& x, const HopResult& y) {
-                    EXPECT_EQ(x.hopsReceived, y.hopsReceived);
-                    EXPECT_EQ(x.hopsForwarded, y.hopsForwarded);
-                    EXPECT_EQ(x.id, y.id);
-                    EXPECT_EQ(x.sendTime, y.sendTime);
-                    EXPECT_EQ(x.receiveTime, y.receiveTime);
+                    expectSameHop(x, y);
                     hops += x.id.size();
                 };
                 compare(s, o, [&](SharedState& t, const SelectOptions& p) { return nethop(t, p, hopOut); },
@@ -97,13 +115,7 @@ TEST_P(Differential, MeasuresMatchTheirLiteralSteps) {
                 compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezhop(t, p, hopOut); },
                         [&](SharedState& t, const SelectOptions& p) { return oracle::wezhop(t, p, par); }, sameHop);
                 auto sameRtt = [&](const RttResult& x, const RttResult& y) {
-                    EXPECT_EQ(x.values, y.values);
-                    EXPECT_EQ(x.id, y.id);
-                    EXPECT_EQ(x.ackId, y.ackId);
-                    EXPECT_EQ(x.seq, y.seq);
-                    EXPECT_EQ(x.sendTime, y.sendTime);
-                    EXPECT_EQ(x.receiveTime, y.receiveTime);
-                    EXPECT_EQ(x.sizes, y.sizes);
+                    expectSameRtt(x, y);
                     rtts += x.values.size();
                 };
                 for (double net : {0.0, 1.0}) {
@@ -239,6 +251,68 @@ private:
 };
 
 } // namespace
+
+
+// The rows taken in many parts side by side (as a long trace takes them), the bounds of the
+// parts falling among the rows of one packet: the same results as the literal steps, with
+// receptions at time 0 and without any.
+TEST_P(Differential, RowsTakenInParts) {
+    struct Cut {
+        ~Cut() { fewestRowsCut = size_t{1} << 18; }
+    } cut;
+    fewestRowsCut = 8;
+    size_t delays = 0, hops = 0, rtts = 0;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        std::mt19937 rng(seed * 31337 + static_cast<unsigned>(GetParam()));
+        SelectOptions o;
+        SharedState s = randomState(GetParam(), 120, rng, o);
+        ASSERT_GT(ClaimedParts(s.cols.rows()).parts, 1u);
+        s.CHECK.set(Switch::Turbo, false);
+        s.CHECK.set(Switch::StartNodeFilter, true);
+        const bool atZero = seed % 2 == 1;
+        for (size_t k = 0; k < s.cols.rows() && !atZero; ++k)
+            if (s.cols.C1[k] == 'r' && s.cols.C2[k] == 0) s.cols.C2[k] = 0.001;
+        SCOPED_TRACE(name({GetParam(), seed}) + (atZero ? " with receptions at time 0" : ""));
+        for (int par = 0; par <= 2; ++par) {
+            SCOPED_TRACE("par " + std::to_string(par));
+            const auto delayOut = static_cast<DelayOut>(par);
+            const auto hopOut = static_cast<HopOut>(par);
+            const auto rttOut = static_cast<RttOut>(par);
+            auto sameDelay = [&](const DelayResult& x, const DelayResult& y) {
+                expectSameDelay(x, y);
+                delays += x.values.size();
+            };
+            compare(s, o, [&](SharedState& t, const SelectOptions& p) { return netdel(t, p, delayOut); },
+                    [&](SharedState& t, const SelectOptions& p) { return oracle::netdel(t, p, par); }, sameDelay);
+            compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezdel(t, p, delayOut); },
+                    [&](SharedState& t, const SelectOptions& p) { return oracle::wezdel(t, p, par); }, sameDelay);
+            auto sameHop = [&](const HopResult& x, const HopResult& y) {
+                expectSameHop(x, y);
+                hops += x.id.size();
+            };
+            compare(s, o, [&](SharedState& t, const SelectOptions& p) { return nethop(t, p, hopOut); },
+                    [&](SharedState& t, const SelectOptions& p) { return oracle::nethop(t, p, par); }, sameHop);
+            compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezhop(t, p, hopOut); },
+                    [&](SharedState& t, const SelectOptions& p) { return oracle::wezhop(t, p, par); }, sameHop);
+            auto sameRtt = [&](const RttResult& x, const RttResult& y) {
+                expectSameRtt(x, y);
+                rtts += x.values.size();
+            };
+            for (double net : {0.0, 1.0}) {
+                SharedState t = s;
+                t.NET = net;
+                compare(t, o, [&](SharedState& u, const SelectOptions& p) { return netrtt(u, p, rttOut); },
+                        [&](SharedState& u, const SelectOptions& p) { return oracle::netrtt(u, p, par); }, sameRtt);
+                compare(t, o, [&](SharedState& u, const SelectOptions& p) { return wezrtt(u, p, rttOut); },
+                        [&](SharedState& u, const SelectOptions& p) { return oracle::wezrtt(u, p, par); }, sameRtt);
+            }
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(delays, 300u);
+    EXPECT_GT(hops, 300u);
+    EXPECT_GT(rtts, 30u);
+}
 
 // Packet ids shared by many packets (in a new-format wireless trace every AODV packet has id
 // 0): each id is handled once, and its forwards pair with the receptions at their own node.

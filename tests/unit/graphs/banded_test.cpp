@@ -236,3 +236,39 @@ TEST(BandedCommands, DrawsTheMeasureAgainstItsThroughput) {
     EXPECT_EQ(g.saved.x, (std::vector<double>{8000}));
     EXPECT_EQ(g.saved.y, (std::vector<double>{0.4}));
 }
+
+TEST(BandedCommands, LongTracesGiveThePointsOfTheRowsOneByOne) {
+    // rows enough to be taken in many parts side by side, an interval's rows in two parts, a
+    // few late rows and the smallest and largest times met twice: the points of the list form
+    std::vector<zktest::Ev> rows;
+    const size_t n = (size_t{1} << 18) * 2 + 5;
+    for (size_t k = 0; k < n; ++k) {
+        const double t = k % 211 == 0 ? 7.5 : 1.0 + static_cast<double>(k % 50000) * 1e-4;
+        rows.push_back({'-', t, 0, 1, "tcp", 40 + static_cast<int>(k % 1460), 0, 1, 0, 2, 0, static_cast<int>(k), ""});
+    }
+    Trace t(rows, 1, 4);
+    t.st.AKTWEZ = 0;
+    t.st.STARTWEZ = 2;
+    t.st.BANDI = 0.013;
+    t.st.CHECK.set(Switch::StartNodeFilter, 1);
+    FakeCore core(t.st);
+    core.rows = Mask(n, 1);
+    for (size_t k = 0; k < n; k += 3) core.rows[k] = 0;
+    core.delays.values = {0.2, 0.4, 0.1, 0.3};
+    core.delays.sendTime = {1.0, 1.3, 2.2, 7.5};
+    core.delays.receiveTime = {1.2, 1.7, 2.3, 7.6};
+    FakeGraph g(t.st);
+    runBandedCommand(t.st, g, core, member("bandsmax_delay"), CommandCall{});
+
+    std::vector<double> times, bytes;
+    for (size_t k = 0; k < n; ++k)
+        if (core.rows[k]) {
+            times.push_back(t.st.cols.C2[k]);
+            bytes.push_back(t.st.cols.C6[k]);
+        }
+    const Series want = bandedPoints(times, bytes, 0.013, [&] { return Placed{core.delays.values, core.delays.sendTime}; },
+                                     rule(Stat::Max, ZeroPolicy::Drop));
+    ASSERT_FALSE(want.x.empty());
+    EXPECT_EQ(g.saved.x, want.x);
+    EXPECT_EQ(g.saved.y, want.y);
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -117,6 +118,32 @@ TEST(IntervalAmounts, PerInterval) {
     EXPECT_EQ(idsPerInterval(g.size(), in, ids), (std::vector<double>{1, 2, 0, 1})) << "id 3 twice in interval 2";
 }
 
+// Lists long enough to be taken in many parts side by side, an interval's rows falling into
+// two parts and rows out of time order: the same amounts as row by row.
+TEST(IntervalAmounts, LongListsTakenInParts) {
+    const size_t n = (size_t{1} << 18) * 3 + 17;
+    std::vector<double> t(n), bytes(n);
+    for (size_t k = 0; k < n; ++k) {
+        t[k] = static_cast<double>(k) * 1e-4 + (k % 97 == 0 ? 3.0 : 0.0);   // every 97th row late
+        bytes[k] = static_cast<double>(40 + k % 1460);
+    }
+    const IntervalGrid g = IntervalGrid::over(t, 0.37);
+    std::vector<size_t> want(n);
+    std::vector<double> bits(g.size(), 0.0), rows(g.size(), 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        want[k] = g.at(t[k], 1.0);
+        if (want[k] == none) continue;
+        bits[want[k]] += bytes[k];
+        rows[want[k]] += 1;
+    }
+    for (double& b : bits) b *= 8;
+    const std::vector<size_t> in = intervalsOf(g, t, 1.0);
+    ASSERT_EQ(in, want);
+    EXPECT_EQ(bitsPerInterval(g.size(), in, bytes), bits);
+    EXPECT_EQ(rowsPerInterval(g.size(), in), rows);
+    EXPECT_EQ(std::count(in.begin(), in.end(), none), 1) << "the row at the first point is not above 1";
+}
+
 TEST(IntervalAmounts, CountOnceIsPerInterval) {
     struct Case {
         const char* what;
@@ -194,26 +221,32 @@ TEST(OverIntervals, ByGroupMatchesOneGroupAtATime) {
     const std::vector<double> bytes = {100, 100, 200, 100, 100, 100};
     const std::vector<int32_t> ids = {1, 2, 3, 4, 2, 5};
     const std::vector<size_t> group = {0, 0, 1, 0, 0, none};
-    const IntervalGrid g = IntervalGrid::over(t, 1);
-    const std::vector<size_t> in = intervalsOf(g, t);
-    for (Amount a : {Amount::Bits, Amount::Rows, Amount::DistinctIds}) {
-        const std::vector<OverIntervals> by = overIntervalsByGroup(g.size(), 3, group, in, a, bytes, ids);
-        ASSERT_EQ(by.size(), 3u);
-        for (size_t gi = 0; gi < 3; ++gi) {
-            std::vector<size_t> only = in;
-            for (size_t k = 0; k < only.size(); ++k)
-                if (group[k] != gi) only[k] = none;
-            const std::vector<double> per = a == Amount::Bits   ? bitsPerInterval(g.size(), only, bytes)
-                                            : a == Amount::Rows ? rowsPerInterval(g.size(), only)
-                                                                : idsPerInterval(g.size(), only, ids);
-            const OverIntervals want = overIntervals(per);
-            const std::string what = "amount " + std::to_string(static_cast<int>(a)) + " group " + std::to_string(gi);
-            EXPECT_DOUBLE_EQ(by[gi].mean, want.mean) << what;
-            EXPECT_EQ(by[gi].min, want.min) << what;
-            EXPECT_EQ(by[gi].minNonZero, want.minNonZero) << what;
-            EXPECT_EQ(by[gi].max, want.max) << what;
+    // a fine grid too: more (group, interval) cells than make a table for six rows
+    for (double step : {1.0, 1e-3}) {
+        const IntervalGrid g = IntervalGrid::over(t, step);
+        const std::vector<size_t> in = intervalsOf(g, t);
+        for (Amount a : {Amount::Bits, Amount::Rows, Amount::DistinctIds}) {
+            const std::vector<OverIntervals> by = overIntervalsByGroup(g.size(), 3, group, in, a, bytes, ids);
+            ASSERT_EQ(by.size(), 3u);
+            for (size_t gi = 0; gi < 3; ++gi) {
+                std::vector<size_t> only = in;
+                for (size_t k = 0; k < only.size(); ++k)
+                    if (group[k] != gi) only[k] = none;
+                const std::vector<double> per = a == Amount::Bits   ? bitsPerInterval(g.size(), only, bytes)
+                                                : a == Amount::Rows ? rowsPerInterval(g.size(), only)
+                                                                    : idsPerInterval(g.size(), only, ids);
+                const OverIntervals want = overIntervals(per);
+                const std::string what = "step " + std::to_string(step) + " amount " + std::to_string(static_cast<int>(a)) +
+                                         " group " + std::to_string(gi);
+                EXPECT_DOUBLE_EQ(by[gi].mean, want.mean) << what;
+                EXPECT_EQ(by[gi].min, want.min) << what;
+                EXPECT_EQ(by[gi].minNonZero, want.minNonZero) << what;
+                EXPECT_EQ(by[gi].max, want.max) << what;
+            }
         }
     }
+    const IntervalGrid g = IntervalGrid::over(t, 1);
+    const std::vector<size_t> in = intervalsOf(g, t);
     const auto rows = overIntervalsByGroup(g.size(), 3, group, in, Amount::Rows, bytes, ids);
     EXPECT_EQ(rows[0].mean, 1.0);    // intervals hold 1, 2, 0, 1 rows of size 100
     EXPECT_EQ(rows[0].minNonZero, 1);
