@@ -164,14 +164,11 @@ void makeInOrder(size_t n, size_t ring, Make&& make, Take&& take) {
 // parts).
 inline size_t forcedParts = 0;
 
-// The fewest rows ClaimedParts cuts into parts (tests lower it to take short lists in parts).
-inline size_t fewestRowsCut = size_t{1} << 18;
-
-// The rows 0 .. n-1 cut into parts for runClaimed: one part below fewestRowsCut rows, else
-// four per core (as many as the rows' 16 bytes each make megabytes, at most).
+// The rows 0 .. n-1 cut into parts for runClaimed: one part below 2^18 rows, else four per
+// core (as many as the rows' 16 bytes each make megabytes, at most).
 struct ClaimedParts {
     explicit ClaimedParts(size_t n)
-        : rows(n), parts(forcedParts > 0 ? forcedParts : n < fewestRowsCut ? 1 : chunkCount(n * 16) * 4) {}
+        : rows(n), parts(forcedParts > 0 ? forcedParts : n < (size_t{1} << 18) ? 1 : chunkCount(n * 16) * 4) {}
     size_t begin(size_t i) const { return rows * i / parts; }
     size_t end(size_t i) const { return rows * (i + 1) / parts; }
     size_t rows, parts;

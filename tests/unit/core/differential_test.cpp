@@ -252,15 +252,11 @@ private:
 
 } // namespace
 
-
 // The rows taken in many parts side by side (as a long trace takes them), the bounds of the
 // parts falling among the rows of one packet: the same results as the literal steps, with
 // receptions at time 0 and without any.
 TEST_P(Differential, RowsTakenInParts) {
-    struct Cut {
-        ~Cut() { fewestRowsCut = size_t{1} << 18; }
-    } cut;
-    fewestRowsCut = 8;
+    const ForcedParts cut(7);
     size_t delays = 0, hops = 0, rtts = 0;
     for (unsigned seed = 1; seed <= 10; ++seed) {
         std::mt19937 rng(seed * 31337 + static_cast<unsigned>(GetParam()));
