@@ -78,13 +78,55 @@ void expectSameRtt(const RttResult& x, const RttResult& y) {
     EXPECT_EQ(x.sizes, y.sizes);
 }
 
+// What checkDelaysHopsRtts saw, so that a generator that yields nothing is noticed.
+struct MeasureCounts {
+    size_t delays = 0, hops = 0, rtts = 0;
+};
+
+// The delays, hop counts and round-trip times (network and node; the round-trip times at both
+// values of NET) of one trace in result mode par against the oracle.
+void checkDelaysHopsRtts(const SharedState& s, const SelectOptions& o, int par, MeasureCounts& seen) {
+    const auto delayOut = static_cast<DelayOut>(par);
+    const auto hopOut = static_cast<HopOut>(par);
+    const auto rttOut = static_cast<RttOut>(par);
+    auto sameDelay = [&](const DelayResult& x, const DelayResult& y) {
+        expectSameDelay(x, y);
+        seen.delays += x.values.size();
+    };
+    compare(s, o, [&](SharedState& t, const SelectOptions& p) { return netdel(t, p, delayOut); },
+            [&](SharedState& t, const SelectOptions& p) { return oracle::netdel(t, p, par); }, sameDelay);
+    compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezdel(t, p, delayOut); },
+            [&](SharedState& t, const SelectOptions& p) { return oracle::wezdel(t, p, par); }, sameDelay);
+    auto sameHop = [&](const HopResult& x, const HopResult& y) {
+        expectSameHop(x, y);
+        seen.hops += x.id.size();
+    };
+    compare(s, o, [&](SharedState& t, const SelectOptions& p) { return nethop(t, p, hopOut); },
+            [&](SharedState& t, const SelectOptions& p) { return oracle::nethop(t, p, par); }, sameHop);
+    compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezhop(t, p, hopOut); },
+            [&](SharedState& t, const SelectOptions& p) { return oracle::wezhop(t, p, par); }, sameHop);
+    auto sameRtt = [&](const RttResult& x, const RttResult& y) {
+        expectSameRtt(x, y);
+        seen.rtts += x.values.size();
+    };
+    for (double net : {0.0, 1.0}) {
+        SharedState t = s;
+        t.NET = net;
+        compare(t, o, [&](SharedState& u, const SelectOptions& p) { return netrtt(u, p, rttOut); },
+                [&](SharedState& u, const SelectOptions& p) { return oracle::netrtt(u, p, par); }, sameRtt);
+        compare(t, o, [&](SharedState& u, const SelectOptions& p) { return wezrtt(u, p, rttOut); },
+                [&](SharedState& u, const SelectOptions& p) { return oracle::wezrtt(u, p, par); }, sameRtt);
+    }
+}
+
 } // namespace
 
 class Differential : public ::testing::TestWithParam<Layout> {};
 
 TEST_P(Differential, MeasuresMatchTheirLiteralSteps) {
     filled = 0;
-    size_t delays = 0, hops = 0, procs = 0, netprocs = 0, rtts = 0;
+    MeasureCounts seen;
+    size_t procs = 0, netprocs = 0;
     for (unsigned seed = 1; seed <= 30; ++seed) {
         std::mt19937 rng(seed * 7919 + static_cast<unsigned>(GetParam()));
         SelectOptions o;
@@ -95,37 +137,7 @@ TEST_P(Differential, MeasuresMatchTheirLiteralSteps) {
             SCOPED_TRACE(name(run) + " PODZIAL " + std::to_string(split));
             for (int par = 0; par <= 2; ++par) {
                 SCOPED_TRACE("par " + std::to_string(par));
-                const auto delayOut = static_cast<DelayOut>(par);
-                const auto hopOut = static_cast<HopOut>(par);
-                const auto rttOut = static_cast<RttOut>(par);
-                auto sameDelay = [&](const DelayResult& x, const DelayResult& y) {
-                    expectSameDelay(x, y);
-                    delays += x.values.size();
-                };
-                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return netdel(t, p, delayOut); },
-                        [&](SharedState& t, const SelectOptions& p) { return oracle::netdel(t, p, par); }, sameDelay);
-                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezdel(t, p, delayOut); },
-                        [&](SharedState& t, const SelectOptions& p) { return oracle::wezdel(t, p, par); }, sameDelay);
-                auto sameHop = [&](const HopResult& x, const HopResult& y) {
-                    expectSameHop(x, y);
-                    hops += x.id.size();
-                };
-                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return nethop(t, p, hopOut); },
-                        [&](SharedState& t, const SelectOptions& p) { return oracle::nethop(t, p, par); }, sameHop);
-                compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezhop(t, p, hopOut); },
-                        [&](SharedState& t, const SelectOptions& p) { return oracle::wezhop(t, p, par); }, sameHop);
-                auto sameRtt = [&](const RttResult& x, const RttResult& y) {
-                    expectSameRtt(x, y);
-                    rtts += x.values.size();
-                };
-                for (double net : {0.0, 1.0}) {
-                    SharedState t = s;
-                    t.NET = net;
-                    compare(t, o, [&](SharedState& u, const SelectOptions& p) { return netrtt(u, p, rttOut); },
-                            [&](SharedState& u, const SelectOptions& p) { return oracle::netrtt(u, p, par); }, sameRtt);
-                    compare(t, o, [&](SharedState& u, const SelectOptions& p) { return wezrtt(u, p, rttOut); },
-                            [&](SharedState& u, const SelectOptions& p) { return oracle::wezrtt(u, p, par); }, sameRtt);
-                }
+                checkDelaysHopsRtts(s, o, par, seen);
             }
             for (int par = 0; par <= 3; ++par) {
                 SCOPED_TRACE("par " + std::to_string(par));
@@ -147,11 +159,11 @@ TEST_P(Differential, MeasuresMatchTheirLiteralSteps) {
         if (HasFailure()) break;   // one failing trace is enough to read
     }
     // the random traces do exercise every measure
-    EXPECT_GT(delays, 100u);
-    EXPECT_GT(hops, 100u);
+    EXPECT_GT(seen.delays, 100u);
+    EXPECT_GT(seen.hops, 100u);
     EXPECT_GT(procs, 20u);
     EXPECT_GT(netprocs, 100u);
-    EXPECT_GT(rtts, 20u);
+    EXPECT_GT(seen.rtts, 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Differential,
@@ -257,7 +269,7 @@ private:
 // receptions at time 0 and without any.
 TEST_P(Differential, RowsTakenInParts) {
     const ForcedParts cut(7);
-    size_t delays = 0, hops = 0, rtts = 0;
+    MeasureCounts seen;
     for (unsigned seed = 1; seed <= 10; ++seed) {
         std::mt19937 rng(seed * 31337 + static_cast<unsigned>(GetParam()));
         SelectOptions o;
@@ -271,43 +283,13 @@ TEST_P(Differential, RowsTakenInParts) {
         SCOPED_TRACE(name({GetParam(), seed}) + (atZero ? " with receptions at time 0" : ""));
         for (int par = 0; par <= 2; ++par) {
             SCOPED_TRACE("par " + std::to_string(par));
-            const auto delayOut = static_cast<DelayOut>(par);
-            const auto hopOut = static_cast<HopOut>(par);
-            const auto rttOut = static_cast<RttOut>(par);
-            auto sameDelay = [&](const DelayResult& x, const DelayResult& y) {
-                expectSameDelay(x, y);
-                delays += x.values.size();
-            };
-            compare(s, o, [&](SharedState& t, const SelectOptions& p) { return netdel(t, p, delayOut); },
-                    [&](SharedState& t, const SelectOptions& p) { return oracle::netdel(t, p, par); }, sameDelay);
-            compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezdel(t, p, delayOut); },
-                    [&](SharedState& t, const SelectOptions& p) { return oracle::wezdel(t, p, par); }, sameDelay);
-            auto sameHop = [&](const HopResult& x, const HopResult& y) {
-                expectSameHop(x, y);
-                hops += x.id.size();
-            };
-            compare(s, o, [&](SharedState& t, const SelectOptions& p) { return nethop(t, p, hopOut); },
-                    [&](SharedState& t, const SelectOptions& p) { return oracle::nethop(t, p, par); }, sameHop);
-            compare(s, o, [&](SharedState& t, const SelectOptions& p) { return wezhop(t, p, hopOut); },
-                    [&](SharedState& t, const SelectOptions& p) { return oracle::wezhop(t, p, par); }, sameHop);
-            auto sameRtt = [&](const RttResult& x, const RttResult& y) {
-                expectSameRtt(x, y);
-                rtts += x.values.size();
-            };
-            for (double net : {0.0, 1.0}) {
-                SharedState t = s;
-                t.NET = net;
-                compare(t, o, [&](SharedState& u, const SelectOptions& p) { return netrtt(u, p, rttOut); },
-                        [&](SharedState& u, const SelectOptions& p) { return oracle::netrtt(u, p, par); }, sameRtt);
-                compare(t, o, [&](SharedState& u, const SelectOptions& p) { return wezrtt(u, p, rttOut); },
-                        [&](SharedState& u, const SelectOptions& p) { return oracle::wezrtt(u, p, par); }, sameRtt);
-            }
+            checkDelaysHopsRtts(s, o, par, seen);
         }
         if (HasFailure()) break;
     }
-    EXPECT_GT(delays, 300u);
-    EXPECT_GT(hops, 300u);
-    EXPECT_GT(rtts, 30u);
+    EXPECT_GT(seen.delays, 300u);
+    EXPECT_GT(seen.hops, 300u);
+    EXPECT_GT(seen.rtts, 30u);
 }
 
 // Packet ids shared by many packets (in a new-format wireless trace every AODV packet has id
