@@ -226,15 +226,15 @@ TEST_F(Loader, ATraceThatShrinksWhileItIsReadFailsTheLoadAndKeepsTheTraceBefore)
         {.what = "an old-format wireless trace", .name = "wireless.tr",
          .text = grow("", zktest::readFile(zktest::fixture("wireless/dsr_old.tr"))), .converted = true},
     };
-    const std::thread::id self = std::this_thread::get_id();
     for (const Case& c : cases) {
         const std::string path = dir + c.name;
         zktest::writeFile(path, c.text);
         setTraceConverter(c.converted ? TraceConverter(convertForLoad) : TraceConverter(nullptr));
-        // the first read of a reading thread past the middle cuts the file to a quarter
+        // the first read past the middle, on whichever thread takes that part, cuts the file to
+        // a quarter (a busy machine may leave every part to the calling thread)
         std::atomic<bool> cut{false};
         setReadSeam([&](const std::string& p, size_t offset) {
-            if (p != path || std::this_thread::get_id() == self || offset < c.text.size() / 2) return;
+            if (p != path || offset < c.text.size() / 2) return;
             if (!cut.exchange(true)) (void)::truncate(path.c_str(), static_cast<off_t>(c.text.size() / 4));
         });
         const std::string out = open(path);
