@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zk;
 
@@ -15,7 +17,8 @@ struct Result {
 };
 
 Result runKonfig(const std::string* text) {
-    std::string path = testing::TempDir() + "/zk_config_test.cfg";
+    // a name of this process's own: the tests of this file run side by side as processes
+    std::string path = testing::TempDir() + "/zk_config_test_" + std::to_string(::getpid()) + ".cfg";
     std::remove(path.c_str());
     if (text) std::ofstream(path, std::ios::binary) << *text;
     Result r;
