@@ -11,6 +11,7 @@
 #include "load/trace.h"
 #include "load/wired.h"
 #include "platform/numeric.h"
+#include "platform/parallel.h"
 
 #include <chrono>
 #include <cstdio>
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
     }
     // the file is read in blocks, not mapped, so the whole peak counts against the load
     const double perEvent = static_cast<double>(maxRss) * 1024.0 / static_cast<double>(rows);
-    std::printf("trace          %s: %lld bytes, %lld events, %u cores, %d paired runs, medians\n", path.c_str(), bytes,
-                rows, std::max(1u, std::thread::hardware_concurrency()), runs);
+    std::printf("trace          %s: %lld bytes, %lld events, %zu cores, %d paired runs, medians\n", path.c_str(), bytes,
+                rows, zk::coreCount(), runs);
     std::printf("wc -l          %8.3f s\n", median(wcs));
     std::printf("mawk one pass  %8.3f s\n", median(awks));
     std::printf("load           %8.3f s   (%.2f x wc -l, %.2f x mawk, pair by pair; %.3f s of processor time)\n",

@@ -1,11 +1,19 @@
 #include "platform/parallel.h"
 
 #include <cstdint>
+#include <sched.h>
 #include <sys/mman.h>
 
 namespace zk {
 
-size_t coreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+size_t coreCount() {
+    // the processors the calling thread may run on (taskset, a container's share); the threads
+    // it starts inherit them
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void adviseHugePages(const void* p, size_t bytes) {
     constexpr uintptr_t page = 4096;

@@ -41,7 +41,7 @@ void runParallel(size_t n, F&& f) {
     if (first) std::rethrow_exception(first);
 }
 
-// The number of cores the threads may use.
+// The number of processors the calling thread may run on: the most threads worth starting.
 size_t coreCount();
 
 // Asks for huge pages for a long buffer that has not been written yet (nothing for one below

@@ -10,6 +10,7 @@
 #include "load/convert_load.h"
 #include "load/derive.h"
 #include "load/trace.h"
+#include "platform/parallel.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -84,8 +85,8 @@ int main(int argc, char** argv) {
     struct stat st {};
     ::stat(path.c_str(), &st);
     const double perEvent = static_cast<double>(best.maxRssKb) * 1024.0 / static_cast<double>(best.rows);
-    std::printf("trace          %s: %lld bytes, %lld events, %u cores\n", path.c_str(),
-                static_cast<long long>(st.st_size), best.rows, std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("trace          %s: %lld bytes, %lld events, %zu cores\n", path.c_str(),
+                static_cast<long long>(st.st_size), best.rows, zk::coreCount());
     std::printf("wc -l          %8.3f s\n", wc);
     std::printf("mawk one pass  %8.3f s\n", mawk);
     std::printf("load           %8.3f s   (%.2f x wc -l, %.2f x mawk; conversion %.3f s; %.3f s of processor time)\n",

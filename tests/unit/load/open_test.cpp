@@ -4,6 +4,7 @@
 #include "load/ownformat.h"
 #include "load_support.h"
 #include "platform/dialogs.h"
+#include "platform/parallel.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,7 @@ TEST_F(Loader, OwnFormatAndConvertedTraces) {
 // while they read it, the error of a reading thread ends the load like any other: message 7
 // and its text, and the trace loaded before stays.
 TEST_F(Loader, ATraceThatShrinksWhileItIsReadFailsTheLoadAndKeepsTheTraceBefore) {
-    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: the trace is read on one thread";
+    if (coreCount() < 2) GTEST_SKIP() << "one core: the trace is read on one thread";
     open(dir + "wired_drops.tr");
     const TraceColumns before = s.cols;
     auto grow = [](const std::string& head, const std::string& body) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,4 +73,27 @@ TEST(MakeInOrder, AnErrorStopsTheRestAndIsRaisedOnTheCallingThread) {
         ASSERT_LE(taken.size(), 37u) << c.what;
         for (size_t k = 0; k < taken.size(); ++k) EXPECT_EQ(taken[k], k) << c.what;
     }
+}
+
+// A process held to fewer processors than the machine has (taskset, a container) starts no
+// more threads than it may run at once.
+TEST(CoreCount, IsTheNumberOfProcessorsTheThreadMayRunOn) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(coreCount(), static_cast<size_t>(CPU_COUNT(&allowed)));
+    std::thread([&] {
+        int first = 0;
+        while (!CPU_ISSET(first, &allowed)) ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+        EXPECT_EQ(coreCount(), 1u);
+        // the items are still every one made and taken, in order, on the one processor
+        std::vector<size_t> taken;
+        makeInOrder(100, 8, [](size_t, size_t) {}, [&](size_t i, size_t) { taken.push_back(i); });
+        ASSERT_EQ(taken.size(), 100u);
+        for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], i);
+    }).join();
 }
