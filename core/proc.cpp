@@ -275,18 +275,19 @@ private:
 };
 
 // The rows of procnetwsp: the source rows, the general selection, the forwards and the
-// receptions at nodes other than the packet's destination, grouped by packet.
+// receptions at nodes other than the packet's destination, grouped by packet. The forwards
+// are kept when asked for (keepForwards).
 struct NetworkRows {
     Mask sources, general, forwards;
     ByPacket packets;
-    NetworkRows(SharedState& s, const SelectOptions& o)
+    NetworkRows(SharedState& s, const SelectOptions& o, bool keepForwards)
         : sources(typstart(s, o, Mode::SourceSends, Scope::Network)),
           general(typstart(s, o, Mode::General, Scope::Network)),
           forwards(networkForwards(s, o, general)),
           packets(s.cols, [this](size_t r) { return forwards[r] != 0; },
                   [this, &c = s.cols](size_t r) { return general[r] && c.C1[r] == 'r' && c.C4[r] != c.C10[r]; }) {
         Mask().swap(general);   // its room serves the samples
-        Mask().swap(forwards);
+        if (!keepForwards) Mask().swap(forwards);
     }
 };
 
@@ -318,48 +319,77 @@ RawList<Row> firstSources(const TraceColumns& c, const Mask& sources, const ByPa
     return first;
 }
 
-// The samples in the order of computation: packet by packet in the order of their first
-// source rows, each packet's forwards in trace order. Each forward yields at most one sample:
-// from the latest reception of the packet at the forwarding node that is not later than the
-// forward. The source rows are taken in parts side by side.
-SampleParts inSourceOrder(const TraceColumns& c, const Mask& sources, const ByPacket& p, const RawList<Row>& first,
-                          const ReceptionsByNode& atNode) {
-    const ClaimedParts parts(c.rows());
+// Samples made in parts side by side over items 0 .. n-1 (rows or packets): make(b, e, add)
+// hands the samples of items b .. e-1 in their order to add(forwardRow, receptionRow); room(b,
+// e) is about how many there are.
+template <class Room, class Make>
+SampleParts inParts(size_t n, Room room, Make make) {
+    const ClaimedParts parts(n);
     SampleParts out(parts.parts);
     runClaimed(parts.parts, [&](size_t k) {
         const size_t b = parts.begin(k), e = parts.end(k);
         std::vector<NetSample>& part = out[k];
-        part.reserve(c.rows() == 0 ? 0 : p.fwd.rows.size() * (e - b) / c.rows() + 64);
-        for (size_t row = b; row < e; ++row) {
-            if (!sources[row]) continue;
-            const size_t g = p.find(c.C12[row]);
-            if (g == IdSlots::npos || first[g] != row) continue;
-            for (const Row* f = p.fwd.begin(g); f != p.fwd.end(g); ++f)
-                if (const size_t rr = atNode.latest(g, c.C3[*f], c.C2[*f]); rr != IdSlots::npos)
-                    part.push_back({*f, static_cast<Row>(rr)});
-        }
+        part.reserve(room(b, e));
+        make(b, e, [&part](size_t forward, size_t reception) {
+            part.push_back({static_cast<Row>(forward), static_cast<Row>(reception)});
+        });
     });
     return out;
+}
+
+// The sample of forward row f of the packet of group g, from the latest reception of the
+// packet at the forwarding node that is not later than the forward; none without one.
+template <class Add>
+void sampleOf(const TraceColumns& c, const ReceptionsByNode& atNode, size_t g, size_t f, Add& add) {
+    if (const size_t rr = atNode.latest(g, c.C3[f], c.C2[f]); rr != IdSlots::npos) add(f, rr);
+}
+
+// About how many forwards rows b .. e-1 hold, for rows evenly spread.
+size_t forwardsAmong(const TraceColumns& c, const ByPacket& p, size_t b, size_t e) {
+    return c.rows() == 0 ? 0 : p.fwd.rows.size() * (e - b) / c.rows() + 64;
+}
+
+// The samples in the order of computation: packet by packet in the order of their first
+// source rows, each packet's forwards in trace order. Each forward yields at most one sample
+// (sampleOf). The source rows are taken in parts side by side.
+SampleParts inSourceOrder(const TraceColumns& c, const Mask& sources, const ByPacket& p, const RawList<Row>& first,
+                          const ReceptionsByNode& atNode) {
+    return inParts(
+        c.rows(), [&](size_t b, size_t e) { return forwardsAmong(c, p, b, e); },
+        [&](size_t b, size_t e, auto add) {
+            for (size_t row = b; row < e; ++row) {
+                if (!sources[row]) continue;
+                const size_t g = p.find(c.C12[row]);
+                if (g == IdSlots::npos || first[g] != row) continue;
+                for (const Row* f = p.fwd.begin(g); f != p.fwd.end(g); ++f) sampleOf(c, atNode, g, *f, add);
+            }
+        });
 }
 
 // The samples in the order of computation sorted stably by packet id, when the groups are in
 // id order: packet by packet in ascending id, each packet's forwards in trace order. The
 // packets are taken in parts side by side.
 SampleParts inIdOrder(const TraceColumns& c, const ByPacket& p, const RawList<Row>& first, const ReceptionsByNode& atNode) {
-    const ClaimedParts parts(p.groups());
-    SampleParts out(parts.parts);
-    runClaimed(parts.parts, [&](size_t k) {
-        const size_t b = parts.begin(k), e = parts.end(k);
-        std::vector<NetSample>& part = out[k];
-        part.reserve(p.fwd.start[e] - p.fwd.start[b]);
-        for (size_t g = b; g < e; ++g) {
-            if (first[g] == kNoRow) continue;
-            for (const Row* f = p.fwd.begin(g); f != p.fwd.end(g); ++f)
-                if (const size_t rr = atNode.latest(g, c.C3[*f], c.C2[*f]); rr != IdSlots::npos)
-                    part.push_back({*f, static_cast<Row>(rr)});
-        }
-    });
-    return out;
+    return inParts(
+        p.groups(), [&](size_t b, size_t e) { return p.fwd.start[e] - p.fwd.start[b]; },
+        [&](size_t b, size_t e, auto add) {
+            for (size_t g = b; g < e; ++g)
+                if (first[g] != kNoRow)
+                    for (const Row* f = p.fwd.begin(g); f != p.fwd.end(g); ++f) sampleOf(c, atNode, g, *f, add);
+        });
+}
+
+// The samples of inSourceOrder in the order of their forward rows, the rows taken in parts
+// side by side.
+SampleParts inForwardOrder(const TraceColumns& c, const Mask& forwards, const ByPacket& p, const RawList<Row>& first,
+                           const ReceptionsByNode& atNode) {
+    return inParts(
+        c.rows(), [&](size_t b, size_t e) { return forwardsAmong(c, p, b, e); },
+        [&](size_t b, size_t e, auto add) {
+            for (size_t row = b; row < e; ++row)
+                if (forwards[row])
+                    if (const size_t g = p.find(c.C12[row]); first[g] != kNoRow) sampleOf(c, atNode, g, row, add);
+        });
 }
 
 size_t sampleCount(const SampleParts& parts) {
@@ -368,16 +398,20 @@ size_t sampleCount(const SampleParts& parts) {
     return n;
 }
 
-// The samples ordered by the time of a row of theirs (the reception's or the forward's),
-// ascending, equal times in the order of computation (by the packet's first source row, then
-// by forward row). The samples are first ordered by that row, in buckets of rows side by
-// side; on a trace in time order that is the time order already but for equal times.
-std::vector<NetSample> inTimeOrder(const TraceColumns& c, SampleParts parts, Row NetSample::*row, const ByPacket& p,
-                                   const RawList<Row>& first) {
+// Where each part's samples begin when the parts are taken one after the other, and at the
+// end the number of samples.
+std::vector<size_t> partStarts(const SampleParts& parts) {
+    std::vector<size_t> at(parts.size() + 1, 0);
+    for (size_t k = 0; k < parts.size(); ++k) at[k + 1] = at[k] + parts[k].size();
+    return at;
+}
+
+// The samples ordered by a row of theirs (the reception or the forward), equal rows by forward
+// row, in buckets of rows side by side.
+std::vector<NetSample> inRowOrder(const TraceColumns& c, SampleParts parts, Row NetSample::*row) {
     const size_t n = sampleCount(parts);
     std::vector<NetSample> out;
-    reserveLarge(out, n);
-    out.resize(n);
+    resizeLarge(out, n);
     if (n == 0) return out;
     // buckets of 2^shift rows, about 256 samples each, at most 2^14 of them
     unsigned shift = 0;
@@ -404,6 +438,27 @@ std::vector<NetSample> inTimeOrder(const TraceColumns& c, SampleParts parts, Row
         const size_t from = b == 0 ? 0 : ends[b - 1];
         std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(ends[b]), byRow);
     });
+    return out;
+}
+
+// The parts one after the other in one list, copied side by side.
+std::vector<NetSample> joined(SampleParts parts) {
+    const std::vector<size_t> at = partStarts(parts);
+    std::vector<NetSample> out;
+    resizeLarge(out, at.back());
+    runClaimed(parts.size(),
+               [&](size_t k) { std::copy(parts[k].begin(), parts[k].end(), out.begin() + static_cast<std::ptrdiff_t>(at[k])); });
+    return out;
+}
+
+// Samples in the order of a row of theirs (the reception's or the forward's; equal rows by
+// forward row) put in the order of that row's time, ascending, equal times in the order of
+// computation (by the packet's first source row, then by forward row). On a trace in time
+// order only runs of equal time move.
+std::vector<NetSample> inTimeOrder(const TraceColumns& c, std::vector<NetSample> out, Row NetSample::*row,
+                                   const ByPacket& p, const RawList<Row>& first) {
+    const size_t n = out.size();
+    if (n == 0) return out;
     // the order of computation among equal times
     auto computed = [&](const NetSample& a, const NetSample& b) {
         return std::pair{first[p.find(c.C12[a.forward])], a.forward} < std::pair{first[p.find(c.C12[b.forward])], b.forward};
@@ -449,17 +504,25 @@ std::vector<NetSample> inTimeOrder(const TraceColumns& c, SampleParts parts, Row
 // packet id where the groups give that order. No part at all when nothing is forwarded.
 SampleParts orderedSamples(SharedState& s, const SelectOptions& o, ProcOut mode, bool byKey) {
     const TraceColumns& c = s.cols;
-    NetworkRows rows(s, o);
+    NetworkRows rows(s, o, mode == ProcOut::ByForwardTime);
     ByPacket& p = rows.packets;
     if (p.fwd.rows.empty()) return {};
     const RawList<Row> first = firstSources(c, rows.sources, p);
     const ReceptionsByNode atNode(c, p.recv, p.fwd);
-    SampleParts parts = byKey && mode == ProcOut::Ids && p.inIdOrder() ? inIdOrder(c, p, first, atNode)
-                                                                      : inSourceOrder(c, rows.sources, p, first, atNode);
-    if (mode == ProcOut::Ids || mode == ProcOut::Sizes) return parts;
     SampleParts timed;
-    timed.push_back(
-        inTimeOrder(c, std::move(parts), mode == ProcOut::ByReceiveTime ? &NetSample::reception : &NetSample::forward, p, first));
+    switch (mode) {
+    case ProcOut::Ids:
+    case ProcOut::Sizes:
+        return byKey && mode == ProcOut::Ids && p.inIdOrder() ? inIdOrder(c, p, first, atNode)
+                                                              : inSourceOrder(c, rows.sources, p, first, atNode);
+    case ProcOut::ByReceiveTime:
+        timed.push_back(inTimeOrder(c, inRowOrder(c, inSourceOrder(c, rows.sources, p, first, atNode), &NetSample::reception),
+                                    &NetSample::reception, p, first));
+        break;
+    case ProcOut::ByForwardTime:
+        timed.push_back(inTimeOrder(c, joined(inForwardOrder(c, rows.forwards, p, first, atNode)), &NetSample::forward, p, first));
+        break;
+    }
     return timed;
 }
 
@@ -474,6 +537,27 @@ void networkSamples(SharedState& s, const SelectOptions& o, ProcOut mode, bool b
     reserve(sampleCount(parts));
     for (const auto& part : parts)
         for (const NetSample& x : part) sink(x.forward, x.reception);
+}
+
+// The samples of orderedSamples placed side by side, once the rows and groups they came from
+// are given back: resize(n) hears first how many samples there are, then place(k,
+// forwardRow, receptionRow) gets sample k of the order, several threads at once.
+template <class Resize, class Place>
+void placeNetworkSamples(SharedState& s, const SelectOptions& o, ProcOut mode, bool byKey, Resize resize, Place place) {
+    const SampleParts parts = orderedSamples(s, o, mode, byKey);
+    if (parts.empty()) return;
+    const std::vector<size_t> at = partStarts(parts);
+    resize(at.back());
+    const ClaimedParts cut(at.back());
+    runClaimed(cut.parts, [&](size_t q) {
+        size_t k = cut.begin(q);
+        const size_t end = cut.end(q);
+        for (size_t part = static_cast<size_t>(std::upper_bound(at.begin(), at.end(), k) - at.begin()) - 1; k < end; ++part)
+            for (; k < end && k < at[part + 1]; ++k) {
+                const NetSample& x = parts[part][k - at[part]];
+                place(k, x.forward, x.reception);
+            }
+    });
 }
 
 // The list a result mode keys the samples by, of a result to fill or to read.
@@ -603,15 +687,24 @@ ProcResult procnetwsp(SharedState& s, const SelectOptions& o, ProcOut mode) {
 
 void procnetVisit(SharedState& s, const SelectOptions& o, ProcOut mode, const SampleVisitor& visit) {
     const TraceColumns& c = s.cols;
-    networkSamples(s, o, mode, visit.byKey, visit.reserve, [&](size_t forward, size_t reception) {
-        double key = -1.0;
+    auto keyOf = [&](size_t forward, size_t reception) {
         switch (mode) {
-        case ProcOut::Ids: key = c.C12[forward]; break;
-        case ProcOut::ByReceiveTime: key = c.C2[reception]; break;
-        case ProcOut::ByForwardTime: key = c.C2[forward]; break;
+        case ProcOut::Ids: return static_cast<double>(c.C12[forward]);
+        case ProcOut::ByReceiveTime: return c.C2[reception];
+        case ProcOut::ByForwardTime: return c.C2[forward];
         case ProcOut::Sizes: break;
         }
-        visit.sample(c.C2[forward] - c.C2[reception], key, mode == ProcOut::Sizes ? c.C6[forward] : 0.0);
+        return -1.0;
+    };
+    auto sizeOf = [&](size_t forward) { return mode == ProcOut::Sizes ? static_cast<double>(c.C6[forward]) : 0.0; };
+    if (visit.place) {
+        placeNetworkSamples(s, o, mode, visit.byKey, visit.resize, [&](size_t k, size_t forward, size_t reception) {
+            visit.place(k, c.C2[forward] - c.C2[reception], keyOf(forward, reception), sizeOf(forward));
+        });
+        return;
+    }
+    networkSamples(s, o, mode, visit.byKey, visit.reserve, [&](size_t forward, size_t reception) {
+        visit.sample(c.C2[forward] - c.C2[reception], keyOf(forward, reception), sizeOf(forward));
     });
 }
 

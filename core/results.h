@@ -31,18 +31,30 @@ struct MeasureResult {
 //
 // byKey: the taker orders the samples by key itself, stably; they may then come in that order
 // already (the measure's order sorted stably by key), when the measure has it at hand.
+//
+// place: instead of reserve and sample, when it is set: resize(n) hears how many samples
+// there are, then place(k, value, key, size) takes sample k of the order (0 .. n-1). Several
+// threads may place samples at once, each a different one.
 struct SampleVisitor {
     std::function<void(size_t most)> reserve = [](size_t) {};
-    std::function<void(double value, double key, double size)> sample;
+    std::function<void(double value, double key, double size)> sample{};
     bool byKey = false;
+    std::function<void(size_t n)> resize{};
+    std::function<void(size_t k, double value, double key, double size)> place{};
 };
 
 // Hands the samples of a result to visit in its order, each with its entry of keys and of
 // sizes (0 where the list is shorter).
 inline void visitResult(const MeasureResult& r, const std::vector<double>& keys, const SampleVisitor& visit) {
     auto at = [](const std::vector<double>& v, size_t k) { return k < v.size() ? v[k] : 0.0; };
-    visit.reserve(r.values.size());
-    for (size_t k = 0; k < r.values.size(); ++k) visit.sample(r.values[k], at(keys, k), at(r.sizes, k));
+    const size_t n = r.values.size();
+    if (visit.place) {
+        visit.resize(n);
+        for (size_t k = 0; k < n; ++k) visit.place(k, r.values[k], at(keys, k), at(r.sizes, k));
+        return;
+    }
+    visit.reserve(n);
+    for (size_t k = 0; k < n; ++k) visit.sample(r.values[k], at(keys, k), at(r.sizes, k));
 }
 
 } // namespace zk

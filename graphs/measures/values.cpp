@@ -137,8 +137,8 @@ Series spreadValues(SharedState& st, CoreOps& core, const MeasureCommand& row, c
     if (field(none, row.measure, row.y) != &none.values) return {};
     std::vector<double> values;
     visitSamples(core, row.measure, row.mode, call.handles,
-                 {.reserve = [&](size_t most) { reserveLarge(values, most); },
-                  .sample = [&](double v, double, double) { values.push_back(v); }});
+                 {.resize = [&](size_t n) { resizeLarge(values, n); },
+                  .place = [&](size_t k, double v, double, double) { values[k] = v; }});
     if (row.y == Field::Jitter) values = jitterOf(values);
     if (values.empty()) return {};
     if (row.shape == Shape::Histogram) return histogram(values, binning(st, call));
@@ -153,17 +153,17 @@ Series measureValues(SharedState& st, CoreOps& core, const MeasureCommand& row, 
         // processing times by the key of their result mode (the row's x): the two lists alone
         std::vector<double> keys, times;
         visitSamples(core, row.measure, row.mode, call.handles,
-                     {.reserve =
-                          [&](size_t most) {
-                              reserveLarge(keys, most);
-                              reserveLarge(times, most);
+                     {.byKey = row.shape == Shape::Sorted,
+                      .resize =
+                          [&](size_t n) {
+                              resizeLarge(keys, n);
+                              resizeLarge(times, n);
                           },
-                      .sample =
-                          [&](double v, double key, double) {
-                              times.push_back(v);
-                              keys.push_back(key);
-                          },
-                      .byKey = row.shape == Shape::Sorted});
+                      .place =
+                          [&](size_t k, double v, double key, double) {
+                              times[k] = v;
+                              keys[k] = key;
+                          }});
         if (times.empty()) return {};
         return shapeSeries(row.shape, std::move(keys), std::move(times));
     }

@@ -207,6 +207,20 @@ void checkProcessingTimes(const SharedState& s, const SelectOptions& o, ProcCoun
                                              size.push_back(z);
                                          },
                                      .byKey = byKey});
+            // placed side by side: the same samples at the same places
+            std::vector<double> placed[3];
+            procnetVisit(a, o, out,
+                         {.byKey = byKey,
+                          .resize = [&](size_t n) { for (auto& list : placed) list.assign(n, -7.0); },
+                          .place =
+                              [&](size_t k, double v, double kk, double z) {
+                                  placed[0][k] = v;
+                                  placed[1][k] = kk;
+                                  placed[2][k] = z;
+                              }});
+            EXPECT_EQ(placed[0], values);
+            EXPECT_EQ(placed[1], key);
+            EXPECT_EQ(placed[2], size);
             std::vector<double> keys = sampleKeys(m, out), times = m.values;
             std::vector<double> sizes = out == ProcOut::Sizes ? m.sizes : std::vector<double>(m.values.size(), 0.0);
             if (byKey) {   // what the taker does
