@@ -3,10 +3,13 @@
 // that only loads the trace; the medians of the pairs' differences in wall time and peak
 // memory are reported.
 //
-// Usage: [ZELKORN=PROGRAM] zk_bench_commands TRACE LIST [PAIRS (5)]
+// Usage: [ZELKORN=PROGRAM] [ZELKORN_BEFORE=PROGRAM] zk_bench_commands TRACE LIST [PAIRS (5)]
 //   LIST: one command a line, "G " and a graph line or "I " and an information line of a
 //   script ("G Processing time by packet id in network,"); "#" starts a comment.
 //   ZELKORN: another build of the program to time (an earlier one, for a comparison).
+//   ZELKORN_BEFORE: a second build timed side by side with the first: each pair of one build is
+//   followed by a pair of the other (which goes first alternates), so that both see the same
+//   moments of a shared machine; its medians over the load are printed beside the first's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,8 +47,14 @@ const char* program() {
     return other && *other ? other : ZELKORN_BIN;
 }
 
-// One batch run of the program in dir; its wall time, processor time and peak memory.
-Run batch(const std::string& dir, const std::string& script) {
+// The build timed beside program(), or none.
+const char* before() {
+    const char* b = std::getenv("ZELKORN_BEFORE");
+    return b && *b ? b : nullptr;
+}
+
+// One batch run of a build of the program in dir; its wall time, processor time and peak memory.
+Run batch(const char* build, const std::string& dir, const std::string& script) {
     const auto start = Clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -55,7 +64,7 @@ Run batch(const std::string& dir, const std::string& script) {
         ::dup2(null, 1);
         ::dup2(null, 2);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execl(program(), program(), "trace.tr", "-script", script.c_str(), static_cast<char*>(nullptr));
+        ::execl(build, build, "trace.tr", "-script", script.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
@@ -108,18 +117,19 @@ int main(int argc, char** argv) {
     std::free(real);
     std::ofstream(dir + "/load.zks") << script("");
     for (size_t k = 0; k < lines.size(); ++k) std::ofstream(dir + "/c" + std::to_string(k) + ".zks") << script(lines[k]);
-    batch(dir, "load.zks");   // the trace into the page cache
+    batch(program(), dir, "load.zks");   // the trace into the page cache
 
     std::printf("%s on %s, %d pairs each (load only, then the command), load average %.1f at the start\n", program(),
                 argv[1], pairs, loadAverage());
-    std::printf("%-72s %9s %9s %9s %9s %9s\n", "command", "wall s", "over load", "cpu s", "over load", "peak MB",
+    if (before()) std::printf("beside %s, pair by pair (its medians over the load on the right)\n", before());
+    std::printf("%-72s %9s %9s %9s %9s %9s %9s", "command", "wall s", "over load", "cpu s", "over load", "peak MB",
                 "over load");
-    std::vector<double> loadWall, loadCpu, loadPeak;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        std::vector<double> wall, dWall, cpu, dCpu, peak, dPeak;
-        for (int i = 0; i < pairs; ++i) {
-            const Run l = batch(dir, "load.zks");
-            const Run c = batch(dir, "c" + std::to_string(k) + ".zks");
+    if (before()) std::printf(" %9s %9s %9s", "before:", "cpu", "MB");
+    std::printf("\n");
+    // per build: the load alone, and one command's runs and their differences to the load
+    struct Figures {
+        std::vector<double> loadWall, loadCpu, loadPeak, wall, dWall, cpu, dCpu, peak, dPeak;
+        void add(const Run& l, const Run& c) {
             loadWall.push_back(l.wall);
             loadCpu.push_back(l.cpu);
             loadPeak.push_back(l.peakMb);
@@ -130,12 +140,31 @@ int main(int argc, char** argv) {
             peak.push_back(c.peakMb);
             dPeak.push_back(c.peakMb - l.peakMb);
         }
-        std::printf("%-72s %9.3f %+9.3f %9.3f %+9.3f %9.0f %+9.0f\n", lines[k].c_str(), median(wall), median(dWall),
-                    median(cpu), median(dCpu), median(peak), median(dPeak));
+    };
+    Figures now, was;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        now.wall.clear(), now.dWall.clear(), now.cpu.clear(), now.dCpu.clear(), now.peak.clear(), now.dPeak.clear();
+        was.dWall.clear(), was.dCpu.clear(), was.dPeak.clear();
+        const std::string command = "c" + std::to_string(k).append(".zks");
+        for (int i = 0; i < pairs; ++i) {
+            auto pair = [&](const char* build, Figures& f) {
+                const Run l = batch(build, dir, "load.zks");
+                f.add(l, batch(build, dir, command));
+            };
+            if (before() && i % 2 == 1) pair(before(), was);
+            pair(program(), now);
+            if (before() && i % 2 == 0) pair(before(), was);
+        }
+        std::printf("%-72s %9.3f %+9.3f %9.3f %+9.3f %9.0f %+9.0f", lines[k].c_str(), median(now.wall), median(now.dWall),
+                    median(now.cpu), median(now.dCpu), median(now.peak), median(now.dPeak));
+        if (before()) std::printf(" %+9.3f %+9.3f %+9.0f", median(was.dWall), median(was.dCpu), median(was.dPeak));
+        std::printf("\n");
         std::fflush(stdout);
     }
-    std::printf("%-72s %9.3f %9s %9.3f %9s %9.0f\n", "the load alone (every pair)", median(loadWall), "",
-                median(loadCpu), "", median(loadPeak));
+    std::printf("%-72s %9.3f %9s %9.3f %9s %9.0f", "the load alone (every pair)", median(now.loadWall), "",
+                median(now.loadCpu), "", median(now.loadPeak));
+    if (before()) std::printf(" %9.3f %9.3f %9.0f", median(was.loadWall), median(was.loadCpu), median(was.loadPeak));
+    std::printf("\n");
     std::printf("load average %.1f at the end\n", loadAverage());
     return 0;
 }
