@@ -328,11 +328,12 @@ SampleParts inParts(size_t n, Room room, Make make) {
     SampleParts out(parts.parts);
     runClaimed(parts.parts, [&](size_t k) {
         const size_t b = parts.begin(k), e = parts.end(k);
-        std::vector<NetSample>& part = out[k];
+        std::vector<NetSample> part;   // grows apart from the other parts' lists, then moves in
         part.reserve(room(b, e));
         make(b, e, [&part](size_t forward, size_t reception) {
             part.push_back({static_cast<Row>(forward), static_cast<Row>(reception)});
         });
+        out[k] = std::move(part);
     });
     return out;
 }

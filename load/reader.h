@@ -85,8 +85,9 @@ std::pair<T, T> minMaxOf(const std::vector<T>& v) {
 // line feed.
 std::vector<size_t> cutAtLines(const TextSource& text, size_t from, size_t to, size_t n);
 
-// One row's destination while a chunk is parsed.
-struct RowSink {
+// One row's destination while a chunk is parsed; a cache line of its own, as the sinks of a
+// read are written on several cores at once.
+struct alignas(64) RowSink {
     TraceColumns* out = nullptr;
     size_t row = 0;                    // next row of out to fill
     std::vector<std::string> types, flags, levels;  // this chunk's own tables

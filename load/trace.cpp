@@ -89,7 +89,7 @@ void licz_stale(LoadedTrace& t) {
         return m;
     };
     runClaimed(cut.parts, [&](size_t p) {
-        Part& q = parts[p];
+        Part q;   // kept apart from the other parts' figures while it is found
         q.top = topOf(c.C3, p, false, q.top);
         q.top = topOf(c.C4, p, false, q.top);
         q.top = topOf(c.C9, p, wired, q.top);
@@ -109,6 +109,7 @@ void licz_stale(LoadedTrace& t) {
             q.lo = std::min(q.lo, c.C6[r]);
             q.hi = std::max(q.hi, c.C6[r]);
         }
+        parts[p] = q;
     });
     Part all;
     for (const Part& q : parts) {

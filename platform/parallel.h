@@ -180,7 +180,13 @@ template <class R, class F>
 std::vector<R> perPart(size_t n, F f) {
     const ClaimedParts parts(n);
     std::vector<R> out(parts.parts);
-    runClaimed(parts.parts, [&](size_t p) { f(out[p], parts.begin(p), parts.end(p)); });
+    runClaimed(parts.parts, [&](size_t p) {
+        // each part's result grows apart from its neighbours' (a cache line that two threads
+        // write at once would pass between their cores on every write)
+        R local{};
+        f(local, parts.begin(p), parts.end(p));
+        out[p] = std::move(local);
+    });
     return out;
 }
 

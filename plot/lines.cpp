@@ -11,8 +11,9 @@ namespace zk {
 
 namespace {
 
-// A growing text whose characters are written before they are read (never cleared).
-class Text {
+// A growing text whose characters are written before they are read (never cleared). Each
+// starts a cache line of its own: the texts of a ring are written on several cores at once.
+class alignas(64) Text {
 public:
     // Where the next n characters may go.
     char* room(size_t n) {

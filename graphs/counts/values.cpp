@@ -47,12 +47,13 @@ Series eventSeries(const TraceColumns& c, const Mask& m, Value2D v) {
     const ClaimedParts parts(m.size());
     std::vector<PartRows> before(parts.parts + 1);
     runClaimed(parts.parts, [&](size_t p) {
-        PartRows& r = before[p + 1];
+        PartRows r;   // kept apart from the other parts' counts while it grows
         for (size_t k = parts.begin(p); k < parts.end(p); ++k)
             if (m[k]) {
                 ++r.rows;
                 r.bytes += c.C6[k];
             }
+        before[p + 1] = r;
     });
     for (size_t p = 1; p <= parts.parts; ++p) {
         before[p].rows += before[p - 1].rows;
