@@ -28,7 +28,7 @@ Series shapeSeries(Shape s, std::vector<double> x, std::vector<double> y);
 // The bins of a histogram: the user's edges, or a number of equal-width bins.
 struct Binning {
     bool userEdges = false;
-    std::vector<double> edges;   // ascending, not negative
+    std::vector<double> edges{};   // ascending, not negative
     int bins = 10;               // at least 1
 };
 

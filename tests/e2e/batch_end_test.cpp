@@ -85,8 +85,8 @@ TEST(BatchEnd, ScriptThatCannotStartEndsTheRunWithAFailureStatus) {
         const char* what;
         std::string trace;
         std::string script;
-        std::map<std::string, std::string> inputs;
-        std::vector<std::string> copies;
+        std::map<std::string, std::string> inputs{};
+        std::vector<std::string> copies{};
         std::string message;   // a line the console holds
     };
     const Case cases[] = {

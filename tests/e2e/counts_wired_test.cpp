@@ -155,7 +155,9 @@ TEST(CountsWired, StartNodeFilter) {
     ASSERT_FALSE(r.timedOut) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.out;
     for (const Case& c : cases) {
-        if (!c.want.x.empty()) EXPECT_LT(c.want.x.size(), 2000u);   // narrower than the whole trace
+        if (!c.want.x.empty()) {
+            EXPECT_LT(c.want.x.size(), 2000u);   // narrower than the whole trace
+        }
         expectPoints(r, "sample.tr", c.stem, c.want);
     }
 }

@@ -288,7 +288,9 @@ TEST_F(Callbacks, ThroughputIntervalRefusesMoreThanTenMillionIntervals) {
         EXPECT_EQ(type("bandinterval", "bandinterval_Callback", c.text), Log{}) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console) << c.what;
         EXPECT_EQ(s.BANDI, c.bandi) << c.what;
-        if (c.bandi == 1) EXPECT_EQ(main["bandinterval"].string(), "1") << c.what;
+        if (c.bandi == 1) {
+            EXPECT_EQ(main["bandinterval"].string(), "1") << c.what;
+        }
     }
 }
 

@@ -366,7 +366,9 @@ TEST(Distinct, MatchesTheLiteralSteps) {
         const double step = k % 2 ? 4 : 1;   // fractions, or whole numbers in a narrow range
         for (double& v : x) v = static_cast<double>(rng() % 12) / step - (k % 3 ? 0 : 5);
         EXPECT_EQ(usunpowt(x), oracle::usunpowt(x));
-        if (!x.empty()) EXPECT_EQ(dystemp(x), oracle::dystemp(x));
+        if (!x.empty()) {
+            EXPECT_EQ(dystemp(x), oracle::dystemp(x));
+        }
     }
 }
 

@@ -93,8 +93,12 @@ TEST(Typstart, EarlyExitOfNodePairMode) {
         const bool exits = m != Mode::General && m != Mode::SourceSends && m != Mode::Drops;
         const Mask w = typstart(f.s, f.o, m);
         ASSERT_EQ(w.size(), 12u);
-        if (exits) EXPECT_TRUE(ones(w).empty()) << static_cast<int>(m);
-        if (m == Mode::General || m == Mode::Drops) EXPECT_EQ(ones(w).size(), 12u);
+        if (exits) {
+            EXPECT_TRUE(ones(w).empty()) << static_cast<int>(m);
+        }
+        if (m == Mode::General || m == Mode::Drops) {
+            EXPECT_EQ(ones(w).size(), 12u);
+        }
         // no early exit with NET 1, with a 3-D graph on show, or for a network measure
         f.s.NET = 1;
         EXPECT_FALSE(earlyExit(f.s, m));

@@ -180,7 +180,9 @@ TEST(BandedCommands, FormsFlagsAndTheMeasureAsked) {
         for (const std::string& call : core.calls)
             if (call != "typstart") measures.push_back(call);
         EXPECT_EQ(measures, c.measures) << c.what;
-        if (c.measures.empty()) EXPECT_TRUE(core.calls.empty()) << c.what << ": no row selection";
+        if (c.measures.empty()) {
+            EXPECT_TRUE(core.calls.empty()) << c.what << ": no row selection";
+        }
         EXPECT_EQ(g.axis.x, "throughput") << c.what;
         EXPECT_EQ(g.axis.interval, 0.1) << c.what;
         EXPECT_EQ(val(t.st.NET), c.net) << c.what;

@@ -176,6 +176,8 @@ TEST(MeasureCommands, EmptyGraphs) {
         EXPECT_EQ(!w.measureCalls().empty(), c.asked);
         EXPECT_EQ(w.g.saved.shape, c.emptyGraph ? GraphData::Shape::Empty : GraphData::Shape::Points);
         EXPECT_EQ(w.g.histAtPlotInfo, c.histAtPlotInfo);
-        if (std::string(c.what).find("without points") != std::string::npos) EXPECT_TRUE(w.g.saved.x.empty());
+        if (std::string(c.what).find("without points") != std::string::npos) {
+            EXPECT_TRUE(w.g.saved.x.empty());
+        }
     }
 }

@@ -184,7 +184,7 @@ TEST(Autoform, LinesItsRuleCannotReadTellNothing) {
         const char* what;
         std::string text;
         const char* marker;
-        bool hex;
+        bool hex = false;
     };
     const std::string noMs = "s -t 1.0 -Is 0.0 -Id 1.0 \n";
     const std::string shortOld = "s 1.0 _0_ AGT  --- [0 [0\n";

@@ -219,7 +219,9 @@ TEST_F(ExampleTraces, GroupsAndForeignMacAddressesAreNoNodes) {
             groups += s.cols.C10[r] == -1;
             noMac += s.cols.C1[r] == 'r' && s.cols.C3[r] == -1;
         }
-        if (c.groupRows) EXPECT_EQ(groups, c.groupRows) << c.what;
+        if (c.groupRows) {
+            EXPECT_EQ(groups, c.groupRows) << c.what;
+        }
         EXPECT_EQ(noMac, c.noMacRows) << c.what;
     }
 }

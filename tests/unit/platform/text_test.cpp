@@ -79,7 +79,9 @@ TEST(NumberWriter, MatchesPrintfByteForByte) {
             // the largest values at every precision on a part of the set: 300 digits each
             if (std::fabs(x) > 1e30 && k % 16 != 0) continue;
             ASSERT_EQ(fixed(x, prec), printedFixed(x, prec)) << std::hexfloat << x << " PREC " << prec;
-            if (prec > 0) ASSERT_EQ(num2str(x, prec), printedDigits(x, prec)) << std::hexfloat << x << " n " << prec;
+            if (prec > 0) {
+                ASSERT_EQ(num2str(x, prec), printedDigits(x, prec)) << std::hexfloat << x << " n " << prec;
+            }
             ++checked;
         }
     }
