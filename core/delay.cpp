@@ -140,14 +140,11 @@ bool pairFirst(const TraceColumns& c, const Mask& sendRows, Reception reception,
     if (ids.atZero || range > 4 * static_cast<int64_t>(ids.count) + 4096) return false;
     RawList<uint32_t> first;   // the earliest reception row of each id
     fillInParts(first, static_cast<size_t>(range), none);
-    const ClaimedParts parts(n);
-    runClaimed(parts.parts, [&](size_t p) {
-        for (size_t k = parts.begin(p); k < parts.end(p); ++k) {
-            if (!reception(k)) continue;
-            std::atomic_ref<uint32_t> slot(first[static_cast<size_t>(int64_t{c.C12[k]} - ids.lo)]);
-            uint32_t seen = slot.load(std::memory_order_relaxed);
-            while (k < seen && !slot.compare_exchange_weak(seen, static_cast<uint32_t>(k), std::memory_order_relaxed)) {
-            }
+    eachInParts(n, [&](size_t k) {
+        if (!reception(k)) return;
+        std::atomic_ref<uint32_t> slot(first[static_cast<size_t>(int64_t{c.C12[k]} - ids.lo)]);
+        uint32_t seen = slot.load(std::memory_order_relaxed);
+        while (k < seen && !slot.compare_exchange_weak(seen, static_cast<uint32_t>(k), std::memory_order_relaxed)) {
         }
     });
     auto receiveTime = [&](size_t k) {

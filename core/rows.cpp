@@ -40,10 +40,7 @@ size_t countOnes(const Mask& m) {
 }
 
 Mask both(Mask a, const Mask& b) {
-    const ClaimedParts parts(a.size());
-    runClaimed(parts.parts, [&](size_t p) {
-        for (size_t k = parts.begin(p); k < parts.end(p); ++k) a[k] = a[k] && k < b.size() && b[k];
-    });
+    eachInParts(a.size(), [&](size_t k) { a[k] = a[k] && k < b.size() && b[k]; });
     return a;
 }
 

@@ -153,10 +153,8 @@ std::vector<size_t> rowsWhere(const Mask& m, Cond cond) {
 // m AND rule(k) over every row, in parts side by side: the rule only reads the columns.
 template <class Rule>
 Mask narrow(Mask m, Rule rule) {
-    const ClaimedParts parts(m.size());
-    runClaimed(parts.parts, [&](size_t p) {
-        for (size_t k = parts.begin(p); k < parts.end(p); ++k)
-            if (m[k] && !rule(k)) m[k] = 0;
+    eachInParts(m.size(), [&](size_t k) {
+        if (m[k] && !rule(k)) m[k] = 0;
     });
     return m;
 }

@@ -109,15 +109,12 @@ RttResult matchOnCores(const TraceColumns& c, const Mask& dataMask, const Mask& 
     if (times ? countWhere(n, isData) == 0 : out.sendTime.empty()) return out;
 
     FlowTable<Row> table(out.ackId.size());
-    const ClaimedParts parts(n);
-    runClaimed(parts.parts, [&](size_t p) {
-        for (size_t k = parts.begin(p); k < parts.end(p); ++k)
-            if (isAck(k)) table.addAck(ackKey(k), static_cast<Row>(k), ackKey);
+    eachInParts(n, [&](size_t k) {
+        if (isAck(k)) table.addAck(ackKey(k), static_cast<Row>(k), ackKey);
     });
-    runClaimed(parts.parts, [&](size_t p) {
-        for (size_t k = parts.begin(p); k < parts.end(p); ++k)
-            if (isData(k))
-                if (auto* slot = table.find(dataKey(k), ackKey)) FlowTable<Row>::ask(*slot, static_cast<Row>(k));
+    eachInParts(n, [&](size_t k) {
+        if (isData(k))
+            if (auto* slot = table.find(dataKey(k), ackKey)) FlowTable<Row>::ask(*slot, static_cast<Row>(k));
     });
     // the first data row of each key takes its acknowledgement; later ones stay unmatched
     auto ackTime = [&](size_t k) {

@@ -195,12 +195,7 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
         return true;
     };
     // the rule over every row, in parts side by side (each part writes its own rows)
-    auto run = [&](auto rule) {
-        const ClaimedParts parts(n);
-        runClaimed(parts.parts, [&](size_t p) {
-            for (size_t k = parts.begin(p); k < parts.end(p); ++k) mask[k] = rule(k) ? 1 : 0;
-        });
-    };
+    auto run = [&](auto rule) { eachInParts(n, [&](size_t k) { mask[k] = rule(k) ? 1 : 0; }); };
 
     const double node = view.node, start = view.startNode;
     const bool turbo = delay == 1 && s.CHECK.on(Switch::Turbo);
@@ -321,11 +316,7 @@ Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& general
     }
     if (!view.wired) return Mask(n, 0);
     Mask f(n);   // every entry is written below, in parts side by side
-    const ClaimedParts parts(n);
-    runClaimed(parts.parts, [&](size_t p) {
-        for (size_t k = parts.begin(p); k < parts.end(p); ++k)
-            f[k] = general[k] && c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2;
-    });
+    eachInParts(n, [&](size_t k) { f[k] = general[k] && c.C1[k] == '-' && c.C3[k] != c.C9[k] && c.C8[k] != -2; });
     return f;
 }
 

@@ -50,10 +50,7 @@ size_t IntervalGrid::at(double t, double firstAbove) const {
 std::vector<size_t> intervalsOf(const IntervalGrid& g, const std::vector<double>& times, double firstAbove) {
     std::vector<size_t> in;
     resizeLarge(in, times.size());
-    const ClaimedParts parts(times.size());
-    runClaimed(parts.parts, [&](size_t p) {
-        for (size_t k = parts.begin(p); k < parts.end(p); ++k) in[k] = g.at(times[k], firstAbove);
-    });
+    eachInParts(times.size(), [&](size_t k) { in[k] = g.at(times[k], firstAbove); });
     return in;
 }
 

@@ -49,11 +49,12 @@ size_t coreCount();
 // huge page takes one fault where 512 small ones would.
 void adviseHugePages(const void* p, size_t bytes);
 
-// Room for n entries in a list about to be filled, with huge pages when it is long.
+// Room for n entries in a list about to be filled, with huge pages when it is long (a
+// standard vector or a Qt list).
 template <class V>
 void reserveLarge(V& v, size_t n) {
-    const bool fresh = v.capacity() < n;
-    v.reserve(n);
+    const bool fresh = static_cast<size_t>(v.capacity()) < n;
+    v.reserve(static_cast<typename V::size_type>(n));
     if (fresh) adviseHugePages(v.data(), n * sizeof(*v.data()));
 }
 
@@ -65,8 +66,9 @@ void populateInParts(const void* p, size_t bytes);
 template <class V>
 void resizeLarge(V& v, size_t n) {
     reserveLarge(v, n);
-    if (v.size() < n) populateInParts(v.data() + v.size(), (n - v.size()) * sizeof(*v.data()));
-    v.resize(n);
+    const size_t have = static_cast<size_t>(v.size());
+    if (have < n) populateInParts(v.data() + have, (n - have) * sizeof(*v.data()));
+    v.resize(static_cast<typename V::size_type>(n));
 }
 
 // Number of chunks for a text of this size: one per core at most, none below a megabyte.
@@ -173,6 +175,16 @@ struct ClaimedParts {
     size_t end(size_t i) const { return rows * (i + 1) / parts; }
     size_t rows, parts;
 };
+
+// f(k) for each k = 0 .. n-1, the parts of ClaimedParts side by side (f runs on several threads
+// at once, each k once).
+template <class F>
+void eachInParts(size_t n, F&& f) {
+    const ClaimedParts parts(n);
+    runClaimed(parts.parts, [&](size_t p) {
+        for (size_t k = parts.begin(p); k < parts.end(p); ++k) f(k);
+    });
+}
 
 // f(result, begin, end) for each part of the rows 0 .. n-1, side by side; the parts' results
 // in the order of the rows.

@@ -24,15 +24,9 @@ template <class Container, class Make>
 QSharedPointer<Container> filled(size_t n, Make make) {
     struct Filled : Container {
         void fill(size_t n, Make& make) {
-            this->mData.reserve(static_cast<qsizetype>(n));
-            adviseHugePages(this->mData.constData(), n * sizeof(*this->mData.constData()));
-            populateInParts(this->mData.constData(), n * sizeof(*this->mData.constData()));
-            this->mData.resize(static_cast<qsizetype>(n));
+            resizeLarge(this->mData, n);
             auto* at = this->mData.data();
-            const ClaimedParts parts(n);
-            runClaimed(parts.parts, [&](size_t p) {
-                for (size_t i = parts.begin(p); i < parts.end(p); ++i) at[i] = make(i);
-            });
+            eachInParts(n, [&](size_t i) { at[i] = make(i); });
         }
     };
     QSharedPointer<Filled> c(new Filled);

@@ -12,12 +12,9 @@ namespace zk {
 std::vector<size_t> sizeGroups(const std::vector<double>& sizes, const std::vector<double>& of) {
     std::vector<size_t> group;
     resizeLarge(group, of.size());
-    const ClaimedParts parts(of.size());
-    runClaimed(parts.parts, [&](size_t p) {
-        for (size_t k = parts.begin(p); k < parts.end(p); ++k) {
-            const auto it = std::lower_bound(sizes.begin(), sizes.end(), of[k]);
-            group[k] = it != sizes.end() && *it == of[k] ? static_cast<size_t>(it - sizes.begin()) : IntervalGrid::npos;
-        }
+    eachInParts(of.size(), [&](size_t k) {
+        const auto it = std::lower_bound(sizes.begin(), sizes.end(), of[k]);
+        group[k] = it != sizes.end() && *it == of[k] ? static_cast<size_t>(it - sizes.begin()) : IntervalGrid::npos;
     });
     return group;
 }
