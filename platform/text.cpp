@@ -307,6 +307,14 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
+std::string quoteText(std::string_view text) {
+    const bool cut = text.size() > kQuoteChars;
+    std::string out = "\"";
+    out.append(text.substr(0, std::min(text.size(), kQuoteChars)));
+    out += cut ? "\"..." : "\"";
+    return out;
+}
+
 LineReader::LineReader(const std::string& path)
     : path_(path), fd_(openRegularFile(path)), buf_(new char[kBlock]) {}
 

@@ -56,6 +56,11 @@ std::string padRight(std::string_view text, size_t width);
 std::string trimRight(std::string_view text);
 // Text without leading and trailing white space.
 std::string trim(std::string_view text);
+// A piece of outside input as a message quotes it: between double quotes, at most its first
+// kQuoteChars characters, and "..." after the quote when the text was longer, so that a
+// line of megabytes never fills the console.
+constexpr size_t kQuoteChars = 100;
+std::string quoteText(std::string_view text);
 
 // Reads a text file line by line; each line keeps every byte (NUL bytes included) and its
 // line end ("\n" or "\r\n"); the last line may have none. Only a regular file is read (see

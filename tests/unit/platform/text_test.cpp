@@ -237,6 +237,14 @@ TEST(TextHelpers, SubstringsAreCaseSensitive) {
     EXPECT_EQ(replaceAll("a:b:c", ":", "_"), "a_b_c");
 }
 
+TEST(TextHelpers, QuotedInputIsCutAfterAHundredCharacters) {
+    EXPECT_EQ(quoteText("CN: x"), "\"CN: x\"");
+    EXPECT_EQ(quoteText(""), "\"\"");
+    const std::string hundred(100, 'a');
+    EXPECT_EQ(quoteText(hundred), "\"" + hundred + "\"");
+    EXPECT_EQ(quoteText(hundred + "b" + std::string(5000000, 'c')), "\"" + hundred + "\"...");
+}
+
 TEST(LineReader, KeepsLineEndsAndLastLineWithoutOne) {
     std::string path = testing::TempDir() + "/lines.txt";
     {
