@@ -1,6 +1,7 @@
 // What the user documents quote is what the program prints and writes: every example of
 // docs/outputs.md ("`LINE` writes `FILE`" and the lines of that file) run on the bundled
-// trace, and the address lists of the README.
+// trace, the address lists of the README, and the counts docs/traces.md gives for the two
+// wireless formats of one network.
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +194,25 @@ TEST(DocsExamples, TheReadmeNamesTheAddressListOfAnIntervalAsTheProgramDoes) {
     EXPECT_NE(opened.out.find("/" + trace + ".ip does not exist!"), std::string::npos) << opened.out;
     EXPECT_EQ(opened.out.find("Converting IPs to nodes numbers"), std::string::npos) << opened.out;
     EXPECT_FALSE(opened.hasFile("mixed_new_no_ip.tr"));
+}
+
+TEST(DocsExamples, TheTwoWirelessFormatsOfOneMacLevelNetworkCountAsTheTracesPageSays) {
+    std::string page = readFile(sourcePath("docs/traces.md"));
+    for (char& c : page)
+        if (c == '\n') c = ' ';
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(
+        page, said,
+        std::regex(R"(`tests/fixtures/(wireless/)(\S+)` and `(\S+)`\s+are one network traced in both formats: the simulation panel counts (\d+) generated\s+packets in the first and (\d+) in the second)")))
+        << "traces.md names no such pair";
+    const std::pair<std::string, std::string> traces[] = {{said[2], said[4]}, {said[3], said[5]}};
+    for (const auto& [trace, generated] : traces) {
+        RunOptions o;
+        o.copies = {fixture(said[1].str() + trace)};
+        o.inputs = {{"info.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nNETWORK INFORMATION\nSimulation information,\n"}};
+        const RunResult r = runZelkorn({trace, "-script", "info.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_NE(r.file(trace + "-Simulation info.zkn").find("\nGenerated packets: " + generated + "\n"), std::string::npos)
+            << trace << "\n" << r.file(trace + "-Simulation info.zkn");
+    }
 }
