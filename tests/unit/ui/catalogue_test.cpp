@@ -1,12 +1,14 @@
 // The menu catalogue and the three window layouts: every control the program reads by tag
 // exists with its kind and callback, the catalogue's labels follow the rules script writers
-// rely on, and docs/labels.md lists exactly the catalogue.
+// rely on, and docs/labels.md lists exactly the catalogue under the menu names the windows show.
 #include "platform/layout.h"
 #include "platform/text.h"
 #include "tests/support/qt_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QWidget>
 
 #include <cctype>
@@ -187,6 +189,61 @@ TEST(Catalogue, DocsListEveryLabelInTheMenusOrder) {
     std::vector<std::string> expected;
     for (auto& r : catalogue()) expected.push_back("| " + r.label + " | " + r.tag + " |");
     EXPECT_EQ(lines, expected);
+}
+
+namespace {
+
+// The menus an item stands in as a user sees them, from the menu bar down: the titles without
+// their "&" marks, joined by " > " ("2-D graphs > Cumulative sums").
+std::string shownMenus(const Control& item) {
+    auto* action = qobject_cast<QAction*>(item.object());
+    if (!action) return "(no action)";
+    std::vector<std::string> titles;
+    for (QObject* holder = action; holder;) {
+        QMenu* menu = nullptr;
+        for (QObject* o : qobject_cast<QAction*>(holder)->associatedObjects())
+            if ((menu = qobject_cast<QMenu*>(o))) break;
+        if (!menu) break;
+        titles.insert(titles.begin(), menu->title().remove('&').toStdString());
+        holder = menu->menuAction();
+    }
+    std::string out;
+    for (const std::string& t : titles) out += (out.empty() ? "" : " > ") + t;
+    return out;
+}
+
+} // namespace
+
+TEST(Catalogue, DocsHeadEachGroupWithTheWindowAndTheMenusItShows) {
+    // a heading such as "## Graph window: 2-D graphs > Cumulative sums" names the menus as the
+    // window shows them, never the tags of the layout files
+    const std::map<std::string, std::string> windowNames = {
+        {"zelkorn", "Main window"}, {"graphs", "Graph window"}, {"stats", "Statistics window"}};
+    std::map<std::string, const CatalogueRow*> byTag;
+    for (const auto& r : catalogue()) byTag[r.tag] = &r;
+    Windows w;
+    std::ifstream in(std::string(ZK_SOURCE_DIR) + "/docs/labels.md");
+    ASSERT_TRUE(in) << "docs/labels.md";
+    std::string heading;
+    size_t rows = 0;
+    std::set<std::pair<std::string, std::string>> told;   // (heading, menus): each told once
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind("## ", 0) == 0) heading = l.substr(3);
+        if (l.rfind("| ", 0) != 0 || l == "| Label | Tag |") continue;
+        const std::vector<std::string> cells = split(l, '|');
+        ASSERT_GE(cells.size(), 3u) << l;
+        const std::string tag = trim(cells[2]);
+        ASSERT_TRUE(byTag.count(tag)) << l;
+        const CatalogueRow& r = *byTag[tag];
+        const Control* item = w.of(r.window).find(tag);
+        ASSERT_NE(item, nullptr) << tag;
+        const std::string shown = windowNames.at(r.window) + ": " + shownMenus(*item);
+        if (heading != shown && told.emplace(heading, shown).second)
+            ADD_FAILURE() << "\"## " << heading << "\" heads \"" << r.label << "\", which the window shows under \""
+                          << shown << "\"";
+        ++rows;
+    }
+    EXPECT_EQ(rows, catalogue().size());
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// The user documents: every document the README names exists, and the counting rules are
-// reachable from the README and from the guide to the graph families.
+// The user documents: every document the README names exists, and the counting rules and the
+// guide to reading the files written are reachable from the README and from each other.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,4 +35,15 @@ TEST(Docs, TheCountingRulesAreLinked) {
     const std::string rules = source("docs/measures.md");
     for (const char* part : {"## Nodes", "## Sent, generated, forwarded, received, dropped", "### Processing times"})
         EXPECT_NE(rules.find(part), std::string::npos) << part;
+}
+
+TEST(Docs, TheGuideToTheFilesWrittenIsLinked) {
+    EXPECT_NE(source("README.md").find("docs/outputs.md"), std::string::npos);
+    EXPECT_NE(source("docs/measures.md").find("(outputs.md)"), std::string::npos);
+    const std::string guide = source("docs/outputs.md");
+    EXPECT_NE(guide.find("(measures.md)"), std::string::npos);
+    for (const char* part : {"## Graph data files", "### Throughput: per interval of TIL seconds, not per second",
+                             "### Frequency distributions", "## Graph statistics files", "## Information files",
+                             "### How the simulation panel counts"})
+        EXPECT_NE(guide.find(part), std::string::npos) << part;
 }

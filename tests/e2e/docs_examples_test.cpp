@@ -1,0 +1,218 @@
+// What the user documents quote is what the program prints and writes: every example of
+// docs/outputs.md ("`LINE` writes `FILE`" and the lines of that file) run on the bundled
+// trace, the address lists of the README, and the counts docs/traces.md gives for the two
+// wireless formats of one network.
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace zktest;
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// Whether a file's lines are those an example shows, where a line "..." stands for lines
+// left out: the shown lines appear in order, the first at the file's start unless a "..."
+// comes before it, the last at its end unless a "..." follows it.
+bool shows(const std::vector<std::string>& file, const std::vector<std::string>& shown) {
+    std::vector<std::vector<std::string>> runs(1);
+    for (const std::string& l : shown) {
+        if (l == "...") runs.emplace_back();
+        else runs.back().push_back(l);
+    }
+    auto at = [&](const std::vector<std::string>& run, size_t k) {
+        return k + run.size() <= file.size() && std::equal(run.begin(), run.end(), file.begin() + static_cast<long>(k));
+    };
+    if (runs.size() == 1) return file == shown;
+    size_t from = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const std::vector<std::string>& run = runs[i];
+        if (run.empty()) continue;
+        size_t k = from;
+        if (i == 0) {
+            if (!at(run, 0)) return false;
+        } else if (i + 1 == runs.size()) {
+            if (file.size() < run.size()) return false;
+            k = file.size() - run.size();
+            if (k < from || !at(run, k)) return false;
+        } else {
+            while (k + run.size() <= file.size() && !at(run, k)) ++k;
+            if (k + run.size() > file.size()) return false;
+        }
+        from = k + run.size();
+    }
+    return true;
+}
+
+// The window whose menu holds a label ("graphs", "stats"), from the menu catalogue.
+std::map<std::string, std::string> windowsOfLabels() {
+    std::map<std::string, std::string> out;
+    for (const std::string& line : linesOf(readFile(sourcePath("ui/menus.tsv")))) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string c; std::getline(in, c, '\t');) cells.push_back(c);
+        if (cells.size() >= 3) out[cells[1]] = cells[2];
+    }
+    return out;
+}
+
+struct Example {
+    std::string line;    // the script line
+    std::string file;    // the file it writes
+    std::vector<std::string> shown;   // the file's lines as the page shows them
+};
+
+// The examples of a page: "`LINE` writes `FILE`", then the first fenced block after it.
+std::vector<Example> examplesOf(const std::string& page) {
+    std::vector<Example> out;
+    const std::regex writes(R"(`([^`\n]+,[^`\n]*)` writes\s+`([^`\n]+\.zkn)`)");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), writes); it != std::sregex_iterator(); ++it) {
+        const size_t after = static_cast<size_t>(it->position() + it->length());
+        const size_t open = page.find("\n```\n", after);
+        const size_t close = open == std::string::npos ? open : page.find("\n```", open + 5);
+        if (close == std::string::npos) {
+            ADD_FAILURE() << "no block after the example " << it->str();
+            continue;
+        }
+        out.push_back({(*it)[1], (*it)[2], linesOf(page.substr(open + 5, close + 1 - (open + 5)))});
+    }
+    return out;
+}
+
+// Runs one script line on a copy of the bundled trace, alone, with graph statistics files.
+RunResult runLine(const std::string& line, const std::string& window) {
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"doc.zks", "CLOSE PROGRAM WHEN FINISHED: ON\nSAVE GRAPHS STATISTICS: ON\n%\n%\n%\n%\n" +
+                                std::string(window == "stats" ? "NETWORK INFORMATION" : "GRAPHS") + "\n" + line + "\n"}};
+    return runZelkorn({"sample.tr", "-script", "doc.zks"}, o);
+}
+
+// The text of a README section, from its heading to the next, its line breaks as blanks.
+std::string readmeSection(const std::string& heading) {
+    const std::string readme = readFile(sourcePath("README.md"));
+    const size_t at = readme.find("## " + heading + "\n");
+    if (at == std::string::npos) return {};
+    std::string text = readme.substr(at, readme.find("\n## ", at + 1) - at);
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+RunOptions mixedTrace(std::map<std::string, std::string> inputs = {}) {
+    RunOptions o;
+    o.config = "PRECISION=10\n";
+    o.copies = {fixture("wireless/mixed_new.tr")};
+    o.inputs = std::move(inputs);
+    o.timeout = std::chrono::seconds(30);
+    return o;
+}
+
+} // namespace
+
+TEST(DocsExamples, ShownLinesLeaveOutOnlyWhereTheyHaveDots) {
+    const std::vector<std::string> file = {"a", "b", "c", "d", "e"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> shown;
+        bool holds;
+    } cases[] = {
+        {.what = "the whole file", .shown = file, .holds = true},
+        {.what = "a line short without dots", .shown = {"a", "b", "c", "d"}, .holds = false},
+        {.what = "head and tail", .shown = {"a", "b", "...", "e"}, .holds = true},
+        {.what = "a tail that is not the end", .shown = {"a", "...", "d"}, .holds = false},
+        {.what = "a head that is not the start", .shown = {"b", "...", "e"}, .holds = false},
+        {.what = "head, middle and tail", .shown = {"a", "...", "c", "...", "e"}, .holds = true},
+        {.what = "the middle out of order", .shown = {"a", "...", "d", "c", "...", "e"}, .holds = false},
+        {.what = "the head only", .shown = {"a", "b", "..."}, .holds = true},
+        {.what = "the tail only", .shown = {"...", "d", "e"}, .holds = true},
+        {.what = "head and tail overlapping", .shown = {"a", "b", "c", "...", "c", "d", "e"}, .holds = false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shows(file, c.shown), c.holds) << c.what;
+}
+
+TEST(DocsExamples, EveryExampleOfTheOutputsPageIsWhatTheProgramWrites) {
+    const std::vector<Example> examples = examplesOf(readFile(sourcePath("docs/outputs.md")));
+    EXPECT_GE(examples.size(), 9u);
+    const std::map<std::string, std::string> windows = windowsOfLabels();
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.line);
+        const std::string label = e.line.substr(0, e.line.find(','));
+        ASSERT_TRUE(windows.count(label)) << "no menu item is labelled " << label;
+        const RunResult r = runLine(e.line, windows.at(label));
+        ASSERT_FALSE(r.timedOut) << r.out;
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        ASSERT_TRUE(r.hasFile(e.file)) << e.file << " is not among the files written";
+        const std::vector<std::string> file = linesOf(r.file(e.file));
+        EXPECT_TRUE(shows(file, e.shown)) << e.file << " holds\n" << r.file(e.file);
+    }
+}
+
+TEST(DocsExamples, TheReadmeQuotesTheAddressMessageAsTheConsolePrintsIt) {
+    const std::string section = readmeSection("Traces whose nodes are IP addresses");
+    std::smatch quoted;
+    ASSERT_TRUE(std::regex_search(section, quoted, std::regex(R"re(Opening one the first time prints "([^"]+)")re")))
+        << section;
+    const RunResult r = runZelkorn({"mixed_new.tr", "-ip"}, mixedTrace());
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("\n" + quoted[1].str() + "\n"), std::string::npos) << quoted[1] << "\n" << r.out;
+}
+
+TEST(DocsExamples, TheReadmeNamesTheAddressListOfAnIntervalAsTheProgramDoes) {
+    const std::string section = readmeSection("Traces whose nodes are IP addresses");
+    std::smatch example;
+    ASSERT_TRUE(std::regex_search(section, example, std::regex(R"(`zelkorn (\S+) -ip (\S+) (\S+)` writes `([^`]+)`)")))
+        << section;
+    const std::string trace = example[1], list = example[4];
+    ASSERT_EQ(trace, "mixed_new.tr");
+    const RunResult written = runZelkorn({trace, "-ip", example[2], example[3]}, mixedTrace());
+    EXPECT_EQ(written.exitCode, 0) << written.out;
+    EXPECT_TRUE(written.hasFile(list)) << list << "\n" << written.out;
+    // an open restricted to the same interval reads that list, once completed
+    const std::string completed = readFile(fixture("wireless/mixed_new.tr.ip"));
+    RunOptions same = mixedTrace({{list, completed}});
+    same.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
+    const RunResult read = runZelkorn({trace, example[2], example[3]}, same);
+    EXPECT_NE(read.out.find("Converting IPs to nodes numbers ..."), std::string::npos) << read.out;
+    EXPECT_TRUE(read.hasFile("mixed_new_no_ip.tr")) << read.out;
+    // an open without the interval does not: it looks for the list of no interval, and
+    // writes it
+    const RunResult opened = runZelkorn({trace, "-script", "none.zks"},
+                                        mixedTrace({{list, completed}, {"none.zks", "%\n%\n%\n%\n%\n%\nGRAPHS\n"}}));
+    EXPECT_NE(opened.out.find("/" + trace + ".ip does not exist!"), std::string::npos) << opened.out;
+    EXPECT_EQ(opened.out.find("Converting IPs to nodes numbers"), std::string::npos) << opened.out;
+    EXPECT_FALSE(opened.hasFile("mixed_new_no_ip.tr"));
+}
+
+TEST(DocsExamples, TheTwoWirelessFormatsOfOneMacLevelNetworkCountAsTheTracesPageSays) {
+    std::string page = readFile(sourcePath("docs/traces.md"));
+    for (char& c : page)
+        if (c == '\n') c = ' ';
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(
+        page, said,
+        std::regex(R"(`tests/fixtures/(wireless/)(\S+)` and `(\S+)`\s+are one network traced in both formats: the simulation panel counts (\d+) generated\s+packets in the first and (\d+) in the second)")))
+        << "traces.md names no such pair";
+    const std::pair<std::string, std::string> traces[] = {{said[2], said[4]}, {said[3], said[5]}};
+    for (const auto& [trace, generated] : traces) {
+        RunOptions o;
+        o.copies = {fixture(said[1].str() + trace)};
+        o.inputs = {{"info.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nNETWORK INFORMATION\nSimulation information,\n"}};
+        const RunResult r = runZelkorn({trace, "-script", "info.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_NE(r.file(trace + "-Simulation info.zkn").find("\nGenerated packets: " + generated + "\n"), std::string::npos)
+            << trace << "\n" << r.file(trace + "-Simulation info.zkn");
+    }
+}
