@@ -100,6 +100,12 @@ void checkLine(Run& run, Section, const std::string& asRead) {
         for (auto& option : line.options) (void)splitOption(option);
 }
 
+// A warning about the line being handled, quoting the text it refused.
+void warn(const Run& run, const std::string& what, const std::string& refused) {
+    say("WARNING: " + what + " in script file: line " + num2str(double(run.pass.lineNumber)) + ": " +
+        quoteText(refused));
+}
+
 void executeLine(Run& run, Section section, const std::string& asRead) {
     SharedState& s = run.s;
     SectionLine line = splitSectionLine(asRead);
@@ -109,7 +115,7 @@ void executeLine(Run& run, Section section, const std::string& asRead) {
         for (auto& text : line.options) {
             Option option = splitOption(text);
             if (!text.empty() && !knownCode(option.code))
-                say("WARNING: unknown option in script file: line " + num2str(double(run.pass.lineNumber)));
+                warn(run, "unknown option", text);
             applyOption(s, run.main, graph, option.code, option.values);
         }
         if (item->callback().empty())
@@ -122,7 +128,7 @@ void executeLine(Run& run, Section section, const std::string& asRead) {
             run.reg.callWindow(item->callback(), item, &stats);
         }
     } else {
-        say("WARNING: unknown menu label in script file: line " + num2str(double(run.pass.lineNumber)));
+        warn(run, "unknown menu label", line.label);
     }
     if (run.pass.reset) resetOptions(s, run.main, graph);
 }

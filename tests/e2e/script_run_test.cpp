@@ -92,12 +92,16 @@ TEST(ScriptRun, MissingScriptFile) {
 }
 
 TEST(ScriptRun, WarningsForMisspeltLines) {
+    // each warning quotes what it refused: a misspelt code would otherwise draw node 0 unnoticed
     auto r = runScript(header("GRAPHS", {"CLOSE PROGRAM WHEN FINISHED: ON"}) +
                        "Cumulative count of recieved packets at node,CN: 5\n" +
                        "Cumulative count of received packets at node,cn: 5\n");
     EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(count(r.out, "WARNING: unknown menu label in script file: line 8\n"), 1u) << r.out;
-    EXPECT_EQ(count(r.out, "WARNING: unknown option in script file: line 9\n"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "WARNING: unknown menu label in script file: line 8: "
+                           "\"Cumulative count of recieved packets at node\"\n"),
+              1u)
+        << r.out;
+    EXPECT_EQ(count(r.out, "WARNING: unknown option in script file: line 9: \"cn: 5\"\n"), 1u) << r.out;
 }
 
 TEST(ScriptRun, DisabledItemsRunAndWindowTogglesFail) {

@@ -114,16 +114,20 @@ TEST_F(ScriptFixture, ResetAfterEverySectionLine) {
     EXPECT_EQ(calls[2].check[Switch::CountOnce], 1);
     EXPECT_EQ(s.CHECK, zktest::switchesOn({}));
     EXPECT_FALSE(main["liczpakietraz"].checked());
-    EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 10\n");
+    EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 10: \"No such label\"\n");
 }
 
 TEST_F(ScriptFixture, WarningsForUnknownLabelsAndCodes) {
+    // each warning quotes the label or the option text it refused, blanks included, and at
+    // most the first hundred characters of it
+    const std::string longLabel(150, 'x');
     auto o = run(header("GRAPHS") + "Packets recieved,CN: 1\n"
-                 "Packets received,tm,CN: 2, CN: 3,,\n");
+                 "Packets received,tm,CN: 2, CN: 3,,\n" + longLabel + ",\n");
     EXPECT_TRUE(o.ok);
-    EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 8\n"
-                   "WARNING: unknown option in script file: line 9\n"
-                   "WARNING: unknown option in script file: line 9\n");
+    EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 8: \"Packets recieved\"\n"
+                   "WARNING: unknown option in script file: line 9: \"tm\"\n"
+                   "WARNING: unknown option in script file: line 9: \" CN: 3\"\n"
+                   "WARNING: unknown menu label in script file: line 10: \"" + std::string(100, 'x') + "\"...\n");
     EXPECT_EQ(callNames(), V{"suma_pak_odb@graph"});
     EXPECT_EQ(calls[0].aktwez, 2);
 }
