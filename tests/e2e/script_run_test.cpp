@@ -104,6 +104,27 @@ TEST(ScriptRun, WarningsForMisspeltLines) {
     EXPECT_EQ(count(r.out, "WARNING: unknown option in script file: line 9: \"cn: 5\"\n"), 1u) << r.out;
 }
 
+TEST(ScriptRun, LabelsOfTheOtherSectionAreSkippedWithAWarning) {
+    auto r = runScript(header("NETWORK INFORMATION", {"CLOSE PROGRAM WHEN FINISHED: ON"}) + kGraph +
+                       "Simulation information,\n");
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(count(r.out, "WARNING: menu label of the GRAPHS section in script file: line 8: "
+                           "\"Cumulative count of received packets at node\"\n"),
+              1u)
+        << r.out;
+    for (auto& f : r.files()) EXPECT_EQ(f.find("Cumulative count"), std::string::npos) << f;
+}
+
+// A script of header lines alone runs no command and is well: it saves the parsed trace.
+TEST(ScriptRun, HeaderLinesAloneSaveTheParsedTrace) {
+    auto r = runScript(header("-", {"CLOSE PROGRAM WHEN FINISHED: ON", "SAVE MAT FILE: ON"}) + "% nothing else\n\n");
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_FALSE(r.hasFile(kDump)) << "the windows stayed open";
+    EXPECT_TRUE(r.hasFile("sample.mat"));
+}
+
 TEST(ScriptRun, DisabledItemsRunAndWindowTogglesFail) {
     // the clipboard item is disabled in the window but a script still runs it; the graph
     // window's own toggles are no commands a script can call
