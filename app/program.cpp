@@ -115,7 +115,13 @@ int runProgram(int argc, char** argv) {
     std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     StartPlan plan = classifyStart(words);
     if (plan.kind == StartKind::Ended) return plan.status;
-    if (plan.kind == StartKind::CallbackCall) return commandLineCallback(words) ? 0 : 1;
+    if (plan.kind == StartKind::CallbackCall) {
+        // One rule for every function called so: a call that reported a failure on the console
+        // ends with status 1, whether its error ended the call or the function (a window
+        // function's dispatcher, a file writer, a nested start) reported it and returned.
+        commandLineCallback(words);
+        return failuresReported() > 0 ? 1 : 0;
+    }
 
     // Only a windowed start needs the application object; Qt must not read the trace's
     // words as its own options.
@@ -127,7 +133,7 @@ int runProgram(int argc, char** argv) {
     try {
         windowedStart(words);
     } catch (const std::exception& e) {  // a layout file that cannot be loaded
-        say(e.what());
+        sayError(e.what());
         return 1;
     }
     const bool windowsOpen = shared().fig || shared().gfig || shared().sfig;

@@ -263,7 +263,7 @@ Outcome runScript(SharedState& s, Handles& main, const Registry& reg) {
         readPass(run, checkLine);
         readPass(run, executeLine);
     } catch (const std::exception& e) {
-        say(e.what());
+        sayError(e.what());
         say("Error processing script file: line " + num2str(double(run.pass.lineNumber)) + " !");
         s.PLIKSKRYPT.clear();
         return out;

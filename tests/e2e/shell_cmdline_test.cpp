@@ -155,6 +155,32 @@ TEST(ShellCommandLine, FourOrMoreWordsCallAFunctionByName) {
     }
 }
 
+// A function called by name that reports a failure and returns, as a window function's
+// dispatcher, a file writer or a nested start do, ends the run with status 1 like one whose
+// error ends the call.
+TEST(ShellCommandLine, ACallByNameThatReportsAFailureEndsWithStatusOne) {
+    struct Case { const char* what; std::vector<std::string> words; std::string out; };
+    const Case cases[] = {
+        {.what = "a start whose time is no number", .words = {"zelkorn", "t.tr", "nan", "inf"},
+         .out = "ERROR: Time is not a number!\n"},
+        {.what = "the graph window's dispatcher", .words = {"graphs", "nosuch", "a", "b"},
+         .out = "Undefined function 'nosuch'.\n"},
+        {.what = "the statistics window's dispatcher", .words = {"stats", "nosuch", "a", "b"},
+         .out = "Undefined function 'nosuch'.\n"},
+        {.what = "the saved-state writer", .words = {"zapisz_plik", "a", "b", "c", "d"},
+         .out = "ERROR: Cannot save the file!\nThe name  has no \".\" to put \".mat\" in place of its extension.\n"},
+        {.what = "an address list of a missing trace", .words = {"zelkorn", "none.tr", "-ip", "0", "5"},
+         .out = "Cannot open none.tr: No such file or directory.\nERROR: Cannot read the file!\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.words);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_FALSE(windowsOpened(r)) << c.what;
+    }
+}
+
 TEST(ShellCommandLine, AFunctionCalledByNameDoesItsWork) {
     // zelkorn called by name with the words of the address-list form and a time interval
     RunResult r = run({"zelkorn", "sample.tr", "-ip", "0", "5"});
@@ -168,4 +194,10 @@ TEST(ShellCommandLine, AFunctionCalledByNameDoesItsWork) {
     r = run({"odrysuj", "x", "y", "z"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.out, "");
+    // without a configuration file the defaults are set and the work is done: no failure
+    RunOptions o = windowedOptions();
+    o.config.reset();
+    r = runZelkorn({"zelkorn", "sample.tr", "-ip", "0", "5"}, o);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(r.hasFile("sample.tr-ST_0 ET_5.ip"));
 }
