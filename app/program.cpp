@@ -60,11 +60,27 @@ void dumpControls(const char* path) {
     }
 }
 
+// Set while the application object starts its window platform.
+bool startingPlatform = false;
+
 // Qt's own notices go to standard error as usual, except the offscreen platform's remark
-// on every window it shows, which says nothing to a user of a batch run.
+// on every window it shows, which says nothing to a user of a batch run. A window platform
+// that cannot start (a display named but out of reach) is fatal to Qt, which would abort the
+// process; the program says so in its own words and ends with status 1 instead.
 void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
     if (msg.contains(QLatin1String("does not support propagateSizeHints"))) return;
+    if (type == QtFatalMsg && startingPlatform) {
+        sayError("ERROR: Cannot open the windows: the window platform could not start!");
+        std::_Exit(1);
+    }
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
+}
+
+// Whether the environment names a display, or a window platform, to open windows on.
+bool displayNamed() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
 }
 
 } // namespace
@@ -123,13 +139,27 @@ int runProgram(int argc, char** argv) {
         return failuresReported() > 0 ? 1 : 0;
     }
 
+    // Without any display (cron, ssh without a forwarded display) a script run, which needs
+    // no window on screen, runs on the offscreen platform; a window start cannot open its
+    // windows and says why.
+    const bool batch = !shared().PLIKSKRYPT.empty();
+    if (!displayNamed()) {
+        if (!batch) {
+            sayError("ERROR: Cannot open the windows without a display (DISPLAY and WAYLAND_DISPLAY are not set)! "
+                     "A script run (zelkorn FILE -script SCRIPT) needs none.");
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
     // Only a windowed start needs the application object; Qt must not read the trace's
     // words as its own options.
     int qargc = 1;
     qInstallMessageHandler(qtMessages);
+    startingPlatform = true;
     QApplication app(qargc, argv);
+    startingPlatform = false;
     app.setQuitOnLastWindowClosed(false);
-    const bool batch = !shared().PLIKSKRYPT.empty();
     try {
         windowedStart(words);
     } catch (const std::exception& e) {  // a layout file that cannot be loaded

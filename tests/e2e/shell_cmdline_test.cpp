@@ -117,6 +117,47 @@ TEST(ShellCommandLine, RefusedFormsPrintTheirMessageAndOpenNoWindow) {
     }
 }
 
+// Started from cron or over ssh, with no display and no window platform named: a script run
+// needs no window on screen and runs offscreen; a window start says why it cannot open its
+// windows. Neither ends in the platform's abort.
+TEST(ShellCommandLine, StartsWithoutADisplay) {
+    const std::string script = "-\n-\n-\n-\n-\n-\nGRAPHS\nCumulative count of received packets at node,CN: 5\n";
+    const std::string noDisplay = "ERROR: Cannot open the windows without a display (DISPLAY and WAYLAND_DISPLAY are "
+                                  "not set)! A script run (zelkorn FILE -script SCRIPT) needs none.\n";
+    const std::string noPlatform = "ERROR: Cannot open the windows: the window platform could not start!\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::map<std::string, std::string> env{};   // a display named that nobody serves
+        int status;
+        std::string out;                            // the console's end
+        bool ran = false;                           // the windows opened (offscreen) and the script wrote its file
+    };
+    const Case cases[] = {
+        {.what = "a script run", .words = {"sample.tr", "-script", "run.zks"}, .status = 0, .out = "", .ran = true},
+        {.what = "a window start", .words = {}, .status = 1, .out = noDisplay},
+        {.what = "a window start with a trace", .words = {"sample.tr"}, .status = 1, .out = noDisplay},
+        {.what = "a window start on a display out of reach", .words = {"sample.tr"}, .env = {{"DISPLAY", ":479"}},
+         .status = 1, .out = noPlatform},
+        {.what = "a script run on a display out of reach", .words = {"sample.tr", "-script", "run.zks"},
+         .env = {{"DISPLAY", ":479"}}, .status = 1, .out = noPlatform},
+    };
+    for (const Case& c : cases) {
+        RunOptions o = windowedOptions();
+        o.inputs = {{"run.zks", script}};
+        o.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"};
+        for (auto& [k, v] : c.env) std::erase(o.unset, k);
+        o.env.insert(c.env.begin(), c.env.end());
+        RunResult r = runZelkorn(c.words, o);
+        EXPECT_FALSE(r.timedOut) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.exitCode, c.status) << c.what << "\n" << r.out;
+        EXPECT_TRUE(r.out.ends_with(c.out)) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.hasFile("sample.tr-Cumulative count of received packets at node X_time CN_5.zkn"), c.ran)
+            << c.what << "\n" << r.out;
+        EXPECT_EQ(windowsOpened(r), c.ran) << c.what;
+    }
+}
+
 TEST(ShellCommandLine, ConsoleModeReadsTheConfigurationAndOpensNoWindow) {
     RunOptions o = windowedOptions();
     o.config.reset();
