@@ -60,11 +60,27 @@ void dumpControls(const char* path) {
     }
 }
 
+// Set while the application object starts its window platform.
+bool startingPlatform = false;
+
 // Qt's own notices go to standard error as usual, except the offscreen platform's remark
-// on every window it shows, which says nothing to a user of a batch run.
+// on every window it shows, which says nothing to a user of a batch run. A window platform
+// that cannot start (a display named but out of reach) is fatal to Qt, which would abort the
+// process; the program says so in its own words and ends with status 1 instead.
 void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
     if (msg.contains(QLatin1String("does not support propagateSizeHints"))) return;
+    if (type == QtFatalMsg && startingPlatform) {
+        sayError("ERROR: Cannot open the windows: the window platform could not start!");
+        std::_Exit(1);
+    }
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
+}
+
+// Whether the environment names a display, or a window platform, to open windows on.
+bool displayNamed() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
 }
 
 } // namespace
@@ -115,19 +131,39 @@ int runProgram(int argc, char** argv) {
     std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     StartPlan plan = classifyStart(words);
     if (plan.kind == StartKind::Ended) return plan.status;
-    if (plan.kind == StartKind::CallbackCall) return commandLineCallback(words) ? 0 : 1;
+    if (plan.kind == StartKind::CallbackCall) {
+        // One rule for every function called so: a call that reported a failure on the console
+        // ends with status 1, whether its error ended the call or the function (a window
+        // function's dispatcher, a file writer, a nested start) reported it and returned.
+        commandLineCallback(words);
+        return failuresReported() > 0 ? 1 : 0;
+    }
+
+    // Without any display (cron, ssh without a forwarded display) a script run, which needs
+    // no window on screen, runs on the offscreen platform; a window start cannot open its
+    // windows and says why.
+    const bool batch = !shared().PLIKSKRYPT.empty();
+    if (!displayNamed()) {
+        if (!batch) {
+            sayError("ERROR: Cannot open the windows without a display (DISPLAY and WAYLAND_DISPLAY are not set)! "
+                     "A script run (zelkorn FILE -script SCRIPT) needs none.");
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 
     // Only a windowed start needs the application object; Qt must not read the trace's
     // words as its own options.
     int qargc = 1;
     qInstallMessageHandler(qtMessages);
+    startingPlatform = true;
     QApplication app(qargc, argv);
+    startingPlatform = false;
     app.setQuitOnLastWindowClosed(false);
-    const bool batch = !shared().PLIKSKRYPT.empty();
     try {
         windowedStart(words);
     } catch (const std::exception& e) {  // a layout file that cannot be loaded
-        say(e.what());
+        sayError(e.what());
         return 1;
     }
     const bool windowsOpen = shared().fig || shared().gfig || shared().sfig;

@@ -117,7 +117,7 @@ LoadedWindow openWindow(const std::string& file, const std::string& window) {
         try {
             registry().call(h.window(), Args{cb, &c, std::monostate{}, &h});
         } catch (const std::exception& e) {
-            say(e.what());
+            sayError(e.what());
         }
     });
     return w;
@@ -177,7 +177,7 @@ void windowedStart(const std::vector<std::string>& words) {
     try {
         registry().call("otworz_plik", a);
     } catch (const std::exception& e) {
-        say(e.what());
+        sayError(e.what());
     }
 }
 
@@ -195,14 +195,12 @@ Results runCallback(const std::string& name, const Args& rest, int nout, const C
     return registry().call(name, rest, nout);
 }
 
-bool commandLineCallback(const std::vector<std::string>& words) {
+void commandLineCallback(const std::vector<std::string>& words) {
     try {
         runCallback(words.front(), textArgs(words.begin() + 1, words.end()), 0, mainCallbacks());
-        return true;
     } catch (const std::exception& e) {
         bledy(6);
-        say(e.what());
-        return false;
+        sayError(e.what());
     }
 }
 
@@ -233,7 +231,7 @@ Results zelkornFunction(const Args& args, int nout) {
         return runCallback(name, Args(args.begin() + 1, args.end()), nout, mainCallbacks());
     } catch (const std::exception& e) {
         bledy(6);
-        say(e.what());
+        sayError(e.what());
         return {};
     }
 }
@@ -246,7 +244,7 @@ Entry windowFunction(const CallbackTable& own) {
         try {
             return runCallback(name, Args(args.begin() + 1, args.end()), nout, own);
         } catch (const std::exception& e) {
-            say(e.what());
+            sayError(e.what());
             return {};
         }
     };

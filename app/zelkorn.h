@@ -31,8 +31,8 @@ void windowedStart(const std::vector<std::string>& words);
 
 // A call by name from the command line: the name is looked up in the main window's own
 // callbacks, then in the registry, and called with the remaining words as text arguments.
-// Reports a failure with message 6, the key wait and the error text; returns false then.
-bool commandLineCallback(const std::vector<std::string>& words);
+// Reports an error it raises with message 6, the key wait and the error text.
+void commandLineCallback(const std::vector<std::string>& words);
 
 // Runs a window function's callback: its own table first, then the registry.
 Results runCallback(const std::string& name, const Args& rest, int nout,

@@ -1,6 +1,8 @@
 #include "platform/console.h"
 
+#include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,34 +30,61 @@ void keyWait() {
     if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &old);
 }
 
+namespace {
+
+struct Message {
+    const char* text;
+    bool keyWait = false;   // the caller goes on only after a key press
+    bool failure = true;    // the operation that prints it failed; the configuration reader's
+                            // messages tell that it set its defaults and went on
+};
+
+const Message kMessages[] = {
+    {.text = "ERROR: No data! Choose another time interval."},
+    {.text = "ERROR: Start time >= End time!", .keyWait = true},
+    {.text = "ERROR: Cannot open the file!"},
+    {.text = "ERROR: Start time < 0!", .keyWait = true},
+    {.text = "ERROR: Time is not a number!", .keyWait = true},
+    {.text = "ERROR: Bad option!", .keyWait = true},
+    {.text = "ERROR: Cannot read the file!"},
+    {.text = "ERROR: Cannot save the file!"},
+    {.text = "ERROR: Cannot read the IP file!"},
+    {.text = "ERROR: Script file not found!"},
+    {.text = "Cannot calculate in turbo mode!"},
+    {.text = "ERROR: Configuration file does not exist!", .failure = false},
+    {.text = "ERROR: Cannot read configuration file!", .failure = false},
+    {.text = "ERROR: Cannot save graph data!"},
+    {.text = "ERROR: Cannot load the graph!"},
+    {.text = "ERROR: Cannot detect file format!"},
+};
+
+const Message* message(int number) {
+    if (number < 1 || number > static_cast<int>(std::size(kMessages))) return nullptr;
+    return &kMessages[number - 1];
+}
+
+std::atomic<unsigned long> failures{0};
+
+} // namespace
+
 std::string messageText(int number) {
-    static const char* const texts[] = {
-        "ERROR: No data! Choose another time interval.",
-        "ERROR: Start time >= End time!",
-        "ERROR: Cannot open the file!",
-        "ERROR: Start time < 0!",
-        "ERROR: Time is not a number!",
-        "ERROR: Bad option!",
-        "ERROR: Cannot read the file!",
-        "ERROR: Cannot save the file!",
-        "ERROR: Cannot read the IP file!",
-        "ERROR: Script file not found!",
-        "Cannot calculate in turbo mode!",
-        "ERROR: Configuration file does not exist!",
-        "ERROR: Cannot read configuration file!",
-        "ERROR: Cannot save graph data!",
-        "ERROR: Cannot load the graph!",
-        "ERROR: Cannot detect file format!",
-    };
-    if (number < 1 || number > 16) return {};
-    return texts[number - 1];
+    const Message* m = message(number);
+    return m ? m->text : std::string();
 }
 
 void bledy(int number) {
-    std::string text = messageText(number);
-    if (text.empty()) return;
-    say(text);
-    if (number == 2 || number == 4 || number == 5 || number == 6) keyWait();
+    const Message* m = message(number);
+    if (!m) return;
+    if (m->failure) ++failures;
+    say(m->text);
+    if (m->keyWait) keyWait();
 }
+
+void sayError(const std::string& text) {
+    ++failures;
+    say(text);
+}
+
+unsigned long failuresReported() { return failures.load(); }
 
 } // namespace zk

@@ -1,5 +1,6 @@
 #pragma once
-// The console: every line is flushed as it is written; the numbered failure messages.
+// The console: every line is flushed as it is written; the numbered failure messages and the
+// count of failures reported.
 #include <string>
 
 namespace zk {
@@ -17,5 +18,14 @@ std::string messageText(int number);
 // Prints message number as one line; waits for a key after messages 2, 4, 5 and 6.
 // Numbers outside 1..16 print nothing.
 void bledy(int number);
+
+// Prints the text of an error that ended an operation, as one line.
+void sayError(const std::string& text);
+
+// The failures reported on the console so far: the numbered messages of a failed operation
+// (every one but the configuration reader's two, after which it goes on with its defaults)
+// and the error texts printed by sayError. A call by name from the command line that reported
+// one ends with status 1, whether the error ended the call or the function handled it itself.
+unsigned long failuresReported();
 
 } // namespace zk

@@ -55,6 +55,54 @@ void actOnHeader(Run& run, const std::string& line) {
 
 using OnLine = std::function<void(Run&, Section, const std::string&)>;
 
+// The words that open the sections, as a script writes them.
+const char* const kGraphsWord = "GRAPHS";
+const char* const kInfoWord = "NETWORK INFORMATION";
+
+const char* sectionWord(Section section) { return section == Section::Graphs ? kGraphsWord : kInfoWord; }
+
+bool isComment(const std::string& line) { return !line.empty() && line[0] == '%'; }
+
+// The next line of the file. The line being read is the line handled, so a line that cannot
+// be read is named.
+std::optional<std::string> readLine(Run& run, LineReader& in) {
+    run.pass.lineNumber = in.lineNumber() + 1;
+    return in.next();
+}
+
+// The section that line 7 opens.
+std::optional<Section> sectionOpened(const std::string& line7) {
+    if (contains(line7, kGraphsWord)) return Section::Graphs;
+    if (contains(line7, kInfoWord)) return Section::Info;
+    return std::nullopt;
+}
+
+// A section word alone on its line: above line 7 it tells that the header was typed short.
+bool sectionWordAlone(const std::string& line) {
+    const std::string text = trim(line);
+    return text == kGraphsWord || text == kInfoWord;
+}
+
+// A line of a script whose line 7 opens no section.
+struct StrayLine {
+    long number = 0;
+    std::string text;
+};
+
+// A script whose line 7 opens no section runs no command; that is well only when nothing
+// else in the file asks for one: no header line holds a section word alone, and every line
+// after the header is a comment or blank. Otherwise the script is malformed, reported as an
+// error of line 7.
+void requireNothingToRun(Run& run, LineReader& in, std::optional<StrayLine> stray) {
+    for (std::optional<std::string> line; !stray && (line = readLine(run, in));)
+        if (!isComment(*line) && !trim(*line).empty()) stray = StrayLine{run.pass.lineNumber, *line};
+    if (!stray) return;
+    run.pass.lineNumber = kHeaderLines;
+    throw Error(std::string("The script opens no section: line 7 must hold ") + kGraphsWord + " or " + kInfoWord +
+                ", yet line " + num2str(double(stray->number)) + " holds " + quoteText(stripLineEnd(stray->text)) +
+                ".");
+}
+
 // Reads the file from its first line: acts on the header, then hands every section line
 // that is not a comment to onLine.
 void readPass(Run& run, const OnLine& onLine) {
@@ -62,28 +110,25 @@ void readPass(Run& run, const OnLine& onLine) {
     run.s.savejpeg = 0;
     run.s.legenda = 0;
     LineReader in(run.s.PLIKSKRYPT);
-    // the line being read is the line handled: a line that cannot be read is named
-    auto read = [&] {
-        run.pass.lineNumber = in.lineNumber() + 1;
-        return in.next();
-    };
     std::optional<std::string> line;
-    for (int i = 0; i < kHeaderLines; ++i) {
-        line = read();
-        if (!line) return;
+    std::optional<StrayLine> sectionWordInHeader;
+    for (int i = 0; i < kHeaderLines && (line = readLine(run, in)); ++i) {
         actOnHeader(run, *line);
+        if (!sectionWordInHeader && sectionWordAlone(*line))
+            sectionWordInHeader = StrayLine{run.pass.lineNumber, *line};
     }
-    Section section;
-    if (contains(*line, "GRAPHS")) section = Section::Graphs;
-    else if (contains(*line, "NETWORK INFORMATION")) section = Section::Info;
-    else return;
-    while ((line = read())) {
-        if (section == Section::Graphs && contains(*line, "NETWORK INFORMATION")) {
+    std::optional<Section> section = line ? sectionOpened(*line) : std::nullopt;
+    if (!section) {
+        requireNothingToRun(run, in, sectionWordInHeader);
+        return;
+    }
+    while ((line = readLine(run, in))) {
+        if (section == Section::Graphs && contains(*line, kInfoWord)) {
             section = Section::Info;
             continue;
         }
-        if (!line->empty() && (*line)[0] == '%') continue;
-        onLine(run, section, *line);
+        if (isComment(*line)) continue;
+        onLine(run, *section, *line);
     }
 }
 
@@ -96,20 +141,41 @@ std::vector<Handles*> allWindows(const SharedState& s, Handles& main) {
 
 void checkLine(Run& run, Section, const std::string& asRead) {
     SectionLine line = splitSectionLine(asRead);
-    if (findMenuItem(allWindows(run.s, run.main), line.label))
+    if (findMenuItem(allWindows(run.s, run.main), line.label).item)
         for (auto& option : line.options) (void)splitOption(option);
+}
+
+// A warning about the line being handled, quoting the text it refused.
+void warn(const Run& run, const std::string& what, const std::string& refused) {
+    say("WARNING: " + what + " in script file: line " + num2str(double(run.pass.lineNumber)) + ": " +
+        quoteText(refused));
+}
+
+// The section whose lines name the items of a window: the graph window's and the statistics
+// window's; the main window's items belong to none.
+std::optional<Section> sectionOf(const SharedState& s, const Handles* window) {
+    if (window && window == s.ghandles) return Section::Graphs;
+    if (window && window == s.shandles) return Section::Info;
+    return std::nullopt;
 }
 
 void executeLine(Run& run, Section section, const std::string& asRead) {
     SharedState& s = run.s;
     SectionLine line = splitSectionLine(asRead);
-    Control* item = findMenuItem(allWindows(s, run.main), line.label);
+    MenuItem found = findMenuItem(allWindows(s, run.main), line.label);
     Handles& graph = window(s.ghandles, "graph");
-    if (item) {
+    const std::optional<Section> own = sectionOf(s, found.window);
+    if (!found.item) {
+        warn(run, "unknown menu label", line.label);
+    } else if (own && *own != section) {
+        // a graph under NETWORK INFORMATION or a panel under GRAPHS: skipped, and said so
+        warn(run, std::string("menu label of the ") + sectionWord(*own) + " section", line.label);
+    } else {
+        Control* item = found.item;
         for (auto& text : line.options) {
             Option option = splitOption(text);
             if (!text.empty() && !knownCode(option.code))
-                say("WARNING: unknown option in script file: line " + num2str(double(run.pass.lineNumber)));
+                warn(run, "unknown option", text);
             applyOption(s, run.main, graph, option.code, option.values);
         }
         if (item->callback().empty())
@@ -121,8 +187,6 @@ void executeLine(Run& run, Section section, const std::string& asRead) {
             run.reg.callWindow(item->callback(), item, &stats);
             run.reg.callWindow(item->callback(), item, &stats);
         }
-    } else {
-        say("WARNING: unknown menu label in script file: line " + num2str(double(run.pass.lineNumber)));
     }
     if (run.pass.reset) resetOptions(s, run.main, graph);
 }
@@ -172,14 +236,14 @@ Flag headerFlag(const std::string& line) {
     return Flag::None;
 }
 
-Control* findMenuItem(const std::vector<Handles*>& windows, const std::string& label) {
-    Control* found = nullptr;
+MenuItem findMenuItem(const std::vector<Handles*>& windows, const std::string& label) {
+    MenuItem found;
     for (Handles* h : windows) {
         if (!h) continue;
         for (auto& [tag, c] : h->all()) {
             if ((c->kind() != Kind::Item && c->kind() != Kind::Menu) || c->label() != label) continue;
-            if (found) throw Error("More than one menu item bears the label \"" + label + "\".");
-            found = c.get();
+            if (found.item) throw Error("More than one menu item bears the label \"" + label + "\".");
+            found = {c.get(), h};
         }
     }
     return found;
@@ -199,7 +263,7 @@ Outcome runScript(SharedState& s, Handles& main, const Registry& reg) {
         readPass(run, checkLine);
         readPass(run, executeLine);
     } catch (const std::exception& e) {
-        say(e.what());
+        sayError(e.what());
         say("Error processing script file: line " + num2str(double(run.pass.lineNumber)) + " !");
         s.PLIKSKRYPT.clear();
         return out;

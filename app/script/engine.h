@@ -73,9 +73,14 @@ std::string selectItems(const std::string& list, const std::vector<std::string>&
 // Sets every item's mark of a list text to "-".
 std::string clearMarks(const std::string& list);
 
-// The menu item bearing `label` in any of the given windows; nullptr when none does.
+// A menu item and the record of its window.
+struct MenuItem {
+    Control* item = nullptr;
+    Handles* window = nullptr;
+};
+// The menu item bearing `label` in any of the given windows; no item when none does.
 // Raises zk::Error when more than one does.
-Control* findMenuItem(const std::vector<Handles*>& windows, const std::string& label);
+MenuItem findMenuItem(const std::vector<Handles*>& windows, const std::string& label);
 
 // How a run ended.
 struct Outcome {

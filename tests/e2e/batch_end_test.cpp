@@ -64,6 +64,10 @@ TEST(BatchEnd, ScriptErrorsEndTheRunWithAFailureStatus) {
          .script = header("GRAPHS", kClose) + graph + ",CN: 5,SPAK: cb\n",
          .message = "Option SPAK: packet type \"cb\" is shorter than the trace's packet type \"cbr\" that it is "
                     "compared with.\nError processing script file: line 8 !\n"},
+        {.what = "a header typed short: GRAPHS on line 2, line 7 opens no section",
+         .script = kClose + "\nGRAPHS\n" + graph + ",CN: 5\n",
+         .message = "The script opens no section: line 7 must hold GRAPHS or NETWORK INFORMATION, yet line 2 holds "
+                    "\"GRAPHS\".\nError processing script file: line 7 !\n"},
         {.what = "without the close flag",
          .script = header("GRAPHS") + graph + ",TIL: 0\n",
          .message = "Option TIL: must be a number greater than 0.\nError processing script file: line 8 !\n"},

@@ -92,12 +92,37 @@ TEST(ScriptRun, MissingScriptFile) {
 }
 
 TEST(ScriptRun, WarningsForMisspeltLines) {
+    // each warning quotes what it refused: a misspelt code would otherwise draw node 0 unnoticed
     auto r = runScript(header("GRAPHS", {"CLOSE PROGRAM WHEN FINISHED: ON"}) +
                        "Cumulative count of recieved packets at node,CN: 5\n" +
                        "Cumulative count of received packets at node,cn: 5\n");
     EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(count(r.out, "WARNING: unknown menu label in script file: line 8\n"), 1u) << r.out;
-    EXPECT_EQ(count(r.out, "WARNING: unknown option in script file: line 9\n"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "WARNING: unknown menu label in script file: line 8: "
+                           "\"Cumulative count of recieved packets at node\"\n"),
+              1u)
+        << r.out;
+    EXPECT_EQ(count(r.out, "WARNING: unknown option in script file: line 9: \"cn: 5\"\n"), 1u) << r.out;
+}
+
+TEST(ScriptRun, LabelsOfTheOtherSectionAreSkippedWithAWarning) {
+    auto r = runScript(header("NETWORK INFORMATION", {"CLOSE PROGRAM WHEN FINISHED: ON"}) + kGraph +
+                       "Simulation information,\n");
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(count(r.out, "WARNING: menu label of the GRAPHS section in script file: line 8: "
+                           "\"Cumulative count of received packets at node\"\n"),
+              1u)
+        << r.out;
+    for (auto& f : r.files()) EXPECT_EQ(f.find("Cumulative count"), std::string::npos) << f;
+}
+
+// A script of header lines alone runs no command and is well: it saves the parsed trace.
+TEST(ScriptRun, HeaderLinesAloneSaveTheParsedTrace) {
+    auto r = runScript(header("-", {"CLOSE PROGRAM WHEN FINISHED: ON", "SAVE MAT FILE: ON"}) + "% nothing else\n\n");
+    EXPECT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_FALSE(r.hasFile(kDump)) << "the windows stayed open";
+    EXPECT_TRUE(r.hasFile("sample.mat"));
 }
 
 TEST(ScriptRun, DisabledItemsRunAndWindowTogglesFail) {

@@ -117,6 +117,47 @@ TEST(ShellCommandLine, RefusedFormsPrintTheirMessageAndOpenNoWindow) {
     }
 }
 
+// Started from cron or over ssh, with no display and no window platform named: a script run
+// needs no window on screen and runs offscreen; a window start says why it cannot open its
+// windows. Neither ends in the platform's abort.
+TEST(ShellCommandLine, StartsWithoutADisplay) {
+    const std::string script = "-\n-\n-\n-\n-\n-\nGRAPHS\nCumulative count of received packets at node,CN: 5\n";
+    const std::string noDisplay = "ERROR: Cannot open the windows without a display (DISPLAY and WAYLAND_DISPLAY are "
+                                  "not set)! A script run (zelkorn FILE -script SCRIPT) needs none.\n";
+    const std::string noPlatform = "ERROR: Cannot open the windows: the window platform could not start!\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::map<std::string, std::string> env{};   // a display named that nobody serves
+        int status;
+        std::string out;                            // the console's end
+        bool ran = false;                           // the windows opened (offscreen) and the script wrote its file
+    };
+    const Case cases[] = {
+        {.what = "a script run", .words = {"sample.tr", "-script", "run.zks"}, .status = 0, .out = "", .ran = true},
+        {.what = "a window start", .words = {}, .status = 1, .out = noDisplay},
+        {.what = "a window start with a trace", .words = {"sample.tr"}, .status = 1, .out = noDisplay},
+        {.what = "a window start on a display out of reach", .words = {"sample.tr"}, .env = {{"DISPLAY", ":479"}},
+         .status = 1, .out = noPlatform},
+        {.what = "a script run on a display out of reach", .words = {"sample.tr", "-script", "run.zks"},
+         .env = {{"DISPLAY", ":479"}}, .status = 1, .out = noPlatform},
+    };
+    for (const Case& c : cases) {
+        RunOptions o = windowedOptions();
+        o.inputs = {{"run.zks", script}};
+        o.unset = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"};
+        for (auto& [k, v] : c.env) std::erase(o.unset, k);
+        o.env.insert(c.env.begin(), c.env.end());
+        RunResult r = runZelkorn(c.words, o);
+        EXPECT_FALSE(r.timedOut) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.exitCode, c.status) << c.what << "\n" << r.out;
+        EXPECT_TRUE(r.out.ends_with(c.out)) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.hasFile("sample.tr-Cumulative count of received packets at node X_time CN_5.zkn"), c.ran)
+            << c.what << "\n" << r.out;
+        EXPECT_EQ(windowsOpened(r), c.ran) << c.what;
+    }
+}
+
 TEST(ShellCommandLine, ConsoleModeReadsTheConfigurationAndOpensNoWindow) {
     RunOptions o = windowedOptions();
     o.config.reset();
@@ -155,6 +196,32 @@ TEST(ShellCommandLine, FourOrMoreWordsCallAFunctionByName) {
     }
 }
 
+// A function called by name that reports a failure and returns, as a window function's
+// dispatcher, a file writer or a nested start do, ends the run with status 1 like one whose
+// error ends the call.
+TEST(ShellCommandLine, ACallByNameThatReportsAFailureEndsWithStatusOne) {
+    struct Case { const char* what; std::vector<std::string> words; std::string out; };
+    const Case cases[] = {
+        {.what = "a start whose time is no number", .words = {"zelkorn", "t.tr", "nan", "inf"},
+         .out = "ERROR: Time is not a number!\n"},
+        {.what = "the graph window's dispatcher", .words = {"graphs", "nosuch", "a", "b"},
+         .out = "Undefined function 'nosuch'.\n"},
+        {.what = "the statistics window's dispatcher", .words = {"stats", "nosuch", "a", "b"},
+         .out = "Undefined function 'nosuch'.\n"},
+        {.what = "the saved-state writer", .words = {"zapisz_plik", "a", "b", "c", "d"},
+         .out = "ERROR: Cannot save the file!\nThe name  has no \".\" to put \".mat\" in place of its extension.\n"},
+        {.what = "an address list of a missing trace", .words = {"zelkorn", "none.tr", "-ip", "0", "5"},
+         .out = "Cannot open none.tr: No such file or directory.\nERROR: Cannot read the file!\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.words);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_FALSE(windowsOpened(r)) << c.what;
+    }
+}
+
 TEST(ShellCommandLine, AFunctionCalledByNameDoesItsWork) {
     // zelkorn called by name with the words of the address-list form and a time interval
     RunResult r = run({"zelkorn", "sample.tr", "-ip", "0", "5"});
@@ -168,4 +235,10 @@ TEST(ShellCommandLine, AFunctionCalledByNameDoesItsWork) {
     r = run({"odrysuj", "x", "y", "z"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.out, "");
+    // without a configuration file the defaults are set and the work is done: no failure
+    RunOptions o = windowedOptions();
+    o.config.reset();
+    r = runZelkorn({"zelkorn", "sample.tr", "-ip", "0", "5"}, o);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(r.hasFile("sample.tr-ST_0 ET_5.ip"));
 }

@@ -101,6 +101,9 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
         close(pipefd[1]);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         for (auto& [k, v] : opts.env) setenv(k.c_str(), v.c_str(), 1);
+        for (auto& k : opts.unset) unsetenv(k.c_str());
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         if (opts.fileSizeLimit) {
             signal(SIGXFSZ, SIG_IGN);
             rlimit lim{*opts.fileSizeLimit, *opts.fileSizeLimit};

@@ -1,7 +1,8 @@
 #pragma once
 // Runs the built program in a fresh temporary folder, as a user would from a shell:
-// standard input from /dev/null, QT_QPA_PLATFORM=offscreen, a time limit after which the
-// run is killed and reported, and the console and the folder's files captured.
+// standard input from /dev/null, QT_QPA_PLATFORM=offscreen (unless a test removes it), no core
+// file, a time limit after which the run is killed and reported, and the console and the
+// folder's files captured.
 #include <chrono>
 #include <map>
 #include <optional>
@@ -29,6 +30,7 @@ struct RunOptions {
     std::vector<std::string> fifos;               // FIFOs to make in the folder
     std::chrono::seconds timeout{60};
     std::map<std::string, std::string> env;       // extra environment variables
+    std::vector<std::string> unset;               // environment variables removed (QT_QPA_PLATFORM too)
     // The most bytes a file the program writes may grow to (RLIMIT_FSIZE, with SIGXFSZ
     // ignored): a write past it fails with "File too large", as on a full disk, without a
     // file system to fill. 0: no file can be written at all.

@@ -21,3 +21,26 @@ TEST(Bledy, PrintsOneLineAndReturnsWithoutTerminal) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "ERROR: Start time >= End time!\nERROR: Cannot open the file!\n");
 }
+
+// A failure counts once it is on the console: a numbered message of a failed operation or an
+// error text. The configuration reader's two messages tell that it went on with its defaults.
+TEST(Bledy, CountsTheFailuresReported) {
+    struct Case { const char* what; void (*report)(); unsigned long counted; };
+    const Case cases[] = {
+        {.what = "a command line refused", .report = [] { bledy(5); }, .counted = 1},
+        {.what = "a file not saved", .report = [] { bledy(8); }, .counted = 1},
+        {.what = "the message without the ERROR prefix", .report = [] { bledy(11); }, .counted = 1},
+        {.what = "an error text alone", .report = [] { sayError("Undefined function 'nosuch'."); }, .counted = 1},
+        {.what = "no configuration file", .report = [] { bledy(12); }, .counted = 0},
+        {.what = "a configuration file that cannot be read", .report = [] { bledy(13); }, .counted = 0},
+        {.what = "no message of that number", .report = [] { bledy(17); }, .counted = 0},
+        {.what = "a line that reports nothing", .report = [] { say("IPs have been saved in t.ip."); }, .counted = 0},
+    };
+    for (const Case& c : cases) {
+        const unsigned long before = failuresReported();
+        testing::internal::CaptureStdout();
+        c.report();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(failuresReported() - before, c.counted) << c.what;
+    }
+}

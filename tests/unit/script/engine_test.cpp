@@ -40,21 +40,75 @@ TEST_F(ScriptFixture, Sections) {
         {header("NETWORK INFORMATION") + "% GRAPHS\n" + i, {"sym_info@stats", "sym_info@stats"}},
         // a flag on line 7 that holds "GRAPHS" opens the graph section
         {header("SAVE GRAPHS TO JPEG: ON") + g, {"suma_pak_odb@graph"}},
-        // neither word on line 7: no section, nothing runs
-        {header("graphs") + g, {}},
+        // neither word on line 7 and nothing else to run: no section, nothing runs
+        {header("-"), {}},
+        {header("-", {"SAVE GRAPHS TO JPEG: OFF", "GRAPHS LEGEND: ON", "Graphs of run 3"}) +
+             "% GRAPHS\n%Packets received,\n\n  \r\n",
+         {}},
         // fewer than seven lines: no section
-        {"GRAPHS\n" + g, {}},
+        {"SAVE MAT FILE: ON\n", {}},
         {"", {}},
         // comments are skipped, also an empty comment
         {header("GRAPHS") + "%\n% Packets received,\n" + g, {"suma_pak_odb@graph"}},
-        // a graph label in the information section runs in the statistics window, twice
-        {header("NETWORK INFORMATION") + g, {"suma_pak_odb@stats", "suma_pak_odb@stats"}},
     };
     for (auto& c : cases) {
         calls.clear();
         auto o = run(c.text);
         EXPECT_TRUE(o.ok) << c.text << out;
         EXPECT_EQ(callNames(), c.calls) << c.text;
+    }
+}
+
+// Line 7 opens no section, yet the file asks for commands: the script is malformed, an error
+// of line 7 that the check pass finds before any command runs.
+TEST_F(ScriptFixture, ScriptThatOpensNoSectionButHasMoreToRun) {
+    const std::string g = "Packets received,\n";
+    struct Case { const char* what; std::string text; std::string holds; };
+    const Case cases[] = {
+        {.what = "a header typed short", .text = "title\nGRAPHS\n" + g, .holds = "line 2 holds \"GRAPHS\""},
+        {.what = "a header typed short, more lines than seven",
+         .text = "-\n-\n-\n-\nNETWORK INFORMATION \r\n" + g + g + g,
+         .holds = "line 5 holds \"NETWORK INFORMATION \""},
+        {.what = "a header typed long", .text = header("-") + "GRAPHS\n" + g, .holds = "line 8 holds \"GRAPHS\""},
+        {.what = "line 7 in lower case", .text = header("graphs") + "% first\n\n" + g,
+         .holds = "line 10 holds \"Packets received,\""},
+        {.what = "a lone option line", .text = header("-") + ",CN: 3\n", .holds = "line 8 holds \",CN: 3\""},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        auto o = run(c.text);
+        EXPECT_TRUE(o.ran) << c.what;
+        EXPECT_FALSE(o.ok) << c.what;
+        EXPECT_TRUE(calls.empty()) << c.what;
+        EXPECT_EQ(out, "The script opens no section: line 7 must hold GRAPHS or NETWORK INFORMATION, yet " + c.holds +
+                           ".\n" + kLine + "7 !\n")
+            << c.what;
+    }
+}
+
+// A graph label under NETWORK INFORMATION, or a panel's under GRAPHS, is skipped with a warning
+// that names its line and the section it belongs to; its options are not applied.
+TEST_F(ScriptFixture, LabelsOfTheOtherSectionAreSkippedWithAWarning) {
+    struct Case { const char* what; std::string text; V calls; std::string out; };
+    const Case cases[] = {
+        {.what = "a graph under NETWORK INFORMATION",
+         .text = header("NETWORK INFORMATION") + "Packets received,CN: 4\nSimulation information,\n",
+         .calls = {"sym_info@stats", "sym_info@stats"},
+         .out = "WARNING: menu label of the GRAPHS section in script file: line 8: \"Packets received\"\n"},
+        {.what = "a panel under GRAPHS",
+         .text = header("GRAPHS") + "Packets received,\n% panel\nNode information,CN: 4\n",
+         .calls = {"suma_pak_odb@graph"},
+         .out = "WARNING: menu label of the NETWORK INFORMATION section in script file: line 10: "
+                "\"Node information\"\n"},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        s.AKTWEZ = 1;
+        auto o = run(c.text);
+        EXPECT_TRUE(o.ok) << c.what << out;
+        EXPECT_EQ(callNames(), c.calls) << c.what;
+        EXPECT_EQ(out, c.out) << c.what;
+        EXPECT_EQ(s.AKTWEZ, 1) << c.what;
     }
 }
 
@@ -114,16 +168,20 @@ TEST_F(ScriptFixture, ResetAfterEverySectionLine) {
     EXPECT_EQ(calls[2].check[Switch::CountOnce], 1);
     EXPECT_EQ(s.CHECK, zktest::switchesOn({}));
     EXPECT_FALSE(main["liczpakietraz"].checked());
-    EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 10\n");
+    EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 10: \"No such label\"\n");
 }
 
 TEST_F(ScriptFixture, WarningsForUnknownLabelsAndCodes) {
+    // each warning quotes the label or the option text it refused, blanks included, and at
+    // most the first hundred characters of it
+    const std::string longLabel(150, 'x');
     auto o = run(header("GRAPHS") + "Packets recieved,CN: 1\n"
-                 "Packets received,tm,CN: 2, CN: 3,,\n");
+                 "Packets received,tm,CN: 2, CN: 3,,\n" + longLabel + ",\n");
     EXPECT_TRUE(o.ok);
-    EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 8\n"
-                   "WARNING: unknown option in script file: line 9\n"
-                   "WARNING: unknown option in script file: line 9\n");
+    EXPECT_EQ(out, "WARNING: unknown menu label in script file: line 8: \"Packets recieved\"\n"
+                   "WARNING: unknown option in script file: line 9: \"tm\"\n"
+                   "WARNING: unknown option in script file: line 9: \" CN: 3\"\n"
+                   "WARNING: unknown menu label in script file: line 10: \"" + std::string(100, 'x') + "\"...\n");
     EXPECT_EQ(callNames(), V{"suma_pak_odb@graph"});
     EXPECT_EQ(calls[0].aktwez, 2);
 }
@@ -164,7 +222,7 @@ TEST_F(ScriptFixture, ErrorsStopTheRunWithTheLineNumber) {
         {"window toggle", graphs + ok + ok + "Several graphs,\n", 10, 2, "Undefined function 'nwykresy'"},
         {"submenu", graphs + "2D graphs,\n", 8, 0, "runs no command"},
         {"missing value", graphs + ok + "Packets received,CN:\n", 9, 1, "CN: needs a value"},
-        {"information line", graphs + ok + "NETWORK INFORMATION\n" + "Failing graph,\n", 10, 1, ""},
+        {"information line", graphs + ok + "NETWORK INFORMATION\n" + "Failing information,\n", 10, 1, ""},
         {"bad interval", info + "Simulation information,TIL: 0\n", 8, 0, "TIL:"},
     };
     for (auto& c : cases) {

@@ -52,6 +52,7 @@ struct ScriptFixture : ::testing::Test, zktest::World {
         item(graph, "kopiuj_do_clip", "Copy to clipboard", "kopiuj_do_clip").setEnabled(false);
         item(stats, "syminfo", "Simulation information", "sym_info");
         item(stats, "wezinfo", "Node information", "wez_info");
+        item(stats, "failinginfo", "Failing information", "failing");
         Control& menu = graph.add("wykresy2d", Kind::Menu);
         menu.setLabel("2D graphs");
 
