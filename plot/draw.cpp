@@ -116,6 +116,7 @@ void plot_info(SharedState& s, const std::string& description, const Value& even
         if (!redrawEvent(event)) {
             int slot = static_cast<int>(val(s.COL, 1));
             setSlot(s.WYKRESY, slot, entry);
+            if (v) v->setSlot(plot, slot);   // the graph that had the slot goes
             GraphView::setColour(plot, slotColour(s, slot), bars);
             s.COL = slot + 1;
             s.LICZBAWYK = val(s.LICZBAWYK) + 1;
@@ -125,6 +126,7 @@ void plot_info(SharedState& s, const std::string& description, const Value& even
         } else {
             int slot = static_cast<int>(val(s.IND, 1));
             setSlot(s.WYKRESY, slot, entry);
+            if (v) v->setSlot(plot, slot);
             GraphView::setColour(plot, slotColour(s, slot), bars);
             if (val(s.LICZBAWYK) > 1) s.IND = slot + 1;
         }
@@ -132,7 +134,10 @@ void plot_info(SharedState& s, const std::string& description, const Value& even
         s.LICZBAWYK = 1;
         s.WYKRESY = {entry};
         s.COL = 2;
-        if (v) v->showLegend(s.WYKRESY);
+        if (v) {
+            v->setSlot(plot, 1);
+            v->showLegend(s.WYKRESY);
+        }
         GraphView::setColour(plot, 'b', bars);
     }
     if (v) v->setZoom(true);

@@ -139,6 +139,7 @@ void GraphView::show2D() { stack_->setCurrentWidget(plot_); }
 
 void GraphView::clear2D() {
     plot_->clearPlottables();
+    slots_.clear();
     plot_->legend->clearItems();
     placeLegend(false);
 }
@@ -223,6 +224,21 @@ HistcBars* GraphView::addBars(const std::vector<double>& edges, const std::vecto
 
 int GraphView::graphCount() const { return showing3D() ? (bars3d_->hasBars() ? 1 : 0) : plot_->plottableCount(); }
 
+void GraphView::setSlot(QCPAbstractPlottable* graph, int slot) {
+    if (slot < 1) return;
+    const size_t k = static_cast<size_t>(slot - 1);
+    if (slots_.size() <= k) slots_.resize(k + 1);
+    QCPAbstractPlottable* before = slots_[k];
+    if (before && before != graph) plot_->removePlottable(before);
+    slots_[k] = graph;
+    touch();
+}
+
+QCPAbstractPlottable* GraphView::slotGraph(int slot) const {
+    if (slot < 1 || static_cast<size_t>(slot) > slots_.size()) return nullptr;
+    return slots_[static_cast<size_t>(slot - 1)];
+}
+
 void GraphView::setColour(QCPAbstractPlottable* graph, char letter, bool face) {
     if (!graph) return;
     QColor c = letterColour(letter);
@@ -279,13 +295,15 @@ void GraphView::setZoom(bool on) {
 
 void GraphView::showLegend(const std::vector<std::string>& entries) {
     plot_->legend->clearItems();
-    int count = std::min<int>(static_cast<int>(entries.size()), plot_->plottableCount());
-    for (int k = 0; k < count; ++k) {
-        QCPAbstractPlottable* p = plot_->plottable(k);
-        p->setName(q(entries[static_cast<size_t>(k)]));
+    bool any = false;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        QCPAbstractPlottable* p = slotGraph(static_cast<int>(k + 1));
+        if (!p) continue;
+        p->setName(q(entries[k]));
         p->addToLegend();
+        any = true;
     }
-    placeLegend(count > 0);
+    placeLegend(any);
     touch();
 }
 

@@ -13,6 +13,7 @@
 // Labels and the title belong to the area, whichever view is up.
 #include "plot/matrix.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -54,6 +55,12 @@ public:
     HistcBars* addBars(const std::vector<double>& edges, const std::vector<double>& heights);
     int graphCount() const;
 
+    // The graph that stands in a slot of the graph list (1-based): a graph that held the slot
+    // before goes from the view, so that an eighth graph in several-graphs mode takes the
+    // place of the first one. slotGraph is nullptr for a slot without a graph.
+    void setSlot(QCPAbstractPlottable* graph, int slot);
+    QCPAbstractPlottable* slotGraph(int slot) const;
+
     // A graph's colour from its colour letter (b m c r g k y): face colour of bars, line
     // colour otherwise.
     static void setColour(QCPAbstractPlottable* graph, char letter, bool face);
@@ -70,7 +77,8 @@ public:
     void setZoom(bool on);
     bool zoom() const { return zoom_; }
 
-    // The legend: entry k names the k-th graph drawn (as many entries as graphs).
+    // The legend: entry k names the graph in slot k + 1 (setSlot); slots without a graph
+    // have no entry.
     void showLegend(const std::vector<std::string>& entries);
     void hideLegend();
     bool legendShown() const;
@@ -111,6 +119,7 @@ private:
     Bar3DView* bars3d_ = nullptr;
     QStackedLayout* stack_ = nullptr;
     QCPTextElement* titleElement_ = nullptr;
+    std::vector<QPointer<QCPAbstractPlottable>> slots_;   // the graph of each slot, from slot 1
     bool hold_ = false;
     bool zoom_ = false;
     bool minorGrid_ = false, majorGrid_ = false;
