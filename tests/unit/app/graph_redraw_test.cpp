@@ -116,6 +116,11 @@ TEST_F(ProgramWindows, PastSevenGraphsANewGraphTakesTheSlotOfTheOldestAndItsCurv
             EXPECT_EQ(pointsOf(curves[slot]), alone[tag]) << step << ", slot " << slot + 1 << " (" << tag << ")";
             EXPECT_EQ(curves[slot]->pen().color().name().toStdString(), slotColours[slot]) << step << ", slot " << slot + 1;
         }
+        // the y axis fits the curves on show, not one that has gone
+        double top = 0;
+        for (QCPAbstractPlottable* curve : curves)
+            for (const auto& point : pointsOf(curve)) top = std::max(top, point.second);
+        EXPECT_LE(view()->plot()->yAxis->range().upper, 1.1 * top) << step;
     }
     // slots 1 and 2 hold the eighth and ninth graphs; the first two are gone from the view
     EXPECT_EQ(s().WYKRESTAG[0], tags[7]);
