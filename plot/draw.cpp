@@ -106,6 +106,7 @@ void plot_info(SharedState& s, const std::string& description, const Value& even
     const int slot = several ? static_cast<int>(val(redraw ? s.IND : s.COL, 1)) : 1;
     if (v) {
         v->setSlot(plot, slot);   // the graph that had the slot goes before the axes are fitted
+        v->setDigits(static_cast<int>(s.PREC));
         v->axisTight();
     }
     setCheckMark(handles, "zoomon", true);

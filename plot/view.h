@@ -67,7 +67,13 @@ public:
     // Circle markers on the points of a line.
     static void setMarkers(QCPAbstractPlottable* graph);
 
-    // Axis limits tight to the data (a small range around a single value).
+    // The digits numbers are shown and written with (PREC): an axis takes no difference
+    // below the last of them for a span (10 until set).
+    void setDigits(int digits) { digits_ = digits; }
+    // Axis limits fitted to the data. Data that the digits cannot tell apart (processing
+    // times that all show as 0.0000250000) have no span: the axis shows a range around
+    // their value. While a line is on show, both axes reach a little past the data, so that
+    // the ends of every line lie inside the frame; bars alone fill the axes.
     void axisTight();
     void setGrid(bool minor, bool major);
     bool minorGrid() const { return minorGrid_; }
@@ -114,12 +120,14 @@ private:
     // plot's layout while it is hidden.
     void placeLegend(bool shown);
     void fitLabels();
+    bool showsLines() const;   // a 2-D graph on show is no bars
     void replaceContent();   // a new graph without hold: graphs, grid, labels and title go
     QCustomPlot* plot_ = nullptr;
     Bar3DView* bars3d_ = nullptr;
     QStackedLayout* stack_ = nullptr;
     QCPTextElement* titleElement_ = nullptr;
     std::vector<QPointer<QCPAbstractPlottable>> slots_;   // the graph of each slot, from slot 1
+    int digits_ = 10;
     bool hold_ = false;
     bool zoom_ = false;
     bool minorGrid_ = false, majorGrid_ = false;
