@@ -67,8 +67,8 @@ public:
     // Circle markers on the points of a line.
     static void setMarkers(QCPAbstractPlottable* graph);
 
-    // The digits numbers are shown and written with (PREC): an axis takes no difference
-    // below the last of them for a span (10 until set).
+    // The digits numbers are shown and written with (PREC): on an axis, data that differ
+    // only below the last of them have no span (10 until set).
     void setDigits(int digits) { digits_ = digits; }
     // Axis limits fitted to the data. Data that the digits cannot tell apart (processing
     // times that all show as 0.0000250000) have no span: the axis shows a range around
