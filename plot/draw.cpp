@@ -101,7 +101,14 @@ PlotHandle wykrespusty(SharedState& s, Handles& handles) {
 
 void plot_info(SharedState& s, const std::string& description, const Value& event, PlotHandle plot, Handles& handles) {
     GraphView* v = graphView(handles);
-    if (v) v->axisTight();
+    const bool several = s.CHECK.on(Switch::SeveralGraphs), redraw = redrawEvent(event);
+    // the slot of the graph list the graph takes: COL (IND in a redraw) in several-graphs mode
+    const int slot = several ? static_cast<int>(val(redraw ? s.IND : s.COL, 1)) : 1;
+    if (v) {
+        v->setSlot(plot, slot);   // the graph that had the slot goes before the axes are fitted
+        v->setDigits(static_cast<int>(s.PREC));
+        v->axisTight();
+    }
     setCheckMark(handles, "zoomon", true);
     setCheckMark(handles, "legenda", true);
     bool bars = val(s.HIST, 0) == 1;
@@ -111,22 +118,18 @@ void plot_info(SharedState& s, const std::string& description, const Value& even
         if (minor || major) v->setGrid(minor || v->minorGrid(), major || v->majorGrid());
     }
     std::string entry = trimRight(description);
-    if (s.CHECK.on(Switch::SeveralGraphs)) {
+    if (several) {
         if (v) v->setHold(true);
-        if (!redrawEvent(event)) {
-            int slot = static_cast<int>(val(s.COL, 1));
-            setSlot(s.WYKRESY, slot, entry);
-            GraphView::setColour(plot, slotColour(s, slot), bars);
+        setSlot(s.WYKRESY, slot, entry);
+        GraphView::setColour(plot, slotColour(s, slot), bars);
+        if (!redraw) {
             s.COL = slot + 1;
             s.LICZBAWYK = val(s.LICZBAWYK) + 1;
             if (*s.LICZBAWYK >= 8) s.LICZBAWYK = 7;
             if (*s.COL >= 8) s.COL = 1;
             if (v) v->showLegend(s.WYKRESY);
-        } else {
-            int slot = static_cast<int>(val(s.IND, 1));
-            setSlot(s.WYKRESY, slot, entry);
-            GraphView::setColour(plot, slotColour(s, slot), bars);
-            if (val(s.LICZBAWYK) > 1) s.IND = slot + 1;
+        } else if (val(s.LICZBAWYK) > 1) {
+            s.IND = slot + 1;
         }
     } else {
         s.LICZBAWYK = 1;

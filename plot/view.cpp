@@ -76,13 +76,50 @@ QColor letterColour(char letter) {
     }
 }
 
-// A range around a value when all data share it.
-QCPRange widened(QCPRange r) {
-    if (r.size() > 0) return r;
-    double v = r.lower;
-    double d = v == 0 ? 1 : std::fabs(v) * 0.1;
+// How far past the data on each side an axis of lines reaches, as a share of the data's span.
+constexpr double kLineMargin = 0.03;
+
+// One unit in the last digit of a number up to `largest` (in size) written with `digits`
+// digits, whole part first: 630000 with 10 digits shows as 630000.0000, so 0.0001; a number
+// below 1 gets every digit after the point (0.0000250000), so 1e-10.
+double lastDigit(double largest, int digits) {
+    const int whole = largest >= 1 ? static_cast<int>(std::floor(std::log10(largest))) + 1 : 0;
+    return std::pow(10.0, whole - digits);
+}
+
+// The range an axis shows for data from r.lower to r.upper. A span below the last digit is
+// none: a range around the value (a tenth of it each side; 1 for a value that shows as 0),
+// wide enough for every point. Otherwise the data with `margin` of their span on each side.
+QCPRange shownRange(QCPRange r, int digits, double margin) {
+    const double unit = lastDigit(std::max(std::fabs(r.lower), std::fabs(r.upper)), digits);
+    if (r.size() >= unit) {
+        const double d = r.size() * margin;
+        return QCPRange(r.lower - d, r.upper + d);
+    }
+    const double v = r.center();
+    const double d = std::max(std::fabs(v) < unit ? 1 : std::fabs(v) * 0.1, r.size());
     return QCPRange(v - d, v + d);
 }
+
+// Tick labels with as many significant digits as tell neighbouring ticks apart, at least the
+// usual six: ticks 2.5e-5 apart by 2e-11 are labelled 2.500002e-5 and 2.500004e-5, not all
+// 2.5e-5.
+class DistinctTicks : public QCPAxisTicker {
+protected:
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,
+                                       int precision) override {
+        if (ticks.size() > 1) {
+            const double step = std::fabs(ticks[1] - ticks[0]);
+            double largest = 0;
+            for (double t : ticks) largest = std::max(largest, std::fabs(t));
+            if (step > 0 && largest > 0) {
+                const double needed = std::floor(std::log10(largest)) - std::floor(std::log10(step)) + 1;
+                precision = static_cast<int>(std::clamp<double>(needed, precision, 17));
+            }
+        }
+        return QCPAxisTicker::createLabelVector(ticks, locale, formatChar, precision);
+    }
+};
 
 // The text set on lines no wider than room, broken at blanks; a word longer than room
 // keeps a line of its own.
@@ -125,6 +162,7 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
     stack_->addWidget(plot_);
     stack_->addWidget(bars3d_);
     plot_->legend->setVisible(false);
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) axis->setTicker(QSharedPointer<QCPAxisTicker>(new DistinctTicks));
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     connect(plot_, &QCustomPlot::afterLayout, this, &GraphView::fitLabels);
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
@@ -139,6 +177,7 @@ void GraphView::show2D() { stack_->setCurrentWidget(plot_); }
 
 void GraphView::clear2D() {
     plot_->clearPlottables();
+    slots_.clear();
     plot_->legend->clearItems();
     placeLegend(false);
 }
@@ -223,6 +262,21 @@ HistcBars* GraphView::addBars(const std::vector<double>& edges, const std::vecto
 
 int GraphView::graphCount() const { return showing3D() ? (bars3d_->hasBars() ? 1 : 0) : plot_->plottableCount(); }
 
+void GraphView::setSlot(QCPAbstractPlottable* graph, int slot) {
+    if (slot < 1) return;
+    const size_t k = static_cast<size_t>(slot - 1);
+    if (slots_.size() <= k) slots_.resize(k + 1);
+    QCPAbstractPlottable* before = slots_[k];
+    if (before && before != graph) plot_->removePlottable(before);
+    slots_[k] = graph;
+    touch();
+}
+
+QCPAbstractPlottable* GraphView::slotGraph(int slot) const {
+    if (slot < 1 || static_cast<size_t>(slot) > slots_.size()) return nullptr;
+    return slots_[static_cast<size_t>(slot - 1)];
+}
+
 void GraphView::setColour(QCPAbstractPlottable* graph, char letter, bool face) {
     if (!graph) return;
     QColor c = letterColour(letter);
@@ -252,9 +306,15 @@ void GraphView::axisTight() {
     plot_->xAxis->setRange(0, 1);
     plot_->yAxis->setRange(0, 1);
     plot_->rescaleAxes();
-    plot_->xAxis->setRange(widened(plot_->xAxis->range()));
-    plot_->yAxis->setRange(widened(plot_->yAxis->range()));
+    const double margin = showsLines() ? kLineMargin : 0;
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) axis->setRange(shownRange(axis->range(), digits_, margin));
     touch();
+}
+
+bool GraphView::showsLines() const {
+    for (int k = 0; k < plot_->plottableCount(); ++k)
+        if (!qobject_cast<HistcBars*>(plot_->plottable(k))) return true;
+    return false;
 }
 
 void GraphView::setGrid(bool minor, bool major) {
@@ -279,13 +339,15 @@ void GraphView::setZoom(bool on) {
 
 void GraphView::showLegend(const std::vector<std::string>& entries) {
     plot_->legend->clearItems();
-    int count = std::min<int>(static_cast<int>(entries.size()), plot_->plottableCount());
-    for (int k = 0; k < count; ++k) {
-        QCPAbstractPlottable* p = plot_->plottable(k);
-        p->setName(q(entries[static_cast<size_t>(k)]));
+    bool any = false;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        QCPAbstractPlottable* p = slotGraph(static_cast<int>(k + 1));
+        if (!p) continue;
+        p->setName(q(entries[k]));
         p->addToLegend();
+        any = true;
     }
-    placeLegend(count > 0);
+    placeLegend(any);
     touch();
 }
 

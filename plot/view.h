@@ -13,6 +13,7 @@
 // Labels and the title belong to the area, whichever view is up.
 #include "plot/matrix.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -54,13 +55,25 @@ public:
     HistcBars* addBars(const std::vector<double>& edges, const std::vector<double>& heights);
     int graphCount() const;
 
+    // The graph that stands in a slot of the graph list (1-based): a graph that held the slot
+    // before goes from the view, so that an eighth graph in several-graphs mode takes the
+    // place of the first one. slotGraph is nullptr for a slot without a graph.
+    void setSlot(QCPAbstractPlottable* graph, int slot);
+    QCPAbstractPlottable* slotGraph(int slot) const;
+
     // A graph's colour from its colour letter (b m c r g k y): face colour of bars, line
     // colour otherwise.
     static void setColour(QCPAbstractPlottable* graph, char letter, bool face);
     // Circle markers on the points of a line.
     static void setMarkers(QCPAbstractPlottable* graph);
 
-    // Axis limits tight to the data (a small range around a single value).
+    // The digits numbers are shown and written with (PREC): on an axis, data that differ
+    // only below the last of them have no span (10 until set).
+    void setDigits(int digits) { digits_ = digits; }
+    // Axis limits fitted to the data. Data that the digits cannot tell apart (processing
+    // times that all show as 0.0000250000) have no span: the axis shows a range around
+    // their value. While a line is on show, both axes reach a little past the data, so that
+    // the ends of every line lie inside the frame; bars alone fill the axes.
     void axisTight();
     void setGrid(bool minor, bool major);
     bool minorGrid() const { return minorGrid_; }
@@ -70,7 +83,8 @@ public:
     void setZoom(bool on);
     bool zoom() const { return zoom_; }
 
-    // The legend: entry k names the k-th graph drawn (as many entries as graphs).
+    // The legend: entry k names the graph in slot k + 1 (setSlot); slots without a graph
+    // have no entry.
     void showLegend(const std::vector<std::string>& entries);
     void hideLegend();
     bool legendShown() const;
@@ -106,11 +120,14 @@ private:
     // plot's layout while it is hidden.
     void placeLegend(bool shown);
     void fitLabels();
+    bool showsLines() const;   // a 2-D graph on show is no bars
     void replaceContent();   // a new graph without hold: graphs, grid, labels and title go
     QCustomPlot* plot_ = nullptr;
     Bar3DView* bars3d_ = nullptr;
     QStackedLayout* stack_ = nullptr;
     QCPTextElement* titleElement_ = nullptr;
+    std::vector<QPointer<QCPAbstractPlottable>> slots_;   // the graph of each slot, from slot 1
+    int digits_ = 10;
     bool hold_ = false;
     bool zoom_ = false;
     bool minorGrid_ = false, majorGrid_ = false;

@@ -1,9 +1,12 @@
 // Several event-count graphs drawn through the graph window's menu, then option changes in
 // the main window: the automatic redraw draws every listed graph again, in its slot, colour
-// and legend entry; a 3-D graph is not redrawn by a node change.
+// and legend entry; a 3-D graph is not redrawn by a node change. Past seven graphs a new
+// graph takes the slot of the oldest, whose curve goes.
 #include "tests/unit/app/program_windows.h"
 
 #include <qcustomplot.h>
+
+#include <map>
 
 namespace zktest {
 
@@ -13,6 +16,23 @@ std::vector<std::string> colours(GraphView& v) {
     std::vector<std::string> r;
     for (int k = 0; k < v.plot()->plottableCount(); ++k)
         r.push_back(v.plot()->plottable(k)->pen().color().name().toStdString());
+    return r;
+}
+
+using Points = std::vector<std::pair<double, double>>;
+
+Points pointsOf(QCPAbstractPlottable* p) {
+    Points r;
+    QCPPlottableInterface1D* data = p->interface1D();
+    for (int i = 0; i < data->dataCount(); ++i) r.emplace_back(data->dataMainKey(i), data->dataMainValue(i));
+    return r;
+}
+
+// What the legend shows, entry by entry: the curve it names.
+std::vector<QCPAbstractPlottable*> curvesByLegend(GraphView& v) {
+    std::vector<QCPAbstractPlottable*> r;
+    for (int k = 0; k < v.plot()->legend->itemCount(); ++k)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(v.plot()->legend->item(k))) r.push_back(item->plottable());
     return r;
 }
 
@@ -63,6 +83,53 @@ TEST_F(ProgramWindows, SeveralGraphsRedrawnAfterMainWindowChanges) {
     EXPECT_EQ(type("aktwez", "3"), "");
     EXPECT_EQ(view()->graphCount(), 0);
     EXPECT_EQ(s().WYKRESTAG, tags);
+}
+
+TEST_F(ProgramWindows, PastSevenGraphsANewGraphTakesTheSlotOfTheOldestAndItsCurveGoes) {
+    // the first graph climbs to some 270,000 bytes; the others count packets
+    const std::vector<std::string> tags = {"suma_bajt_odb_net", "suma_pak_odb_net", "suma_pak_wys_net", "suma_pak_fwd_net",
+                                           "suma_pak_gen_net",  "suma_pak_odrz_net", "suma_pak_wys",      "suma_pak_odb",
+                                           "suma_pak_fwd"};
+    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+    std::map<std::string, Points> alone;   // each graph drawn alone
+    for (const std::string& tag : tags) {
+        EXPECT_EQ(trigger(graphs(), tag), "") << tag;
+        ASSERT_EQ(view()->graphCount(), 1) << tag;
+        alone[tag] = pointsOf(view()->plot()->plottable(0));
+    }
+    ASSERT_NE(alone[tags[0]], alone[tags[7]]);
+
+    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+    EXPECT_EQ(trigger(graphs(), "nwykresy"), "");
+    const char* slotColours[] = {"#0000ff", "#ff00ff", "#00ffff", "#ff0000", "#00ff00", "#000000", "#ffff00"};
+    for (size_t k = 0; k < tags.size(); ++k) {
+        const std::string step = std::to_string(k + 1) + " graphs";
+        EXPECT_EQ(trigger(graphs(), tags[k]), "") << step;
+        const size_t shown = std::min<size_t>(k + 1, 7);
+        EXPECT_EQ(view()->graphCount(), static_cast<int>(shown)) << step;
+        EXPECT_EQ(view()->legendEntries(), s().WYKRESY) << step;
+        // every entry of the legend names the curve of its own graph, in its slot's colour
+        const std::vector<QCPAbstractPlottable*> curves = curvesByLegend(*view());
+        ASSERT_EQ(curves.size(), shown) << step;
+        for (size_t slot = 0; slot < shown; ++slot) {
+            const std::string& tag = s().WYKRESTAG[slot];
+            EXPECT_EQ(pointsOf(curves[slot]), alone[tag]) << step << ", slot " << slot + 1 << " (" << tag << ")";
+            EXPECT_EQ(curves[slot]->pen().color().name().toStdString(), slotColours[slot]) << step << ", slot " << slot + 1;
+        }
+        // the y axis fits the curves on show, not one that has gone
+        double top = 0;
+        for (QCPAbstractPlottable* curve : curves)
+            for (const auto& point : pointsOf(curve)) top = std::max(top, point.second);
+        EXPECT_LE(view()->plot()->yAxis->range().upper, 1.1 * top) << step;
+    }
+    // slots 1 and 2 hold the eighth and ninth graphs; the first two are gone from the view
+    EXPECT_EQ(s().WYKRESTAG[0], tags[7]);
+    EXPECT_EQ(s().WYKRESTAG[1], tags[8]);
+    for (int k = 0; k < view()->plot()->plottableCount(); ++k) {
+        const Points p = pointsOf(view()->plot()->plottable(k));
+        EXPECT_NE(p, alone[tags[0]]) << "the curve of the first graph is still drawn";
+        EXPECT_NE(p, alone[tags[1]]) << "the curve of the second graph is still drawn";
+    }
 }
 
 TEST_F(ProgramWindows, ThreeDGraphIsNotRedrawnByANodeChange) {

@@ -260,7 +260,7 @@ TEST_F(LoadGraph, NonFinitePointsAreNotDrawnAndTheAxesFitTheOthers) {
         const char* what;
         std::string text;
         int drawn;                        // points the plot holds
-        double xlo, xhi, ylo, yhi;        // axis ranges afterwards
+        double xlo, xhi, ylo, yhi;        // what the axes show afterwards (with a margin)
     };
     const Case cases[] = {
         {.what = "inf and nan among finite points", .text = "0 1\n1 inf\n2 nan\n3 4\ninf 5\n-inf 2\n",
@@ -279,10 +279,8 @@ TEST_F(LoadGraph, NonFinitePointsAreNotDrawnAndTheAxesFitTheOthers) {
         ASSERT_EQ(view()->plot()->plottableCount(), 1) << c.what;
         EXPECT_EQ(view()->plot()->plottable(0)->interface1D()->dataCount(), c.drawn) << c.what;
         const QCPRange x = view()->plot()->xAxis->range(), y = view()->plot()->yAxis->range();
-        EXPECT_DOUBLE_EQ(x.lower, c.xlo) << c.what;
-        EXPECT_DOUBLE_EQ(x.upper, c.xhi) << c.what;
-        EXPECT_DOUBLE_EQ(y.lower, c.ylo) << c.what;
-        EXPECT_DOUBLE_EQ(y.upper, c.yhi) << c.what;
+        zktest::expectShowsWithin(x.lower, x.upper, c.xlo, c.xhi, std::string(c.what) + ", x");
+        zktest::expectShowsWithin(y.lower, y.upper, c.ylo, c.yhi, std::string(c.what) + ", y");
     }
 }
 

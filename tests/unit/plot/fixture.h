@@ -94,6 +94,14 @@ public:
     std::filesystem::path dir;
 };
 
+// An axis of lines shows the data from lo to hi with both ends inside its frame, and little
+// more: at most a tenth of their span (the span of 0 to 1 for a single value).
+inline void expectShowsWithin(double lower, double upper, double lo, double hi, const std::string& what) {
+    EXPECT_LT(lower, lo) << what;
+    EXPECT_GT(upper, hi) << what;
+    EXPECT_LE(upper - lower, 1.1 * (hi > lo ? hi - lo : 1)) << what << ": " << lower << ".." << upper;
+}
+
 class GraphWindowFixture : public GraphFixture {
 protected:
     GraphWindowFixture() : GraphFixture(true) {}

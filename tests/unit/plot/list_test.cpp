@@ -163,7 +163,10 @@ TEST_F(Redraw, SevenGraphsRedrawnKeepTheirColoursAndTheNextWrapsToSlotOne) {
     drawCommand(s, h, Value{}, graph);
     EXPECT_EQ(slotText(s.WYKRESY, 1), "received packets X:time CN:9");
     EXPECT_EQ(slotText(s.WYKRESY, 2), "graph 2 X:time CN:3");
-    EXPECT_EQ(v->plot()->plottable(7)->pen().color().name().toStdString(), "#0000ff");
+    // in place of the graph that had it
+    ASSERT_EQ(v->plot()->plottableCount(), 7);
+    ASSERT_NE(v->slotGraph(1), nullptr);
+    EXPECT_EQ(v->slotGraph(1)->pen().color().name().toStdString(), "#0000ff");
 }
 
 TEST_F(Redraw, SingleGraphAndTheCasesThatDrawNothing) {

@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -365,10 +366,57 @@ TEST_F(Pictures, EmptyGraphSpansTheWholeTrace) {
     Description d = czyopis(s, Axis::named("time"), &h, Value{});
     PlotHandle p = wykrespusty(s, graph);
     plot_info(s, d.text, Value{}, p, graph);
-    EXPECT_DOUBLE_EQ(view()->plot()->xAxis->range().lower, 0.5);
-    EXPECT_DOUBLE_EQ(view()->plot()->xAxis->range().upper, 7.5);
+    const QCPRange x = view()->plot()->xAxis->range();
+    zktest::expectShowsWithin(x.lower, x.upper, 0.5, 7.5, "the time axis");
     // all values equal: the y range still has a size
     EXPECT_GT(view()->plot()->yAxis->range().size(), 0);
+}
+
+// Values that the digits of PREC cannot tell apart are one value on the axis: a range around
+// it, never a span of their last bits labelled with the same number at every tick. Values
+// that the digits do tell apart are shown as they are. The ends of a line lie inside the frame.
+TEST_F(Pictures, AnAxisShowsARangeAroundValuesItsDigitsCannotTellApart) {
+    struct Case {
+        const char* what;
+        int prec = 10;
+        std::vector<double> y;
+        double around = 0;   // the value the axis shows a range around; 0 when the data's span
+                             // is shown (the range around a value that shows as 0 is -1..1)
+        bool spanShown = false;
+    };
+    const Case cases[] = {
+        {.what = "processing times equal but for their last bits", .y = {2.5e-5, 2.5e-5 + 1e-19, 2.5e-5 - 5e-20},
+         .around = 2.5e-5},
+        {.what = "byte sums equal but for their last bits", .y = {630000, 630000 + 2.4e-10, 630000}, .around = 630000},
+        {.what = "noise around zero", .y = {0, 1.7e-15, -1.7e-15}},
+        {.what = "a single value", .y = {3}, .around = 3},
+        {.what = "apart in the tenth decimal", .y = {2.5e-5, 2.5e-5 + 3e-10, 2.5e-5 + 1e-10}, .spanShown = true},
+        {.what = "three digits: below a thousandth apart", .prec = 3, .y = {0.0101, 0.0104}, .around = 0.01025},
+        {.what = "three digits: two thousandths apart", .prec = 3, .y = {0.010, 0.012}, .spanShown = true},
+        {.what = "three digits: large values apart in the fourth digit", .prec = 3, .y = {1000, 1004}, .around = 1002},
+    };
+    for (const Case& c : cases) {
+        s.PREC = c.prec;
+        std::vector<double> x;
+        for (size_t k = 0; k < c.y.size(); ++k) x.push_back(static_cast<double>(k + 1));
+        Drawn drawn = rysuj(s, x, c.y, graph);
+        plot_info(s, c.what, Value{}, drawn.plot, graph);
+        view()->replot();
+        const QCPRange y = view()->plot()->yAxis->range();
+        const auto [lo, hi] = std::minmax_element(c.y.begin(), c.y.end());
+        if (c.spanShown) {
+            zktest::expectShowsWithin(y.lower, y.upper, *lo, *hi, c.what);
+        } else {
+            EXPECT_LT(y.lower, *lo) << c.what;
+            EXPECT_GT(y.upper, *hi) << c.what;
+            EXPECT_NEAR(y.center(), c.around, std::fabs(c.around) * 1e-9) << c.what;
+            EXPECT_GE(y.size(), c.around == 0 ? 2 : 0.2 * c.around * (1 - 1e-9)) << c.what << ": " << y.lower << ".." << y.upper;
+        }
+        const QVector<QString> labels = view()->plot()->yAxis->tickVectorLabels();
+        EXPECT_GT(labels.size(), 1) << c.what;
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+            << c.what << ": " << QStringList(labels.begin(), labels.end()).join(" | ").toStdString();
+    }
 }
 
 TEST_F(Pictures, BoxesComeBackAfterAFailedExport) {
