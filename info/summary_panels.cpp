@@ -280,19 +280,21 @@ void write(Handles& h, std::initializer_list<std::pair<const char*, double>> val
 
 // The time boxes and interval follow the selected rows only while the user has set no
 // interval of his own; first and last are the selected rows' first and last times (first >
-// last when no row is selected).
+// last when no row is selected). The boxes show the interval with the precision's digits, as
+// a load shows it.
 void showSpan(SharedState& s, double first, double last, Handles& h) {
     if (first > last) {
         h["tmax"].setString("");
         return;
     }
-    h["tmax"].setString(num2str(last - first, static_cast<int>(s.PREC)));
+    const int prec = static_cast<int>(s.PREC);
+    h["tmax"].setString(num2str(last - first, prec));
     Handles& main = mainRecord(s);
     if (main["timeint"].checked()) return;
     s.TSTART = first;
     s.TEND = last;
-    main["starttime"].setString(num2str(first));
-    main["endtime"].setString(num2str(last));
+    main["starttime"].setString(num2str(first, prec));
+    main["endtime"].setString(num2str(last, prec));
 }
 
 // Exchanges the current and the start node for the length of a scope.
