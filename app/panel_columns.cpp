@@ -4,11 +4,13 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace zk {
 
@@ -42,13 +44,50 @@ std::vector<PanelSpot> panelColumns(const std::vector<PanelBox>& panels, int hei
 
 namespace {
 
-// Arranges the panels again whenever one is shown or hidden or the visible area changes size.
+// A panel as the layout made it: its width and the widths of its texts, the least each takes;
+// a text that needs more room takes it, and the panel widens with it.
+struct Panel {
+    QFrame* frame;
+    int width;
+    std::vector<std::pair<QLabel*, int>> texts;
+    int room;   // between the texts' right edges and the panel's
+};
+
+Panel laidOut(QFrame* f) {
+    Panel p{f, f->width(), {}, 0};
+    int right = 0;
+    for (QLabel* l : f->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        p.texts.emplace_back(l, l->width());
+        right = std::max(right, l->x() + l->width());
+    }
+    p.room = std::max(0, p.width - right);
+    return p;
+}
+
+// Every text of the panel as wide as its layout made it or as it needs, whichever is more,
+// and the panel wide enough for them.
+void fitTexts(const Panel& p) {
+    int right = 0;
+    for (const auto& [label, least] : p.texts) {
+        const int w = std::max(least, label->sizeHint().width());
+        if (w != label->width()) label->resize(w, label->height());
+        right = std::max(right, label->x() + w);
+    }
+    const int w = std::max(p.width, right + p.room);
+    if (w != p.frame->width()) p.frame->resize(w, p.frame->height());
+}
+
+// Arranges the panels again whenever one is shown or hidden, a text of one on show changes
+// (a new text asks its panel for a new layout) or the visible area changes size.
 class PanelArranger : public QObject {
 public:
     PanelArranger(QScrollArea* area, std::vector<QFrame*> frames)
-        : QObject(area), area_(area), areaWidget_(area), frames_(std::move(frames)) {
+        : QObject(area), area_(area), areaWidget_(area) {
         area_->viewport()->installEventFilter(this);
-        for (QFrame* f : frames_) f->installEventFilter(this);
+        for (QFrame* f : frames) {
+            panels_.push_back(laidOut(f));
+            f->installEventFilter(this);
+        }
         arrange();
     }
 
@@ -57,9 +96,10 @@ public:
         // area any more: nothing to arrange (asked through the widget it still is)
         if (!qobject_cast<QScrollArea*>(areaWidget_)) return false;
         const bool resized = o == area_->viewport() && e->type() == QEvent::Resize;
-        const bool shownOrHidden = o != area_->viewport() &&
-                                   (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent);
-        if (resized || shownOrHidden) arrange();
+        const bool panelChanged = o != area_->viewport() &&
+                                  (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent ||
+                                   e->type() == QEvent::LayoutRequest);
+        if (resized || panelChanged) arrange();
         return false;
     }
 
@@ -67,10 +107,11 @@ private:
     void arrange() {
         std::vector<QFrame*> shown;
         std::vector<PanelBox> boxes;
-        for (QFrame* f : frames_)
-            if (!f->isHidden()) {
-                shown.push_back(f);
-                boxes.push_back({f->width(), f->height()});
+        for (const Panel& p : panels_)
+            if (!p.frame->isHidden()) {
+                fitTexts(p);
+                shown.push_back(p.frame);
+                boxes.push_back({p.frame->width(), p.frame->height()});
             }
         const std::vector<PanelSpot> spots = panelColumns(boxes, area_->viewport()->height());
         QSize extent(0, 0);
@@ -84,7 +125,7 @@ private:
 
     QScrollArea* area_;
     QWidget* areaWidget_;
-    std::vector<QFrame*> frames_;
+    std::vector<Panel> panels_;
 };
 
 } // namespace

@@ -3,7 +3,8 @@
 // content), in the order of the layout, goes into the first column that has room for it
 // below the panels already there; a hidden panel takes no room, so the panels on show close
 // up. The columns are as high as the window's content area; a window too small for its
-// panels scrolls them.
+// panels scrolls them. A panel is as wide as its layout makes it, or wider when a text of it
+// (a long value) needs more room, so that every text shows whole.
 #include <vector>
 
 class QWidget;
@@ -28,8 +29,8 @@ inline constexpr int kPanelGap = 10;
 std::vector<PanelSpot> panelColumns(const std::vector<PanelBox>& panels, int height);
 
 // Puts the window's content into a scroll area and keeps its panels (the frames among the
-// content's children) arranged in columns as panels are shown and hidden and the window
-// changes size.
+// content's children) arranged in columns, each wide enough for its texts, as panels are
+// shown and hidden, their texts change and the window changes size.
 void arrangePanelsInColumns(QWidget* window);
 
 } // namespace zk

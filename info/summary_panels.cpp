@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <unordered_set>
 
 namespace zk {
@@ -135,13 +136,13 @@ double nodesUsed(const std::vector<double>& col, const Mask& m, double lo, doubl
 
 // The row sets the simulation panel counts.
 enum SimSet : unsigned {
-    Dropped,       // drops
-    LostAtSource,  // drops at the packet's source (wireless)
-    Sent,          // packets leaving their source
-    SentToNode,    // of those, packets with a destination node
-    Forwarded,     // forwards
-    Generated,     // packets generated at their source (wired)
-    Arrived,       // receptions at the packet's destination
+    Dropped,          // drops
+    DroppedAtSource,  // drops at the packet's source (wireless)
+    Sent,             // packets leaving their source
+    SentToNode,       // of those, packets with a destination node
+    Forwarded,        // forwards
+    Generated,        // packets generated at their source (wired)
+    Arrived,          // receptions at the packet's destination
     kSimSets
 };
 constexpr unsigned bit(SimSet set) { return 1u << set; }
@@ -171,6 +172,7 @@ struct SimTally {
     Span sources, destinations;
     int32_t minId = std::numeric_limits<int32_t>::max(), maxId = std::numeric_limits<int32_t>::min();
     std::vector<double> dropNodes;
+    std::vector<size_t> sourceDrops;   // the rows of the drops at the packet's source
     // each packet counted once: the distinct packet ids of the drops and of the forwards
     double droppedIds = 0, forwardedIds = 0;
 
@@ -190,6 +192,7 @@ struct SimTally {
         minId = std::min(minId, o.minId);
         maxId = std::max(maxId, o.maxId);
         dropNodes.insert(dropNodes.end(), o.dropNodes.begin(), o.dropNodes.end());
+        sourceDrops.insert(sourceDrops.end(), o.sourceDrops.begin(), o.sourceDrops.end());
     }
 };
 
@@ -221,6 +224,7 @@ SimTally simTally(const TraceColumns& c, const Mask& S, Sets sets, bool once) {
                          t.bytes[k] += c.C6[r];
                      }
                  if (in & bit(Dropped)) t.dropNodes.push_back(c.C3[r]);
+                 if (in & bit(DroppedAtSource)) t.sourceDrops.push_back(r);
              }
          }))
         all.add(t);
@@ -236,6 +240,39 @@ SimTally simTally(const TraceColumns& c, const Mask& S, Sets sets, bool once) {
     return all;
 }
 
+// The rows and bytes of the drops at the source (rows of the tally's sourceDrops) whose
+// packet id has a row in the set Sent: only a packet counted as generated can be taken out of
+// the packets sent. A packet dropped before it was ever sent at the counted level (no route
+// found, the route queue full) has no send to take out.
+template <class Sets>
+std::pair<double, double> dropsOfSentPackets(const TraceColumns& c, Sets sets, const std::vector<size_t>& sourceDrops) {
+    std::vector<int32_t> ids;
+    ids.reserve(sourceDrops.size());
+    for (size_t r : sourceDrops) ids.push_back(c.C12[r]);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.empty()) return {0, 0};
+    // which of those ids have a send, in parts side by side
+    std::vector<char> sent(ids.size(), 0);
+    for (const std::vector<char>& part : perPart<std::vector<char>>(c.rows(), [&](std::vector<char>& found, size_t b, size_t e) {
+             found.assign(ids.size(), 0);
+             for (size_t r = b; r < e; ++r) {
+                 const int32_t id = c.C12[r];
+                 if (id < ids.front() || id > ids.back() || !(sets(r) & bit(Sent))) continue;
+                 const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+                 if (at != ids.end() && *at == id) found[static_cast<size_t>(at - ids.begin())] = 1;
+             }
+         }))
+        for (size_t k = 0; k < part.size(); ++k) sent[k] |= part[k];
+    double rows = 0, bytes = 0;
+    for (size_t r : sourceDrops)
+        if (sent[static_cast<size_t>(std::lower_bound(ids.begin(), ids.end(), c.C12[r]) - ids.begin())]) {
+            ++rows;
+            bytes += c.C6[r];
+        }
+    return {rows, bytes};
+}
+
 // Writes each value in the default number form into its control, in the order given.
 void write(Handles& h, std::initializer_list<std::pair<const char*, double>> values) {
     for (const auto& [tag, value] : values) h[tag].setString(num2str(value));
@@ -243,19 +280,21 @@ void write(Handles& h, std::initializer_list<std::pair<const char*, double>> val
 
 // The time boxes and interval follow the selected rows only while the user has set no
 // interval of his own; first and last are the selected rows' first and last times (first >
-// last when no row is selected).
+// last when no row is selected). The boxes show the interval with the precision's digits, as
+// a load shows it.
 void showSpan(SharedState& s, double first, double last, Handles& h) {
     if (first > last) {
         h["tmax"].setString("");
         return;
     }
-    h["tmax"].setString(num2str(last - first, static_cast<int>(s.PREC)));
+    const int prec = static_cast<int>(s.PREC);
+    h["tmax"].setString(num2str(last - first, prec));
     Handles& main = mainRecord(s);
     if (main["timeint"].checked()) return;
     s.TSTART = first;
     s.TEND = last;
-    main["starttime"].setString(num2str(first));
-    main["endtime"].setString(num2str(last));
+    main["starttime"].setString(num2str(first, prec));
+    main["endtime"].setString(num2str(last, prec));
 }
 
 // Exchanges the current and the start node for the length of a scope.
@@ -302,7 +341,7 @@ void sym_info1(SharedState& s, Handles& h) {
     };
     auto wireless = [&](size_t r) {
         unsigned in = 0;
-        if (c.C1[r] == 'd' && drops[r]) in |= bit(Dropped) | (c.C7[r] == -1 ? bit(LostAtSource) : 0);
+        if (c.C1[r] == 'd' && drops[r]) in |= bit(Dropped) | (c.C7[r] == -1 ? bit(DroppedAtSource) : 0);
         if (c.C1[r] == 'f' && c.C7[r] != -2 && forwards[r]) in |= bit(Forwarded);
         if (!selected[r]) return in;
         if (mac ? c.C1[r] == 's' && c.levelChar(r) == 'M' : sends[r] != 0)
@@ -333,10 +372,11 @@ void sym_info1(SharedState& s, Handles& h) {
     } else if (format == 2) {
         forwarded = packets(Forwarded);
         generated = t.rows[Sent];
-        sent = generated - t.rows[LostAtSource];
-        sentBytes = t.bytes[Sent] - t.bytes[LostAtSource];
+        const auto [droppedSent, droppedSentBytes] = dropsOfSentPackets(c, wireless, t.sourceDrops);
+        sent = std::max(generated - droppedSent, 0.0);
+        sentBytes = std::max(t.bytes[Sent] - droppedSentBytes, 0.0);
         forwardedBytes = t.bytes[Forwarded];
-        lost = t.rows[SentToNode] - t.rows[LostAtSource] - t.rows[Arrived];
+        lost = t.rows[SentToNode] - droppedSent - t.rows[Arrived];
     }
     lost = std::max(lost, 0.0);
 

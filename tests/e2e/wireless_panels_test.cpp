@@ -17,11 +17,18 @@ std::string header() {
     return "wireless panels\nCLOSE PROGRAM WHEN FINISHED: ON\nRESET OPTIONS: ON\n-\n-\n-\nNETWORK INFORMATION\n";
 }
 
-RunResult runScript(const std::vector<std::string>& traces, const std::string& body) {
+// The script's graph section before its information section.
+std::string graphsThenPanels(const std::string& graphs) {
+    return "wireless panels\nCLOSE PROGRAM WHEN FINISHED: ON\nRESET OPTIONS: ON\n-\n-\n-\nGRAPHS\n" + graphs +
+           "NETWORK INFORMATION\n";
+}
+
+RunResult runScript(const std::vector<std::string>& traces, const std::string& body,
+                    const std::string& head = header()) {
     RunOptions o;
     o.config = "PRECISION=10\n";
     for (const std::string& t : traces) o.copies.push_back(fixture(t));
-    o.inputs = {{"run.zks", header() + body}};
+    o.inputs = {{"run.zks", head + body}};
     o.timeout = std::chrono::seconds(60);
     const std::string& first = traces.front();
     return runZelkorn({first.substr(first.rfind('/') + 1), "-script", "run.zks"}, o);
@@ -39,20 +46,21 @@ TEST(WirelessPanels, DsdvOldFormatWithMacRowsAndSourceDrops) {
                                                          "Network hop counts,\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::string t = "dsdv_old_mac.tr";
-    // the MAC-level sends count; the three drops at the source take their sends out of "Sent"
+    // the MAC-level sends count; the three packets dropped at their source (from the
+    // interface queue) never had a MAC-level send, so they take nothing out of "Sent"
     EXPECT_EQ(r.file(t + "-Simulation info.zkn"), "Simulation time [s]: 1.595319457\n"
                                                   "Number of nodes: 4\n"
                                                   "Number of sending nodes: 4\n"
                                                   "Number of receiving nodes: 3\n"
                                                   "Generated packets: 99\n"
-                                                  "Sent packets: 96\n"
+                                                  "Sent packets: 99\n"
                                                   "Forwarded packets: 0\n"
                                                   "Dropped packets: 3\n"
-                                                  "Lost packets: 9\n"
+                                                  "Lost packets: 12\n"
                                                   "Minimal packet size [bytes]: 28\n"
                                                   "Maximal packet size [bytes]: 1118\n"
                                                   "Mean packet size [bytes]: 159.7647\n"
-                                                  "Sent bytes: 14380\n"
+                                                  "Sent bytes: 15976\n"
                                                   "Forwarded bytes: 0\n"
                                                   "Dropped bytes: 1596\n"
                                                   "Nodes dropping packets: 0\n");
@@ -177,6 +185,47 @@ TEST(WirelessPanels, MixedNewFormatThroughItsAddressList) {
                                                                             "Forwarded bytes: 512\n"
                                                                             "Dropped bytes: 0\n"
                                                                             "Nodes dropping packets: \n");
+}
+
+// AODV without MAC rows, a chain of three nodes whose last node moves out of range: node 0
+// sends 21 CBR packets at router level, node 2 receives 18 of them, and node 0 then drops 65
+// packets that never had a route, so never a router-level send (the sends counted as
+// generated). Those drops take nothing from the packets and bytes sent, nor from the lost
+// packets, which agree with the node-pair matrix of lost packets.
+TEST(WirelessPanels, DropsAtTheSourceTakeOutOnlyPacketsThatWereSent) {
+    RunResult r = runScript({"wireless/source_drops.tr"},
+                            "Simulation information,PT: cbr,\n"
+                            "Node information,CN: 0,PT: cbr,\n"
+                            "Node information,CN: 0,PT: cbr,ON: 2,\n",
+                            graphsThenPanels("Node pair matrix of lost packets,PT: cbr,\n"));
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string t = "source_drops.tr";
+    EXPECT_EQ(r.file(t + "-Simulation info PT_cbr.zkn"), "Simulation time [s]: 2.98\n"
+                                                         "Number of nodes: 3\n"
+                                                         "Number of sending nodes: 1\n"
+                                                         "Number of receiving nodes: 1\n"
+                                                         "Generated packets: 21\n"
+                                                         "Sent packets: 21\n"
+                                                         "Forwarded packets: 17\n"
+                                                         "Dropped packets: 69\n"
+                                                         "Lost packets: 3\n"
+                                                         "Minimal packet size [bytes]: 512\n"
+                                                         "Maximal packet size [bytes]: 532\n"
+                                                         "Mean packet size [bytes]: 522\n"
+                                                         "Sent bytes: 11172\n"
+                                                         "Forwarded bytes: 9044\n"
+                                                         "Dropped bytes: 36708\n"
+                                                         "Nodes dropping packets: 0  1\n");
+    // the lost packets from node 0 to node 2 in the matrix
+    EXPECT_NE(r.file(t + "-Node pair matrix of lost packets X_send node Y_receive node PT_cbr.zkn")
+                  .find("0.0000000000 2.0000000000 3.0000000000\n"),
+              std::string::npos);
+    // the node panel leaves out the sends of packets dropped at their source and takes
+    // nothing else away: the same 21 packets sent, 3 of them lost on the way to node 2
+    const std::string nodeCounts = "Generated packets: 21\nSent packets: 21\n";
+    EXPECT_EQ(r.file(t + "-node 0 info PT_cbr.zkn").substr(0, nodeCounts.size()), nodeCounts);
+    EXPECT_EQ(r.file(t + "-node 0 info ON_2 PT_cbr.zkn").substr(0, nodeCounts.size()), nodeCounts);
+    EXPECT_NE(r.file(t + "-node 0 info ON_2 PT_cbr.zkn").find("Lost packets: 3\nSent bytes: 11172\n"), std::string::npos);
 }
 
 // Node panels of the old-format AODV trace with hexadecimal MAC addresses and MAC rows: the

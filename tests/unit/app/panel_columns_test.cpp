@@ -4,7 +4,9 @@
 #include "app/panel_columns.h"
 #include "tests/unit/app/program_windows.h"
 
+#include <QCoreApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QScrollArea>
 
 namespace zktest {
@@ -14,6 +16,27 @@ namespace {
 std::vector<PanelBox> panelsOf(std::initializer_list<int> heights, int width = 510) {
     std::vector<PanelBox> out;
     for (int h : heights) out.push_back({width, h});
+    return out;
+}
+
+// What does not show whole in the statistics window: a text of a panel on show narrower than
+// its text needs or reaching beyond its panel, and two panels on show that overlap.
+std::vector<std::string> notWhole(Handles& stats) {
+    std::vector<std::string> out;
+    std::vector<QFrame*> shown;
+    for (const std::string tag : {"frame1", "frame2", "frame3", "frame4", "frame5", "frame6", "frame7", "frame8",
+                                  "frame9", "frame10"}) {
+        auto* f = qobject_cast<QFrame*>(stats[tag].object());
+        if (!f || f->isHidden()) continue;
+        for (const QFrame* g : shown)
+            if (g->geometry().intersects(f->geometry())) out.push_back(tag + " overlaps " + g->objectName().toStdString());
+        shown.push_back(f);
+        for (QLabel* l : f->findChildren<QLabel*>()) {
+            const std::string what = l->objectName().toStdString() + " \"" + l->text().toStdString() + "\"";
+            if (l->width() < l->sizeHint().width()) out.push_back(what + " is cut");
+            if (l->geometry().right() >= f->width() - f->frameWidth()) out.push_back(what + " reaches beyond " + tag);
+        }
+    }
     return out;
 }
 
@@ -58,6 +81,33 @@ TEST_F(ProgramWindows, PanelsOnShowCloseUpInTheStatisticsWindow) {
     trigger(stats(), "syminfo");   // hidden: the panels below close up
     EXPECT_EQ(frame("frame3")->pos(), QPoint(10, 10));
     EXPECT_EQ(frame("frame5")->pos(), QPoint(10, 10 + frame("frame3")->height() + 10));
+}
+
+// A value longer than the panel's value column (a delay with 16 digits and its nodes and id)
+// widens its panel, and the panels beside it make room; shorter values again give the panel
+// back its own width.
+TEST_F(ProgramWindows, EveryValueOfThePanelsOnShowShowsWhole) {
+    open(fixture("wireless/dsdv_old_mac.tr"), "dsdv_old_mac.tr");
+    auto frame = [&](const char* tag) { return qobject_cast<QWidget*>(stats()[tag].object()); };
+    const int width = frame("frame3")->width();
+    s().PREC = 16;
+    for (const char* item : {"syminfo", "simdelays", "netproc", "net_rtt"}) trigger(stats(), item);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notWhole(stats()), std::vector<std::string>{}) << "switched on";
+    EXPECT_GT(frame("frame3")->width(), width) << stats()["mindinfo"].string();
+
+    // the panels on show computed again, with fewer digits, then with more
+    trigger(stats(), "autozminf");
+    s().PREC = 4;
+    trigger(main(), "liczpakietraz");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notWhole(stats()), std::vector<std::string>{}) << "fewer digits";
+    EXPECT_EQ(frame("frame3")->width(), width) << stats()["mindinfo"].string();
+    s().PREC = 16;
+    trigger(main(), "liczpakietraz");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notWhole(stats()), std::vector<std::string>{}) << "more digits";
+    EXPECT_GT(frame("frame3")->width(), width) << stats()["mindinfo"].string();
 }
 
 } // namespace zktest

@@ -107,6 +107,21 @@ TEST_F(ProgramWindows, ALoadLeavesNoPanelWithValuesOfTheTraceBefore) {
     for (const char* v : {"aktminrtt", "aktmaxrtt", "aktavgrtt"}) EXPECT_EQ(stats()[v].string(), "") << v;
 }
 
+TEST_F(ProgramWindows, TheTimeBoxesShowTheIntervalInEffect) {
+    // the simulation panel sets the interval to the span of its rows (here 0.036675876 s to
+    // 1.631995333 s, at MAC level) while the time-interval option is off: the boxes show that
+    // interval as a load shows its own, with the precision's digits, so that what they show
+    // reads back as the interval in effect (not 0.036676 and 1.632)
+    open(fixture("wireless/dsdv_old_mac.tr"), "dsdv_old_mac.tr");
+    ASSERT_FALSE(main()["timeint"].checked());
+    EXPECT_EQ(trigger(stats(), "syminfo"), "");
+    const int prec = static_cast<int>(s().PREC);
+    for (const auto& [tag, value] : {std::pair{"starttime", val(s().TSTART)}, std::pair{"endtime", val(s().TEND)}}) {
+        EXPECT_EQ(main()[tag].string(), num2str(value, prec)) << tag;
+        EXPECT_EQ(str2scalar(main()[tag].string()), value) << tag;
+    }
+}
+
 TEST_F(ProgramWindows, ALogarithmicAxisSaysItHoldsNaturalLogarithms) {
     open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
     trigger(graphs(), "autozmwyk");

@@ -253,6 +253,48 @@ TEST(SimulationPanel, WirelessTraceWithoutMacRows) {
                       {"bajtd", "1024"}, {"wezlyd", "0  1"}}));
 }
 
+// A drop at the packet's source takes the packet out of the packets and bytes sent, and out
+// of the lost packets, only when the packet has a send counted as generated (here a
+// router-level send); sent packets and bytes never go below 0. Packet 1 goes from 0 to 2;
+// packet 3 is dropped at node 0.
+TEST(SimulationPanel, WirelessDropsAtTheSourceTakeOutOnlyPacketsSent) {
+    struct Case {
+        const char* what;
+        int routerSends;   // of packet 3
+        int drops;         // of packet 3 at node 0
+        Values want;       // generated, sent, bytes sent, lost
+    };
+    const Case cases[] = {
+        {.what = "dropped after its send", .routerSends = 1, .drops = 1,
+         .want = {{"lpakg", "2"}, {"lpak", "1"}, {"bajts", "512"}, {"lpakl", "0"}}},
+        {.what = "dropped before any send (no route yet)", .routerSends = 0, .drops = 1,
+         .want = {{"lpakg", "1"}, {"lpak", "1"}, {"bajts", "512"}, {"lpakl", "0"}}},
+        {.what = "more drops than packets generated, none of them sent", .routerSends = 0, .drops = 3,
+         .want = {{"lpakg", "1"}, {"lpak", "1"}, {"bajts", "512"}, {"lpakl", "0"}}},
+        {.what = "more drops than sends of their packet", .routerSends = 1, .drops = 3,
+         .want = {{"lpakg", "2"}, {"lpak", "0"}, {"bajts", "0"}, {"lpakl", "0"}}},
+    };
+    for (const Case& c : cases) {
+        World w;
+        Trace t(w.s.cols);
+        t.wireless('s', 1.0, 0, 0, 0, "AGT", "cbr", 512, 0, 2, 1)
+            .wireless('s', 1.0, 0, 0, 1, "RTR", "cbr", 512, 0, 2, 1)
+            .wireless('r', 1.01, 0, 1, 1, "RTR", "cbr", 512, 0, 2, 1)
+            .wireless('f', 1.01, 1, 2, 2, "RTR", "cbr", 512, 0, 2, 1)
+            .wireless('r', 1.02, 1, 2, 2, "RTR", "cbr", 512, 0, 2, 1)
+            .wireless('s', 3.0, 0, 0, -1, "AGT", "cbr", 512, 0, 2, 3);
+        for (int k = 0; k < c.routerSends; ++k) t.wireless('s', 3.0, 0, 0, -1, "RTR", "cbr", 512, 0, 2, 3);
+        for (int k = 0; k < c.drops; ++k) t.wireless('d', 3.5, 0, 0, -1, "RTR", "cbr", 512, 0, 2, 3);
+        w.s.TRACEFORMAT = 2;
+        w.s.MAC = 0;
+        w.s.TRACELEVEL = {"AGT", "RTR"};
+        sym_info1(w.s, w.stats);
+        Values got;
+        for (const auto& [tag, value] : c.want) got[tag] = w.text(tag);
+        EXPECT_EQ(got, c.want) << c.what;
+    }
+}
+
 TEST(SimulationPanel, WirelessAgentReceptionCountsWhenNotARepeat) {
     World w;
     wirelessTrace(w);
