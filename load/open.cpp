@@ -195,10 +195,12 @@ void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata) {
 void zapisz_plik(SharedState& s, bool scriptMode) {
     std::string path;
     if (!scriptMode) {
-        std::optional<ChosenFile> chosen = saveFileDialog("Choose a mat file to save", {"*.mat", "mat files"});
+        // a name without ".mat" gets it, so that the open command restores the file
+        std::optional<ChosenFile> chosen =
+            saveFileDialog("Choose a mat file to save", {"*.mat", "mat files"},
+                           [](const std::string& typed) { return contains(typed, ".mat") ? typed : typed + ".mat"; });
         if (!chosen) return;
         path = chosen->dir + chosen->name;
-        if (!contains(chosen->name, ".mat")) path += ".mat";
     } else {
         if (contains(s.plik, ".mat")) return;
         size_t dot = s.plik.rfind('.');

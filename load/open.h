@@ -53,7 +53,8 @@ void setTraceConverter(TraceConverter c);
 // passed to afterload); eventdata is the file named on the command line, used when OPLIK is 1.
 void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata);
 
-// The save command: with a dialog (scriptMode false) or next to the trace (true).
+// The save command: with a dialog (scriptMode false; a name without ".mat" gets it, and the
+// dialog asks before replacing that file) or next to the trace (true).
 void zapisz_plik(SharedState& s, bool scriptMode);
 
 } // namespace zk
