@@ -12,6 +12,14 @@
 // partial nor an empty file behind. A name that holds a device (such as /dev/null), a FIFO
 // or a folder is refused, never replaced. Every failure names the file and the system's
 // reason.
+//
+// A file is committed only once its data is on the disk (fsync before the rename; the
+// folder is flushed after it, as far as the file system allows), so a crash of the system
+// right after a write leaves the new file whole or the old one. A write past a file size
+// limit (ulimit -f) fails as one to a full disk does: from the first file written on, the
+// program ignores SIGXFSZ, so the write returns "File too large" instead of ending the
+// process. A run ended by SIGINT or SIGTERM while a file is being written removes the
+// temporary file before it ends (the signal then ends it as it would have).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -60,6 +68,7 @@ private:
     std::string name() const;
     std::string path_, kind_, temp_;
     int fd_ = -1;
+    int slot_ = -1;   // the temporary file's place in the list a signal removes them by
     uint64_t written_ = 0;
     bool byName_ = false;
     bool done_ = false;

@@ -2,11 +2,13 @@
 // name, so a symbolic link of that name is replaced and never written through, and a file
 // system that takes no more bytes (a file size limit stands in for a full disk) leaves the
 // earlier file in place, no partial or empty file, a message with the system's reason, and a
-// batch run that ends with a failure status.
+// batch run that ends with a failure status. A run ended by a signal while it writes leaves
+// no temporary file.
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -161,4 +163,20 @@ TEST(OutputFiles, AFullDiskLosesNoFileAndFailsTheRun) {
     RunResult room = runZelkorn({"sample.tr", "-script", "run.zks"}, sampleRun(script));
     EXPECT_EQ(room.exitCode, 0) << room.out;
     EXPECT_EQ(written(room, sampleRun(script)).size(), 2u) << room.out;
+}
+
+TEST(OutputFiles, ARunEndedWhileItWritesLeavesNoTemporaryFile) {
+    // the run is held with the saved state's temporary file complete, before its rename
+    const std::string script = "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n";
+    for (const int sig : {SIGINT, SIGTERM}) {
+        RunOptions o = sampleRun(script);
+        o.inputs["sample.mat"] = "the saved state of an earlier run\n";
+        o.signalAtFileSync = sig;
+        RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+        EXPECT_FALSE(r.timedOut) << sig;
+        EXPECT_EQ(r.signal, sig) << r.out;   // ended by the signal, as without the clean-up
+        EXPECT_FALSE(leftovers(r)) << sig;
+        EXPECT_TRUE(written(r, o).empty()) << sig;
+        EXPECT_EQ(r.file("sample.mat"), "the saved state of an earlier run\n") << sig;
+    }
 }
