@@ -5,11 +5,14 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zk {
 
@@ -99,6 +102,47 @@ void releaseTempPlace(int& slot) {
     slot = -1;
 }
 
+// A trace being read: the name it was opened by, the entry of that name and the entry of
+// the file that name leads to (the same, or the last target of its links), each as a whole
+// path without links in its folders.
+struct TraceFile {
+    std::string name, file;
+    std::string path;
+    const ReadingTrace* reading;
+};
+std::mutex traceFilesMutex;
+std::vector<TraceFile> beingRead;    // of every ReadingTrace alive
+std::vector<TraceFile> loadedLast;   // of the trace loaded last
+
+// The whole path without links of a name; empty when it cannot be found.
+std::string resolved(const std::string& path) {
+    char* full = ::realpath(path.c_str(), nullptr);
+    if (!full) return {};
+    std::string out(full);
+    std::free(full);
+    return out;
+}
+
+// The entry a name stands for: its folder without links, and its last part as it is (a
+// link at the end is that link's own entry). Empty when the folder cannot be found.
+std::string entryOf(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const std::string whole = resolved(folder.empty() ? "." : folder);
+    return whole.empty() ? whole : whole + "/" + path.substr(folder.size());
+}
+
+// The trace whose name or file the name is, if any: replacing it would take the trace
+// away. A link to the trace, or another hard link of the trace's file, is another name
+// only, which the rename replaces while the trace stays whole.
+std::optional<std::string> traceNamed(const std::string& path) {
+    const std::string entry = entryOf(path);
+    if (entry.empty()) return std::nullopt;
+    std::lock_guard<std::mutex> lock(traceFilesMutex);
+    for (const TraceFile& f : beingRead.empty() ? loadedLast : beingRead)
+        if (f.name == entry || f.file == entry) return f.path;
+    return std::nullopt;
+}
+
 // The folder's entries on the disk, so that a rename into it outlasts a crash of the
 // system. The file is in place by then: a folder that cannot be flushed (a file system
 // without it) changes nothing.
@@ -107,6 +151,11 @@ void syncFolder(const std::string& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// Why a file that is a trace is not written.
+std::string sameFileAs(const std::string& trace) {
+    return ": it is the same file as the trace " + trace + ", which is being read; the trace is left as it is.";
 }
 
 // The process's file-creation mask (read by setting it and setting it back).
@@ -146,12 +195,38 @@ bool replaceable(const std::string& path) {
     return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode);
 }
 
+ReadingTrace::ReadingTrace(const std::string& path) { add(path); }
+
+ReadingTrace::~ReadingTrace() {
+    std::lock_guard<std::mutex> lock(traceFilesMutex);
+    std::erase_if(beingRead, [this](const TraceFile& f) { return f.reading == this; });
+}
+
+void ReadingTrace::add(const std::string& path) {
+    TraceFile f{entryOf(path), resolved(path), path, this};
+    if (f.name.empty() || f.file.empty()) return;   // nothing there to replace
+    std::lock_guard<std::mutex> lock(traceFilesMutex);
+    beingRead.push_back(std::move(f));
+}
+
+void ReadingTrace::keep() {
+    std::lock_guard<std::mutex> lock(traceFilesMutex);
+    loadedLast.clear();
+    for (const TraceFile& f : beingRead)
+        if (f.reading == this) loadedLast.push_back(TraceFile{f.name, f.file, f.path, nullptr});
+}
+
 NewFile::NewFile(std::string path, std::string kind) : path_(std::move(path)), kind_(std::move(kind)) {
     guardWrites();
     if (!replaceable(path_)) {
         done_ = true;
         ++unwritten;
         throw Error("Cannot write " + name() + ": not a regular file.");
+    }
+    if (std::optional<std::string> trace = traceNamed(path_)) {
+        done_ = true;
+        ++unwritten;
+        throw Error("Cannot write " + name() + sameFileAs(*trace));
     }
     // a short name, so that a target name near the system's limit still has a companion
     temp_ = folderOf(path_) + ".zelkorn-XXXXXX";
@@ -227,6 +302,7 @@ void NewFile::commit(const std::function<void(const std::string& temp, uint64_t 
     fd_ = -1;
     if (::close(fd) != 0) fail("", errno);
     if (!replaceable(path_)) fail(": not a regular file.", 0);
+    if (std::optional<std::string> trace = traceNamed(path_)) fail(sameFileAs(*trace), 0);
     if (::rename(temp_.c_str(), path_.c_str()) != 0) fail("", errno);
     releaseTempPlace(slot_);
     done_ = true;
