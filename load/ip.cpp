@@ -271,6 +271,7 @@ std::string noIpName(const std::string& path) {
 }
 
 bool podaj_ip(SharedState& s, const std::string& path) {
+    const ReadingTrace reading(path);
     try {
         requireRegularFile(path);
         std::string marker = firstLine(path);
@@ -297,6 +298,7 @@ IpCopy zamien_ip(SharedState& s, const std::string& path) {
         return {-1, {}};
     }
     say("Converting IPs to nodes numbers ...");
+    const ReadingTrace reading(path);
     try {
         const NodeNumbers nodeOf = readAddressList(listName);
         const TextSource text(path);

@@ -21,7 +21,8 @@ std::string noIpName(const std::string& path);
 // source, destination and next-hop address texts and writes them, each once and sorted by
 // character codes, into its address list file. Prints "Saving IPs to text file ..." and
 // "IPs have been saved in NAME."; on a failure the error text and message 7, and no file
-// is written. Nothing is scanned for an own-format file. Returns false after a failure.
+// is written. Nothing is scanned for an own-format file. Returns false after a failure,
+// such as a list file that would take the place of the trace (ReadingTrace).
 bool podaj_ip(SharedState& s, const std::string& path);
 
 // zamien_ip: makes the node-number copy of the trace at path from its completed address
@@ -29,7 +30,8 @@ bool podaj_ip(SharedState& s, const std::string& path);
 // with its address fields replaced whole and its own line end, after the first line
 // without its "ip" marks when that line is no event. Returns -1 when the list
 // file does not exist, 0 when the list or the copy failed (error says why, naming the list
-// line at fault), 1 when the copy has been written.
+// line at fault, or a copy that would take the place of the trace), 1 when the copy has
+// been written.
 struct IpCopy {
     int result = 0;
     std::string error;

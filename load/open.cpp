@@ -125,11 +125,15 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
     if (s.cols.empty() && timeint && iv.both()) cutToInterval = 1;
     if (!timeint && (cutToInterval == 0 || fromDialog)) iv = {-1, -1};
 
+    // no file this load writes (the address list, the node-number copy, the converted file,
+    // the files of its script) may take the place of the trace
+    ReadingTrace reading(dir + name);
     const std::string marker = formatMarker(s, dir, name);
     if (contains(marker, "ip") && !contains(marker, kOwnFormatMarker)) {
         std::optional<std::string> copy = convertAddresses(s, dir, name, iv.start, iv.end);
         if (!copy) return;
         name = *copy;
+        reading.add(dir + name);
     }
 
     ReadReport report;
@@ -145,6 +149,7 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
     for (const std::string& note : report.notes) say(note);
 
     commitTrace(s, std::move(t));
+    reading.keep();
     s.katalog = dir;
     s.plik = name;
     s.TSTART = iv.start;
@@ -195,10 +200,12 @@ void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata) {
 void zapisz_plik(SharedState& s, bool scriptMode) {
     std::string path;
     if (!scriptMode) {
-        std::optional<ChosenFile> chosen = saveFileDialog("Choose a mat file to save", {"*.mat", "mat files"});
+        // a name without ".mat" gets it, so that the open command restores the file
+        std::optional<ChosenFile> chosen =
+            saveFileDialog("Choose a mat file to save", {"*.mat", "mat files"},
+                           [](const std::string& typed) { return contains(typed, ".mat") ? typed : typed + ".mat"; });
         if (!chosen) return;
         path = chosen->dir + chosen->name;
-        if (!contains(chosen->name, ".mat")) path += ".mat";
     } else {
         if (contains(s.plik, ".mat")) return;
         size_t dot = s.plik.rfind('.');

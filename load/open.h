@@ -51,9 +51,12 @@ void setTraceConverter(TraceConverter c);
 
 // The open command. main is the main window's record (its `timeint` item is read and it is
 // passed to afterload); eventdata is the file named on the command line, used when OPLIK is 1.
+// The trace is read under ReadingTrace: no file the load or its script writes replaces it,
+// and once loaded it stays so guarded until the next trace is loaded.
 void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata);
 
-// The save command: with a dialog (scriptMode false) or next to the trace (true).
+// The save command: with a dialog (scriptMode false; a name without ".mat" gets it, and the
+// dialog asks before replacing that file) or next to the trace (true).
 void zapisz_plik(SharedState& s, bool scriptMode);
 
 } // namespace zk

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 #include <deque>
@@ -43,6 +44,52 @@ QString filterText(const FileFilter& f) {
     return QString::fromStdString(f.description + " (" + f.pattern + ")");
 }
 
+// The path of the file written for the path chosen: its folder, and its name as written()
+// makes it.
+QString writtenPath(const QString& chosen, const WrittenName& written) {
+    if (!written) return chosen;
+    const QFileInfo fi(chosen);
+    return fi.absolutePath() + '/' + QString::fromStdString(written(fi.fileName().toStdString()));
+}
+
+// A save dialog that asks about the file that will be written, not the name typed: typing
+// "plot" asks about "plot.jpg" when that is the file written. It is Qt's own dialog, not the
+// desktop's, which would ask about the name typed before the program could add to it.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(const std::string& title, const FileFilter& filter, WrittenName written)
+        : QFileDialog(nullptr, QString::fromStdString(title), QString(), filterText(filter)),
+          written_(std::move(written)) {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);   // asked below, about the file written
+    }
+
+    // The file that will be written (empty before a name is accepted).
+    QString chosen;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() != 1 || QFileInfo(files.first()).isDir()) {
+            QFileDialog::accept();   // a folder opens, as in any file dialog
+            return;
+        }
+        const QString path = writtenPath(files.first(), written_);
+        const QFileInfo target(path);
+        if (target.exists() &&
+            QMessageBox::warning(this, windowTitle(),
+                                 tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        chosen = path;
+        QFileDialog::accept();
+    }
+
+private:
+    WrittenName written_;
+};
+
 } // namespace
 
 std::optional<ChosenFile> openFileDialog(const std::string& title, const std::vector<FileFilter>& filters) {
@@ -56,13 +103,23 @@ std::optional<ChosenFile> openFileDialog(const std::string& title, const std::ve
     return split(path);
 }
 
-std::optional<ChosenFile> saveFileDialog(const std::string& title, const FileFilter& filter) {
+std::optional<ChosenFile> saveFileDialog(const std::string& title, const FileFilter& filter,
+                                         const WrittenName& written) {
     std::optional<ChosenFile> queued;
-    if (takeQueued(queued)) return queued;
+    if (takeQueued(queued)) {
+        if (queued && written) queued->name = written(queued->name);
+        return queued;
+    }
     if (!qApp) return std::nullopt;
     requireDisplay(title);
-    QString path = QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString(), filterText(filter));
-    return split(path);
+    return showSaveDialog(title, filter, written);
+}
+
+std::optional<ChosenFile> showSaveDialog(const std::string& title, const FileFilter& filter,
+                                         const WrittenName& written) {
+    SaveDialog dialog(title, filter, written);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return split(dialog.chosen);
 }
 
 bool hasDisplay(const QString& platformName) {

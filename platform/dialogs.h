@@ -1,6 +1,7 @@
 #pragma once
 // File dialogs. Tests and batch runs can answer them without a window: queued answers are
 // taken first, in order.
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,8 +25,20 @@ struct ChosenFile {
 // Open dialog with a title and filters; nothing when cancelled (and without an application).
 // Without a display, where nobody could answer it, raises zk::Error instead.
 std::optional<ChosenFile> openFileDialog(const std::string& title, const std::vector<FileFilter>& filters);
-// Save dialog with a title and one filter; the same rules.
-std::optional<ChosenFile> saveFileDialog(const std::string& title, const FileFilter& filter);
+// The name a file chosen in a save dialog is written under, from the name the user typed
+// (such as the name with the filter's extension added when it has none).
+using WrittenName = std::function<std::string(const std::string& typed)>;
+
+// Save dialog with a title and one filter; the same rules. The chosen file is the one that
+// will be written (its name made by written, when given): the dialog asks before it
+// replaces a file of that name, and No leaves the dialog open for another name. A queued
+// answer is taken as the name typed.
+std::optional<ChosenFile> saveFileDialog(const std::string& title, const FileFilter& filter,
+                                         const WrittenName& written = {});
+// The save dialog itself, on whatever platform (saveFileDialog first checks that someone
+// can answer it).
+std::optional<ChosenFile> showSaveDialog(const std::string& title, const FileFilter& filter,
+                                         const WrittenName& written);
 
 // False on the platforms that show no window to anyone (offscreen, minimal).
 bool hasDisplay(const QString& platformName);

@@ -4,9 +4,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zk {
 
@@ -22,6 +28,134 @@ std::atomic<unsigned long> unwritten{0};
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The temporary files of the writes in progress, in fixed places of plain bytes, so that
+// the handler of SIGINT and SIGTERM can remove them (a handler may read memory and call
+// unlink, but not take a lock or allocate). A write that finds no free place still works;
+// only a signal during it would leave its temporary file.
+struct TempPlace {
+    std::atomic<bool> taken{false};
+    std::atomic<bool> live{false};   // path holds the name (being made, or made)
+    char path[4096];
+};
+TempPlace tempPlaces[32];
+
+extern "C" void removeTempFilesAndEnd(int sig) {
+    for (TempPlace& p : tempPlaces)
+        if (p.live.load()) ::unlink(p.path);
+    // the handler was reset to the default action on entry, and the signal is not held
+    // back while it runs: this ends the process as the signal would have
+    ::raise(sig);
+}
+
+// A signal's default action (ending the process) gets the temporary files removed first;
+// a signal ignored or handled by another part of the process is left alone.
+void removeTempFilesOn(int sig) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+    struct sigaction sa {};
+    sa.sa_handler = removeTempFilesAndEnd;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    ::sigaction(sig, &sa, nullptr);
+}
+
+// Once, before the first file is written.
+void guardWrites() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // past a file size limit a write fails with EFBIG instead of the process ending
+        ::signal(SIGXFSZ, SIG_IGN);
+        removeTempFilesOn(SIGINT);
+        removeTempFilesOn(SIGTERM);
+    });
+}
+
+// Makes the temporary file from the name pattern temp (ending in "XXXXXX") and returns its
+// descriptor; temp gets its name. Its place in the list is in slot (-1: none free). The
+// place is live before the file is made, so that there is no moment in which the file
+// exists and a signal would not remove it (a name not yet made is removed for nothing).
+int makeTempFile(std::string& temp, int& slot) {
+    slot = -1;
+    if (temp.size() < sizeof tempPlaces[0].path)
+        for (int i = 0; i < static_cast<int>(std::size(tempPlaces)); ++i) {
+            bool expected = false;
+            if (tempPlaces[i].taken.compare_exchange_strong(expected, true)) {
+                slot = i;
+                break;
+            }
+        }
+    if (slot < 0) return ::mkstemp(temp.data());
+    TempPlace& p = tempPlaces[slot];
+    std::memcpy(p.path, temp.c_str(), temp.size() + 1);
+    p.live.store(true);
+    const int fd = ::mkstemp(p.path);
+    temp = p.path;
+    return fd;
+}
+
+void releaseTempPlace(int& slot) {
+    if (slot < 0) return;
+    tempPlaces[slot].live.store(false);
+    tempPlaces[slot].taken.store(false);
+    slot = -1;
+}
+
+// A trace being read: the name it was opened by, the entry of that name and the entry of
+// the file that name leads to (the same, or the last target of its links), each as a whole
+// path without links in its folders.
+struct TraceFile {
+    std::string name, file;
+    std::string path;
+    const ReadingTrace* reading;
+};
+std::mutex traceFilesMutex;
+std::vector<TraceFile> beingRead;    // of every ReadingTrace alive
+std::vector<TraceFile> loadedLast;   // of the trace loaded last
+
+// The whole path without links of a name; empty when it cannot be found.
+std::string resolved(const std::string& path) {
+    char* full = ::realpath(path.c_str(), nullptr);
+    if (!full) return {};
+    std::string out(full);
+    std::free(full);
+    return out;
+}
+
+// The entry a name stands for: its folder without links, and its last part as it is (a
+// link at the end is that link's own entry). Empty when the folder cannot be found.
+std::string entryOf(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const std::string whole = resolved(folder.empty() ? "." : folder);
+    return whole.empty() ? whole : whole + "/" + path.substr(folder.size());
+}
+
+// The trace whose name or file the name is, if any: replacing it would take the trace
+// away. A link to the trace, or another hard link of the trace's file, is another name
+// only, which the rename replaces while the trace stays whole.
+std::optional<std::string> traceNamed(const std::string& path) {
+    const std::string entry = entryOf(path);
+    if (entry.empty()) return std::nullopt;
+    std::lock_guard<std::mutex> lock(traceFilesMutex);
+    for (const TraceFile& f : beingRead.empty() ? loadedLast : beingRead)
+        if (f.name == entry || f.file == entry) return f.path;
+    return std::nullopt;
+}
+
+// The folder's entries on the disk, so that a rename into it outlasts a crash of the
+// system. The file is in place by then: a folder that cannot be flushed (a file system
+// without it) changes nothing.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Why a file that is a trace is not written.
+std::string sameFileAs(const std::string& trace) {
+    return ": it is the same file as the trace " + trace + ", which is being read; the trace is left as it is.";
 }
 
 // The process's file-creation mask (read by setting it and setting it back).
@@ -61,17 +195,45 @@ bool replaceable(const std::string& path) {
     return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode);
 }
 
+ReadingTrace::ReadingTrace(const std::string& path) { add(path); }
+
+ReadingTrace::~ReadingTrace() {
+    std::lock_guard<std::mutex> lock(traceFilesMutex);
+    std::erase_if(beingRead, [this](const TraceFile& f) { return f.reading == this; });
+}
+
+void ReadingTrace::add(const std::string& path) {
+    TraceFile f{entryOf(path), resolved(path), path, this};
+    if (f.name.empty() || f.file.empty()) return;   // nothing there to replace
+    std::lock_guard<std::mutex> lock(traceFilesMutex);
+    beingRead.push_back(std::move(f));
+}
+
+void ReadingTrace::keep() {
+    std::lock_guard<std::mutex> lock(traceFilesMutex);
+    loadedLast.clear();
+    for (const TraceFile& f : beingRead)
+        if (f.reading == this) loadedLast.push_back(TraceFile{f.name, f.file, f.path, nullptr});
+}
+
 NewFile::NewFile(std::string path, std::string kind) : path_(std::move(path)), kind_(std::move(kind)) {
+    guardWrites();
     if (!replaceable(path_)) {
         done_ = true;
         ++unwritten;
         throw Error("Cannot write " + name() + ": not a regular file.");
     }
+    if (std::optional<std::string> trace = traceNamed(path_)) {
+        done_ = true;
+        ++unwritten;
+        throw Error("Cannot write " + name() + sameFileAs(*trace));
+    }
     // a short name, so that a target name near the system's limit still has a companion
     temp_ = folderOf(path_) + ".zelkorn-XXXXXX";
-    fd_ = ::mkstemp(temp_.data());
+    fd_ = makeTempFile(temp_, slot_);
     if (fd_ < 0) {
         const int err = errno;
+        releaseTempPlace(slot_);
         done_ = true;
         ++unwritten;
         throw Error(withReason("Cannot write " + name(), err));
@@ -85,6 +247,7 @@ NewFile::~NewFile() {
     if (done_) return;
     if (fd_ >= 0) ::close(fd_);
     ::unlink(temp_.c_str());
+    releaseTempPlace(slot_);
     ++unwritten;
 }
 
@@ -92,6 +255,7 @@ void NewFile::fail(const std::string& why, int err) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     ::unlink(temp_.c_str());
+    releaseTempPlace(slot_);
     done_ = true;
     ++unwritten;
     throw Error(withReason("Cannot write " + name() + why, err));
@@ -132,12 +296,17 @@ void NewFile::commit(const std::function<void(const std::string& temp, uint64_t 
             fail(": " + std::string(e.what()), 0);
         }
     }
+    // the data on the disk before the name leads to it
+    if (::fsync(fd_) != 0) fail("", errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail("", errno);
     if (!replaceable(path_)) fail(": not a regular file.", 0);
+    if (std::optional<std::string> trace = traceNamed(path_)) fail(sameFileAs(*trace), 0);
     if (::rename(temp_.c_str(), path_.c_str()) != 0) fail("", errno);
+    releaseTempPlace(slot_);
     done_ = true;
+    syncFolder(folderOf(path_));
 }
 
 unsigned long unwrittenFiles() { return unwritten.load(); }

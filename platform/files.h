@@ -10,8 +10,16 @@
 // so a symbolic link of that name is replaced and never written through, an earlier file of
 // that name stays as it was when the write fails, and a failed write leaves neither a
 // partial nor an empty file behind. A name that holds a device (such as /dev/null), a FIFO
-// or a folder is refused, never replaced. Every failure names the file and the system's
-// reason.
+// or a folder is refused, never replaced, and so is a name that is the trace being read
+// (ReadingTrace). Every failure names the file and the system's reason.
+//
+// A file is committed only once its data is on the disk (fsync before the rename; the
+// folder is flushed after it, as far as the file system allows), so a crash of the system
+// right after a write leaves the new file whole or the old one. A write past a file size
+// limit (ulimit -f) fails as one to a full disk does: from the first file written on, the
+// program ignores SIGXFSZ, so the write returns "File too large" instead of ending the
+// process. A run ended by SIGINT or SIGTERM while a file is being written removes the
+// temporary file before it ends (the signal then ends it as it would have).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -60,9 +68,29 @@ private:
     std::string name() const;
     std::string path_, kind_, temp_;
     int fd_ = -1;
+    int slot_ = -1;   // the temporary file's place in the list a signal removes them by
     uint64_t written_ = 0;
     bool byName_ = false;
     bool done_ = false;
+};
+
+// While one lives, the trace at path is being read: a file written meanwhile under the
+// name of the trace's file (the trace's own name, or the file a link of that name leads
+// to) is refused, naming both, and the trace stays as it was. A link to the trace, or
+// another hard link of its file, is only a name: the new file replaces that name and the
+// trace stays whole. While no trace is being read, the files of the trace loaded last are
+// guarded so.
+class ReadingTrace {
+public:
+    explicit ReadingTrace(const std::string& path);
+    ~ReadingTrace();
+    ReadingTrace(const ReadingTrace&) = delete;
+    ReadingTrace& operator=(const ReadingTrace&) = delete;
+    // Another file read as this trace (the node-number copy it goes on with).
+    void add(const std::string& path);
+    // The trace has been loaded: its files stay guarded after this reading ends, in place of
+    // the files of the trace loaded before.
+    void keep();
 };
 
 // The number of files the program set out to write and could not, since it started. A batch

@@ -52,10 +52,11 @@ std::string withExtension(const std::string& name, const FileFilter& filter) {
 }
 
 void saveWithDialog(SharedState& s, Handles& handles, const FileFilter& filter, const char* format) {
-    auto chosen = saveFileDialog("Choose file name to save", filter);
+    auto chosen = saveFileDialog("Choose file name to save", filter,
+                                 [&](const std::string& typed) { return withExtension(typed, filter); });
     if (!chosen) return;
     BoxesHidden hidden(handles);
-    writeImage(grabGraphWindow(s, handles), chosen->dir + withExtension(chosen->name, filter), format);
+    writeImage(grabGraphWindow(s, handles), chosen->dir + chosen->name, format);
 }
 
 } // namespace

@@ -32,7 +32,8 @@ std::string graphJpegPath(const SharedState& s, const std::string& description);
 void refuseDialogInScript(const SharedState& s, const std::string& label, const std::string& instead);
 
 // Graph-window commands: a save dialog, then the window as JPEG or TIFF (a name chosen without
-// an extension gets ".jpg" or ".tif"); the clipboard. In a script run without a display the
+// an extension gets ".jpg" or ".tif", and the dialog asks before replacing a file of that
+// name); the clipboard. In a script run without a display the
 // first two are errors (refuseDialogInScript).
 void nagraj_jpeg(SharedState& s, Handles& handles);
 void nagraj_tiff(SharedState& s, Handles& handles);

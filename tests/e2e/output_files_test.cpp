@@ -2,11 +2,13 @@
 // name, so a symbolic link of that name is replaced and never written through, and a file
 // system that takes no more bytes (a file size limit stands in for a full disk) leaves the
 // earlier file in place, no partial or empty file, a message with the system's reason, and a
-// batch run that ends with a failure status.
+// batch run that ends with a failure status. An output that is the trace being read is
+// refused, and a run ended by a signal while it writes leaves no temporary file.
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -161,4 +163,66 @@ TEST(OutputFiles, AFullDiskLosesNoFileAndFailsTheRun) {
     RunResult room = runZelkorn({"sample.tr", "-script", "run.zks"}, sampleRun(script));
     EXPECT_EQ(room.exitCode, 0) << room.out;
     EXPECT_EQ(written(room, sampleRun(script)).size(), 2u) << room.out;
+}
+
+TEST(OutputFiles, ARunEndedWhileItWritesLeavesNoTemporaryFile) {
+    // the run is held with the saved state's temporary file complete, before its rename
+    const std::string script = "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n";
+    for (const int sig : {SIGINT, SIGTERM}) {
+        RunOptions o = sampleRun(script);
+        o.inputs["sample.mat"] = "the saved state of an earlier run\n";
+        o.signalAtFileSync = sig;
+        RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+        EXPECT_FALSE(r.timedOut) << sig;
+        EXPECT_EQ(r.signal, sig) << r.out;   // ended by the signal, as without the clean-up
+        EXPECT_FALSE(leftovers(r)) << sig;
+        EXPECT_TRUE(written(r, o).empty()) << sig;
+        EXPECT_EQ(r.file("sample.mat"), "the saved state of an earlier run\n") << sig;
+    }
+}
+
+TEST(OutputFiles, AnOutputThatIsTheTraceBeingReadIsRefused) {
+    const std::string script = "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::map<std::string, std::string> inputs;   // name -> fixture whose text it holds
+        std::string trace;                           // a link to output
+        std::string output;                          // the trace's real file, which would be written
+        std::optional<std::string> config = {};
+        bool fullPaths = true;                       // the message names the files with their folder
+    };
+    const Case cases[] = {
+        {.what = "the node-number copy of a trace that is a link to it",
+         .words = {"m.tr", "-script", "run.zks"},
+         .inputs = {{"m_no_ip.tr", "wireless/mixed_old.tr"}, {"m.tr.ip", "wireless/mixed_old.tr.ip"}},
+         .trace = "m.tr", .output = "m_no_ip.tr"},
+        {.what = "the address list of a trace that is a link to it",
+         .words = {"x.tr", "-ip"}, .inputs = {{"x.tr.ip", "wireless/mixed_old.tr"}},
+         .trace = "x.tr", .output = "x.tr.ip", .fullPaths = false},
+        {.what = "the converted file kept, of a trace that is a link to it",
+         .words = {"x.tr", "-script", "run.zks"}, .inputs = {{"temp", "wireless/aodv3_old.tr"}},
+         .trace = "x.tr", .output = "temp", .config = "REMOVE TEMP FILE=OFF\n"},
+        {.what = "the saved state of a script, of a trace that is a link to it",
+         .words = {"x.tr", "-script", "run.zks"}, .inputs = {{"x.mat", "wired_drops.tr"}},
+         .trace = "x.tr", .output = "x.mat"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.inputs["run.zks"] = script;
+        for (auto& [name, from] : c.inputs) o.inputs[name] = readFile(fixture(from));
+        o.links[c.trace] = c.output;
+        o.config = c.config;
+        o.timeout = std::chrono::seconds(30);
+        RunResult r = runZelkorn(c.words, o);
+        const std::string where = c.fullPaths ? r.dir + "/" : "";
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find("Cannot write " + where + c.output + ": it is the same file as the trace " + where +
+                             c.trace + ", which is being read; the trace is left as it is.\n"),
+                  std::string::npos)
+            << c.what << "\n" << r.out;
+        EXPECT_EQ(r.file(c.output), o.inputs[c.output]) << c.what;
+        EXPECT_TRUE(isLink(r, c.trace)) << c.what;
+        EXPECT_FALSE(leftovers(r)) << c.what;
+    }
 }

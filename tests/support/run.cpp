@@ -86,6 +86,17 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
     for (auto& name : opts.fifos)
         if (mkfifo((r.dir + "/" + name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
 
+    // the held run writes a byte into this FIFO (tests/support/hold_sync.cpp); opened
+    // without waiting for the writer
+    std::string holdFifo;
+    int holdFd = -1;
+    if (opts.signalAtFileSync) {
+        holdFifo = makeTempDir() + "/held";
+        if (mkfifo(holdFifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        holdFd = open(holdFifo.c_str(), O_RDONLY | O_NONBLOCK);
+        if (holdFd < 0) throw std::runtime_error("open of the FIFO failed");
+    }
+
     int pipefd[2];
     if (pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
@@ -99,13 +110,21 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
         dup2(pipefd[1], 2);
         close(pipefd[0]);
         close(pipefd[1]);
+        if (holdFd >= 0) close(holdFd);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         for (auto& [k, v] : opts.env) setenv(k.c_str(), v.c_str(), 1);
         for (auto& k : opts.unset) unsetenv(k.c_str());
         rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        if (opts.signalAtFileSync) {
+            setenv("LD_PRELOAD", ZK_HOLD_SYNC_LIB, 1);
+            setenv("ZK_TEST_HOLD_SYNC", holdFifo.c_str(), 1);
+            // a build with the address sanitizer takes a library loaded before its own
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+        }
         if (opts.fileSizeLimit) {
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, SIG_DFL);
             rlimit lim{*opts.fileSizeLimit, *opts.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(127);
         }
@@ -130,15 +149,23 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
             kill(-pid, SIGKILL);
             break;
         }
-        pollfd p{pipefd[0], POLLIN, 0};
-        int n = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-        if (n > 0) {
+        pollfd p[2] = {{pipefd[0], POLLIN, 0}, {holdFd, POLLIN, 0}};
+        int n = poll(p, holdFd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (n > 0 && p[0].revents) {
             ssize_t got = read(pipefd[0], buf, sizeof buf);
             if (got <= 0) open = false;
             else r.out.append(buf, static_cast<size_t>(got));
         }
+        if (n > 0 && holdFd >= 0 && p[1].revents) {
+            // the run is held in its first flush: the signal comes there
+            char held;
+            if (read(holdFd, &held, 1) == 1) kill(pid, *opts.signalAtFileSync);
+            close(holdFd);
+            holdFd = -1;
+        }
     }
     close(pipefd[0]);
+    if (holdFd >= 0) close(holdFd);
     int status = 0;
     if (!r.timedOut) {
         // output closed: the program is ending; give it the rest of its time to exit
@@ -157,6 +184,7 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
         waitpid(pid, &status, 0);
     }
     if (!r.timedOut && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    if (!r.timedOut && WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     return r;
 }
 

@@ -13,6 +13,7 @@ namespace zktest {
 
 struct RunResult {
     int exitCode = -1;            // the exit status; -1 when killed by a signal
+    int signal = 0;               // the signal that ended the run, when one did
     bool timedOut = false;        // killed at the time limit
     std::string out;              // standard output and standard error, interleaved
     std::string dir;              // the folder the run worked in (kept for inspection)
@@ -31,10 +32,15 @@ struct RunOptions {
     std::chrono::seconds timeout{60};
     std::map<std::string, std::string> env;       // extra environment variables
     std::vector<std::string> unset;               // environment variables removed (QT_QPA_PLATFORM too)
-    // The most bytes a file the program writes may grow to (RLIMIT_FSIZE, with SIGXFSZ
-    // ignored): a write past it fails with "File too large", as on a full disk, without a
-    // file system to fill. 0: no file can be written at all.
+    // The most bytes a file the program writes may grow to (RLIMIT_FSIZE), set as a shell's
+    // `ulimit -f` sets it, SIGXFSZ left to its default action: a write past it must fail
+    // with "File too large", as on a full disk, without a file system to fill. 0: no file
+    // can be written at all.
     std::optional<unsigned long> fileSizeLimit;
+    // The run is held at the first flush of a file to the disk (fsync, the step before a file
+    // it wrote is renamed into place, its temporary file complete) and sent this signal
+    // there: a run ended while it writes a file, at a moment known without timing.
+    std::optional<int> signalAtFileSync;
 };
 
 // The state of one control as the program's start-up dump writes it

@@ -97,6 +97,71 @@ TEST(NewFile, ANameHoldingAFifoOrADeviceIsNotReplaced) {
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"fifo.zkn"}));
 }
 
+// A name that is the trace's file (its own name, or the file a link of its name leads to)
+// is refused while the trace is read, before anything is written and again before the
+// rename; a link to the trace or another hard link of its file is a name only, replaced
+// while the trace stays whole.
+TEST(NewFile, ATraceBeingReadIsNeverReplaced) {
+    const std::string dir = zktest::makeTempDir() + "/";
+    zktest::writeFile(dir + "real.tr", "trace\n");
+    ASSERT_EQ(::symlink("real.tr", (dir + "t.tr").c_str()), 0);         // the trace opened through a link
+    ASSERT_EQ(::link((dir + "real.tr").c_str(), (dir + "hard.tr").c_str()), 0);
+    ASSERT_EQ(::symlink("real.tr", (dir + "out.zkn").c_str()), 0);      // an output named as a link to it
+    auto write = [&](const std::string& name) {
+        NewFile f(dir + name);
+        f.write("new\n");
+        f.commit();
+    };
+    auto refused = [&](const std::string& name, const std::string& trace) {
+        return "Cannot write " + dir + name + ": it is the same file as the trace " + dir + trace +
+               ", which is being read; the trace is left as it is.";
+    };
+    struct Case {
+        const char* what;
+        std::string name;
+        bool written;
+    };
+    const Case cases[] = {
+        {.what = "the file the trace's link leads to", .name = "real.tr", .written = false},
+        {.what = "the trace's own name", .name = "t.tr", .written = false},
+        {.what = "a link to the trace: the link is replaced", .name = "out.zkn", .written = true},
+        {.what = "another hard link of the trace's file: that name is replaced", .name = "hard.tr", .written = true},
+        {.what = "another name", .name = "other.zkn", .written = true},
+    };
+    NewFile early(dir + "real.tr");   // begun before the trace was read
+    early.write("new\n");
+    {
+        const ReadingTrace reading(dir + "t.tr");
+        for (const Case& c : cases) {
+            EXPECT_EQ(zktest::errorOf([&] { write(c.name); }), c.written ? "" : refused(c.name, "t.tr")) << c.what;
+            EXPECT_EQ(zktest::readFile(dir + "real.tr"), "trace\n") << c.what;
+            EXPECT_TRUE(fs::is_symlink(dir + "t.tr")) << c.what;
+        }
+        EXPECT_EQ(zktest::errorOf([&] { early.commit(); }), refused("real.tr", "t.tr"));
+        EXPECT_EQ(zktest::readFile(dir + "real.tr"), "trace\n");
+    }
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"hard.tr", "other.zkn", "out.zkn", "real.tr", "t.tr"}));
+    // a reading that ended without a load leaves nothing guarded; a kept one stays guarded
+    // until the next trace is kept, and a load guards its own trace only
+    zktest::writeFile(dir + "second.tr", "second\n");
+    {
+        ReadingTrace reading(dir + "t.tr");
+        reading.keep();
+    }
+    EXPECT_EQ(zktest::errorOf([&] { write("real.tr"); }), refused("real.tr", "t.tr"));
+    {
+        ReadingTrace reading(dir + "second.tr");
+        EXPECT_EQ(zktest::errorOf([&] { write("real.tr"); }), "");
+        reading.keep();
+    }
+    EXPECT_EQ(zktest::errorOf([&] { write("second.tr"); }), refused("second.tr", "second.tr"));
+    {
+        ReadingTrace none(dir + "nothing.tr");   // no such file: nothing to guard
+        none.keep();
+    }
+    EXPECT_EQ(zktest::errorOf([&] { write("second.tr"); }), "");
+}
+
 TEST(LineReader, OnlyRegularFilesAreRead) {
     const std::string dir = zktest::makeTempDir() + "/";
     ASSERT_EQ(::mkfifo((dir + "fifo").c_str(), 0600), 0);

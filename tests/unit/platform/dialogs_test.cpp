@@ -1,0 +1,106 @@
+// The save dialog asks before it replaces the file that will really be written: the name
+// typed with what the program adds to it (such as the filter's extension), not the name
+// typed. Qt's own dialog, driven offscreen with the keys a user types.
+#include "platform/dialogs.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace zk;
+
+namespace {
+
+// What a save dialog showed and gave back when a name was typed and Enter pressed, the
+// question (if any) answered with answer; a dialog still open after that is cancelled.
+struct Outcome {
+    std::string asked;                 // the question's text, empty when there was none
+    bool stayedOpen = false;           // the dialog was still open after the answer
+    std::optional<ChosenFile> chosen;  // the dialog's result
+};
+
+Outcome typeInSaveDialog(const std::string& dir, const std::string& typed, QMessageBox::StandardButton answer,
+                         const FileFilter& filter, const WrittenName& written) {
+    testApp();
+    Outcome out;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(QString::fromStdString(dir));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, QString::fromStdString(typed));
+        // the question, when there is one, is answered from its own event loop
+        QTimer::singleShot(0, dialog, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                out.asked = box->text().toStdString();
+                box->button(answer)->click();
+            }
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        out.stayedOpen = dialog->isVisible();
+        if (out.stayedOpen) dialog->reject();
+    });
+    out.chosen = showSaveDialog("Choose file name to save", filter, written);
+    return out;
+}
+
+std::string withJpg(const std::string& typed) { return typed.find('.') == std::string::npos ? typed + ".jpg" : typed; }
+std::string withMat(const std::string& typed) {
+    return typed.find(".mat") == std::string::npos ? typed + ".mat" : typed;
+}
+
+} // namespace
+
+TEST(SaveDialog, AsksBeforeReplacingTheFileReallyWritten) {
+    const FileFilter jpeg{"*.jpg", "JPEG images"}, mat{"*.mat", "mat files"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> existing = {};   // files in the folder, each holding "old"
+        std::string typed;
+        QMessageBox::StandardButton answer = QMessageBox::No;
+        const FileFilter* filter = nullptr;
+        WrittenName written = {};
+        std::string asked = {};              // the file the question names, empty: no question
+        std::optional<std::string> chosen = {};   // the file name given back, nothing: cancelled
+    };
+    const Case cases[] = {
+        {.what = "a name without its extension asks about the file with it; No keeps it",
+         .existing = {"myplot.jpg"}, .typed = "myplot", .filter = &jpeg, .written = withJpg,
+         .asked = "myplot.jpg", .chosen = std::nullopt},
+        {.what = "Yes gives the file with the extension",
+         .existing = {"myplot.jpg"}, .typed = "myplot", .answer = QMessageBox::Yes, .filter = &jpeg,
+         .written = withJpg, .asked = "myplot.jpg", .chosen = "myplot.jpg"},
+        {.what = "a file of the name typed is not the one written: no question",
+         .existing = {"myplot"}, .typed = "myplot", .filter = &jpeg, .written = withJpg, .chosen = "myplot.jpg"},
+        {.what = "a name typed with its extension asks about that name",
+         .existing = {"myplot.jpg"}, .typed = "myplot.jpg", .filter = &jpeg, .written = withJpg,
+         .asked = "myplot.jpg", .chosen = std::nullopt},
+        {.what = "a saved state gets \".mat\" after a dot of its own",
+         .existing = {"run.1.mat"}, .typed = "run.1", .filter = &mat, .written = withMat, .asked = "run.1.mat",
+         .chosen = std::nullopt},
+        {.what = "a new name: no question", .existing = {}, .typed = "state", .filter = &mat, .written = withMat,
+         .chosen = "state.mat"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = zktest::makeTempDir() + "/";
+        for (const std::string& f : c.existing) zktest::writeFile(dir + f, "old");
+        const Outcome out = typeInSaveDialog(dir, c.typed, c.answer, *c.filter, c.written);
+        if (c.asked.empty()) EXPECT_EQ(out.asked, "") << c.what;
+        else EXPECT_EQ(out.asked, c.asked + " already exists.\nDo you want to replace it?") << c.what;
+        EXPECT_EQ(out.stayedOpen, !c.chosen) << c.what;   // No returns to the dialog
+        ASSERT_EQ(out.chosen.has_value(), c.chosen.has_value()) << c.what;
+        if (c.chosen) {
+            EXPECT_EQ(out.chosen->name, *c.chosen) << c.what;
+            EXPECT_EQ(out.chosen->dir, dir) << c.what;
+        }
+        for (const std::string& f : c.existing) EXPECT_EQ(zktest::readFile(dir + f), "old") << c.what;
+    }
+}
