@@ -121,6 +121,7 @@ std::vector<std::string> missingCommands(const Registry& r) {
 }
 
 int runProgram(int argc, char** argv) {
+    guardFileWrites();
     registerAllCommands();
     if (const std::vector<std::string> missing = missingCommands(registry()); !missing.empty()) {
         std::string list;

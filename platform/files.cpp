@@ -309,6 +309,8 @@ void NewFile::commit(const std::function<void(const std::string& temp, uint64_t 
     syncFolder(folderOf(path_));
 }
 
+void guardFileWrites() { guardWrites(); }
+
 unsigned long unwrittenFiles() { return unwritten.load(); }
 
 void countUnwrittenFile() { ++unwritten; }

@@ -16,10 +16,10 @@
 // A file is committed only once its data is on the disk (fsync before the rename; the
 // folder is flushed after it, as far as the file system allows), so a crash of the system
 // right after a write leaves the new file whole or the old one. A write past a file size
-// limit (ulimit -f) fails as one to a full disk does: from the first file written on, the
-// program ignores SIGXFSZ, so the write returns "File too large" instead of ending the
-// process. A run ended by SIGINT or SIGTERM while a file is being written removes the
-// temporary file before it ends (the signal then ends it as it would have).
+// limit (ulimit -f) fails as one to a full disk does: from start-up (guardFileWrites) or the
+// first file written on, the program ignores SIGXFSZ, so the write returns "File too large"
+// instead of ending the process. A run ended by SIGINT or SIGTERM while a file is being
+// written removes the temporary file before it ends (the signal then ends it as it would).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -92,6 +92,11 @@ public:
     // the files of the trace loaded before.
     void keep();
 };
+
+// Takes the guards described above (SIGXFSZ ignored, temporary files removed on SIGINT and
+// SIGTERM) now rather than at the first file written, so that the console too gets a failed
+// write past a size limit instead of the end of the process. Once; later calls do nothing.
+void guardFileWrites();
 
 // The number of files the program set out to write and could not, since it started. A batch
 // run that could not write what its script asked for ends with a non-zero status by it.
