@@ -31,7 +31,7 @@ bool isBroadcastMac(int64_t v) { return v == -1 || v == 0xffffffff; }
 // of the trace, else -1.
 int64_t macNode(std::string_view t, LineWork& w) {
     auto v = readHex(t);
-    if (!v) throw Error("the MAC address \"" + std::string(t) + "\" is not a hexadecimal number");
+    if (!v) throw Error("the MAC address " + quoteText(t) + " is not a hexadecimal number");
     if (*v == 0) return 0;   // the empty MAC header of agent and router lines
     if (isBroadcastMac(*v)) return -1;
     if (w.survey) w.metMacs.add(*v, w.at);
@@ -141,7 +141,7 @@ bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
             return false;
     }
     std::string_view nodeField = blanks.between(l, 2 + shift, 3 + shift);
-    if (nodeField.size() < 2) throw Error("the node field \"" + std::string(nodeField) + "\" has no underscores");
+    if (nodeField.size() < 2) throw Error("the node field " + quoteText(nodeField) + " has no underscores");
     Record r;
     r.event = l[0] == 'D' ? 'd' : l[0];
     r.time = blanks.between(l, 1 + shift, 2 + shift);
@@ -325,6 +325,7 @@ struct Chunk {
     long lines = 0;       // lines walked
     bool stopped = false; // the interval's end was met
     bool failed = false;
+    bool tooLong = false; // the line at fault is longer than a line may be (fault names it)
     size_t faultAt = 0;   // the offset of the line at fault
     std::string fault;
     LineWork work;
@@ -342,21 +343,27 @@ void convertChunks(const TextSource& text, TraceFormat format, TimeBounds bounds
         const size_t room = cut[i + 1] - cut[i] + 4096;
         c.out.reserve(room);
         adviseHugePages(c.out.data(), room);
-        text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t at, size_t) {
-            std::string_view l(p, static_cast<size_t>(le - p));
-            ++c.lines;
-            c.work.at = at;
-            try {
-                if (convertStep(format, bounds, l, c.out, c.work) != Step::end) return true;
-                c.stopped = true;
-                return false;
-            } catch (const Error& err) {
-                c.failed = true;
-                c.faultAt = at;
-                c.fault = err.what();
-                return false;
-            }
-        });
+        try {
+            text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t at, size_t) {
+                std::string_view l(p, static_cast<size_t>(le - p));
+                ++c.lines;
+                c.work.at = at;
+                try {
+                    if (convertStep(format, bounds, l, c.out, c.work) != Step::end) return true;
+                    c.stopped = true;
+                    return false;
+                } catch (const Error& err) {
+                    c.failed = true;
+                    c.faultAt = at;
+                    c.fault = err.what();
+                    return false;
+                }
+            });
+        } catch (const LongLine& err) {
+            c.failed = c.tooLong = true;
+            c.faultAt = err.at;
+            c.fault = err.what();
+        }
     });
 }
 
@@ -368,6 +375,7 @@ size_t usedChunks(const TextSource& text, std::vector<Chunk>& chunks, const std:
     long line = firstLine;
     for (size_t i = 0; i < chunks.size(); ++i) {
         Chunk& c = chunks[i];
+        if (c.tooLong) throw Error(c.fault);
         if (c.failed) {
             const long at = line + c.lines - 1;
             if (!notes || !text.lastLineOpenAt(c.faultAt))
