@@ -93,6 +93,25 @@ void emit(std::string& out, const Record& r, LineWork& w) {
     put(out, r);
 }
 
+// The MAC header "[duration destination source type]" that follows blank 9 of an old-format
+// line (blank 12 stands before its type).
+void requireMacHeader(std::string_view l, const Blanks& blanks) {
+    const size_t open = blanks(9) + 1;
+    const size_t close = open < l.size() && l[open] == '[' ? l.find(']', open) : std::string_view::npos;
+    // the "]" ends the field after blank 12
+    if (close == std::string_view::npos || blanks.count() < 12 || close < blanks(12) ||
+        (blanks.count() > 12 && close > blanks(13)))
+        throw Error("the line has no MAC header of four fields ([duration destination source type])");
+}
+
+// A last line without a line feed whose MAC header announces an IP packet, but which ends
+// before the IP part: what a simulation stopped while it wrote leaves.
+void requireIpPartOfOpenLine(std::string_view l, const Blanks& blanks, const LineWork& w) {
+    if (!w.openLine) return;
+    const std::string_view type = blanks.count() >= 13 ? blanks.between(l, 12, 13) : l.substr(blanks(12) + 1);
+    if (type == "800]") throw Error("the IP part is missing");
+}
+
 // The sequence number after the IP part of an old-format line; "-1" when there is none.
 std::string_view oldSequence(std::string_view l, const Blanks& blanks) {
     if (blanks.count() <= 18) return "-1";
@@ -132,6 +151,7 @@ bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
     blanks.of(l);
     const size_t shift = blanks(4) != blanks(5) - 1 ? 1 : 0;
     if (shift) blanks.shiftRight();
+    requireMacHeader(l, blanks);
     if (l[0] == 'r') {
         // a receive whose four MAC header fields all begin with 0 is skipped
         size_t b9 = blanks(9);
@@ -154,6 +174,7 @@ bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
     r.transmitter = macSource.text();
     if (contains(l, "/") || blanks.count() < 15) {
         // no IP part: the node and the MAC addresses stand for source and destination
+        requireIpPartOfOpenLine(l, blanks, w);
         if (l[0] == 's') {
             DecimalText dest(macNode(blanks.between(l, 10, 11), w));
             r.source = r.node;
@@ -331,6 +352,12 @@ struct Chunk {
     LineWork work;
 };
 
+// True when the line at `at`, whose next line starts at `next`, is the text's last and no
+// line feed ends it.
+bool openLastLine(const TextSource& text, size_t at, size_t next) {
+    return next == text.size() && text.lastLineOpenAt(at);
+}
+
 // Converts the chunks of the text between cut, each on its own thread.
 void convertChunks(const TextSource& text, TraceFormat format, TimeBounds bounds, const std::vector<size_t>& cut,
                    std::vector<Chunk>& chunks, const FirstSeen* nodes, bool survey) {
@@ -344,10 +371,11 @@ void convertChunks(const TextSource& text, TraceFormat format, TimeBounds bounds
         c.out.reserve(room);
         adviseHugePages(c.out.data(), room);
         try {
-            text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t at, size_t) {
+            text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t at, size_t next) {
                 std::string_view l(p, static_cast<size_t>(le - p));
                 ++c.lines;
                 c.work.at = at;
+                c.work.openLine = openLastLine(text, at, next);
                 try {
                     if (convertStep(format, bounds, l, c.out, c.work) != Step::end) return true;
                     c.stopped = true;
@@ -472,10 +500,11 @@ std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceFormat for
     std::string out;
     size_t records = 0;
     long line = firstLine - 1;
-    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t at, size_t) {
+    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t at, size_t next) {
         std::string_view l(p, static_cast<size_t>(le - p));
         ++line;
         out.clear();
+        w.openLine = openLastLine(text, at, next);
         Step step = Step::end;
         try {
             step = convertStep(format, bounds, l, out, w);
@@ -484,7 +513,7 @@ std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceFormat for
         }
         if (step == Step::end) return false;
         if (step == Step::converted && records++ == k) {
-            found = RecordOrigin{line, std::string(withoutLineEnd(out)), text.lastLineOpenAt(at)};
+            found = RecordOrigin{line, std::string(withoutLineEnd(out)), w.openLine};
             return false;
         }
         return true;

@@ -61,14 +61,18 @@ struct LineWork {
     const FirstSeen* nodes = nullptr;   // the trace's nodes, once known
     bool survey = false;
     size_t at = 0;                      // the offset of the line at hand
+    bool openLine = false;              // the line at hand is the text's last, and no line feed ends it
     FirstSeen metNodes, metMacs;        // what the survey met
 };
 
 // One line (with or without its line end) of each kind of line. Each appends the line's record, line feed
 // included, to out and returns true, or returns false and appends nothing when the line is
 // not converted. A line too short for the positions its rule reads, or without a tag it
-// cuts, raises zk::Error. MAC addresses are read as hexadecimal and written as nodes as
-// LineWork says.
+// cuts, raises zk::Error; so does an old-format line without a MAC header of four fields
+// (S-MAC writes three, a PHY line of 802.11Ext none), and a last line without a line feed
+// (LineWork::openLine) whose MAC header announces an IP packet (type 800) that is cut off
+// before its IP part. MAC addresses are read as hexadecimal and written as nodes as LineWork
+// says.
 bool convertOldLine(std::string_view l, std::string& out, LineWork& w);
 bool convertNewLine(std::string_view l, std::string& out, LineWork& w);
 bool convertWiredLine(std::string_view l, std::string& out, LineWork& w);

@@ -107,6 +107,33 @@ TEST(ConvertOld, LinesTooShortForTheirRuleFail) {
     EXPECT_THROW(one(TraceFormat::oldWireless, "s 3.0 _1_ MAC  --- 9 ack 38 [0 2 zz 0]\n"), Error);
 }
 
+TEST(ConvertOld, LinesWithoutAMacHeaderOfFourFieldsAreRefused) {
+    // S-MAC writes a MAC header of three fields (ns2examples/smac_unicast.tr), a PHY line of
+    // 802.11Ext none (ns2examples/ext80211_unicast.tr): the error says so, whatever field
+    // stands where a MAC address would; in a mixed trace too, where a line without "[" is
+    // taken for a wired line instead
+    const char* const lines[] = {
+        "s 1.000000000 _0_ AGT  --- 0 ping 64 [0.00 0 0] ------- [0:0 1:0 32 0] \n",
+        "s 1.021005000 _0_ MAC  --- 0 ARP 28 [0.00 -1 0] ------- [REQUEST 0/0 0/1]\n",
+        "s 17.208000000 _1_ MAC  --- 0 SYNC 9 [0.13 1 1]\n",
+        "s 0.010025000 _1_ PHY  --- 0 PBC 1028 ------- [1:0 -1:0 32 0] \n",
+        "s 1.011437033 _2_ PHY  --- 0 ACK 14 \n",
+        "r 1.0 _2_ MAC  --- 0 cbr 532 [13a 2 1 800 0] ------- [0:0 2:0 29 2] [0] 2 0\n",
+    };
+    for (const char* line : lines)
+        for (TraceFormat k : {TraceFormat::oldWireless, TraceFormat::mixedOld}) {
+            if (k == TraceFormat::mixedOld && std::string_view(line).find('[') == std::string_view::npos) continue;
+            try {
+                one(k, line);
+                ADD_FAILURE() << "no error: " << line;
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "the line has no MAC header of four fields ([duration destination source type])")
+                    << line;
+            }
+        }
+}
+
 TEST(ConvertOld, EnergyBlocksAreRefused) {
     // the energy model's block after the MAC header (ns2examples/energy_block.tr) holds
     // fields no format read here has: the line is an error, in a mixed trace too
@@ -179,6 +206,34 @@ TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
         // without notes, the same records
         EXPECT_EQ(convertText(c.text, c.format, {}, "t"), c.records) << c.what;
     }
+}
+
+TEST(ConvertText, ALastLineCutOffBeforeItsIpPartIsPassedOver) {
+    // The MAC header announces an IP packet (type 800), but a run stopped in the middle of
+    // the line left neither the IP part nor the line feed (ns2examples/grid2_stopped.tr):
+    // with notes, the line is passed over and reported as cut off.
+    const std::string first = "s 29.031284241 _9_ AGT  --- 410 cbr 512 [0 0 0 0] ------- [9:2 11:0 32 0] [0] 0 2\n";
+    const std::string cut = "D 705.926923619 _42_ RTR  CBK 9866 cbr 532 [13a 3 2a 800]";
+    const std::string record = "s 29.031284241 9 AGT 410 cbr            512 0 9 11 0 0\n";
+    ConvertNotes notes;
+    EXPECT_EQ(convertText(first + cut, TraceFormat::oldWireless, {}, "t", 1, &notes), record);
+    ASSERT_TRUE(notes.cutLast);
+    EXPECT_EQ(notes.cutLast->line, 2);
+    EXPECT_EQ(notes.cutLast->fault, "the IP part is missing");
+    // without notes it is an error naming the line
+    try {
+        convertText(first + cut, TraceFormat::oldWireless, {}, "t");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "t, line 2: the IP part is missing");
+    }
+    // the same line with its line feed, or a frame without an IP packet, stays a line
+    // without an IP part
+    EXPECT_EQ(convertText(first + cut + "\n", TraceFormat::oldWireless, {}, "t", 1, &notes),
+              record + "d 705.926923619 42 RTR 9866 cbr            532 42 42 42 0 -1\n");
+    const std::string ack = "s 1.011437033 _2_ MAC  --- 0 ACK 38 [0 9 0 0]";
+    EXPECT_EQ(convertText(first + ack, TraceFormat::oldWireless, {}, "t", 1, &notes),
+              record + "s 1.011437033 2 MAC 0 ACK            38 0 2 9 0 -1\n");
 }
 
 TEST(ConvertNew, RecordsOfRealLines) {
