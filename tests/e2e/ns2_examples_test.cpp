@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace zktest;
 
 TEST(Ns2Examples, PlaceholderMacSourcesLeaveTheNodeCount) {
@@ -36,9 +38,9 @@ TEST(Ns2Examples, PlaceholderMacSourcesLeaveTheNodeCount) {
 TEST(Ns2Examples, TracesOfEveryStyleLoadWithTheirRealNodes) {
     // Multicast groups, the MAC headers of Mac/Simple and the 16-field lines of satellite
     // links name no node: the node count is that of the simulation's nodes, with one note
-    // naming the first line of a group or of a foreign MAC address. MAC frames without an IP
-    // part before the first packet do not hide the new format; a last line cut off is left
-    // out.
+    // naming the first line of a group or of a foreign MAC address. The relays of a trace at
+    // agent level are nodes, although no line logs them; MAC frames without an IP part
+    // before the first packet do not hide the new format; a last line cut off is left out.
     struct Case {
         const char* what;
         const char* trace;
@@ -63,15 +65,17 @@ TEST(Ns2Examples, TracesOfEveryStyleLoadWithTheirRealNodes) {
          .console = "wired format detected\n"},
         {.what = "satellite links with HDLC frames (ex/hdlc/arq.tcl)", .trace = "hdlc_arq.tr", .nodes = "7",
          .console = "wired format detected\n"},
+        {.what = "50 nodes at agent level, relays up to node 49 (test-suite-wireless-shadowing, dsdv)",
+         .trace = "shadowing_dsdv.tr", .nodes = "50",
+         .console = "wireless format detected\nHexadecimal nodes numbers detected\n"},
         {.what = "802.15.4 in the new format, the first IP part past the lines examined (ex/wpan)",
          .trace = "wpan_newtrace.tr", .nodes = "21",
          .console = "new trace format detected\nHexadecimal nodes numbers detected\n",
          .config = "PRECISION=10\nMAXIMAL NUMBER OF LINES=100\n"},
         {.what = "a run stopped in the middle of its last line (ex/grid2.tcl)", .trace = "grid2_stopped.tr",
-         .nodes = "12",
-         .console = "wireless format detected\nNOTE: DIR/grid2_stopped.tr, line 7: the MAC address 11 names no node "
-                    "of the trace; such MAC addresses are read as no node (-1).\nWARNING: DIR/grid2_stopped.tr, line "
-                    "21: the last line is cut off (the IP part is missing) and has been skipped.\n"},
+         .nodes = "18",
+         .console = "wireless format detected\nWARNING: DIR/grid2_stopped.tr, line 21: the last line is cut off (the "
+                    "IP part is missing) and has been skipped.\n"},
     };
     for (const Case& c : cases) {
         RunOptions o;
@@ -90,6 +94,37 @@ TEST(Ns2Examples, TracesOfEveryStyleLoadWithTheirRealNodes) {
         // no address list was asked for
         EXPECT_FALSE(r.hasFile(std::string(c.trace) + ".ip")) << c.what;
     }
+}
+
+TEST(Ns2Examples, ARelayThatNoLineLogsIsTheNodeItsReceptionsCameFrom) {
+    // Node 37 passes packets from 13 on to 14 but logs no line of its own; the receptions
+    // at 14 carry its MAC address, 25. With direct connections, the node-pair matrix of
+    // received packets counts them from 37, and every reception of the trace has the node
+    // it came from.
+    RunOptions o;
+    o.config = "PRECISION=10\n";
+    o.copies = {fixture("ns2examples/shadowing_dsdv.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n"
+                            "Node pair matrix of received packets,DC\n"}};
+    o.timeout = std::chrono::seconds(60);
+    RunResult r = runZelkorn({"shadowing_dsdv.tr", "-script", "run.zks"}, o);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("NOTE"), std::string::npos) << r.out;
+    const std::string matrix = r.file("shadowing_dsdv.tr-Node pair matrix of received packets X_receive node "
+                                      "Y_forward node DC.zkn");
+    EXPECT_NE(matrix.find("\n14.0000000000 37.0000000000 3.0000000000\n"), std::string::npos);
+    std::istringstream cells(matrix);
+    double x = 0, y = 0, count = 0, receptions = 0;
+    size_t n = 0;
+    while (cells >> x >> y >> count) {
+        receptions += count;
+        ++n;
+    }
+    EXPECT_EQ(n, 50u * 50u);
+    const std::string trace = readFile(fixture("ns2examples/shadowing_dsdv.tr"));
+    size_t lines = 0;
+    for (size_t at = 0; (at = trace.find("\nr ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(receptions, static_cast<double>(lines));
 }
 
 TEST(Ns2Examples, LinesOutsideTheFormatsAreRefusedAndEnergyLinesAloneHoldNoEvents) {

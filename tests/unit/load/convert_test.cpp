@@ -151,10 +151,11 @@ TEST(ConvertOld, EnergyBlocksAreRefused) {
 }
 
 TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
-    // A MAC address names a node only when that node appears in the node field of a line:
-    // the header fields of Mac/Simple (ns2examples/simple_mac.tr) name none, whatever their
-    // value, and are -1; the first line that holds one is noted. 0, the empty header of
-    // agent and router lines, stays 0; the broadcast address is -1 without a note.
+    // A MAC address names a node when it is not above the largest node number that the
+    // text names in its node, address and next-hop fields (and in its lines of positions):
+    // the header fields of Mac/Simple (ns2examples/simple_mac.tr) lie above it and are -1;
+    // the first line that holds one is noted. 0, the empty header of agent and router lines,
+    // stays 0; the broadcast address is -1 without a note.
     struct Case {
         const char* what;
         TraceFormat format;
@@ -189,6 +190,37 @@ TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
                     "r 1.1 1 MAC 0 cbr            5 -1 0 1 1 0\n",
          .noteLine = 2,
          .noted = "8"},
+        {.what = "a relay that logs no line (agent rows only) is the transmitter of what it passed on",
+         .format = TraceFormat::oldWireless,
+         .text = "s 1.0 _0_ AGT  --- 5 cbr 512 [0 0 0 0] ------- [0:0 3:0 32 0] [0] 0 0\n"
+                 "r 1.2 _3_ AGT  --- 5 cbr 532 [13a 3 2 800] ------- [0:0 3:0 30 3] [0] 2 0\n",
+         .records = "s 1.0 0 AGT 5 cbr            512 0 0 3 0 0\n"
+                    "r 1.2 3 AGT 5 cbr            532 2 0 3 3 0\n",
+         .noteLine = std::nullopt,
+         .noted = ""},
+        {.what = "the run's nodes named by its header line and by a line of positions",
+         .format = TraceFormat::oldWireless,
+         .text = "M 0.0 nn:6 x:670 y:670 rp:dsdv\n"
+                 "M 0.0 nn 7 x 670 y 670 rp dsdv\n"
+                 "M 3.0 9 (10.00, 20.00, 0.00), (30.00, 40.00), 5.00\n"
+                 "r 1.2 _1_ AGT  --- 5 cbr 532 [13a 1 5 800] ------- [0:0 1:0 30 1] [0] 2 0\n"
+                 "r 1.3 _1_ AGT  --- 6 cbr 532 [13a 1 6 800] ------- [0:0 1:0 30 1] [1] 2 0\n"
+                 "r 1.4 _1_ AGT  --- 7 cbr 532 [13a 1 9 800] ------- [0:0 1:0 30 1] [2] 2 0\n"
+                 "r 1.5 _1_ AGT  --- 8 cbr 532 [13a 1 a 800] ------- [0:0 1:0 30 1] [3] 2 0\n",
+         .records = "r 1.2 1 AGT 5 cbr            532 5 0 1 1 0\n"
+                    "r 1.3 1 AGT 6 cbr            532 6 0 1 1 1\n"
+                    "r 1.4 1 AGT 7 cbr            532 9 0 1 1 2\n"
+                    "r 1.5 1 AGT 8 cbr            532 -1 0 1 1 3\n",
+         .noteLine = 7,
+         .noted = "a"},
+        {.what = "new format: nodes named by lines without an IP part count",
+         .format = TraceFormat::newWireless,
+         .text = "s -t 0.5 -Hs 4 -Hd -1 -Ni 4 -Nl MAC -Nw --- -Ma 0 -Md ffffffff -Ms 4 -Mt 0 \n"
+                 "r -t 1.1 -Hs 1 -Hd 1 -Ni 1 -Nl MAC -Nw --- -Ma 0 -Md 1 -Ms 4 -Mt 800 -Is 0.0 -Id 1.0 -It cbr "
+                 "-Il 5 -If 0 -Ii 0 -Iv 32 -Pi 0 \n",
+         .records = "r 1.1 1 MAC 0 cbr            5 4 0 1 1 0\n",
+         .noteLine = std::nullopt,
+         .noted = ""},
         {.what = "802.11: every MAC address names a node, broadcast is -1",
          .format = TraceFormat::oldWireless,
          .text = "s 1.0 _10_ MAC  --- 0 ARP 86 [0 ffffffff a 806] ------- [REQUEST 10/10 0/11]\n"
@@ -205,6 +237,43 @@ TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
         EXPECT_EQ(notes.foreignMac, c.noted) << c.what;
         // without notes, the same records
         EXPECT_EQ(convertText(c.text, c.format, {}, "t"), c.records) << c.what;
+    }
+}
+
+TEST(ConvertText, MacAddressesOfAnIntervalNameTheNodesOfTheWholeText) {
+    // Cut to an interval, the conversion sees only the lines inside it; whether a MAC
+    // address names a node is still told by the whole text (ns2examples/simple_mac.tr and
+    // wireless/dsdv_old_mac.tr).
+    const std::string text =
+        "s 1.0 _0_ AGT  --- 0 tcp 40 [0 0 0 0] ------- [0:0 3:0 32 0] [0 0] 0 0\n"
+        "s 2.0 _1_ MAC  --- 0 RTS 44 [62e 2 1 0] \n"
+        "r 2.1 _1_ MAC  --- 0 RTS 44 [62e 1 0 0] \n"
+        "r 2.2 _1_ MAC  --- 0 tcp 40 [13a 1 8 800] ------- [0:0 3:0 32 1] [0 0] 0 0\n"
+        "s 3.0 _2_ AGT  --- 1 tcp 40 [0 0 0 0] ------- [2:0 3:0 32 0] [1 0] 0 0\n";
+    struct Case {
+        const char* what;
+        TimeBounds bounds;
+        std::string records;
+        std::optional<long> noteLine;
+    };
+    const Case cases[] = {
+        {.what = "a MAC destination above every node of the interval (1), not of the text (3)",
+         .bounds = {1.5, 2.05},
+         .records = "s 2.0 1 MAC 0 RTS            44 1 1 2 0 -1\n",
+         .noteLine = std::nullopt},
+        {.what = "a MAC source not logged in the interval",
+         .bounds = {2.05, 2.15},
+         .records = "r 2.1 1 MAC 0 RTS            44 0 0 1 0 -1\n",
+         .noteLine = std::nullopt},
+        {.what = "a MAC source above every node of the text: no node, noted",
+         .bounds = {2.15, 2.5},
+         .records = "r 2.2 1 MAC 0 tcp            40 -1 0 3 1 0\n",
+         .noteLine = 4},
+    };
+    for (const Case& c : cases) {
+        ConvertNotes notes;
+        EXPECT_EQ(convertText(text, TraceFormat::oldWireless, c.bounds, "t", 1, &notes), c.records) << c.what;
+        EXPECT_EQ(notes.foreignMacLine, c.noteLine) << c.what;
     }
 }
 
@@ -353,12 +422,13 @@ TEST(ConvertText, NewFormatInterval) {
 }
 
 TEST(ConvertText, ChunksJoinInOrderAndFaultsNameTheirLine) {
-    // a text of several megabytes is converted on several threads; the MAC destination b
-    // (11) of the ARP reply names no node of the text, so it is no node (-1) in every chunk
+    // a text of several megabytes is converted on several threads; the MAC destination c
+    // (12) of the ARP reply is above every node the text names (11 the largest), so it is no
+    // node (-1) in every chunk
     const std::string unit =
         "s 1.000000000 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n"
         "r 1.000000000 _0_ RTR  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n"
-        "s 1.050025246 _10_ MAC  --- 0 ARP 86 [13a b a 806] ------- [REPLY 10/10 11/11]\n";
+        "s 1.050025246 _10_ MAC  --- 0 ARP 86 [13a c a 806] ------- [REPLY 10/10 11/11]\n";
     std::string text, expected;
     for (int i = 0; i < 30000; ++i) {
         std::string id = std::to_string(i);
