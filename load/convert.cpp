@@ -3,10 +3,12 @@
 #include "load/charscan.h"
 #include "load/reader.h"
 #include "load/source.h"
+#include "load/trace.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -27,22 +29,62 @@ struct DecimalText {
 
 bool isBroadcastMac(int64_t v) { return v == -1 || v == 0xffffffff; }
 
+// A MAC address that is a node number, as far as its value alone tells.
+bool macNodeNumber(int64_t v) { return v > 0 && v <= 2147483647; }
+
 // A MAC address (hexadecimal) as a node, as LineWork says: the address when it names a node
 // of the trace, else -1.
 int64_t macNode(std::string_view t, LineWork& w) {
     auto v = readHex(t);
-    if (!v) throw Error("the MAC address \"" + std::string(t) + "\" is not a hexadecimal number");
+    if (!v) throw Error("the MAC address " + quoteText(t) + " is not a hexadecimal number");
     if (*v == 0) return 0;   // the empty MAC header of agent and router lines
     if (isBroadcastMac(*v)) return -1;
-    if (w.survey) w.metMacs.add(*v, w.at);
-    const bool nodeNumber = *v > 0 && *v <= 2147483647;
-    return nodeNumber && (!w.nodes || w.nodes->holds(*v)) ? *v : -1;
+    if (w.noteMacs) w.metMacs.add(*v, w.at);
+    return macNodeNumber(*v) && (!w.largestNode || *v <= *w.largestNode) ? *v : -1;
+}
+
+// Notes a node number: a whole number from 0 up to the multicast groups.
+void noteNode(int64_t v, LineWork& w) {
+    if (v <= w.namedNode || isGroupAddress(static_cast<double>(v))) return;
+    w.namedNode = v;
+    for (w.namedDigits = 1; v >= 10; v /= 10) ++w.namedDigits;
+}
+
+// Notes a field that names a node. A field of fewer characters than the largest node noted
+// has digits is a smaller number (or none): most fields of a trace, passed over unread.
+void noteNode(std::string_view t, LineWork& w) {
+    if (t.size() < w.namedDigits) return;
+    int64_t v = 0;
+    const char* e = t.data() + t.size();
+    if (!t.empty() && std::from_chars(t.data(), e, v).ptr == e) noteNode(v, w);
+}
+
+// The nodes a line of positions names: "M <time> <node> (x, y, z), ..." its node, and the
+// header that simulation scripts write first, "M 0.0 nn <count> ..." (or "nn:<count>"),
+// every node of the run, 0 to count - 1.
+void noteMovementLine(std::string_view l, LineWork& w) {
+    auto nextField = [&l]() {
+        const size_t b = l.find(' ');
+        l = b == std::string_view::npos ? std::string_view() : l.substr(b + 1);
+        return l.substr(0, l.find(' '));
+    };
+    nextField();   // the time
+    std::string_view node = nextField();
+    std::string_view count;
+    if (node.starts_with("nn:")) count = node.substr(3);
+    else if (node == "nn") count = nextField();
+    else return noteNode(node, w);
+    int64_t n = 0;
+    const char* e = count.data() + count.size();
+    if (!count.empty() && std::from_chars(count.data(), e, n).ptr == e && n > 0) noteNode(n - 1, w);
 }
 
 // The record of one line, fields as texts.
 struct Record {
     char event;
     std::string_view time, node, level, id, type, size, transmitter, source, destination, nextHop, sequence;
+    // source, destination and next hop come from the line's addresses (not its MAC header)
+    bool addressed = true;
 };
 
 void put(std::string& out, const Record& r) {
@@ -83,14 +125,36 @@ void put(std::string& out, const Record& r) {
     out.append(start, n);
 }
 
-// The record of a converted line; a survey notes its node.
+// The record of a converted line; a survey notes the nodes it names.
 void emit(std::string& out, const Record& r, LineWork& w) {
-    if (w.survey) {
-        int64_t node = 0;
-        const char* e = r.node.data() + r.node.size();
-        if (!r.node.empty() && std::from_chars(r.node.data(), e, node).ptr == e) w.metNodes.add(node, w.at);
+    if (w.noteNodes) {
+        noteNode(r.node, w);
+        if (r.addressed) {
+            noteNode(r.source, w);
+            noteNode(r.destination, w);
+            noteNode(r.nextHop, w);
+        }
     }
     put(out, r);
+}
+
+// The MAC header "[duration destination source type]" that follows blank 9 of an old-format
+// line (blank 12 stands before its type).
+void requireMacHeader(std::string_view l, const Blanks& blanks) {
+    const size_t open = blanks(9) + 1;
+    const size_t close = open < l.size() && l[open] == '[' ? l.find(']', open) : std::string_view::npos;
+    // the "]" ends the field after blank 12
+    if (close == std::string_view::npos || blanks.count() < 12 || close < blanks(12) ||
+        (blanks.count() > 12 && close > blanks(13)))
+        throw Error("the line has no MAC header of four fields ([duration destination source type])");
+}
+
+// A last line without a line feed whose MAC header announces an IP packet, but which ends
+// before the IP part: what a simulation stopped while it wrote leaves.
+void requireIpPartOfOpenLine(std::string_view l, const Blanks& blanks, const LineWork& w) {
+    if (!w.openLine) return;
+    const std::string_view type = blanks.count() >= 13 ? blanks.between(l, 12, 13) : l.substr(blanks(12) + 1);
+    if (type == "800]") throw Error("the IP part is missing");
 }
 
 // The sequence number after the IP part of an old-format line; "-1" when there is none.
@@ -132,6 +196,7 @@ bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
     blanks.of(l);
     const size_t shift = blanks(4) != blanks(5) - 1 ? 1 : 0;
     if (shift) blanks.shiftRight();
+    requireMacHeader(l, blanks);
     if (l[0] == 'r') {
         // a receive whose four MAC header fields all begin with 0 is skipped
         size_t b9 = blanks(9);
@@ -141,7 +206,7 @@ bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
             return false;
     }
     std::string_view nodeField = blanks.between(l, 2 + shift, 3 + shift);
-    if (nodeField.size() < 2) throw Error("the node field \"" + std::string(nodeField) + "\" has no underscores");
+    if (nodeField.size() < 2) throw Error("the node field " + quoteText(nodeField) + " has no underscores");
     Record r;
     r.event = l[0] == 'D' ? 'd' : l[0];
     r.time = blanks.between(l, 1 + shift, 2 + shift);
@@ -154,6 +219,8 @@ bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
     r.transmitter = macSource.text();
     if (contains(l, "/") || blanks.count() < 15) {
         // no IP part: the node and the MAC addresses stand for source and destination
+        requireIpPartOfOpenLine(l, blanks, w);
+        r.addressed = false;
         if (l[0] == 's') {
             DecimalText dest(macNode(blanks.between(l, 10, 11), w));
             r.source = r.node;
@@ -237,7 +304,12 @@ struct Keys {
 bool convertNewLine(std::string_view l, std::string& out, LineWork& w) {
     if (!lineStarts(l, "srfd")) return false;
     Keys key(l);
-    if (!key.has(kIs)) return false;
+    if (!key.has(kIs)) {
+        // no record, but its node field names a node all the same
+        if (w.noteNodes)
+            if (std::optional<std::string_view> node = findValueAt(l, key.at[kNi], 4, ' ')) noteNode(*node, w);
+        return false;
+    }
     if (l[0] == 'r' && key.emptyMacHeader()) return false;
     Record r;
     r.event = l[0];
@@ -296,6 +368,10 @@ bool convertWiredLine(std::string_view l, std::string& out, LineWork& w) {
 }
 
 bool convertLine(TraceFormat format, std::string_view l, std::string& out, LineWork& w) {
+    if (lineStarts(l, "M")) {   // positions: no event, in every format
+        if (w.noteNodes) noteMovementLine(l, w);
+        return false;
+    }
     return byLineRule<bool>(
         rulesOf(format), l, [&] { return convertOldLine(l, out, w); }, [&] { return convertNewLine(l, out, w); },
         [&](bool mixed) {
@@ -325,38 +401,52 @@ struct Chunk {
     long lines = 0;       // lines walked
     bool stopped = false; // the interval's end was met
     bool failed = false;
+    bool tooLong = false; // the line at fault is longer than a line may be (fault names it)
     size_t faultAt = 0;   // the offset of the line at fault
     std::string fault;
     LineWork work;
 };
 
-// Converts the chunks of the text between cut, each on its own thread.
+// True when the line at `at`, whose next line starts at `next`, is the text's last and no
+// line feed ends it.
+bool openLastLine(const TextSource& text, size_t at, size_t next) {
+    return next == text.size() && text.lastLineOpenAt(at);
+}
+
+// Converts the chunks of the text between cut, each on its own thread, every line with a
+// LineWork made from `work`.
 void convertChunks(const TextSource& text, TraceFormat format, TimeBounds bounds, const std::vector<size_t>& cut,
-                   std::vector<Chunk>& chunks, const FirstSeen* nodes, bool survey) {
+                   std::vector<Chunk>& chunks, const LineWork& work) {
     runParallel(chunks.size(), [&](size_t i) {
         Chunk& c = chunks[i];
-        c.work.nodes = nodes;
-        c.work.survey = survey;
+        c.work = work;
         // a record is shorter than its line, as a rule: room for the whole chunk costs only
         // address space, and the text never moves while it grows
         const size_t room = cut[i + 1] - cut[i] + 4096;
         c.out.reserve(room);
         adviseHugePages(c.out.data(), room);
-        text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t at, size_t) {
-            std::string_view l(p, static_cast<size_t>(le - p));
-            ++c.lines;
-            c.work.at = at;
-            try {
-                if (convertStep(format, bounds, l, c.out, c.work) != Step::end) return true;
-                c.stopped = true;
-                return false;
-            } catch (const Error& err) {
-                c.failed = true;
-                c.faultAt = at;
-                c.fault = err.what();
-                return false;
-            }
-        });
+        try {
+            text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t at, size_t next) {
+                std::string_view l(p, static_cast<size_t>(le - p));
+                ++c.lines;
+                c.work.at = at;
+                c.work.openLine = openLastLine(text, at, next);
+                try {
+                    if (convertStep(format, bounds, l, c.out, c.work) != Step::end) return true;
+                    c.stopped = true;
+                    return false;
+                } catch (const Error& err) {
+                    c.failed = true;
+                    c.faultAt = at;
+                    c.fault = err.what();
+                    return false;
+                }
+            });
+        } catch (const LongLine& err) {
+            c.failed = c.tooLong = true;
+            c.faultAt = err.at;
+            c.fault = err.what();
+        }
     });
 }
 
@@ -368,6 +458,7 @@ size_t usedChunks(const TextSource& text, std::vector<Chunk>& chunks, const std:
     long line = firstLine;
     for (size_t i = 0; i < chunks.size(); ++i) {
         Chunk& c = chunks[i];
+        if (c.tooLong) throw Error(c.fault);
         if (c.failed) {
             const long at = line + c.lines - 1;
             if (!notes || !text.lastLineOpenAt(c.faultAt))
@@ -381,25 +472,63 @@ size_t usedChunks(const TextSource& text, std::vector<Chunk>& chunks, const std:
     return chunks.size();
 }
 
-// What the survey of a conversion tells: the nodes of the trace, the first MAC address (its
-// offset and value) that names none of them, and whether such an address is a node number.
+// The largest node number that the lines of the whole text name, from known on, looked for
+// until it reaches enough. Lines that do not convert name nothing.
+int64_t largestNamedNode(const TextSource& text, TraceFormat format, const std::vector<size_t>& cut, int64_t known,
+                         int64_t enough) {
+    std::vector<int64_t> largest(cut.size() - 1, known);
+    std::atomic<bool> found{false};
+    runParallel(largest.size(), [&](size_t i) {
+        LineWork w;
+        w.noteNodes = true;
+        noteNode(known, w);
+        std::string scratch;
+        try {
+            text.walkLines(cut[i], cut[i + 1], [&](const char* p, const char* le, size_t, size_t) {
+                scratch.clear();
+                try {
+                    convertLine(format, std::string_view(p, static_cast<size_t>(le - p)), scratch, w);
+                } catch (const Error&) {
+                }
+                if (w.namedNode >= enough) found.store(true, std::memory_order_relaxed);
+                return !found.load(std::memory_order_relaxed);
+            });
+        } catch (const LongLine&) {   // a line longer than a line may be names nothing
+        }
+        largest[i] = w.namedNode;
+    });
+    return *std::max_element(largest.begin(), largest.end());
+}
+
+// What the survey of a conversion tells: the largest node number of the trace, the first
+// MAC address (its offset and value) that names no node, and whether the conversion wrote
+// such an address as a node (a node number above the largest).
 struct MacSurvey {
-    FirstSeen nodes;
+    int64_t largestNode = -1;
     std::optional<std::pair<size_t, int64_t>> firstForeign;
     bool convertAgain = false;
 };
 
-MacSurvey surveyMacs(const std::vector<Chunk>& chunks, size_t used) {
+MacSurvey surveyMacs(const TextSource& text, TraceFormat format, TimeBounds bounds, const std::vector<size_t>& cut,
+                     const std::vector<Chunk>& chunks, size_t used) {
     MacSurvey survey;
     FirstSeen macs;
     for (size_t i = 0; i < used; ++i) {
-        survey.nodes.join(chunks[i].work.metNodes);
+        survey.largestNode = std::max(survey.largestNode, chunks[i].work.namedNode);
         macs.join(chunks[i].work.metMacs);
     }
+    int64_t largestMac = -1;
+    macs.each([&](int64_t v, size_t) {
+        if (macNodeNumber(v)) largestMac = std::max(largestMac, v);
+    });
+    // a conversion cut to an interval has seen the lines inside it only; the rest of the
+    // trace is looked at only when it has to tell whether a MAC address names a node
+    if (bounds.any() && largestMac > survey.largestNode)
+        survey.largestNode = largestNamedNode(text, format, cut, survey.largestNode, largestMac);
     macs.each([&](int64_t v, size_t at) {
-        if (survey.nodes.holds(v)) return;
+        if (macNodeNumber(v) && v <= survey.largestNode) return;
         if (!survey.firstForeign || at < survey.firstForeign->first) survey.firstForeign = {at, v};
-        survey.convertAgain = survey.convertAgain || (v > 0 && v <= 2147483647);
+        survey.convertAgain = survey.convertAgain || macNodeNumber(v);
     });
     return survey;
 }
@@ -425,22 +554,26 @@ std::string convertSource(const TextSource& text, TraceFormat format, TimeBounds
     const size_t n = chunkCount(text.size());
     const std::vector<size_t> cut = cutAtLines(text, 0, text.size(), n);
     std::vector<Chunk> chunks(n);
-    convertChunks(text, format, bounds, cut, chunks, nullptr, true);
+    LineWork survey;
+    survey.noteNodes = survey.noteMacs = true;
+    convertChunks(text, format, bounds, cut, chunks, survey);
     size_t used = usedChunks(text, chunks, source, firstLine, notes);
 
     // an address that names no node was written as a node when it is a node number: the
-    // conversion is run again knowing the trace's nodes
-    const MacSurvey survey = surveyMacs(chunks, used);
-    if (survey.convertAgain) {
+    // conversion is run again knowing the largest node number of the trace
+    const MacSurvey macs = surveyMacs(text, format, bounds, cut, chunks, used);
+    if (macs.convertAgain) {
+        LineWork knowing;
+        knowing.largestNode = macs.largestNode;
         std::vector<Chunk> second(n);
-        convertChunks(text, format, bounds, cut, second, &survey.nodes, false);
+        convertChunks(text, format, bounds, cut, second, knowing);
         chunks.swap(second);
         used = usedChunks(text, chunks, source, firstLine, notes);
     }
-    if (notes && survey.firstForeign) {
-        notes->foreignMacLine = firstLine + static_cast<long>(text.lineFeedsBefore(survey.firstForeign->first));
+    if (notes && macs.firstForeign) {
+        notes->foreignMacLine = firstLine + static_cast<long>(text.lineFeedsBefore(macs.firstForeign->first));
         char hex[24];
-        notes->foreignMac.assign(hex, std::to_chars(hex, hex + sizeof hex, survey.firstForeign->second, 16).ptr);
+        notes->foreignMac.assign(hex, std::to_chars(hex, hex + sizeof hex, macs.firstForeign->second, 16).ptr);
     }
     return joinRecords(chunks, used);
 }
@@ -464,10 +597,11 @@ std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceFormat for
     std::string out;
     size_t records = 0;
     long line = firstLine - 1;
-    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t at, size_t) {
+    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t at, size_t next) {
         std::string_view l(p, static_cast<size_t>(le - p));
         ++line;
         out.clear();
+        w.openLine = openLastLine(text, at, next);
         Step step = Step::end;
         try {
             step = convertStep(format, bounds, l, out, w);
@@ -476,7 +610,7 @@ std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceFormat for
         }
         if (step == Step::end) return false;
         if (step == Step::converted && records++ == k) {
-            found = RecordOrigin{line, std::string(withoutLineEnd(out)), text.lastLineOpenAt(at)};
+            found = RecordOrigin{line, std::string(withoutLineEnd(out)), w.openLine};
             return false;
         }
         return true;
@@ -498,11 +632,6 @@ void FirstSeen::add(int64_t v, size_t at) {
     }
     auto [it, fresh] = large_.try_emplace(v, at);
     if (!fresh && at < it->second) it->second = at;
-}
-
-bool FirstSeen::holds(int64_t v) const {
-    if (v >= 0 && v < kSmall) return static_cast<size_t>(v) < small_.size() && small_[static_cast<size_t>(v)];
-    return large_.count(v) > 0;
 }
 
 void FirstSeen::join(const FirstSeen& next) {

@@ -32,7 +32,6 @@ inline constexpr int32_t kNoNextHop = -4;
 class FirstSeen {
 public:
     void add(int64_t v, size_t at);
-    bool holds(int64_t v) const;
     // Takes in the values of the part of the text that follows this one.
     void join(const FirstSeen& next);
     // f(v, at) for every value.
@@ -50,25 +49,35 @@ private:
 
 // What the conversion of one part of a trace carries from line to line.
 //
-// A MAC address names a node only when that node appears in the node field of a converted
-// line; every other MAC address is no node (-1): the broadcast address, and the placeholders
+// A MAC address names a node when it is not above the largest node number that the whole
+// trace names in its node, address and next-hop fields: a relay that no line of the trace
+// logs (a trace at agent level only) is still the transmitter of the receptions it passed
+// on. Every other MAC address is no node (-1): the broadcast address, and the placeholders
 // and foreign header fields of MAC layers other than 802.11 (Mac/Simple writes [0 1000000 8
-// 0]). The 0 of the empty MAC header of agent and router lines stays 0. While the trace's
-// nodes are not known yet (nodes null), every node number counts as a node; a survey notes
-// the nodes and the MAC addresses met, so that the conversion can be run again with them.
+// 0] in a run of two nodes). The 0 of the empty MAC header of agent and router lines stays
+// 0. While the largest node number is not known yet, every node number counts as a node; a
+// survey notes the largest node number named and the MAC addresses met, so that the
+// conversion can be run again knowing it.
 struct LineWork {
     Blanks blanks;
-    const FirstSeen* nodes = nullptr;   // the trace's nodes, once known
-    bool survey = false;
-    size_t at = 0;                      // the offset of the line at hand
-    FirstSeen metNodes, metMacs;        // what the survey met
+    std::optional<int64_t> largestNode;   // of the whole trace, once known
+    bool noteNodes = false;               // note the largest node number named
+    bool noteMacs = false;                // note the MAC addresses met
+    size_t at = 0;                        // the offset of the line at hand
+    bool openLine = false;                // the line at hand is the text's last, and no line feed ends it
+    int64_t namedNode = -1;               // the largest node number noted
+    size_t namedDigits = 0;               // its decimal digits
+    FirstSeen metMacs;                    // the MAC addresses noted
 };
 
 // One line (with or without its line end) of each kind of line. Each appends the line's record, line feed
 // included, to out and returns true, or returns false and appends nothing when the line is
 // not converted. A line too short for the positions its rule reads, or without a tag it
-// cuts, raises zk::Error. MAC addresses are read as hexadecimal and written as nodes as
-// LineWork says.
+// cuts, raises zk::Error; so does an old-format line without a MAC header of four fields
+// (S-MAC writes three, a PHY line of 802.11Ext none), and a last line without a line feed
+// (LineWork::openLine) whose MAC header announces an IP packet (type 800) that is cut off
+// before its IP part. MAC addresses are read as hexadecimal and written as nodes as LineWork
+// says.
 bool convertOldLine(std::string_view l, std::string& out, LineWork& w);
 bool convertNewLine(std::string_view l, std::string& out, LineWork& w);
 bool convertWiredLine(std::string_view l, std::string& out, LineWork& w);

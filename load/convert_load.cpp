@@ -49,7 +49,7 @@ TraceColumns readRecords(SharedState& s, const ConvertJob& job, TimeBounds bound
         if (!from) throw;
         if (!job.report || !from->openLastLine)
             throw Error(path + ", line " + std::to_string(from->line) + ": " + e.fault + " (converted record: " +
-                        from->record + ")");
+                        quoteText(from->record) + ")");
         notes.cutLast = CutLine{from->line, e.fault};
         records.resize(records.rfind('\n', records.size() - 2) + 1);
         if (s.DELTEMP == 0) keepConverted(s, job, records);

@@ -17,6 +17,11 @@ namespace {
 constexpr size_t kMaxNodePoints = 5;      // wired addresses with more points than this are IP addresses
 constexpr double kMaxNodeAddress = 1024;  // an address above this is an IP address, not a node number
 
+// An event line of the new format, whatever tags it carries: an event letter, then " -t ".
+bool startsNewFormat(std::string_view l) {
+    return l.size() >= 5 && std::string_view("srfd").find(l[0]) != std::string_view::npos && l.substr(1, 4) == " -t ";
+}
+
 bool hasHexLetter(std::string_view t) { return t.find_first_of("abcdef") != std::string_view::npos; }
 bool above(std::string_view t, double limit) {
     auto v = readNumber(t);
@@ -67,7 +72,7 @@ struct Detection : Found {
             wiredLine(l);
         } else if (lineStarts(l, "rsfD") && countOf(l, '[') > 1) {
             oldWirelessLine(s, l);
-        } else if (contains(l, "-t") && contains(l, "-Is") && l.size() >= 2 && l[1] == ' ') {
+        } else if (startsNewFormat(l) || (contains(l, "-t") && contains(l, "-Is") && l.size() >= 2 && l[1] == ' ')) {
             if (std::string_view("rsfd").find(l[0]) != std::string_view::npos) newWirelessLine(s, l);
         } else if (!wired && lineStarts(l, "dr")) {
             size_t n = countOf(l, ' ');
@@ -111,15 +116,25 @@ struct Detection : Found {
         return ipAddresses(span(l, blanks(14) + 2, c1 - 1), span(l, blanks(15) + 1, c2 - 1));
     }
 
+    // A new-format line need not carry an IP part (-Is): the MAC frames of 802.15.4 and the
+    // like carry none, and a trace may hold a thousand of them before its first packet. Tags
+    // that a line lacks, or that run to its end, tell nothing.
     void newWirelessLine(SharedState& s, std::string_view l) {
         newWireless = true;
         settled = wired && hex;
-        if (!hex && hasHexLetter(keyedValue(l, "-Ms", 4, ' '))) foundHex(s);
+        const std::optional<std::string_view> mac = findKeyedValue(l, "-Ms", 4, ' ');
+        if (!hex && mac && hasHexLetter(*mac)) foundHex(s);
         if (ip) return;
-        if (countOf(keyedValue(l, "-Is", 4, ' '), '.') > 2 || countOf(keyedValue(l, "-Id", 4, ' '), '.') > 2)
+        const std::optional<std::string_view> source = findKeyedValue(l, "-Is", 4, ' ');
+        const std::optional<std::string_view> destination = findKeyedValue(l, "-Id", 4, ' ');
+        if (!source || !destination) return;
+        if (countOf(*source, '.') > 2 || countOf(*destination, '.') > 2) {
             ip = true;
-        else
-            ip = ipAddresses(keyedValue(l, "-Is", 4, '.'), keyedValue(l, "-Id", 4, '.'));
+            return;
+        }
+        const std::optional<std::string_view> sourceNode = findKeyedValue(l, "-Is", 4, '.');
+        const std::optional<std::string_view> destinationNode = findKeyedValue(l, "-Id", 4, '.');
+        if (sourceNode && destinationNode) ip = ipAddresses(*sourceNode, *destinationNode);
     }
 
     // The format the lines found, if any.

@@ -1,6 +1,8 @@
 #pragma once
 // Hand-written field reading shared by the trace readers: a line is cut at single blanks,
 // numbers are read with std::from_chars and must fill their whole field.
+#include "platform/text.h"
+
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -53,7 +55,7 @@ public:
         if (plainDecimal(b, e, v)) return v;
         auto r = std::from_chars(b, e, v);
         if (r.ec != std::errc() || r.ptr != e || b == e)
-            throw LineFault{"the " + std::string(name) + " field \"" + std::string(f) + "\" is not a number"};
+            throw LineFault{"the " + std::string(name) + " field " + quoteText(f) + " is not a number"};
         return v;
     }
     // The common decimal forms without a sign of plus, read without a library call; false
@@ -72,7 +74,7 @@ public:
         double d = toDouble(f, name);
         if (d >= INT32_MIN && d <= INT32_MAX && d == static_cast<double>(static_cast<int32_t>(d)))
             return static_cast<int32_t>(d);
-        throw LineFault{"the " + std::string(name) + " field \"" + std::string(f) + "\" is not a whole number"};
+        throw LineFault{"the " + std::string(name) + " field " + quoteText(f) + " is not a whole number"};
     }
 
 private:

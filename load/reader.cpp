@@ -16,7 +16,10 @@ std::vector<size_t> cutAtLines(const TextSource& text, size_t from, size_t to, s
     const size_t size = to - from;
     for (size_t i = 1; i < n; ++i) {
         size_t p = std::max(bounds.back(), from + size / n * i);
-        bounds.push_back(std::min(to, p < to ? text.nextLineStart(p) : to));
+        // a cut inside a line longer than a line may be: the chunk that holds its start
+        // takes the rest of the text, and its walk names the line
+        const size_t next = p < to ? text.nextLineStartWithin(p, LineReader::kMaxLineBytes) : to;
+        bounds.push_back(std::min(to, next));
     }
     bounds.push_back(to);
     return bounds;

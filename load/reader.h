@@ -171,6 +171,7 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
         size_t faultAt = 0;
         bool faultHasRow = false;   // the line at fault had a row of its own
         std::string fault;
+        std::string longLine;       // the error of a line longer than a line may be, where the first pass stopped
     };
     std::vector<Chunk> chunks(n);
     constexpr bool hasSweep = requires(const char* p, RowSink& sink) {
@@ -199,29 +200,38 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
     };
 
     // First pass: rows per chunk, and where an interval's end stops the read (a line
-    // without a time stops it too, after that line, which the second pass reports).
+    // without a time stops it too, after that line, which the second pass reports; a line
+    // longer than a line may be stops it before that line, which is an error when the read
+    // comes to it).
     runClaimed(n, [&](size_t i) {
         Chunk& c = chunks[i];
-        if constexpr (hasSweep) {
-            if (sweep) {
-                text.walkBlocks(bounds[i], bounds[i + 1], [&](const char* b, const char* e, size_t, bool last) {
-                    const char* whole = last ? e : lineEndsIn(b, e);
-                    c.rows += Layout::countEvents(b, whole);
-                    return static_cast<size_t>(whole - b);
-                });
-                return;
+        try {
+            if constexpr (hasSweep) {
+                if (sweep) {
+                    text.walkBlocks(bounds[i], bounds[i + 1], [&](const char* b, const char* e, size_t, bool last) {
+                        const char* whole = last ? e : lineEndsIn(b, e);
+                        c.rows += Layout::countEvents(b, whole);
+                        return static_cast<size_t>(whole - b);
+                    });
+                    return;
+                }
             }
-        }
-        walk(i, [&](const char*, const char*, size_t at, size_t next, Kind k) {
-            if (k == Kind::Keep) { ++c.rows; return true; }
+            walk(i, [&](const char*, const char*, size_t at, size_t next, Kind k) {
+                if (k == Kind::Keep) { ++c.rows; return true; }
+                c.stop = Stop::End;
+                c.stopAt = k == Kind::Late ? at : next;
+                return false;
+            });
+        } catch (const LongLine& e) {
             c.stop = Stop::End;
-            c.stopAt = k == Kind::Late ? at : next;
-            return false;
-        });
+            c.stopAt = e.at;
+            c.longLine = e.what();
+        }
     });
     size_t used = n;
     for (size_t i = 0; i < n; ++i)
         if (chunks[i].stop != Stop::None) { used = i + 1; break; }
+    if (used > 0 && !chunks[used - 1].longLine.empty()) throw Error(chunks[used - 1].longLine);
     std::vector<size_t> firstRow(used + 1, 0);
     for (size_t i = 0; i < used; ++i) firstRow[i + 1] = firstRow[i] + chunks[i].rows;
     sizeColumns(out, firstRow[used], Layout::withC8, Layout::withC13);

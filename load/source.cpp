@@ -49,18 +49,28 @@ size_t TextSource::readAt(char* dst, size_t n, size_t off) const {
 }
 
 size_t TextSource::nextLineStart(size_t pos) const {
+    return nextLineStartWithin(pos, size_);
+}
+
+size_t TextSource::nextLineStartWithin(size_t pos, size_t within) const {
+    const size_t end = pos < size_ ? pos + std::min(within, size_ - pos) : size_;
     if (mem_) {
-        const char* nl = pos < size_ ? static_cast<const char*>(std::memchr(mem_ + pos, '\n', size_ - pos)) : nullptr;
-        return nl ? static_cast<size_t>(nl - mem_) + 1 : size_;
+        const char* nl = pos < end ? static_cast<const char*>(std::memchr(mem_ + pos, '\n', end - pos)) : nullptr;
+        if (nl) return static_cast<size_t>(nl - mem_) + 1;
+        return end == size_ ? size_ : std::string::npos;
     }
     char buf[4096];
-    while (pos < size_) {
-        size_t n = readAt(buf, std::min(sizeof buf, size_ - pos), pos);
+    while (pos < end) {
+        size_t n = readAt(buf, std::min(sizeof buf, end - pos), pos);
         const char* nl = static_cast<const char*>(std::memchr(buf, '\n', n));
         if (nl) return pos + static_cast<size_t>(nl - buf) + 1;
         pos += n;
     }
-    return size_;
+    return end == size_ ? size_ : std::string::npos;
+}
+
+void TextSource::throwLongLine(size_t at) const {
+    throw LongLine(longLineText(path_, 1 + static_cast<long>(lineFeedsBefore(at))), at);
 }
 
 bool TextSource::lastLineOpenAt(size_t pos) const {

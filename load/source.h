@@ -3,8 +3,11 @@
 // (each thread with its own small buffer; the kernel copies from its file cache, which costs
 // less than touching a mapping of the whole file). Positions are byte offsets from the
 // start of the text.
+#include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -17,6 +20,13 @@ namespace zk {
 // offset read, on whichever thread reads; a test changes the file under the reader with it.
 using ReadSeam = std::function<void(const std::string& path, size_t offset)>;
 void setReadSeam(ReadSeam seam);
+
+// A line of a file longer than a line may be (LineReader::kMaxLineBytes): the error text
+// names the file and the line; at is the offset where the line starts.
+struct LongLine : Error {
+    LongLine(const std::string& text, size_t at) : Error(text), at(at) {}
+    size_t at;
+};
 
 class TextSource {
 public:
@@ -31,6 +41,9 @@ public:
     size_t size() const { return size_; }
     // The offset after the first line feed at or after pos (size() when there is none).
     size_t nextLineStart(size_t pos) const;
+    // The same within the next `within` bytes from pos; npos when none of them is a line feed
+    // and the text goes on after them.
+    size_t nextLineStartWithin(size_t pos, size_t within) const;
     // The number of line feeds before pos.
     size_t lineFeedsBefore(size_t pos) const;
     // True when the line that starts at pos is the text's last line and no line feed ends
@@ -50,7 +63,8 @@ public:
     // Calls take(b, e, base, last) for successive blocks of [from, to), each beginning at a
     // line start (b at offset base); last is set for the block that reaches to. take returns
     // the bytes it used, whole lines (in the last block: all of them); the rest begins the
-    // next block. A return of -1 stops the walk.
+    // next block. A return of -1 stops the walk. A line of a file longer than a line may be
+    // raises LongLine when the walk comes to it, before any of it is handed out.
     template <class Take>
     void walkBlocks(size_t from, size_t to, Take&& take) const {
         if (mem_) {
@@ -61,7 +75,9 @@ public:
         size_t carry = 0;      // bytes of an unfinished line kept at the start of buf
         size_t off = from;     // the file offset of the next byte to read
         while (off < to) {
-            if (buf.size() - carry < kBlock / 2) buf.resize(buf.size() * 2);   // a very long line
+            if (carry >= LineReader::kMaxLineBytes) throwLongLine(off - carry);
+            if (buf.size() - carry < kBlock / 2)   // a long line: room for it, up to what a line may hold
+                buf.resize(std::min(buf.size() * 2, LineReader::kMaxLineBytes));
             size_t got = readAt(buf.data() + carry, std::min(buf.size() - carry, to - off), off);
             off += got;
             const char* b = buf.data();
@@ -95,6 +111,7 @@ private:
     }
     // Reads n bytes at off into dst (all of them, or raises zk::Error).
     size_t readAt(char* dst, size_t n, size_t off) const;
+    [[noreturn]] void throwLongLine(size_t at) const;
 
     const char* mem_ = nullptr;
     int fd_ = -1;

@@ -315,6 +315,11 @@ std::string quoteText(std::string_view text) {
     return out;
 }
 
+std::string longLineText(const std::string& file, long line) {
+    return file + ", line " + std::to_string(line) + ": the line is longer than " +
+           std::to_string(LineReader::kMaxLineBytes) + " bytes, the most a line may hold.";
+}
+
 LineReader::LineReader(const std::string& path)
     : path_(path), fd_(openRegularFile(path)), buf_(new char[kBlock]) {}
 
@@ -342,9 +347,7 @@ std::optional<std::string> LineReader::next() {
         const size_t n = end_ - begin_;
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
         const size_t take = nl ? static_cast<size_t>(nl - p) + 1 : n;
-        if (line.size() + take > kMaxLineBytes)
-            throw Error(path_ + ", line " + std::to_string(line_ + 1) + ": the line is longer than " +
-                        std::to_string(kMaxLineBytes) + " bytes, the most a line may hold.");
+        if (line.size() + take > kMaxLineBytes) throw Error(longLineText(path_, line_ + 1));
         line.append(p, take);
         begin_ += take;
         if (nl) break;

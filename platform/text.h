@@ -62,6 +62,9 @@ std::string trim(std::string_view text);
 constexpr size_t kQuoteChars = 100;
 std::string quoteText(std::string_view text);
 
+// The error text of a line longer than LineReader::kMaxLineBytes: the file and the line.
+std::string longLineText(const std::string& file, long line);
+
 // Reads a text file line by line; each line keeps every byte (NUL bytes included) and its
 // line end ("\n" or "\r\n"); the last line may have none. Only a regular file is read (see
 // platform/files.h), and no line may be longer than kMaxLineBytes: a longer line is an error

@@ -179,3 +179,82 @@ TEST(HostileInput, ALineLongerThanTheLimitIsAnErrorNamingItsLine) {
         return f.find("End to end delay frequency distribution in network") != std::string::npos;
     })) << w.out.substr(0, 2000);
 }
+
+TEST(HostileInput, ATraceLineLongerThanTheLimitIsRefusedNamingIt) {
+    // A line of a trace past 16 MiB is refused as a line of the configuration or of a
+    // script is, by every reader, before it is held whole; a read that ends before it (an
+    // interval) does not come to it. Detection is off, so that each format's reader meets it.
+    const std::string tooLong = "r 1.0 1 2 " + std::string(16u << 20, 'x') + " 500 ------- 2 1.0 3.1 0 0\n";
+    const std::string record = "s 1.0 0 AGT 0 cbr            512 0 0 1 0 0\n";
+    struct Case {
+        const char* what;
+        std::string fixture;    // the lines before the long one; empty: own-format records
+        long line;              // the long line's number
+        std::vector<std::string> interval = {};
+    };
+    const Case cases[] = {
+        {.what = "wired", .fixture = "wired_drops.tr", .line = 535},
+        {.what = "old wireless", .fixture = "wireless/aodv3_old.tr", .line = 139},
+        {.what = "new wireless", .fixture = "wireless/dsdv_new.tr", .line = 119},
+        {.what = "own format", .fixture = "", .line = 3},
+        {.what = "wired, the interval ends before the long line", .fixture = "wired_drops.tr", .line = 0,
+         .interval = {"0", "0.5"}},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
+        o.config = "PRECISION=10\nAUTOMATIC FORMAT DETECTION=OFF\n";
+        const std::string before = c.fixture.empty() ? "zelkornfmt\n" + record : readFile(fixture(c.fixture));
+        o.inputs["long.tr"] = before + tooLong + (c.fixture.empty() ? record : before.substr(0, before.find('\n') + 1));
+        o.timeout = std::chrono::seconds(60);
+        std::vector<std::string> words = {"long.tr"};
+        words.insert(words.end(), c.interval.begin(), c.interval.end());
+        RunResult r = runZelkorn(words, o);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out.substr(0, 2000);
+        if (c.line == 0) {
+            EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.what << "\n" << r.out.substr(0, 2000);
+            continue;
+        }
+        EXPECT_TRUE(r.out.ends_with("ERROR: Cannot read the file!\n" + r.dir + "/long.tr, line " +
+                                    std::to_string(c.line) +
+                                    ": the line is longer than 16777216 bytes, the most a line may hold.\n"))
+            << c.what << "\n" << r.out.substr(0, 2000);
+    }
+}
+
+TEST(HostileInput, AFieldOfMegabytesIsQuotedByItsFirstHundredCharacters) {
+    // the error names the field by its start, not by its megabytes
+    const std::string digits(5u << 20, '9');
+    const std::string quoted = "\"" + std::string(100, '9') + "\"...";
+    const std::string record = "s 3.0 0 AGT 99 cbr            ";
+    struct Case {
+        const char* what;
+        std::string fixture;
+        std::string line;
+        std::string error;   // after the trace's path and ", line N: "
+    };
+    const Case cases[] = {
+        {.what = "wired", .fixture = "wired_drops.tr", .line = "r 0.9 2 3 cbr " + digits + "x ------- 2 1.0 3.1 69 94\n",
+         .error = "line 535: the size field " + quoted + " is not a number\n"},
+        {.what = "old wireless, through its converted record", .fixture = "wireless/aodv3_old.tr",
+         .line = "s 3.0 _0_ AGT  --- 99 cbr " + digits + "x [0 0 0 0] ------- [0:0 2:0 32 0] [9] 0 0\n",
+         .error = "line 139: the size field " + quoted + " is not a number (converted record: \"" + record +
+                  std::string(100 - record.size(), '9') + "\"...)\n"},
+        {.what = "old wireless, a MAC address", .fixture = "wireless/aodv3_old.tr",
+         .line = "s 3.0 _0_ MAC  --- 99 cbr 512 [0 1 " + digits + "x 800] ------- [0:0 2:0 32 0] [9] 0 0\n",
+         .error = "line 139: the MAC address " + quoted + " is not a hexadecimal number\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
+        o.config = "PRECISION=10\nAUTOMATIC FORMAT DETECTION=OFF\n";
+        o.inputs["big.tr"] = readFile(fixture(c.fixture)) + c.line;
+        o.timeout = std::chrono::seconds(60);
+        RunResult r = runZelkorn({"big.tr"}, o);
+        EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out.substr(0, 2000);
+        EXPECT_TRUE(r.out.ends_with("ERROR: Cannot read the file!\n" + r.dir + "/big.tr, " + c.error))
+            << c.what << "\n" << r.out.substr(0, 2000);
+        EXPECT_LT(r.out.size(), 2000u) << c.what;
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace zktest;
 
 TEST(Ns2Examples, PlaceholderMacSourcesLeaveTheNodeCount) {
@@ -36,12 +38,15 @@ TEST(Ns2Examples, PlaceholderMacSourcesLeaveTheNodeCount) {
 TEST(Ns2Examples, TracesOfEveryStyleLoadWithTheirRealNodes) {
     // Multicast groups, the MAC headers of Mac/Simple and the 16-field lines of satellite
     // links name no node: the node count is that of the simulation's nodes, with one note
-    // naming the first line of a group or of a foreign MAC address.
+    // naming the first line of a group or of a foreign MAC address. The relays of a trace at
+    // agent level are nodes, although no line logs them; MAC frames without an IP part
+    // before the first packet do not hide the new format; a last line cut off is left out.
     struct Case {
         const char* what;
         const char* trace;
         const char* nodes;
         const char* console;   // the console after the configuration lines
+        const char* config = "PRECISION=10\n";
     };
     const Case cases[] = {
         {.what = "wired multicast (ex/mcast.tcl)", .trace = "mcast_groups.tr", .nodes = "4",
@@ -60,11 +65,22 @@ TEST(Ns2Examples, TracesOfEveryStyleLoadWithTheirRealNodes) {
          .console = "wired format detected\n"},
         {.what = "satellite links with HDLC frames (ex/hdlc/arq.tcl)", .trace = "hdlc_arq.tr", .nodes = "7",
          .console = "wired format detected\n"},
+        {.what = "50 nodes at agent level, relays up to node 49 (test-suite-wireless-shadowing, dsdv)",
+         .trace = "shadowing_dsdv.tr", .nodes = "50",
+         .console = "wireless format detected\nHexadecimal nodes numbers detected\n"},
+        {.what = "802.15.4 in the new format, the first IP part past the lines examined (ex/wpan)",
+         .trace = "wpan_newtrace.tr", .nodes = "21",
+         .console = "new trace format detected\nHexadecimal nodes numbers detected\n",
+         .config = "PRECISION=10\nMAXIMAL NUMBER OF LINES=100\n"},
+        {.what = "a run stopped in the middle of its last line (ex/grid2.tcl)", .trace = "grid2_stopped.tr",
+         .nodes = "18",
+         .console = "wireless format detected\nWARNING: DIR/grid2_stopped.tr, line 21: the last line is cut off (the "
+                    "IP part is missing) and has been skipped.\n"},
     };
     for (const Case& c : cases) {
         RunOptions o;
         o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", "controls.txt"}};
-        o.config = "PRECISION=10\n";
+        o.config = c.config;
         o.copies = {fixture(std::string("ns2examples/") + c.trace)};
         o.timeout = std::chrono::seconds(30);
         RunResult r = runZelkorn({c.trace}, o);
@@ -80,7 +96,38 @@ TEST(Ns2Examples, TracesOfEveryStyleLoadWithTheirRealNodes) {
     }
 }
 
-TEST(Ns2Examples, EnergyBlocksAreRefusedAndEnergyLinesAloneHoldNoEvents) {
+TEST(Ns2Examples, ARelayThatNoLineLogsIsTheNodeItsReceptionsCameFrom) {
+    // Node 37 passes packets from 13 on to 14 but logs no line of its own; the receptions
+    // at 14 carry its MAC address, 25. With direct connections, the node-pair matrix of
+    // received packets counts them from 37, and every reception of the trace has the node
+    // it came from.
+    RunOptions o;
+    o.config = "PRECISION=10\n";
+    o.copies = {fixture("ns2examples/shadowing_dsdv.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n"
+                            "Node pair matrix of received packets,DC\n"}};
+    o.timeout = std::chrono::seconds(60);
+    RunResult r = runZelkorn({"shadowing_dsdv.tr", "-script", "run.zks"}, o);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("NOTE"), std::string::npos) << r.out;
+    const std::string matrix = r.file("shadowing_dsdv.tr-Node pair matrix of received packets X_receive node "
+                                      "Y_forward node DC.zkn");
+    EXPECT_NE(matrix.find("\n14.0000000000 37.0000000000 3.0000000000\n"), std::string::npos);
+    std::istringstream cells(matrix);
+    double x = 0, y = 0, count = 0, receptions = 0;
+    size_t n = 0;
+    while (cells >> x >> y >> count) {
+        receptions += count;
+        ++n;
+    }
+    EXPECT_EQ(n, 50u * 50u);
+    const std::string trace = readFile(fixture("ns2examples/shadowing_dsdv.tr"));
+    size_t lines = 0;
+    for (size_t at = 0; (at = trace.find("\nr ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(receptions, static_cast<double>(lines));
+}
+
+TEST(Ns2Examples, LinesOutsideTheFormatsAreRefusedAndEnergyLinesAloneHoldNoEvents) {
     struct Case {
         const char* what;
         const char* trace;
@@ -93,6 +140,15 @@ TEST(Ns2Examples, EnergyBlocksAreRefusedAndEnergyLinesAloneHoldNoEvents) {
                     "([energy ...]); lines with energy fields are not read\n"},
         {.what = "energy lines only, no interval given: the file is named",
          .trace = "energy_only.tr", .console = "ERROR: The file DIR/energy_only.tr holds no trace events!\n"},
+        // lines of other MAC layers: refused for what they lack, not for a field taken for a
+        // MAC address
+        {.what = "S-MAC: a MAC header of three fields (test-suite-smac, unicast1)", .trace = "smac_unicast.tr",
+         .console = "ERROR: Cannot read the file!\nDIR/smac_unicast.tr, line 1: the line has no MAC header of four "
+                    "fields ([duration destination source type])\n"},
+        {.what = "802.11Ext: a PHY line without a MAC header (test-suite-wireless-lan-newnode-80211Ext)",
+         .trace = "ext80211_unicast.tr",
+         .console = "ERROR: Cannot read the file!\nDIR/ext80211_unicast.tr, line 3: the line has no MAC header of "
+                    "four fields ([duration destination source type])\n"},
     };
     for (const Case& c : cases) {
         RunOptions o;

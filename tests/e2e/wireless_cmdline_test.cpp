@@ -106,3 +106,42 @@ TEST(WirelessCommandLine, AddressCarryingTraceWithoutItsList) {
         << bad.out;
     EXPECT_EQ(strings(bad)["graphs.figure1"], "Graphs");
 }
+
+TEST(WirelessCommandLine, AnIntervalTellsNodesByTheWholeTrace) {
+    // A load cut to an interval reads the lines inside it only, but a MAC address names a
+    // node when the whole trace names one as large: the transmitter of a reception, or the
+    // destination of a frame, is no foreign address because the interval does not log it.
+    struct Case {
+        const char* what;
+        const char* trace;
+        const char* start;
+        const char* end;
+        const char* nodes;
+        const char* note;   // after "NOTE: " and the trace's path; empty: none
+    };
+    const Case cases[] = {
+        {.what = "a reception at 0 from 1, which logs no line in the interval", .trace = "wireless/dsdv_old_mac.tr",
+         .start = "1.50457", .end = "1.50458", .nodes = "0-1", .note = ""},
+        {.what = "an RTS from 1 to 0, no larger node in the interval", .trace = "wireless/dsdv_old_mac.tr",
+         .start = "1.5033", .end = "1.50331", .nodes = "0-1", .note = ""},
+        {.what = "Mac/Simple's header field 8 in a run of two nodes stays no node",
+         .trace = "ns2examples/simple_mac.tr", .start = "0.5053", .end = "0.5054", .nodes = "0-1",
+         .note = ", line 11: the MAC address 8 names no node of the trace; such MAC addresses are read as no node "
+                 "(-1).\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", kDump}};
+        o.config = "PRECISION=10\n";
+        o.copies = {fixture(c.trace)};
+        o.timeout = std::chrono::seconds(30);
+        const std::string name = std::string(c.trace).substr(std::string(c.trace).find('/') + 1);
+        RunResult r = runZelkorn({name, c.start, c.end}, o);
+        EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
+        if (*c.note)
+            EXPECT_NE(r.out.find("NOTE: " + r.dir + "/" + name + c.note), std::string::npos) << c.what << "\n" << r.out;
+        else
+            EXPECT_EQ(r.out.find("NOTE"), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_EQ(strings(r)["zelkorn.nodran"], c.nodes) << c.what;
+    }
+}

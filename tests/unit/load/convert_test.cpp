@@ -107,6 +107,33 @@ TEST(ConvertOld, LinesTooShortForTheirRuleFail) {
     EXPECT_THROW(one(TraceFormat::oldWireless, "s 3.0 _1_ MAC  --- 9 ack 38 [0 2 zz 0]\n"), Error);
 }
 
+TEST(ConvertOld, LinesWithoutAMacHeaderOfFourFieldsAreRefused) {
+    // S-MAC writes a MAC header of three fields (ns2examples/smac_unicast.tr), a PHY line of
+    // 802.11Ext none (ns2examples/ext80211_unicast.tr): the error says so, whatever field
+    // stands where a MAC address would; in a mixed trace too, where a line without "[" is
+    // taken for a wired line instead
+    const char* const lines[] = {
+        "s 1.000000000 _0_ AGT  --- 0 ping 64 [0.00 0 0] ------- [0:0 1:0 32 0] \n",
+        "s 1.021005000 _0_ MAC  --- 0 ARP 28 [0.00 -1 0] ------- [REQUEST 0/0 0/1]\n",
+        "s 17.208000000 _1_ MAC  --- 0 SYNC 9 [0.13 1 1]\n",
+        "s 0.010025000 _1_ PHY  --- 0 PBC 1028 ------- [1:0 -1:0 32 0] \n",
+        "s 1.011437033 _2_ PHY  --- 0 ACK 14 \n",
+        "r 1.0 _2_ MAC  --- 0 cbr 532 [13a 2 1 800 0] ------- [0:0 2:0 29 2] [0] 2 0\n",
+    };
+    for (const char* line : lines)
+        for (TraceFormat k : {TraceFormat::oldWireless, TraceFormat::mixedOld}) {
+            if (k == TraceFormat::mixedOld && std::string_view(line).find('[') == std::string_view::npos) continue;
+            try {
+                one(k, line);
+                ADD_FAILURE() << "no error: " << line;
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "the line has no MAC header of four fields ([duration destination source type])")
+                    << line;
+            }
+        }
+}
+
 TEST(ConvertOld, EnergyBlocksAreRefused) {
     // the energy model's block after the MAC header (ns2examples/energy_block.tr) holds
     // fields no format read here has: the line is an error, in a mixed trace too
@@ -124,10 +151,11 @@ TEST(ConvertOld, EnergyBlocksAreRefused) {
 }
 
 TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
-    // A MAC address names a node only when that node appears in the node field of a line:
-    // the header fields of Mac/Simple (ns2examples/simple_mac.tr) name none, whatever their
-    // value, and are -1; the first line that holds one is noted. 0, the empty header of
-    // agent and router lines, stays 0; the broadcast address is -1 without a note.
+    // A MAC address names a node when it is not above the largest node number that the
+    // text names in its node, address and next-hop fields (and in its lines of positions):
+    // the header fields of Mac/Simple (ns2examples/simple_mac.tr) lie above it and are -1;
+    // the first line that holds one is noted. 0, the empty header of agent and router lines,
+    // stays 0; the broadcast address is -1 without a note.
     struct Case {
         const char* what;
         TraceFormat format;
@@ -162,6 +190,37 @@ TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
                     "r 1.1 1 MAC 0 cbr            5 -1 0 1 1 0\n",
          .noteLine = 2,
          .noted = "8"},
+        {.what = "a relay that logs no line (agent rows only) is the transmitter of what it passed on",
+         .format = TraceFormat::oldWireless,
+         .text = "s 1.0 _0_ AGT  --- 5 cbr 512 [0 0 0 0] ------- [0:0 3:0 32 0] [0] 0 0\n"
+                 "r 1.2 _3_ AGT  --- 5 cbr 532 [13a 3 2 800] ------- [0:0 3:0 30 3] [0] 2 0\n",
+         .records = "s 1.0 0 AGT 5 cbr            512 0 0 3 0 0\n"
+                    "r 1.2 3 AGT 5 cbr            532 2 0 3 3 0\n",
+         .noteLine = std::nullopt,
+         .noted = ""},
+        {.what = "the run's nodes named by its header line and by a line of positions",
+         .format = TraceFormat::oldWireless,
+         .text = "M 0.0 nn:6 x:670 y:670 rp:dsdv\n"
+                 "M 0.0 nn 7 x 670 y 670 rp dsdv\n"
+                 "M 3.0 9 (10.00, 20.00, 0.00), (30.00, 40.00), 5.00\n"
+                 "r 1.2 _1_ AGT  --- 5 cbr 532 [13a 1 5 800] ------- [0:0 1:0 30 1] [0] 2 0\n"
+                 "r 1.3 _1_ AGT  --- 6 cbr 532 [13a 1 6 800] ------- [0:0 1:0 30 1] [1] 2 0\n"
+                 "r 1.4 _1_ AGT  --- 7 cbr 532 [13a 1 9 800] ------- [0:0 1:0 30 1] [2] 2 0\n"
+                 "r 1.5 _1_ AGT  --- 8 cbr 532 [13a 1 a 800] ------- [0:0 1:0 30 1] [3] 2 0\n",
+         .records = "r 1.2 1 AGT 5 cbr            532 5 0 1 1 0\n"
+                    "r 1.3 1 AGT 6 cbr            532 6 0 1 1 1\n"
+                    "r 1.4 1 AGT 7 cbr            532 9 0 1 1 2\n"
+                    "r 1.5 1 AGT 8 cbr            532 -1 0 1 1 3\n",
+         .noteLine = 7,
+         .noted = "a"},
+        {.what = "new format: nodes named by lines without an IP part count",
+         .format = TraceFormat::newWireless,
+         .text = "s -t 0.5 -Hs 4 -Hd -1 -Ni 4 -Nl MAC -Nw --- -Ma 0 -Md ffffffff -Ms 4 -Mt 0 \n"
+                 "r -t 1.1 -Hs 1 -Hd 1 -Ni 1 -Nl MAC -Nw --- -Ma 0 -Md 1 -Ms 4 -Mt 800 -Is 0.0 -Id 1.0 -It cbr "
+                 "-Il 5 -If 0 -Ii 0 -Iv 32 -Pi 0 \n",
+         .records = "r 1.1 1 MAC 0 cbr            5 4 0 1 1 0\n",
+         .noteLine = std::nullopt,
+         .noted = ""},
         {.what = "802.11: every MAC address names a node, broadcast is -1",
          .format = TraceFormat::oldWireless,
          .text = "s 1.0 _10_ MAC  --- 0 ARP 86 [0 ffffffff a 806] ------- [REQUEST 10/10 0/11]\n"
@@ -179,6 +238,71 @@ TEST(ConvertText, MacAddressesThatNameNoNodeAreNoNodes) {
         // without notes, the same records
         EXPECT_EQ(convertText(c.text, c.format, {}, "t"), c.records) << c.what;
     }
+}
+
+TEST(ConvertText, MacAddressesOfAnIntervalNameTheNodesOfTheWholeText) {
+    // Cut to an interval, the conversion sees only the lines inside it; whether a MAC
+    // address names a node is still told by the whole text (ns2examples/simple_mac.tr and
+    // wireless/dsdv_old_mac.tr).
+    const std::string text =
+        "s 1.0 _0_ AGT  --- 0 tcp 40 [0 0 0 0] ------- [0:0 3:0 32 0] [0 0] 0 0\n"
+        "s 2.0 _1_ MAC  --- 0 RTS 44 [62e 2 1 0] \n"
+        "r 2.1 _1_ MAC  --- 0 RTS 44 [62e 1 0 0] \n"
+        "r 2.2 _1_ MAC  --- 0 tcp 40 [13a 1 8 800] ------- [0:0 3:0 32 1] [0 0] 0 0\n"
+        "s 3.0 _2_ AGT  --- 1 tcp 40 [0 0 0 0] ------- [2:0 3:0 32 0] [1 0] 0 0\n";
+    struct Case {
+        const char* what;
+        TimeBounds bounds;
+        std::string records;
+        std::optional<long> noteLine;
+    };
+    const Case cases[] = {
+        {.what = "a MAC destination above every node of the interval (1), not of the text (3)",
+         .bounds = {1.5, 2.05},
+         .records = "s 2.0 1 MAC 0 RTS            44 1 1 2 0 -1\n",
+         .noteLine = std::nullopt},
+        {.what = "a MAC source not logged in the interval",
+         .bounds = {2.05, 2.15},
+         .records = "r 2.1 1 MAC 0 RTS            44 0 0 1 0 -1\n",
+         .noteLine = std::nullopt},
+        {.what = "a MAC source above every node of the text: no node, noted",
+         .bounds = {2.15, 2.5},
+         .records = "r 2.2 1 MAC 0 tcp            40 -1 0 3 1 0\n",
+         .noteLine = 4},
+    };
+    for (const Case& c : cases) {
+        ConvertNotes notes;
+        EXPECT_EQ(convertText(text, TraceFormat::oldWireless, c.bounds, "t", 1, &notes), c.records) << c.what;
+        EXPECT_EQ(notes.foreignMacLine, c.noteLine) << c.what;
+    }
+}
+
+TEST(ConvertText, ALastLineCutOffBeforeItsIpPartIsPassedOver) {
+    // The MAC header announces an IP packet (type 800), but a run stopped in the middle of
+    // the line left neither the IP part nor the line feed (ns2examples/grid2_stopped.tr):
+    // with notes, the line is passed over and reported as cut off.
+    const std::string first = "s 29.031284241 _9_ AGT  --- 410 cbr 512 [0 0 0 0] ------- [9:2 11:0 32 0] [0] 0 2\n";
+    const std::string cut = "D 705.926923619 _42_ RTR  CBK 9866 cbr 532 [13a 3 2a 800]";
+    const std::string record = "s 29.031284241 9 AGT 410 cbr            512 0 9 11 0 0\n";
+    ConvertNotes notes;
+    EXPECT_EQ(convertText(first + cut, TraceFormat::oldWireless, {}, "t", 1, &notes), record);
+    ASSERT_TRUE(notes.cutLast);
+    EXPECT_EQ(notes.cutLast->line, 2);
+    EXPECT_EQ(notes.cutLast->fault, "the IP part is missing");
+    // without notes it is an error naming the line
+    try {
+        convertText(first + cut, TraceFormat::oldWireless, {}, "t");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "t, line 2: the IP part is missing");
+    }
+    // the same line with its line feed, or a frame without an IP packet, stays a line
+    // without an IP part
+    EXPECT_EQ(convertText(first + cut + "\n", TraceFormat::oldWireless, {}, "t", 1, &notes),
+              record + "d 705.926923619 42 RTR 9866 cbr            532 42 42 42 0 -1\n");
+    const std::string ack = "s 1.011437033 _2_ MAC  --- 0 ACK 38 [0 9 0 0]";
+    EXPECT_EQ(convertText(first + ack, TraceFormat::oldWireless, {}, "t", 1, &notes),
+              record + "s 1.011437033 2 MAC 0 ACK            38 0 2 9 0 -1\n");
 }
 
 TEST(ConvertNew, RecordsOfRealLines) {
@@ -298,12 +422,13 @@ TEST(ConvertText, NewFormatInterval) {
 }
 
 TEST(ConvertText, ChunksJoinInOrderAndFaultsNameTheirLine) {
-    // a text of several megabytes is converted on several threads; the MAC destination b
-    // (11) of the ARP reply names no node of the text, so it is no node (-1) in every chunk
+    // a text of several megabytes is converted on several threads; the MAC destination c
+    // (12) of the ARP reply is above every node the text names (11 the largest), so it is no
+    // node (-1) in every chunk
     const std::string unit =
         "s 1.000000000 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n"
         "r 1.000000000 _0_ RTR  --- 0 cbr 512 [0 0 0 0] ------- [0:0 11:0 32 0] [0] 0 0\n"
-        "s 1.050025246 _10_ MAC  --- 0 ARP 86 [13a b a 806] ------- [REPLY 10/10 11/11]\n";
+        "s 1.050025246 _10_ MAC  --- 0 ARP 86 [13a c a 806] ------- [REPLY 10/10 11/11]\n";
     std::string text, expected;
     for (int i = 0; i < 30000; ++i) {
         std::string id = std::to_string(i);

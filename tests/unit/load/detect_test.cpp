@@ -140,6 +140,16 @@ TEST(Autoform, HandMadeLines) {
         {"x\ns 1.0 _4_ AGT  --- 3 tcp 40 [0.00 0 0] ------- [4194305:0 0:0 32 0] [0 0] 0 0\n"
          "+ 1.28 2 1 tcp 60 ------- 2 1.0.1.0 0.0.0.0 0 3\n",
          "mixed12 ip", "wired-wireless format detected\n" + ipLine},
+        // an event letter and " -t ": a new-format line whatever tags it carries, such as the
+        // MAC frames of 802.15.4 without an IP part (ns2examples/wpan_newtrace.tr), with a
+        // hexadecimal MAC source or a drop
+        {"x\ns -t 0.000960000 -Hs 0 -Hd -1 -Ni 0 -Nx 20.00 -Ny 25.00 -Nz 0.00 -Ne -1.000000 -Nl MAC -Nw --- -Ma 0 "
+         "-Md ffffffff -Ms 0 -Mt 0 \n",
+         "-t ", "new trace format detected\n"},
+        {"x\nd -t 10.316176276 -Hs 19 -Hd -2 -Ni 19 -Nl MAC -Nw LQI -Ma 0 -Md ffffffff -Ms 1a -Mt 0 \n", "-t hex",
+         "new trace format detected\nHexadecimal nodes numbers detected\n"},
+        // the energy lines of the new format are no events
+        {"x\nN -t 0.1 -n 0 -e 999.9 \n", "", ""},
         // old and new wireless lines, no wired line
         {"x\n" + oldLine + newLine, "wireless ", "wireless format detected\n"},
         // wired lines first, then a hexadecimal wireless line: the scan ends at the next
@@ -191,7 +201,8 @@ TEST(Autoform, LinesItsRuleCannotReadTellNothing) {
     const std::string shortHexOld = "s 1.1 _10_ MAC  --- 0 cbr 512 [0 ffffffff a 800] ------- [10:0\n";
     const Case cases[] = {
         {.what = "an old-format line too short for its MAC source, alone", .text = "x\n" + shortOld, .marker = ""},
-        {.what = "a new-format line without -Ms, alone", .text = "x\n" + noMs, .marker = ""},
+        // an event letter and " -t " make a new-format line whatever tags it carries
+        {.what = "a new-format line without -Ms, alone", .text = "x\n" + noMs, .marker = "-t "},
         {.what = "a new-format line without -Ms among good ones", .text = "x\n" + newLine + noMs + newLine,
          .marker = "-t "},
         {.what = "a short old-format line before good ones", .text = "x\n" + shortOld + oldLine, .marker = "wireless "},

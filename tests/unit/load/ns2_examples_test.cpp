@@ -144,7 +144,7 @@ TEST_F(ExampleTraces, RecordFaultsNameTheTraceLine) {
         std::erase(size, ' ');
         if (size.starts_with("-Il")) size = size.substr(3);
         const std::string want = "ERROR: Cannot read the file!\n" + dir + c.named + ", line " + std::to_string(c.line) +
-                                 ": the size field \"" + size + "\" is not a number (converted record: " + c.record;
+                                 ": the size field \"" + size + "\" is not a number (converted record: \"" + c.record;
         EXPECT_NE(out.find(want), std::string::npos) << c.what << "\n" << out;
         EXPECT_EQ(out.find("(converted),"), std::string::npos) << c.what;
         EXPECT_EQ(s.cols.rows(), before) << c.what;   // nothing was loaded
