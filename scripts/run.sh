@@ -3,14 +3,15 @@
 # Without a display it runs the bundled example script in batch mode instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# the program alone: scripts/test.sh builds the tests
+bash scripts/build.sh --target zelkorn
 top=$(pwd)
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
   exec "$top/build/zelkorn" "$top/examples/sample.tr"
 fi
-out=$(mktemp -d /tmp/zelkorn-example-XXXXXX)
+out=$(mktemp -d -t zelkorn-example-XXXXXX)
 # Qt wants a private runtime folder; a batch run on a server may have none
-[ -n "${XDG_RUNTIME_DIR:-}" ] || export XDG_RUNTIME_DIR="$(mktemp -d /tmp/zelkorn-runtime-XXXXXX)"
+[ -n "${XDG_RUNTIME_DIR:-}" ] || export XDG_RUNTIME_DIR="$(mktemp -d -t zelkorn-runtime-XXXXXX)"
 cp examples/sample.tr "$out/"
 [ -f examples/example.zks ] && cp examples/example.zks "$out/"
 cd "$out"

@@ -1,0 +1,91 @@
+"""The README's two commands (scripts/run.sh and scripts/test.sh) on a copy of the scripts, with
+cmake, ctest, dpkg-query and the program replaced by stand-ins that write down how they were
+called: what each command builds, and what the first one starts with and without a display."""
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+import unittest
+
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+# Each stand-in appends one line to calls.log: its name, its folder and its words.
+STAND_IN = """#!/bin/sh
+printf '%s|%s|%s|%s\\n' "$(basename "$0")" "$(pwd)" "${QT_QPA_PLATFORM:-}" "$*" >> "$CALLS"
+"""
+DPKG_QUERY = "#!/bin/sh\nprintf 'install ok installed'\n"
+
+
+def executable(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+
+
+class SetupScripts(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.root)
+        self.top = os.path.join(self.root, "zelkorn")
+        for folder in ("scripts", "examples"):
+            shutil.copytree(os.path.join(TOP, folder), os.path.join(self.top, folder))
+        bin_dir = os.path.join(self.root, "bin")
+        for tool in ("cmake", "ctest"):
+            executable(os.path.join(bin_dir, tool), STAND_IN)
+        executable(os.path.join(bin_dir, "dpkg-query"), DPKG_QUERY)
+        executable(os.path.join(self.top, "build", "zelkorn"), STAND_IN)
+        self.calls = os.path.join(self.root, "calls.log")
+        self.env = {"PATH": bin_dir + ":/usr/bin:/bin", "HOME": self.root, "CALLS": self.calls,
+                    "TMPDIR": self.root}
+
+    def run_script(self, name, **env):
+        p = subprocess.run(["bash", os.path.join(self.top, "scripts", name)], capture_output=True,
+                           text=True, env={**self.env, **env}, timeout=60)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        with open(self.calls) as f:
+            calls = [line.rstrip("\n").split("|") for line in f]
+        return p.stdout, calls
+
+    def builds(self, calls):
+        return [words for tool, _, _, words in calls if tool == "cmake" and words.startswith("--build")]
+
+    def test_first_start_builds_the_program_alone(self):
+        for what, env in [("with a display", {"DISPLAY": ":99"}),
+                          ("without one", {"QT_QPA_PLATFORM": "offscreen"})]:
+            with self.subTest(what):
+                if os.path.exists(self.calls):
+                    os.remove(self.calls)
+                _, calls = self.run_script("run.sh", **env)
+                self.assertEqual(len(self.builds(calls)), 1, calls)
+                self.assertTrue(self.builds(calls)[0].endswith("--target zelkorn"), calls)
+
+    def test_first_start_with_a_display_opens_the_sample_trace(self):
+        _, calls = self.run_script("run.sh", DISPLAY=":99")
+        program = [c for c in calls if c[0] == "zelkorn"]
+        self.assertEqual(len(program), 1, calls)
+        self.assertEqual(program[0][3], os.path.join(os.path.realpath(self.top), "examples", "sample.tr"))
+
+    def test_first_start_without_a_display_runs_the_example_script_and_says_where(self):
+        out, calls = self.run_script("run.sh")
+        program = [c for c in calls if c[0] == "zelkorn"]
+        self.assertEqual(len(program), 1, calls)
+        _, folder, platform, words = program[0]
+        self.assertEqual((platform, words), ("offscreen", "sample.tr -script example.zks"))
+        self.assertIn("No display: running the example script in batch mode in " + folder, out)
+        self.assertIn("were written to " + folder, out)
+        self.assertEqual(sorted(os.listdir(folder)), ["example.zks", "sample.tr"])
+        self.assertEqual(os.path.dirname(folder), os.path.realpath(self.root))
+
+    def test_tests_build_everything_and_run_headless(self):
+        _, calls = self.run_script("test.sh", DISPLAY=":99")
+        self.assertEqual(len(self.builds(calls)), 1, calls)
+        self.assertNotIn("--target", self.builds(calls)[0])
+        ctest = [c for c in calls if c[0] == "ctest"]
+        self.assertEqual(len(ctest), 1, calls)
+        self.assertEqual(ctest[0][2], "offscreen")
+
+
+if __name__ == "__main__":
+    unittest.main()
