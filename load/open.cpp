@@ -50,6 +50,12 @@ struct LoadInterval {
     std::optional<Interval> cut() const { return both() ? std::optional<Interval>(Interval{start, end}) : std::nullopt; }
 };
 
+// The lines that format detection read without finding an event line, when it found no
+// format (the trace is then read as old-format); 0 when the format was found or given.
+double emptyDetection(const SharedState& s, const std::string& marker, bool detected) {
+    return detected && marker.empty() ? s.MAXLINIA : 0;
+}
+
 // Reads the trace into a fresh LoadedTrace by the reader of the format its marker line
 // names; report takes what the reader tells besides the columns.
 LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string& name, const std::string& marker,
@@ -75,7 +81,8 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
         break;
     case Reading::converted:
         if (!converter()) throw Error("The format of " + path + " is not recognised");
-        t.cols = converter()(s, ConvertJob{format, dir, name, marker, cut, &report});
+        t.cols = converter()(s,
+                             ConvertJob{format, dir, name, marker, cut, &report, emptyDetection(s, marker, detected)});
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
         break;

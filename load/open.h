@@ -40,6 +40,9 @@ struct ConvertJob {
     std::string marker;             // the format marker line (with its line end)
     std::optional<Interval> cut;    // set when TSTART and TEND are both set
     ReadReport* report = nullptr;   // when set, the converter tells its notes there
+    // the lines format detection read without finding an event line, when that is why the
+    // trace is read as old-format (0: the format was found or given)
+    double detectionWindow = 0;
 };
 
 // A converter returns the columns of the converted records as parseOwnRecords gives them
