@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "state/registry.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,9 +30,12 @@ TraceConverter& converter() {
     return c;
 }
 
-bool fileExists(const std::string& path) {
+// Why there is no file under the name given on the command line (the name and the system's
+// reason), or nothing when there is one.
+std::optional<std::string> noFileAt(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    if (::stat(path.c_str(), &info) == 0) return std::nullopt;
+    return withReason("Cannot open " + path, errno);
 }
 
 std::string workingDirectory() {
@@ -181,8 +185,9 @@ void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata) {
         dir = chosen->dir;
         name = chosen->name;
     } else {
-        if (!fileExists(eventdata)) {
+        if (std::optional<std::string> why = noFileAt(eventdata)) {
             bledy(3);
+            say(*why);
             return;
         }
         size_t slash = eventdata.rfind('/');
