@@ -47,6 +47,18 @@ int consoleIp(const std::string& file, SharedState& s) {
 
 StartPlan ended(int status) { return {StartKind::Ended, status}; }
 
+// A saved-state file (a name that holds ".mat") named with times or with "-ip": it opens
+// whole and holds no trace lines. Message 3, the file and why; the run ends.
+constexpr const char* kSavedStateWithTimes =
+    "with a time interval: a file whose name holds \".mat\" is a saved state, which opens whole.";
+constexpr const char* kSavedStateWithIp =
+    "with -ip: a file whose name holds \".mat\" is a saved state, which holds no addresses to list.";
+StartPlan savedStateRefused(const std::string& name, const char* why) {
+    bledy(3);
+    say("Cannot open " + name + " " + why);
+    return ended(1);
+}
+
 // What the command-line words ask for.
 std::optional<StartPlan> classifyWords(const std::vector<std::string>& a, SharedState& s) {
     auto wholeTrace = [&] {
@@ -63,7 +75,7 @@ std::optional<StartPlan> classifyWords(const std::vector<std::string>& a, Shared
         break;
     case 2:
         if (a[1] != "-ip") { bledy(6); return ended(1); }
-        if (isMat(a[0])) { bledy(3); return ended(1); }
+        if (isMat(a[0])) return savedStateRefused(a[0], kSavedStateWithIp);
         s.TSTART = -1;
         s.TEND = -1;
         return ended(consoleIp(a[0], s));
@@ -74,8 +86,7 @@ std::optional<StartPlan> classifyWords(const std::vector<std::string>& a, Shared
             wholeTrace();
             s.PLIKINT = 0;
         } else if (isMat(a[0])) {
-            bledy(3);
-            return ended(1);
+            return savedStateRefused(a[0], kSavedStateWithTimes);
         } else {
             s.OPLIK = 1;
             s.TSTART = str2scalar(a[1]);
@@ -86,7 +97,7 @@ std::optional<StartPlan> classifyWords(const std::vector<std::string>& a, Shared
         break;
     case 4:
         if (a[1] != "-ip") break;
-        if (isMat(a[0])) { bledy(3); return ended(1); }
+        if (isMat(a[0])) return savedStateRefused(a[0], kSavedStateWithIp);
         s.TSTART = str2scalar(a[2]);
         s.TEND = str2scalar(a[3]);
         if (!timesPass(s)) return ended(1);

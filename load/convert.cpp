@@ -186,9 +186,20 @@ std::pair<size_t, size_t> addressSeparators(std::string_view l, bool dots) {
     return {d1, d2};
 }
 
+// A new-format event line where old-format lines are read; when the trace is read so only
+// because detection met no event line, the refusal names that cause and its remedy.
+[[noreturn]] void refuseNewFormatLine(const LineWork& w) {
+    std::string text = "the line is a new-format line (an event letter, then \" -t \")";
+    if (w.detectionWindow <= 0) throw Error(text + ", in a trace read as old-format");
+    throw Error(text + ", but the first " + num2str(w.detectionWindow) +
+                " lines held no event line, so format detection found no format and the trace was read as "
+                "old-format; raise MAXIMAL NUMBER OF LINES in zelkorn.cfg above this line's number");
+}
+
 } // namespace
 
 bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
+    if (isNewFormatEventLine(l)) refuseNewFormatLine(w);
     if (!lineStarts(l, "rsfD")) return false;
     if (contains(l, "[energy "))
         throw Error("the line holds an energy block ([energy ...]); lines with energy fields are not read");
@@ -550,12 +561,13 @@ std::string joinRecords(std::vector<Chunk>& chunks, size_t used) {
 } // namespace
 
 std::string convertSource(const TextSource& text, TraceFormat format, TimeBounds bounds, const std::string& source,
-                          long firstLine, ConvertNotes* notes) {
+                          long firstLine, ConvertNotes* notes, double detectionWindow) {
     const size_t n = chunkCount(text.size());
     const std::vector<size_t> cut = cutAtLines(text, 0, text.size(), n);
     std::vector<Chunk> chunks(n);
     LineWork survey;
     survey.noteNodes = survey.noteMacs = true;
+    survey.detectionWindow = detectionWindow;
     convertChunks(text, format, bounds, cut, chunks, survey);
     size_t used = usedChunks(text, chunks, source, firstLine, notes);
 
@@ -565,6 +577,7 @@ std::string convertSource(const TextSource& text, TraceFormat format, TimeBounds
     if (macs.convertAgain) {
         LineWork knowing;
         knowing.largestNode = macs.largestNode;
+        knowing.detectionWindow = detectionWindow;
         std::vector<Chunk> second(n);
         convertChunks(text, format, bounds, cut, second, knowing);
         chunks.swap(second);
@@ -584,9 +597,10 @@ std::string convertText(std::string_view text, TraceFormat format, TimeBounds bo
     return convertSource(src, format, bounds, source, firstLine, notes);
 }
 
-std::string convertFile(const std::string& path, TraceFormat format, TimeBounds bounds, ConvertNotes* notes) {
+std::string convertFile(const std::string& path, TraceFormat format, TimeBounds bounds, ConvertNotes* notes,
+                        double detectionWindow) {
     TextSource src(path);
-    return convertSource(src, format, bounds, path, 1, notes);
+    return convertSource(src, format, bounds, path, 1, notes, detectionWindow);
 }
 
 std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceFormat format, TimeBounds bounds, size_t k,

@@ -78,7 +78,8 @@ TraceColumns convertForLoad(SharedState& s, const ConvertJob& job) {
     TimeBounds bounds;
     if (job.cut) bounds = {job.cut->start, job.cut->end};
     ConvertNotes notes;
-    std::string records = convertFile(job.dir + job.name, job.format, bounds, job.report ? &notes : nullptr);
+    std::string records =
+        convertFile(job.dir + job.name, job.format, bounds, job.report ? &notes : nullptr, job.detectionWindow);
     if (s.DELTEMP == 0) keepConverted(s, job, records);
     TraceColumns cols = readRecords(s, job, bounds, records, notes);
     if (job.report) report(job, bounds, notes);

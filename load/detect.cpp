@@ -17,11 +17,6 @@ namespace {
 constexpr size_t kMaxNodePoints = 5;      // wired addresses with more points than this are IP addresses
 constexpr double kMaxNodeAddress = 1024;  // an address above this is an IP address, not a node number
 
-// An event line of the new format, whatever tags it carries: an event letter, then " -t ".
-bool startsNewFormat(std::string_view l) {
-    return l.size() >= 5 && std::string_view("srfd").find(l[0]) != std::string_view::npos && l.substr(1, 4) == " -t ";
-}
-
 bool hasHexLetter(std::string_view t) { return t.find_first_of("abcdef") != std::string_view::npos; }
 bool above(std::string_view t, double limit) {
     auto v = readNumber(t);
@@ -72,7 +67,7 @@ struct Detection : Found {
             wiredLine(l);
         } else if (lineStarts(l, "rsfD") && countOf(l, '[') > 1) {
             oldWirelessLine(s, l);
-        } else if (startsNewFormat(l) || (contains(l, "-t") && contains(l, "-Is") && l.size() >= 2 && l[1] == ' ')) {
+        } else if (isNewFormatEventLine(l) || (contains(l, "-t") && contains(l, "-Is") && l.size() >= 2 && l[1] == ' ')) {
             if (std::string_view("rsfd").find(l[0]) != std::string_view::npos) newWirelessLine(s, l);
         } else if (!wired && lineStarts(l, "dr")) {
             size_t n = countOf(l, ' ');

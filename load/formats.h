@@ -65,6 +65,12 @@ Result byLineRule(const FormatRules& r, std::string_view line, Old&& oldRule, Ne
     return wiredRule(false);
 }
 
+// An event line of the new format, whatever tags it carries: an event letter (s, r, f or d),
+// then " -t ".
+inline bool isNewFormatEventLine(std::string_view l) {
+    return l.size() >= 5 && std::string_view("srfd").find(l[0]) != std::string_view::npos && l.substr(1, 4) == " -t ";
+}
+
 // Whose rules give the time of a line.
 enum class TimeRule { conversion, addressScan };
 

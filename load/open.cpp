@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "state/registry.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,9 +30,12 @@ TraceConverter& converter() {
     return c;
 }
 
-bool fileExists(const std::string& path) {
+// Why there is no file under the name given on the command line (the name and the system's
+// reason), or nothing when there is one.
+std::optional<std::string> noFileAt(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    if (::stat(path.c_str(), &info) == 0) return std::nullopt;
+    return withReason("Cannot open " + path, errno);
 }
 
 std::string workingDirectory() {
@@ -49,6 +53,12 @@ struct LoadInterval {
     bool none() const { return start == -1 && end == -1; }
     std::optional<Interval> cut() const { return both() ? std::optional<Interval>(Interval{start, end}) : std::nullopt; }
 };
+
+// The lines that format detection read without finding an event line, when it found no
+// format (the trace is then read as old-format); 0 when the format was found or given.
+double emptyDetection(const SharedState& s, const std::string& marker, bool detected) {
+    return detected && marker.empty() ? s.MAXLINIA : 0;
+}
 
 // Reads the trace into a fresh LoadedTrace by the reader of the format its marker line
 // names; report takes what the reader tells besides the columns.
@@ -75,7 +85,8 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
         break;
     case Reading::converted:
         if (!converter()) throw Error("The format of " + path + " is not recognised");
-        t.cols = converter()(s, ConvertJob{format, dir, name, marker, cut, &report});
+        t.cols = converter()(s,
+                             ConvertJob{format, dir, name, marker, cut, &report, emptyDetection(s, marker, detected)});
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
         break;
@@ -174,8 +185,9 @@ void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata) {
         dir = chosen->dir;
         name = chosen->name;
     } else {
-        if (!fileExists(eventdata)) {
+        if (std::optional<std::string> why = noFileAt(eventdata)) {
             bledy(3);
+            say(*why);
             return;
         }
         size_t slash = eventdata.rfind('/');

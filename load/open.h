@@ -40,6 +40,9 @@ struct ConvertJob {
     std::string marker;             // the format marker line (with its line end)
     std::optional<Interval> cut;    // set when TSTART and TEND are both set
     ReadReport* report = nullptr;   // when set, the converter tells its notes there
+    // the lines format detection read without finding an event line, when that is why the
+    // trace is read as old-format (0: the format was found or given)
+    double detectionWindow = 0;
 };
 
 // A converter returns the columns of the converted records as parseOwnRecords gives them
@@ -50,7 +53,9 @@ using TraceConverter = std::function<TraceColumns(SharedState& s, const ConvertJ
 void setTraceConverter(TraceConverter c);
 
 // The open command. main is the main window's record (its `timeint` item is read and it is
-// passed to afterload); eventdata is the file named on the command line, used when OPLIK is 1.
+// passed to afterload); eventdata is the file named on the command line, used when OPLIK is 1:
+// when there is no file under that name, message 3 is followed by the name and the system's
+// reason, and nothing is loaded.
 // The trace is read under ReadingTrace: no file the load or its script writes replaces it,
 // and once loaded it stays so guarded until the next trace is loaded.
 void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata);

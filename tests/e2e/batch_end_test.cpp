@@ -97,7 +97,7 @@ TEST(BatchEnd, ScriptThatCannotStartEndsTheRunWithAFailureStatus) {
         {.what = "no script file", .trace = "sample.tr", .script = "",
          .copies = {sourcePath("examples/sample.tr")}, .message = "ERROR: Script file not found!\n"},
         {.what = "no trace file", .trace = "none.tr", .script = script, .copies = {},
-         .message = "ERROR: Cannot open the file!\n"},
+         .message = "ERROR: Cannot open the file!\nCannot open none.tr: No such file or directory.\n"},
         {.what = "a trace that cannot be read", .trace = "bad.tr", .script = script,
          .inputs = {{"bad.tr", "+ 1 0 1 cbr 1 ------- 1 0.0 1.0 0 0\nr 2 0 1 cbr 1 ------ 1 0.0 1.0 0 0\n"}},
          .copies = {}, .message = "ERROR: Cannot read the file!\n"},

@@ -9,6 +9,9 @@
 #include <map>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zktest;
 
 namespace {
@@ -78,7 +81,9 @@ TEST(LoadCommandLine, TimesCutTheTrace) {
 
 TEST(LoadCommandLine, FilesThatCannotBeLoaded) {
     RunResult missing = run({"missing.tr"});
-    EXPECT_NE(missing.out.find("ERROR: Cannot open the file!\n"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.out.find("ERROR: Cannot open the file!\nCannot open missing.tr: No such file or directory.\n"),
+              std::string::npos)
+        << missing.out;
     EXPECT_TRUE(missing.hasFile(kDump));
 
     RunResult bad = run({"bad.tr"}, {{"bad.tr", "+ 1 0 1 cbr 1 ------- 1 0.0 1.0 0 0\nr 2 0 1 cbr 1 ------ 1 0.0 1.0 0 0\n"}});
@@ -87,4 +92,44 @@ TEST(LoadCommandLine, FilesThatCannotBeLoaded) {
         << bad.out;
     EXPECT_TRUE(bad.hasFile(kDump));
     EXPECT_EQ(strings(bad)["graphs.figure1"], "Graphs");
+}
+
+TEST(LoadCommandLine, AFileThatCannotBeOpenedIsNamedWithTheReason) {
+    // zelkorn NAME -script run.zks: the message names the file as given and the system's
+    // reason; the run ends with status 1 and writes nothing. A name under which there is no
+    // file is message 3; a file that is there but cannot be read is message 7.
+    const std::string cannotOpen = "ERROR: Cannot open the file!\n", cannotRead = "ERROR: Cannot read the file!\n";
+    const std::string folder = makeTempDir();
+    const std::string locked = makeTempDir() + "/locked.tr";
+    writeFile(locked, readFile(sourcePath("examples/sample.tr")));
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string console;   // how the console ends
+        bool rootReadsIt = false;
+    };
+    const Case cases[] = {
+        {.what = "a missing trace", .name = "nosuch.tr",
+         .console = cannotOpen + "Cannot open nosuch.tr: No such file or directory.\n"},
+        {.what = "a missing saved state", .name = "nosuch.mat",
+         .console = cannotOpen + "Cannot open nosuch.mat: No such file or directory.\n"},
+        {.what = "a path through a file, refused to every user", .name = "sample.tr/x.tr",
+         .console = cannotOpen + "Cannot open sample.tr/x.tr: Not a directory.\n"},
+        {.what = "a folder", .name = folder, .console = cannotRead + "Cannot read " + folder + ": not a regular file\n"},
+        {.what = "a file without read permission", .name = locked,
+         .console = cannotRead + "Cannot open " + locked + ": Permission denied.\n", .rootReadsIt = true},
+    };
+    for (const Case& c : cases) {
+        if (c.rootReadsIt && ::geteuid() == 0) continue;
+        RunOptions o;
+        o.copies = {sourcePath("examples/sample.tr")};
+        o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n-\n-\n-\n-\n-\nGRAPHS\n"
+                                "Cumulative count of received packets at node,CN: 5\n"}};
+        o.timeout = std::chrono::seconds(30);
+        RunResult r = runZelkorn({c.name, "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_TRUE(r.out.ends_with(c.console)) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.files(), (std::vector<std::string>{"run.zks", "sample.tr"})) << c.what;
+    }
 }

@@ -76,6 +76,10 @@ TEST(Ns2Examples, TracesOfEveryStyleLoadWithTheirRealNodes) {
          .nodes = "18",
          .console = "wireless format detected\nWARNING: DIR/grid2_stopped.tr, line 21: the last line is cut off (the "
                     "IP part is missing) and has been skipped.\n"},
+        {.what = "1,000 energy lines before the first event, detection reading 2,000 lines (test-suite-wireless-tdma, "
+                 "dsr)",
+         .trace = "energy_lines_then_new_format.tr", .nodes = "21", .console = "new trace format detected\n",
+         .config = "PRECISION=10\nMAXIMAL NUMBER OF LINES=2000\n"},
     };
     for (const Case& c : cases) {
         RunOptions o;
@@ -149,6 +153,15 @@ TEST(Ns2Examples, LinesOutsideTheFormatsAreRefusedAndEnergyLinesAloneHoldNoEvent
          .trace = "ext80211_unicast.tr",
          .console = "ERROR: Cannot read the file!\nDIR/ext80211_unicast.tr, line 3: the line has no MAC header of "
                     "four fields ([duration destination source type])\n"},
+        // detection reads 1,000 lines by default, all energy lines here: the trace is read
+        // as old-format, and the first new-format line says why
+        {.what = "new-format events past the lines detection reads (test-suite-wireless-tdma, dsr)",
+         .trace = "energy_lines_then_new_format.tr",
+         .console = "Maximal number of lines (1000) has been processed!\nERROR: Cannot read the file!\n"
+                    "DIR/energy_lines_then_new_format.tr, line 1001: the line is a new-format line (an event letter, "
+                    "then \" -t \"), but the first 1000 lines held no event line, so format detection found no format "
+                    "and the trace was read as old-format; raise MAXIMAL NUMBER OF LINES in zelkorn.cfg above this "
+                    "line's number\n"},
     };
     for (const Case& c : cases) {
         RunOptions o;

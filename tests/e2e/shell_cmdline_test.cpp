@@ -90,6 +90,11 @@ TEST(ShellCommandLine, WindowedForms) {
 }
 
 TEST(ShellCommandLine, RefusedFormsPrintTheirMessageAndOpenNoWindow) {
+    // a saved state opens whole: named with times or -ip it is refused, naming the file and why
+    const std::string kMatTimes =
+        "with a time interval: a file whose name holds \".mat\" is a saved state, which opens whole.\n";
+    const std::string kMatIp =
+        "with -ip: a file whose name holds \".mat\" is a saved state, which holds no addresses to list.\n";
     struct Case { std::vector<std::string> words; std::string out; };
     const Case cases[] = {
         {{"sample.tr", "5", "5"}, "ERROR: Start time >= End time!\n"},
@@ -101,10 +106,10 @@ TEST(ShellCommandLine, RefusedFormsPrintTheirMessageAndOpenNoWindow) {
         {{"sample.tr", "1 2", "3"}, "ERROR: Time is not a number!\n"},
         {{"sample.tr", "-ip", "4", "2"}, "ERROR: Start time >= End time!\n"},
         {{"sample.tr", "-ip", "x", "2"}, "ERROR: Time is not a number!\n"},
-        {{"data.mat", "0", "5"}, "ERROR: Cannot open the file!\n"},
-        {{"run.mat.tr", "0", "5"}, "ERROR: Cannot open the file!\n"},
-        {{"data.mat", "-ip"}, "ERROR: Cannot open the file!\n"},
-        {{"data.mat", "-ip", "0", "5"}, "ERROR: Cannot open the file!\n"},
+        {{"data.mat", "0", "5"}, "ERROR: Cannot open the file!\nCannot open data.mat " + kMatTimes},
+        {{"run.mat.tr", "0", "5"}, "ERROR: Cannot open the file!\nCannot open run.mat.tr " + kMatTimes},
+        {{"data.mat", "-ip"}, "ERROR: Cannot open the file!\nCannot open data.mat " + kMatIp},
+        {{"data.mat", "-ip", "0", "5"}, "ERROR: Cannot open the file!\nCannot open data.mat " + kMatIp},
         {{"sample.tr", "-x"}, "ERROR: Bad option!\n"},
     };
     for (auto& c : cases) {

@@ -134,6 +134,43 @@ TEST(ConvertOld, LinesWithoutAMacHeaderOfFourFieldsAreRefused) {
         }
 }
 
+TEST(ConvertOld, NewFormatLinesAreRefusedAsSuch) {
+    // A new-format event line where old-format lines are read is refused for what it is,
+    // d (no old-format event letter) too; when detection read its lines in vain, the refusal
+    // names their number and the key that raises it.
+    struct Case {
+        const char* what;
+        const char* line;
+        double detectionWindow;
+        const char* error;
+    };
+    const Case cases[] = {
+        {.what = "a send past the lines detection read",
+         .line = "s -t 22.465028699 -Hs 18 -Hd -2 -Ni 18 -Nl AGT -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 18.1 -Id 20.0 -It cbr "
+                 "-Il 512 -Ii 0\n",
+         .detectionWindow = 1500,
+         .error = "the line is a new-format line (an event letter, then \" -t \"), but the first 1500 lines held no "
+                  "event line, so format detection found no format and the trace was read as old-format; raise "
+                  "MAXIMAL NUMBER OF LINES in zelkorn.cfg above this line's number"},
+        {.what = "a drop in a trace whose format was found or given",
+         .line = "d -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl RTR -Nw NRTE -Is 0.0 -Id 1.0 -It cbr -Il 512 -Ii 3\n",
+         .detectionWindow = 0,
+         .error = "the line is a new-format line (an event letter, then \" -t \"), in a trace read as old-format"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        LineWork w;
+        w.detectionWindow = c.detectionWindow;
+        try {
+            convertLine(TraceFormat::oldWireless, c.line, out, w);
+            ADD_FAILURE() << "no error: " << c.what;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.error) << c.what;
+        }
+        EXPECT_EQ(out, "") << c.what;
+    }
+}
+
 TEST(ConvertOld, EnergyBlocksAreRefused) {
     // the energy model's block after the MAC header (ns2examples/energy_block.tr) holds
     // fields no format read here has: the line is an error, in a mixed trace too

@@ -123,7 +123,8 @@ TEST_F(Loader, FailedLoadsChangeNothing) {
         EXPECT_TRUE(w.calls.empty()) << what;
     };
 
-    EXPECT_EQ(open(dir + "missing.tr"), "ERROR: Cannot open the file!\n");
+    EXPECT_EQ(open(dir + "missing.tr"),
+              "ERROR: Cannot open the file!\nCannot open " + dir + "missing.tr: No such file or directory.\n");
     unchanged("missing file");
 
     s.OPLIK = 0;
