@@ -2,9 +2,9 @@
 
 #include "load/charscan.h"
 #include "platform/error.h"
+#include "platform/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -66,20 +66,7 @@ std::string_view span(std::string_view line, size_t a, size_t b) {
     return line.substr(a, b + 1 - a);
 }
 
-std::optional<double> readNumber(std::string_view t) {
-    if (t.empty()) return std::nullopt;
-    const char* b = t.data();
-    const char* e = b + t.size();
-    if (*b == '+') ++b;
-    // decimal literals only: from_chars would also take "inf" and "nan"
-    const char* d = b;
-    if (d < e && *d == '-') ++d;
-    if (d == e || !(std::isdigit(static_cast<unsigned char>(*d)) || *d == '.')) return std::nullopt;
-    double v = 0;
-    auto r = std::from_chars(b, e, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != e) return std::nullopt;
-    return v;
-}
+std::optional<double> readNumber(std::string_view t) { return decimalNumber(t); }
 
 std::optional<int64_t> readHex(std::string_view t) {
     if (t.empty()) return std::nullopt;

@@ -42,8 +42,8 @@ private:
 // before a (wherever a lies); raises zk::Error when b lies beyond the line's end.
 std::string_view span(std::string_view line, size_t a, size_t b);
 
-// A decimal number (sign, digits, point, exponent) filling the whole text; nothing for
-// any other text (hexadecimal, "inf", an empty text).
+// A decimal number text filling the whole text, by the one rule of platform/text.h; nothing
+// for any other text (hexadecimal, "inf", "nan", "1e309", an empty text).
 std::optional<double> readNumber(std::string_view text);
 // A hexadecimal whole number filling the whole text (a leading "-" allowed).
 std::optional<int64_t> readHex(std::string_view text);

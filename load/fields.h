@@ -1,6 +1,6 @@
 #pragma once
 // Hand-written field reading shared by the trace readers: a line is cut at single blanks,
-// numbers are read with std::from_chars and must fill their whole field.
+// numbers are decimal number texts (platform/text.h) and must fill their whole field.
 #include "platform/text.h"
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -47,16 +48,13 @@ public:
     double number(const char* name) { return toDouble(field(name), name); }
     int32_t whole(const char* name) { return toInt(field(name), name); }
 
+    // The plain forms at once, every other by the decimal number rule of platform/text.h:
+    // "nan", "inf" and a number past the range of a double are no number.
     static double toDouble(std::string_view f, const char* name) {
-        const char* b = f.data();
-        const char* e = b + f.size();
-        if (b < e && *b == '+') ++b;
         double v = 0;
-        if (plainDecimal(b, e, v)) return v;
-        auto r = std::from_chars(b, e, v);
-        if (r.ec != std::errc() || r.ptr != e || b == e)
-            throw LineFault{"the " + std::string(name) + " field " + quoteText(f) + " is not a number"};
-        return v;
+        if (plainDecimal(f.data(), f.data() + f.size(), v)) return v;
+        if (std::optional<double> d = decimalNumber(f)) return *d;
+        throw LineFault{"the " + std::string(name) + " field " + quoteText(f) + " is not a number"};
     }
     // The common decimal forms without a sign of plus, read without a library call; false
     // for any other text.
@@ -64,13 +62,13 @@ public:
     static int32_t toInt(std::string_view f, const char* name) {
         const char* b = f.data();
         const char* e = b + f.size();
-        if (b < e && *b == '+') ++b;
         int64_t v = 0;
         if (plainWhole(b, e, v)) return static_cast<int32_t>(v);
         auto r = std::from_chars(b, e, v);
         if (r.ec == std::errc() && r.ptr == e && b != e && v >= INT32_MIN && v <= INT32_MAX)
             return static_cast<int32_t>(v);
-        // a whole number written with a point or an exponent ("3.0", "1e3") still counts
+        // a whole number written with a sign of plus, a point or an exponent ("+3", "3.0",
+        // "1e3") still counts
         double d = toDouble(f, name);
         if (d >= INT32_MIN && d <= INT32_MAX && d == static_cast<double>(static_cast<int32_t>(d)))
             return static_cast<int32_t>(d);

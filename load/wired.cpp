@@ -43,17 +43,12 @@ public:
         v = neg ? -x : x;
         return next();
     }
-    bool number(double& v, const char* name) {
+    bool number(double& v) {
         std::string_view f = text();
-        if (f.empty()) return false;
-        const char* b = f.data() + (f[0] == '+' ? 1 : 0);
-        if (FieldCursor::plainNumber(b, f.data() + f.size(), v)) return true;
-        try {
-            v = FieldCursor::toDouble(f, name);
-        } catch (const LineFault&) {
-            return false;
-        }
-        return true;
+        if (FieldCursor::plainNumber(f.data(), f.data() + f.size(), v)) return true;
+        const std::optional<double> d = decimalNumber(f);
+        if (d) v = *d;
+        return d.has_value();
     }
     // The field up to the next blank or the line end, and the blank after it.
     std::string_view text() {
@@ -272,7 +267,7 @@ struct WiredLayout {
         if (e - p < 3 || p[1] != ' ') return nullptr;
         c.C1[r] = p[0];
         Sweep f(p + 2, e);
-        if (!f.number(c.C2[r], "time") || !f.whole(c.C3[r]) || !f.whole(c.C4[r])) return nullptr;
+        if (!f.number(c.C2[r]) || !f.whole(c.C3[r]) || !f.whole(c.C4[r])) return nullptr;
         const std::string_view type = f.text();
         if (type.empty() || type.size() > 15) return nullptr;
         c.C5[r] = typeIndex(type, sink);
@@ -280,7 +275,7 @@ struct WiredLayout {
         const std::string_view flags = f.text();
         if (flags.size() != 7) return nullptr;
         c.C7[r] = flagIndex(flags, sink);
-        if (!f.whole(c.C8[r]) || !f.number(c.C9[r], "source address") || !f.number(c.C10[r], "destination address") ||
+        if (!f.whole(c.C8[r]) || !f.number(c.C9[r]) || !f.number(c.C10[r]) ||
             !f.whole(c.C11[r]) || !f.whole(c.C12[r]))
             return nullptr;
         return f.lineEnd();   // more fields after a blank are cut off

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <locale.h>
 #include <unistd.h>
 
 namespace zk {
@@ -154,6 +155,14 @@ bool isDecimalLiteral(std::string_view w) {
     return i == n;
 }
 
+// The value of a decimal literal that from_chars leaves out as past the double range: an
+// infinity when it is too large, 0 (with its sign) when it is too small. Read in the C
+// locale, whatever the program's locale says a decimal point is.
+double pastTheRange(std::string_view literal) {
+    static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return ::strtod_l(std::string(literal).c_str(), nullptr, c);
+}
+
 } // namespace
 
 void appendNum(std::string& out, double x) {
@@ -216,6 +225,18 @@ std::string num2str(const std::vector<double>& row) {
     return out;
 }
 
+std::optional<double> decimalNumber(std::string_view text) {
+    if (!isDecimalLiteral(text)) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
+    const char* e = text.data() + text.size();
+    double v = 0;
+    auto r = std::from_chars(text.data(), e, v);
+    if (r.ec == std::errc::result_out_of_range) v = pastTheRange(text);
+    else if (r.ec != std::errc() || r.ptr != e) return std::nullopt;
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 std::vector<double> str2num(std::string_view text) {
     std::vector<double> out;
     size_t i = 0, n = text.size();
@@ -224,19 +245,9 @@ std::vector<double> str2num(std::string_view text) {
         if (i >= n) break;
         size_t start = i;
         while (i < n && !isBlank(text[i])) ++i;
-        std::string_view w = text.substr(start, i - start);
-        if (!isDecimalLiteral(w)) return {};
-        std::string_view body = w;
-        if (!body.empty() && body.front() == '+') body.remove_prefix(1);
-        double v = 0;
-        auto res = std::from_chars(body.data(), body.data() + body.size(), v);
-        if (res.ec == std::errc::result_out_of_range) {
-            // from_chars refuses values past the double range; they are infinities or 0
-            v = std::strtod(std::string(body).c_str(), nullptr);
-        } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
-            return {};
-        }
-        out.push_back(v);
+        const std::optional<double> v = decimalNumber(text.substr(start, i - start));
+        if (!v) return {};
+        out.push_back(*v);
     }
     return out;
 }

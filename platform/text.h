@@ -31,9 +31,15 @@ constexpr size_t numberRoom(int prec) { return 320 + static_cast<size_t>(prec < 
 // end of what it wrote.
 char* writeFixed(char* at, double x, int prec);
 
-// Text to numbers: decimal literals only (sign, digits, point, exponent), separated by
-// white space (blanks, tabs, CR, LF). Anything else ("inf", "nan", hex, expressions, an
-// empty text) gives an empty row.
+// A decimal number text, the one rule by which every number is read from a file, a command
+// line or a box: [+-]digits[.digits][(e|E)[+-]digits], at least one digit before the
+// exponent, nothing else. A value past the range of a double ("1e309") is no number; a value
+// too small for it ("1e-400") is the number it rounds to, 0 or the nearest subnormal. "inf",
+// "infinity" and "nan" (in any case), hexadecimal and every other text are no number.
+std::optional<double> decimalNumber(std::string_view text);
+
+// Text to numbers: decimal number texts, separated by white space (blanks, tabs, CR, LF).
+// Anything else ("inf", "nan", "1e309", hex, expressions, an empty text) gives an empty row.
 std::vector<double> str2num(std::string_view text);
 // Exactly one number, or nothing.
 std::optional<double> str2scalar(std::string_view text);

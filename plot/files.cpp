@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -188,7 +187,8 @@ std::string loadedDescription(const std::string& name) {
 
 namespace {
 
-// The numbers of one line; raises an error naming the line when a field is no number.
+// The numbers of one line; raises an error naming the line when a field is no number
+// ("nan", "inf" and a number past the range of a double are none).
 std::vector<double> lineNumbers(std::string_view line, long lineNo) {
     std::vector<double> out;
     size_t i = 0;
@@ -197,15 +197,11 @@ std::vector<double> lineNumbers(std::string_view line, long lineNo) {
         if (i >= line.size()) break;
         size_t j = i;
         while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
-        const char* a = line.data() + i;
-        const char* b = line.data() + j;
-        if (*a == '+') ++a;
-        double v = 0;
-        auto [p, ec] = std::from_chars(a, b, v);
-        if (ec != std::errc() || p != b)
+        const std::optional<double> v = decimalNumber(line.substr(i, j - i));
+        if (!v)
             throw Error("Line " + std::to_string(lineNo) + " of the graph file holds \"" +
                         std::string(line.substr(i, j - i)) + "\", which is not a number.");
-        out.push_back(v);
+        out.push_back(*v);
         i = j;
     }
     return out;

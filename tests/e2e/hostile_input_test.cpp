@@ -258,3 +258,36 @@ TEST(HostileInput, AFieldOfMegabytesIsQuotedByItsFirstHundredCharacters) {
         EXPECT_LT(r.out.size(), 2000u) << c.what;
     }
 }
+
+TEST(HostileInput, ATimeThatReadsNanIsRefusedAtLoadInsteadOfHangingAGraph) {
+    // A time of "nan" would make the graphs that walk the rows of equal time (processing
+    // times by forward time and by forwarded throughput) loop for ever, and a saved state of
+    // the trace would replace a good one with a file its own reader refuses. The load
+    // refuses the line; no graph runs and the saved state on disk stays.
+    RunOptions o;
+    o.inputs["t.tr"] =
+        "+ 0.1 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n"
+        "- 0.1 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n"
+        "r 0.2 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n"
+        "+ 0.2 2 5 cbr 500 ------- 2 1.0 5.0 0 0\n"
+        "- nan 2 5 cbr 500 ------- 2 1.0 5.0 0 0\n"
+        "r 0.3 2 5 cbr 500 ------- 2 1.0 5.0 0 0\n";
+    o.inputs["s.zks"] =
+        "CLOSE PROGRAM WHEN FINISHED: ON\nSAVE MAT FILE: ON\n%\n%\n%\n%\nGRAPHS\n"
+        "Processing time by forward time in network,\n"
+        "Minimal processing time by forwarded throughput in network,TIL: 0.1\n"
+        "Mean processing time by forwarded throughput in network,TIL: 0.1\n"
+        "Maximal processing time by forwarded throughput in network,TIL: 0.1\n";
+    o.config = "PRECISION=10\n";
+    o.timeout = std::chrono::seconds(60);
+    const std::string good = readFile(fixture("hostile/wired12.mat"));
+    o.inputs["t.mat"] = good;
+    RunResult r = runZelkorn({"t.tr", "-script", "s.zks"}, o);
+    ASSERT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_TRUE(r.out.ends_with("ERROR: Cannot read the file!\n" + r.dir +
+                                "/t.tr, line 5: the time field \"nan\" is not a number\n"))
+        << r.out;
+    EXPECT_EQ(r.file("t.mat"), good);
+    for (const std::string& f : r.files()) EXPECT_EQ(f.find("rocessing time"), std::string::npos) << f;
+}

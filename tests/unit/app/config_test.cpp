@@ -65,6 +65,9 @@ TEST(Konfig, Values) {
         {"PRECISION=4 SPLIT=500\n", 10, 2500, 1000, 1, 1},
         {"MAXIMAL NUMBER OF LINES=99\n", 10, 2500, 1000, 1, 1},
         {"MAXIMAL NUMBER OF LINES=2000000\n", 10, 2500, 2000000, 1, 1},
+        {"MAXIMAL NUMBER OF LINES=1e309\n", 10, 2500, 1000, 1, 1},    // past the range of a number: none
+        {"MAXIMAL NUMBER OF LINES=inf\n", 10, 2500, 1000, 1, 1},
+        {"SPLIT=1e-400\n", 10, 2500, 1000, 1, 1},                     // 0, below the least split
         {"REMOVE TEMP FILE=OFF\n", 10, 2500, 1000, 0, 1},
         {"REMOVE TEMP FILE=ON\n", 10, 2500, 1000, 1, 1},
         {"AUTOMATIC FORMAT DETECTION=OFF\n", 10, 2500, 1000, 1, 0},

@@ -207,3 +207,68 @@ TEST(TraceCutOff, TheAddressStepsPassOverTheLastLine) {
         << out;
     setTraceConverter(nullptr);
 }
+
+TEST(TraceNumbers, NanInfinityAndNumbersPastTheRangeAreNoNumbers) {
+    // "nan", "inf" and "infinity" in any case and with any sign, and numbers too large for a
+    // double, in a numeric field of the second line of a trace of each format: the load fails
+    // naming the file, the line and the field, as for any other text that is no number.
+    SharedState s;
+    FakeWindows w{s};
+    const std::string dir = zktest::makeTempDir() + "/";
+    zktest::startState(s);
+    s.AUTOFORMAT = 1;
+    registerLoadCommands(registry());
+    const std::string wired = "+ 0.1 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n";
+    const std::string old = "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 2:0 32 0] [0] 0 0\n";
+    const std::string fresh = "s -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 2.0 "
+                              "-It cbr -Il 512 -If 0 -Ii 0 -Iv 32 \n";
+    const std::string own = "zelkornfmt\ns 1.0 0 AGT 0 cbr            512 0 0 1 0 0\n";
+    // "@" stands for the spelling
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* field;   // as the error names it
+        bool converted;      // the error quotes the converted record too
+    };
+    const Case cases[] = {
+        {.what = "wired time", .text = wired + "- @ 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n", .field = "time"},
+        {.what = "wired size", .text = wired + "- 0.1 1 2 cbr @ ------- 2 1.0 5.0 0 0\n", .field = "size"},
+        {.what = "wired source address", .text = wired + "- 0.1 1 2 cbr 500 ------- 2 @ 5.0 0 0\n",
+         .field = "source address"},
+        {.what = "wired destination address", .text = wired + "- 0.1 1 2 cbr 500 ------- 2 1.0 @ 0 0\n",
+         .field = "destination address"},
+        {.what = "wired packet id", .text = wired + "- 0.1 1 2 cbr 500 ------- 2 1.0 5.0 0 @\n", .field = "packet id"},
+        {.what = "old wireless time",
+         .text = old + "s @ _0_ AGT  --- 1 cbr 512 [0 0 0 0] ------- [0:0 2:0 32 0] [1] 0 0\n", .field = "time",
+         .converted = true},
+        {.what = "old wireless size",
+         .text = old + "s 2.0 _0_ AGT  --- 1 cbr @ [0 0 0 0] ------- [0:0 2:0 32 0] [1] 0 0\n", .field = "size",
+         .converted = true},
+        {.what = "new wireless time",
+         .text = fresh + "s -t @ -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 2.0 -It cbr "
+                         "-Il 512 -If 0 -Ii 1 -Iv 32 \n",
+         .field = "time", .converted = true},
+        {.what = "new wireless source",
+         .text = fresh + "s -t 2.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is @.0 -Id 2.0 -It cbr "
+                         "-Il 512 -If 0 -Ii 1 -Iv 32 \n",
+         .field = "source node", .converted = true},
+        {.what = "own format time", .text = own + "r @ 2 AGT 0 cbr            512 0 0 2 0 0\n", .field = "time"},
+        {.what = "own format destination", .text = own + "r 2.0 2 AGT 0 cbr            512 0 0 @ 0 0\n",
+         .field = "destination node"},
+    };
+    for (const Case& c : cases)
+        for (const char* spelling : {"nan", "-NaN", "inf", "+Inf", "infinity", "-INFINITY", "1e309", "-1e400"}) {
+            const std::string what = std::string(c.what) + ", " + spelling;
+            std::string text = c.text;
+            text.replace(text.find('@'), 1, spelling);
+            zktest::writeFile(dir + "t.tr", text);
+            testing::internal::CaptureStdout();
+            otworz_plik(s, w.main, dir + "t.tr");
+            const std::string out = testing::internal::GetCapturedStdout();
+            const size_t line = (c.text.starts_with("zelkornfmt") ? 3 : 2);
+            const std::string error = "ERROR: Cannot read the file!\n" + dir + "t.tr, line " + std::to_string(line) +
+                                      ": the " + c.field + " field \"" + spelling + "\" is not a number" +
+                                      (c.converted ? " (converted record: " : "\n");
+            EXPECT_NE(out.find(error), std::string::npos) << what << "\n" << out;
+        }
+}

@@ -217,6 +217,43 @@ TEST(Str2Num, DecimalLiteralsOnly) {
     for (auto& c : cases) EXPECT_EQ(str2num(c.text), c.want) << '"' << c.text << '"';
 }
 
+TEST(DecimalNumber, NoInfinityNoNanAndNothingPastTheRange) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::optional<double> want;
+    };
+    const Case cases[] = {
+        {.what = "the largest double", .text = "1.7976931348623157e308", .want = 1.7976931348623157e308},
+        {.what = "past the largest double", .text = "1.7976931348623159e308", .want = std::nullopt},
+        {.what = "an overflow", .text = "1e309", .want = std::nullopt},
+        {.what = "a negative overflow", .text = "-1e400", .want = std::nullopt},
+        {.what = "an exponent of many digits", .text = "9e99999999999999999999", .want = std::nullopt},
+        {.what = "an underflow rounds to 0", .text = "1e-400", .want = 0.0},
+        {.what = "the smallest subnormal", .text = "4.9e-324", .want = 4.9e-324},
+        {.what = "half the smallest subnormal rounds to 0", .text = "2.4e-324", .want = 0.0},
+        {.what = "many digits before a negative exponent", .text = "123456789e-400", .want = 0.0},
+        {.what = "nan", .text = "nan", .want = std::nullopt},
+        {.what = "NaN with a sign", .text = "-NaN", .want = std::nullopt},
+        {.what = "nan with a payload", .text = "nan(1)", .want = std::nullopt},
+        {.what = "inf", .text = "inf", .want = std::nullopt},
+        {.what = "infinity with a sign", .text = "+Infinity", .want = std::nullopt},
+        {.what = "INFINITY", .text = "-INFINITY", .want = std::nullopt},
+        {.what = "two signs", .text = "+-1", .want = std::nullopt},
+        {.what = "a sign of plus", .text = "+2.5", .want = 2.5},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> v = decimalNumber(c.text);
+        EXPECT_EQ(v.has_value(), c.want.has_value()) << c.what;
+        if (v && c.want) EXPECT_EQ(*v, *c.want) << c.what;
+    }
+    // 0 keeps the sign of an underflow, as any other rounding does
+    EXPECT_TRUE(std::signbit(*decimalNumber("-1e-400")));
+    // the same rule in a row
+    EXPECT_EQ(str2num("1 1e309"), std::vector<double>{});
+    EXPECT_EQ(str2num("1 1e-400"), (std::vector<double>{1, 0}));
+}
+
 TEST(Str2Num, Scalar) {
     EXPECT_EQ(str2scalar("2.5"), 2.5);
     EXPECT_FALSE(str2scalar("1 2"));

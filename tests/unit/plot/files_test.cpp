@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "plot/bars3d.h"
+#include "plot/draw.h"
 #include "plot/files.h"
 #include "plot/histc.h"
 #include "plot/view.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,27 +257,65 @@ TEST(LoadedDescription, UnderscoresBecomeColons) {
     EXPECT_EQ(loadedDescription("my_trace.tr-sent X_time CN_3.zkn"), "my:trace.tr-sent X:time CN:3");
 }
 
-TEST_F(LoadGraph, NonFinitePointsAreNotDrawnAndTheAxesFitTheOthers) {
+TEST_F(LoadGraph, NanInfinityAndNumbersPastTheRangeAreRefusedNamingTheLine) {
+    // a graph file holds the values as drawn, all of them finite; a file that holds others
+    // was not written by the program, and would draw axes that mean nothing
     struct Case {
         const char* what;
         std::string text;
-        int drawn;                        // points the plot holds
-        double xlo, xhi, ylo, yhi;        // what the axes show afterwards (with a margin)
+        const char* message;
     };
     const Case cases[] = {
-        {.what = "inf and nan among finite points", .text = "0 1\n1 inf\n2 nan\n3 4\ninf 5\n-inf 2\n",
-         .drawn = 2, .xlo = 0, .xhi = 3, .ylo = 1, .yhi = 4},
-        {.what = "negative infinity", .text = "1 -inf\n2 2\n4 3\n", .drawn = 2, .xlo = 2, .xhi = 4, .ylo = 2, .yhi = 3},
-        {.what = "no finite point", .text = "0 inf\nnan 1\n", .drawn = 0, .xlo = 0, .xhi = 1, .ylo = 0, .yhi = 1},
+        {.what = "nan", .text = "0 1\n1 nan\n", .message = "Line 2 of the graph file holds \"nan\", which is not a number."},
+        {.what = "NaN written as the program writes no number", .text = "NaN 1\n",
+         .message = "Line 1 of the graph file holds \"NaN\", which is not a number."},
+        {.what = "inf", .text = "0 1\n1 2\n2 inf\n", .message = "Line 3 of the graph file holds \"inf\", which is not a number."},
+        {.what = "negative infinity", .text = "-Infinity 2\n", .message = "Line 1 of the graph file holds \"-Infinity\", which is not a number."},
+        {.what = "a number past the range", .text = "0 1\n1 1e309\n",
+         .message = "Line 2 of the graph file holds \"1e309\", which is not a number."},
+        {.what = "a matrix cell", .text = "0 0 1\n0 1 inf\n1 0 3\n1 1 4\n",
+         .message = "Line 2 of the graph file holds \"inf\", which is not a number."},
     };
     for (const Case& c : cases) {
-        // a graph with wide axes is on show first
         zapisz_wykres(s, GraphData::points({0, 100}, {-50, 50}), "wide X:time", graph);
         load("trace.tr-wide X_time.zkn");
         spit(dir / "odd.zkn", c.text);
         Console console;
         load("odd.zkn");
-        EXPECT_EQ(console.text(), "") << c.what;
+        EXPECT_EQ(console.text(), std::string(c.message) + "\nERROR: Cannot load the graph!\n") << c.what;
+        // the graph on show stays
+        EXPECT_EQ(s.WYKRESY, (std::vector<std::string>{"trace.tr-wide X:time"})) << c.what;
+        EXPECT_EQ(view()->plot()->plottable(0)->interface1D()->dataCount(), 2) << c.what;
+    }
+    // a value too small for a number is the 0 it rounds to
+    spit(dir / "tiny.zkn", "0 1e-400\n1 2\n");
+    Console console;
+    load("tiny.zkn");
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(view()->plot()->plottable(0)->interface1D()->dataMainValue(0), 0);
+}
+
+TEST_F(LoadGraph, NonFinitePointsAreNotDrawnAndTheAxesFitTheOthers) {
+    // values drawn as they are, as a loaded graph is drawn
+    struct Case {
+        const char* what;
+        std::vector<double> x, y;
+        int drawn;                        // points the plot holds
+        double xlo, xhi, ylo, yhi;        // what the axes show afterwards (with a margin)
+    };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {.what = "inf and nan among finite points", .x = {0, 1, 2, 3, inf, -inf}, .y = {1, inf, nan, 4, 5, 2},
+         .drawn = 2, .xlo = 0, .xhi = 3, .ylo = 1, .yhi = 4},
+        {.what = "negative infinity", .x = {1, 2, 4}, .y = {-inf, 2, 3}, .drawn = 2, .xlo = 2, .xhi = 4, .ylo = 2, .yhi = 3},
+        {.what = "no finite point", .x = {0, nan}, .y = {inf, 1}, .drawn = 0, .xlo = 0, .xhi = 1, .ylo = 0, .yhi = 1},
+    };
+    for (const Case& c : cases) {
+        // a graph with wide axes is on show first
+        zapisz_wykres(s, GraphData::points({0, 100}, {-50, 50}), "wide X:time", graph);
+        load("trace.tr-wide X_time.zkn");
+        Drawn drawn = drawValues(s, c.x, c.y, graph);
+        plot_info(s, c.what, Value{}, drawn.plot, graph);
         ASSERT_EQ(view()->plot()->plottableCount(), 1) << c.what;
         EXPECT_EQ(view()->plot()->plottable(0)->interface1D()->dataCount(), c.drawn) << c.what;
         const QCPRange x = view()->plot()->xAxis->range(), y = view()->plot()->yAxis->range();

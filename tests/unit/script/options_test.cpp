@@ -124,6 +124,11 @@ TEST_F(Options, NodeTimeAndFlowValuesThatAreNoNumberAreErrors) {
         {.what = "two numbers run together", .text = "CN: 1x", .message = "Option CN: needs a number, not \"1x\"."},
         {.what = "start node", .text = "ON: x", .message = "Option ON: needs a number, not \"x\"."},
         {.what = "start time", .text = "ST: NaN", .message = "Option ST: needs a number, not \"NaN\"."},
+        {.what = "start time of infinity", .text = "ST: inf", .message = "Option ST: needs a number, not \"inf\"."},
+        {.what = "start time past the range of a number", .text = "ST: 1e309",
+         .message = "Option ST: needs a number, not \"1e309\"."},
+        {.what = "node past the range of a number", .text = "CN: -1e400",
+         .message = "Option CN: needs a number, not \"-1e400\"."},
         {.what = "end time", .text = "ET: x", .message = "Option ET: needs a number, not \"x\"."},
         {.what = "flow id", .text = "FID: x", .message = "Option FID: needs a number, not \"x\"."},
     };
@@ -248,7 +253,8 @@ TEST_F(Options, HistogramEdges) {
     EXPECT_EQ(s.HISTINTERVALS, (std::vector<double>{0, 0.1, 0.5}));
     apply("HISTEDGES: 0 0.5 0.5 2");      // equal neighbours pass
     EXPECT_EQ(s.HISTINTERVALS.size(), 4u);
-    for (const char* bad : {"HISTEDGES: 2 1", "HISTEDGES: -1 3", "HISTEDGES: 1 x", "HISTEDGES: 1  2"})
+    for (const char* bad : {"HISTEDGES: 2 1", "HISTEDGES: -1 3", "HISTEDGES: 1 x", "HISTEDGES: 1  2", "HISTEDGES: 1 1e309",
+                            "HISTEDGES: 1 inf"})
         EXPECT_THROW(apply(bad), Error) << bad;
     EXPECT_EQ(s.HISTINTERVALS.size(), 4u);
     apply("HISTINT: 5");                  // options act in the order written
