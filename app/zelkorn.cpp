@@ -6,6 +6,7 @@
 #include "app/placement.h"
 #include "platform/console.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/layout.h"
 #include "platform/text.h"
 
@@ -185,6 +186,10 @@ void windowedStart(const std::vector<std::string>& words) {
     Args a{&(*s.fhandles)["figure1"], words.front(), s.fhandles};
     Args rest = textArgs(words.begin(), words.end());
     a.insert(a.end(), rest.begin(), rest.end());
+    // a batch run's script is run by this load: no file the load or the script writes may
+    // take its place
+    std::optional<RunningScript> script;
+    if (!s.PLIKSKRYPT.empty()) script.emplace(s.PLIKSKRYPT);
     try {
         registry().call("otworz_plik", a);
     } catch (const std::exception& e) {

@@ -31,7 +31,7 @@ std::string folderOf(const std::string& path) {
 }
 
 // The temporary files of the writes in progress, in fixed places of plain bytes, so that
-// the handler of SIGINT and SIGTERM can remove them (a handler may read memory and call
+// the handler of the ending signals can remove them (a handler may read memory and call
 // unlink, but not take a lock or allocate). A write that finds no free place still works;
 // only a signal during it would leave its temporary file.
 struct TempPlace {
@@ -61,14 +61,23 @@ void removeTempFilesOn(int sig) {
     ::sigaction(sig, &sa, nullptr);
 }
 
+// The signals whose default action ends the process and that come from outside it: a key
+// of the terminal, the terminal closed, a console piped into a reader that ended, a timer or
+// a limit of CPU time, kill. A fault of the process itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP, SIGSYS) is left to its default action: the memory the handler reads may
+// be what failed.
+constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
+                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR};
+
 // Once, before the first file is written.
 void guardWrites() {
     static std::once_flag once;
     std::call_once(once, [] {
         // past a file size limit a write fails with EFBIG instead of the process ending
         ::signal(SIGXFSZ, SIG_IGN);
-        removeTempFilesOn(SIGINT);
-        removeTempFilesOn(SIGTERM);
+        for (const int sig : kEndingSignals) removeTempFilesOn(sig);
+        // the real-time signals, which end the process too
+        for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) removeTempFilesOn(sig);
     });
 }
 
@@ -102,17 +111,18 @@ void releaseTempPlace(int& slot) {
     slot = -1;
 }
 
-// A trace being read: the name it was opened by, the entry of that name and the entry of
-// the file that name leads to (the same, or the last target of its links), each as a whole
-// path without links in its folders.
-struct TraceFile {
+// A file that no file written may replace: the name it was opened by, the entry of that name
+// and the entry of the file that name leads to (the same, or the last target of its links),
+// each as a whole path without links in its folders; and the guard that holds it.
+struct GuardedFile {
     std::string name, file;
     std::string path;
-    const ReadingTrace* reading;
+    const void* owner;
 };
-std::mutex traceFilesMutex;
-std::vector<TraceFile> beingRead;    // of every ReadingTrace alive
-std::vector<TraceFile> loadedLast;   // of the trace loaded last
+std::mutex guardedMutex;
+std::vector<GuardedFile> tracesRead;     // of every ReadingTrace alive
+std::vector<GuardedFile> tracesLoaded;   // of the trace loaded last
+std::vector<GuardedFile> scriptsRun;     // of every RunningScript alive
 
 // The whole path without links of a name; empty when it cannot be found.
 std::string resolved(const std::string& path) {
@@ -131,15 +141,45 @@ std::string entryOf(const std::string& path) {
     return whole.empty() ? whole : whole + "/" + path.substr(folder.size());
 }
 
-// The trace whose name or file the name is, if any: replacing it would take the trace
-// away. A link to the trace, or another hard link of the trace's file, is another name
-// only, which the rename replaces while the trace stays whole.
-std::optional<std::string> traceNamed(const std::string& path) {
+// Guards the file at path in files, for owner. A name that leads to no file guards nothing:
+// there is nothing there to replace.
+void guardFile(std::vector<GuardedFile>& files, const std::string& path, const void* owner) {
+    GuardedFile f{entryOf(path), resolved(path), path, owner};
+    if (f.name.empty() || f.file.empty()) return;
+    std::lock_guard<std::mutex> lock(guardedMutex);
+    files.push_back(std::move(f));
+}
+
+void releaseFiles(std::vector<GuardedFile>& files, const void* owner) {
+    std::lock_guard<std::mutex> lock(guardedMutex);
+    std::erase_if(files, [owner](const GuardedFile& f) { return f.owner == owner; });
+}
+
+// The guarded file whose name or file the entry is, if any (the lock held).
+const GuardedFile* namedIn(const std::vector<GuardedFile>& files, const std::string& entry) {
+    for (const GuardedFile& f : files)
+        if (f.name == entry || f.file == entry) return &f;
+    return nullptr;
+}
+
+// Why a file is not written under a name that is a guarded file: "it is the same file as the
+// trace T, which is being read; the trace is left as it is."
+std::string sameFileAs(const std::string& noun, const std::string& path, const std::string& use) {
+    return ": it is the same file as the " + noun + " " + path + ", which is being " + use + "; the " + noun +
+           " is left as it is.";
+}
+
+// Why path may not be written, when it is the name or the file of the trace being read (the
+// trace loaded last, while none is) or of the script being run: replacing it would take
+// that file away. A link to one of them, or another hard link of its file, is another name
+// only, which the rename replaces while the file stays whole.
+std::optional<std::string> guardedBy(const std::string& path) {
     const std::string entry = entryOf(path);
     if (entry.empty()) return std::nullopt;
-    std::lock_guard<std::mutex> lock(traceFilesMutex);
-    for (const TraceFile& f : beingRead.empty() ? loadedLast : beingRead)
-        if (f.name == entry || f.file == entry) return f.path;
+    std::lock_guard<std::mutex> lock(guardedMutex);
+    if (const GuardedFile* f = namedIn(tracesRead.empty() ? tracesLoaded : tracesRead, entry))
+        return sameFileAs("trace", f->path, "read");
+    if (const GuardedFile* f = namedIn(scriptsRun, entry)) return sameFileAs("script", f->path, "run");
     return std::nullopt;
 }
 
@@ -151,11 +191,6 @@ void syncFolder(const std::string& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
-}
-
-// Why a file that is a trace is not written.
-std::string sameFileAs(const std::string& trace) {
-    return ": it is the same file as the trace " + trace + ", which is being read; the trace is left as it is.";
 }
 
 // The process's file-creation mask (read by setting it and setting it back).
@@ -197,24 +232,20 @@ bool replaceable(const std::string& path) {
 
 ReadingTrace::ReadingTrace(const std::string& path) { add(path); }
 
-ReadingTrace::~ReadingTrace() {
-    std::lock_guard<std::mutex> lock(traceFilesMutex);
-    std::erase_if(beingRead, [this](const TraceFile& f) { return f.reading == this; });
-}
+ReadingTrace::~ReadingTrace() { releaseFiles(tracesRead, this); }
 
-void ReadingTrace::add(const std::string& path) {
-    TraceFile f{entryOf(path), resolved(path), path, this};
-    if (f.name.empty() || f.file.empty()) return;   // nothing there to replace
-    std::lock_guard<std::mutex> lock(traceFilesMutex);
-    beingRead.push_back(std::move(f));
-}
+void ReadingTrace::add(const std::string& path) { guardFile(tracesRead, path, this); }
 
 void ReadingTrace::keep() {
-    std::lock_guard<std::mutex> lock(traceFilesMutex);
-    loadedLast.clear();
-    for (const TraceFile& f : beingRead)
-        if (f.reading == this) loadedLast.push_back(TraceFile{f.name, f.file, f.path, nullptr});
+    std::lock_guard<std::mutex> lock(guardedMutex);
+    tracesLoaded.clear();
+    for (const GuardedFile& f : tracesRead)
+        if (f.owner == this) tracesLoaded.push_back(GuardedFile{f.name, f.file, f.path, nullptr});
 }
+
+RunningScript::RunningScript(const std::string& path) { guardFile(scriptsRun, path, this); }
+
+RunningScript::~RunningScript() { releaseFiles(scriptsRun, this); }
 
 NewFile::NewFile(std::string path, std::string kind) : path_(std::move(path)), kind_(std::move(kind)) {
     guardWrites();
@@ -223,10 +254,10 @@ NewFile::NewFile(std::string path, std::string kind) : path_(std::move(path)), k
         ++unwritten;
         throw Error("Cannot write " + name() + ": not a regular file.");
     }
-    if (std::optional<std::string> trace = traceNamed(path_)) {
+    if (std::optional<std::string> why = guardedBy(path_)) {
         done_ = true;
         ++unwritten;
-        throw Error("Cannot write " + name() + sameFileAs(*trace));
+        throw Error("Cannot write " + name() + *why);
     }
     // a short name, so that a target name near the system's limit still has a companion
     temp_ = folderOf(path_) + ".zelkorn-XXXXXX";
@@ -302,7 +333,7 @@ void NewFile::commit(const std::function<void(const std::string& temp, uint64_t 
     fd_ = -1;
     if (::close(fd) != 0) fail("", errno);
     if (!replaceable(path_)) fail(": not a regular file.", 0);
-    if (std::optional<std::string> trace = traceNamed(path_)) fail(sameFileAs(*trace), 0);
+    if (std::optional<std::string> why = guardedBy(path_)) fail(*why, 0);
     if (::rename(temp_.c_str(), path_.c_str()) != 0) fail("", errno);
     releaseTempPlace(slot_);
     done_ = true;

@@ -11,15 +11,18 @@
 // that name stays as it was when the write fails, and a failed write leaves neither a
 // partial nor an empty file behind. A name that holds a device (such as /dev/null), a FIFO
 // or a folder is refused, never replaced, and so is a name that is the trace being read
-// (ReadingTrace). Every failure names the file and the system's reason.
+// (ReadingTrace) or the script being run (RunningScript). Every failure names the file and
+// the system's reason.
 //
 // A file is committed only once its data is on the disk (fsync before the rename; the
 // folder is flushed after it, as far as the file system allows), so a crash of the system
 // right after a write leaves the new file whole or the old one. A write past a file size
 // limit (ulimit -f) fails as one to a full disk does: from start-up (guardFileWrites) or the
 // first file written on, the program ignores SIGXFSZ, so the write returns "File too large"
-// instead of ending the process. A run ended by SIGINT or SIGTERM while a file is being
-// written removes the temporary file before it ends (the signal then ends it as it would).
+// instead of ending the process. A run ended by a signal from outside it (SIGINT, SIGTERM,
+// SIGHUP, SIGPIPE and every other whose default action ends the process, faults of the
+// process itself aside) while a file is being written removes the temporary file before it
+// ends (the signal then ends it as it would).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -93,9 +96,22 @@ public:
     void keep();
 };
 
-// Takes the guards described above (SIGXFSZ ignored, temporary files removed on SIGINT and
-// SIGTERM) now rather than at the first file written, so that the console too gets a failed
-// write past a size limit instead of the end of the process. Once; later calls do nothing.
+// While one lives, the script at path is being run: a file written meanwhile under the name
+// of the script's file (its own name, or the file a link of that name leads to) is refused,
+// naming both, and the script stays as it was. A link to the script, or another hard link
+// of its file, is only a name that the new file replaces.
+class RunningScript {
+public:
+    explicit RunningScript(const std::string& path);
+    ~RunningScript();
+    RunningScript(const RunningScript&) = delete;
+    RunningScript& operator=(const RunningScript&) = delete;
+};
+
+// Takes the guards described above (SIGXFSZ ignored, temporary files removed on the signals
+// that end the process; a signal ignored when the program started stays ignored) now rather
+// than at the first file written, so that the console too gets a failed write past a size
+// limit instead of the end of the process. Once; later calls do nothing.
 void guardFileWrites();
 
 // The number of files the program set out to write and could not, since it started. A batch

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/controls.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "state/registry.h"
 #include "state/state.h"
@@ -257,6 +258,8 @@ Outcome runScript(SharedState& s, Handles& main, const Registry& reg) {
         return out;
     }
     out.ran = true;
+    // no file the script writes may take its place
+    const RunningScript running(s.PLIKSKRYPT);
     Run run{s, main, reg, Pass{}};
     try {
         startRun(s);

@@ -3,7 +3,8 @@
 // system that takes no more bytes (a file size limit stands in for a full disk) leaves the
 // earlier file in place, no partial or empty file, a message with the system's reason, and a
 // batch run that ends with a failure status. An output that is the trace being read is
-// refused, and a run ended by a signal while it writes leaves no temporary file.
+// refused, and so is one that is the script being run; a run ended by any signal that ends it
+// while it writes leaves no temporary file.
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -168,16 +169,45 @@ TEST(OutputFiles, AFullDiskLosesNoFileAndFailsTheRun) {
 TEST(OutputFiles, ARunEndedWhileItWritesLeavesNoTemporaryFile) {
     // the run is held with the saved state's temporary file complete, before its rename
     const std::string script = "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n";
-    for (const int sig : {SIGINT, SIGTERM}) {
+    struct Case {
+        const char* what;
+        int sig;
+        bool ignored = false;   // the run was started with the signal ignored
+    };
+    const Case cases[] = {
+        {.what = "Ctrl+C", .sig = SIGINT},
+        {.what = "kill", .sig = SIGTERM},
+        {.what = "the terminal closed", .sig = SIGHUP},
+        {.what = "Ctrl+\\", .sig = SIGQUIT},
+        {.what = "the console piped into a reader that ended", .sig = SIGPIPE},
+        {.what = "a timer", .sig = SIGALRM},
+        {.what = "a virtual timer", .sig = SIGVTALRM},
+        {.what = "a profiling timer", .sig = SIGPROF},
+        {.what = "the limit of CPU time", .sig = SIGXCPU},
+        {.what = "the first user signal", .sig = SIGUSR1},
+        {.what = "the second user signal", .sig = SIGUSR2},
+        {.what = "input or output possible", .sig = SIGIO},
+        {.what = "a power failure", .sig = SIGPWR},
+        {.what = "a real-time signal", .sig = SIGRTMIN + 1},
+        {.what = "the terminal closed under nohup: ignored, the run goes on", .sig = SIGHUP, .ignored = true},
+        {.what = "a closed pipe ignored by the caller: the run goes on", .sig = SIGPIPE, .ignored = true},
+    };
+    for (const Case& c : cases) {
         RunOptions o = sampleRun(script);
         o.inputs["sample.mat"] = "the saved state of an earlier run\n";
-        o.signalAtFileSync = sig;
+        o.signalAtFileSync = c.sig;
+        if (c.ignored) o.ignoredSignals = {c.sig};
         RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
-        EXPECT_FALSE(r.timedOut) << sig;
-        EXPECT_EQ(r.signal, sig) << r.out;   // ended by the signal, as without the clean-up
-        EXPECT_FALSE(leftovers(r)) << sig;
-        EXPECT_TRUE(written(r, o).empty()) << sig;
-        EXPECT_EQ(r.file("sample.mat"), "the saved state of an earlier run\n") << sig;
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_FALSE(leftovers(r)) << c.what;
+        EXPECT_TRUE(written(r, o).empty()) << c.what;
+        if (c.ignored) {
+            EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
+            EXPECT_NE(r.file("sample.mat"), "the saved state of an earlier run\n") << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.signal, c.sig) << c.what << "\n" << r.out;   // ended by the signal, as without the clean-up
+        EXPECT_EQ(r.file("sample.mat"), "the saved state of an earlier run\n") << c.what;
     }
 }
 
@@ -224,5 +254,62 @@ TEST(OutputFiles, AnOutputThatIsTheTraceBeingReadIsRefused) {
         EXPECT_EQ(r.file(c.output), o.inputs[c.output]) << c.what;
         EXPECT_TRUE(isLink(r, c.trace)) << c.what;
         EXPECT_FALSE(leftovers(r)) << c.what;
+    }
+}
+
+// The script being run is guarded as the trace is: an output that is its name, or the file
+// the name it was given leads to, is refused, naming both; a link to it is a name only.
+TEST(OutputFiles, AnOutputThatIsTheScriptBeingRunIsRefused) {
+    const std::string saveState = "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n";
+    const std::string graphFile = "t.tr-Cumulative count of received packets in network X_time.zkn";
+    const std::string graph =
+        "CLOSE PROGRAM WHEN FINISHED: ON\n-\n-\n-\n-\n-\nGRAPHS\nCumulative count of received packets in network,\n";
+    struct Case {
+        const char* what;
+        std::string text;                             // the script
+        std::string file;                             // the file holding it
+        std::string script;                           // the name it is run by
+        std::map<std::string, std::string> links = {};
+        std::string output;                           // the name the run writes
+        bool refused = true;
+        std::string trace = "examples/sample.tr";     // the trace t.tr holds
+        std::optional<std::string> config = {};
+    };
+    const Case cases[] = {
+        {.what = "a script named as the saved state", .text = saveState, .file = "t.mat", .script = "t.mat",
+         .output = "t.mat"},
+        {.what = "a script named as the graph data file its graph line writes", .text = graph, .file = graphFile,
+         .script = graphFile, .output = graphFile},
+        {.what = "a script run through a link, the saved state named as its file", .text = saveState,
+         .file = "t.mat", .script = "run.zks", .links = {{"run.zks", "t.mat"}}, .output = "t.mat"},
+        {.what = "a script named as the converted file its wireless trace's load keeps", .text = saveState,
+         .file = "temp", .script = "temp", .output = "temp", .trace = "tests/fixtures/wireless/aodv3_old.tr",
+         .config = "REMOVE TEMP FILE=OFF\n"},
+        {.what = "the saved state named as a link to the script: the link is replaced", .text = saveState,
+         .file = "run.zks", .script = "run.zks", .links = {{"t.mat", "run.zks"}}, .output = "t.mat",
+         .refused = false},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.inputs["t.tr"] = readFile(sourcePath(c.trace));
+        o.inputs[c.file] = c.text;
+        o.links = c.links;
+        o.config = c.config;
+        o.timeout = std::chrono::seconds(30);
+        RunResult r = runZelkorn({"t.tr", "-script", c.script}, o);
+        EXPECT_EQ(r.file(c.file), c.text) << c.what;
+        EXPECT_FALSE(leftovers(r)) << c.what;
+        if (!c.refused) {
+            EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
+            EXPECT_FALSE(isLink(r, c.output)) << c.what;
+            EXPECT_NE(r.file(c.output), c.text) << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find("Cannot write " + r.dir + "/" + c.output + ": it is the same file as the script " +
+                             c.script + ", which is being run; the script is left as it is.\n"),
+                  std::string::npos)
+            << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out.find("Error processing script file"), std::string::npos) << c.what << "\n" << r.out;
     }
 }

@@ -86,15 +86,21 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
     for (auto& name : opts.fifos)
         if (mkfifo((r.dir + "/" + name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
 
-    // the held run writes a byte into this FIFO (tests/support/hold_sync.cpp); opened
-    // without waiting for the writer
-    std::string holdFifo;
-    int holdFd = -1;
+    // the held run writes a byte into the first FIFO (tests/support/hold_sync.cpp), opened
+    // without waiting for the writer, then waits for a byte from the second, written once its
+    // signal is sent (opened for reading and writing, so that the run's open of it does not
+    // wait)
+    std::string holdFifo, releaseFifo;
+    int holdFd = -1, releaseFd = -1;
     if (opts.signalAtFileSync) {
-        holdFifo = makeTempDir() + "/held";
-        if (mkfifo(holdFifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        const std::string fifos = makeTempDir();
+        holdFifo = fifos + "/held";
+        releaseFifo = fifos + "/released";
+        if (mkfifo(holdFifo.c_str(), 0600) != 0 || mkfifo(releaseFifo.c_str(), 0600) != 0)
+            throw std::runtime_error("mkfifo failed");
         holdFd = open(holdFifo.c_str(), O_RDONLY | O_NONBLOCK);
-        if (holdFd < 0) throw std::runtime_error("open of the FIFO failed");
+        releaseFd = open(releaseFifo.c_str(), O_RDWR);
+        if (holdFd < 0 || releaseFd < 0) throw std::runtime_error("open of the FIFO failed");
     }
 
     int pipefd[2];
@@ -111,6 +117,7 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
         close(pipefd[0]);
         close(pipefd[1]);
         if (holdFd >= 0) close(holdFd);
+        if (releaseFd >= 0) close(releaseFd);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         for (auto& [k, v] : opts.env) setenv(k.c_str(), v.c_str(), 1);
         for (auto& k : opts.unset) unsetenv(k.c_str());
@@ -119,10 +126,18 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
         if (opts.signalAtFileSync) {
             setenv("LD_PRELOAD", ZK_HOLD_SYNC_LIB, 1);
             setenv("ZK_TEST_HOLD_SYNC", holdFifo.c_str(), 1);
+            setenv("ZK_TEST_HOLD_RELEASE", releaseFifo.c_str(), 1);
+            // the signal as a program started from a shell gets it, whatever this process does
+            signal(*opts.signalAtFileSync, SIG_DFL);
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, *opts.signalAtFileSync);
+            sigprocmask(SIG_UNBLOCK, &one, nullptr);
             // a build with the address sanitizer takes a library loaded before its own
             const char* asan = std::getenv("ASAN_OPTIONS");
             setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
         }
+        for (const int sig : opts.ignoredSignals) signal(sig, SIG_IGN);
         if (opts.fileSizeLimit) {
             signal(SIGXFSZ, SIG_DFL);
             rlimit lim{*opts.fileSizeLimit, *opts.fileSizeLimit};
@@ -159,13 +174,17 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
         if (n > 0 && holdFd >= 0 && p[1].revents) {
             // the run is held in its first flush: the signal comes there
             char held;
-            if (read(holdFd, &held, 1) == 1) kill(pid, *opts.signalAtFileSync);
+            if (read(holdFd, &held, 1) == 1) {
+                kill(pid, *opts.signalAtFileSync);
+                if (write(releaseFd, "r", 1) != 1) throw std::runtime_error("write to the FIFO failed");
+            }
             close(holdFd);
             holdFd = -1;
         }
     }
     close(pipefd[0]);
     if (holdFd >= 0) close(holdFd);
+    if (releaseFd >= 0) close(releaseFd);
     int status = 0;
     if (!r.timedOut) {
         // output closed: the program is ending; give it the rest of its time to exit

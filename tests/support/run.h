@@ -39,8 +39,12 @@ struct RunOptions {
     std::optional<unsigned long> fileSizeLimit;
     // The run is held at the first flush of a file to the disk (fsync, the step before a file
     // it wrote is renamed into place, its temporary file complete) and sent this signal
-    // there: a run ended while it writes a file, at a moment known without timing.
+    // there: a run ended while it writes a file, at a moment known without timing. Once the
+    // signal is sent, the flush goes on (a run that ignores the signal ends as it would).
     std::optional<int> signalAtFileSync;
+    // Signals the run starts with ignored, as `nohup` starts a command with SIGHUP ignored.
+    // The signal of signalAtFileSync starts with its default action unless it is listed here.
+    std::vector<int> ignoredSignals;
 };
 
 // The state of one control as the program's start-up dump writes it

@@ -162,6 +162,34 @@ TEST(NewFile, ATraceBeingReadIsNeverReplaced) {
     EXPECT_EQ(zktest::errorOf([&] { write("second.tr"); }), "");
 }
 
+// The script being run is guarded as the trace is, beside it, and only while it runs.
+TEST(NewFile, AScriptBeingRunIsNeverReplaced) {
+    const std::string dir = zktest::makeTempDir() + "/";
+    zktest::writeFile(dir + "real.zks", "script\n");
+    zktest::writeFile(dir + "t.tr", "trace\n");
+    ASSERT_EQ(::symlink("real.zks", (dir + "run.zks").c_str()), 0);   // the script run through a link
+    auto write = [&](const std::string& name) {
+        NewFile f(dir + name);
+        f.write("new\n");
+        f.commit();
+    };
+    const std::string script = ", which is being run; the script is left as it is.";
+    {
+        const ReadingTrace reading(dir + "t.tr");
+        const RunningScript running(dir + "run.zks");
+        EXPECT_EQ(zktest::errorOf([&] { write("real.zks"); }),
+                  "Cannot write " + dir + "real.zks: it is the same file as the script " + dir + "run.zks" + script);
+        EXPECT_EQ(zktest::errorOf([&] { write("run.zks"); }),
+                  "Cannot write " + dir + "run.zks: it is the same file as the script " + dir + "run.zks" + script);
+        EXPECT_EQ(zktest::errorOf([&] { write("t.tr"); }),
+                  "Cannot write " + dir + "t.tr: it is the same file as the trace " + dir +
+                      "t.tr, which is being read; the trace is left as it is.");
+    }
+    EXPECT_EQ(zktest::readFile(dir + "real.zks"), "script\n");
+    EXPECT_EQ(zktest::errorOf([&] { write("real.zks"); }), "");   // the run has ended
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"real.zks", "run.zks", "t.tr"}));
+}
+
 TEST(LineReader, OnlyRegularFilesAreRead) {
     const std::string dir = zktest::makeTempDir() + "/";
     ASSERT_EQ(::mkfifo((dir + "fifo").c_str(), 0600), 0);

@@ -1,5 +1,7 @@
 // The engine's run: sections, the check and execute passes, calls through the registry,
 // the error path, warnings and the end of a run.
+#include "platform/files.h"
+#include "tests/support/error_of.h"
 #include "tests/unit/script/fixture.h"
 
 using namespace zkscript;
@@ -258,4 +260,27 @@ TEST_F(ScriptFixture, UnreadableScriptFileFailsAtLineZero) {
     EXPECT_FALSE(o.ok);
     EXPECT_NE(out.find(std::string(kLine) + "0 !"), std::string::npos) << out;
     EXPECT_EQ(s.PLIKSKRYPT, "");
+}
+
+// A script run by a load other than the batch run's first (a load that comes after the first
+// one failed runs it too) is guarded while it runs: a file its commands write under its name
+// is refused, and the script keeps its text.
+TEST_F(ScriptFixture, AFileNamedAsTheScriptIsNotWrittenWhileItRuns) {
+    std::string refusal;
+    item(graph, "overscript", "Graph written over the script", "overscript");
+    reg.addWindowCommand("overscript", [&](const CommandCall&) {
+        refusal = zktest::errorOf([&] {
+            NewFile f(s.PLIKSKRYPT);
+            f.write("graph data\n");
+            f.commit();
+        });
+    });
+    const std::string path = zktest::makeTempDir() + "/run.zks";
+    const std::string text = header("GRAPHS") + "Graph written over the script,\n";
+    zktest::writeFile(path, text);
+    s.PLIKSKRYPT = path;
+    EXPECT_TRUE(runFile().ok) << out;
+    EXPECT_EQ(refusal, "Cannot write " + path + ": it is the same file as the script " + path +
+                           ", which is being run; the script is left as it is.");
+    EXPECT_EQ(zktest::readFile(path), text);
 }
