@@ -16,11 +16,18 @@ void HistcBars::setData(const std::vector<double>& edges, const std::vector<doub
     heights_.assign(heights.begin(), heights.begin() + static_cast<long>(n));
 }
 
+namespace {
+
+// How wide the bar of a histogram of one value is drawn, in pixels.
+constexpr double kOneValueWidth = 6;
+
+} // namespace
+
 double HistcBars::right(size_t i) const {
     if (i + 1 < edges_.size()) return edges_[i + 1];
     if (edges_.size() >= 2) return edges_[i] + (edges_[i] - edges_[i - 1]);
-    // a single bar: a tenth of its value wide, so that the axis stays near the value
-    return edges_[i] + (edges_[i] == 0 ? 1 : std::fabs(edges_[i]) * 0.1);
+    if (!mKeyAxis) return edges_[i];
+    return mKeyAxis->pixelToCoord(mKeyAxis->coordToPixel(edges_[i]) + kOneValueWidth);
 }
 
 double HistcBars::selectTest(const QPointF& pos, bool onlySelectable, QVariant*) const {
@@ -39,15 +46,16 @@ double HistcBars::selectTest(const QPointF& pos, bool onlySelectable, QVariant*)
 QCPRange HistcBars::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const {
     QCPRange r;
     foundRange = false;
-    for (size_t i = 0; i < edges_.size(); ++i) {
-        for (double k : {left(i), right(i)}) {
-            if (!std::isfinite(k)) continue;
-            if (inSignDomain == QCP::sdPositive && k <= 0) continue;
-            if (inSignDomain == QCP::sdNegative && k >= 0) continue;
-            if (!foundRange) { r = QCPRange(k, k); foundRange = true; }
-            else r.expand(k);
-        }
-    }
+    auto take = [&](double k) {
+        if (!std::isfinite(k)) return;
+        if (inSignDomain == QCP::sdPositive && k <= 0) return;
+        if (inSignDomain == QCP::sdNegative && k >= 0) return;
+        if (!foundRange) { r = QCPRange(k, k); foundRange = true; }
+        else r.expand(k);
+    };
+    for (double k : edges_) take(k);
+    // the right end of the last bar; a single bar has none on the axis
+    if (edges_.size() >= 2) take(right(edges_.size() - 1));
     return r;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zk {
 
@@ -87,18 +88,58 @@ double lastDigit(double largest, int digits) {
     return std::pow(10.0, whole - digits);
 }
 
-// The range an axis shows for data from r.lower to r.upper. A span below the last digit is
-// none: a range around the value (a tenth of it each side; 1 for a value that shows as 0),
-// wide enough for every point. Otherwise the data with `margin` of their span on each side.
+// r with `margin` of its size past each end.
+QCPRange widened(QCPRange r, double margin) {
+    const double d = r.size() * margin;
+    return QCPRange(r.lower - d, r.upper + d);
+}
+
+// The range an axis shows for data from r.lower to r.upper: the data with `margin` of their
+// span past each end. A span below the last digit, equal values included, is none: one value,
+// shown with a range around it, a tenth of the value each side (wide enough for every
+// point), which never crosses 0. A value that shows as 0 gets the range 0 to 1 (with the
+// margin) when no value is below 0, so that a measure that cannot be negative (a delay, a
+// count, a processing time) keeps 0 at the foot of its axis; else -1 to 1.
 QCPRange shownRange(QCPRange r, int digits, double margin) {
     const double unit = lastDigit(std::max(std::fabs(r.lower), std::fabs(r.upper)), digits);
-    if (r.size() >= unit) {
-        const double d = r.size() * margin;
-        return QCPRange(r.lower - d, r.upper + d);
-    }
+    if (r.size() >= unit) return widened(r, margin);
     const double v = r.center();
-    const double d = std::max(std::fabs(v) < unit ? 1 : std::fabs(v) * 0.1, r.size());
+    if (std::fabs(v) < unit) return r.lower >= 0 ? widened(QCPRange(0, 1), margin) : QCPRange(v - 1, v + 1);
+    const double d = std::max(std::fabs(v) * 0.1, r.size());
     return QCPRange(v - d, v + d);
+}
+
+// The range of the data of every plottable on an axis (finite values only); nothing when
+// there is none. Unlike the plot's own fitting, equal values give a range of size 0.
+std::optional<QCPRange> dataRange(QCPAxis* axis) {
+    std::optional<QCPRange> all;
+    for (QCPAbstractPlottable* p : axis->plottables()) {
+        bool found = false;
+        const QCPRange r = p->keyAxis() == axis ? p->getKeyRange(found) : p->getValueRange(found);
+        if (!found) continue;
+        if (all) all->expand(r);
+        else all = r;
+    }
+    return all;
+}
+
+// The data of a line plottable are one point (once or several times over): no line shows.
+bool onePoint(QCPAbstractPlottable* p) {
+    const QCPPlottableInterface1D* data = p->interface1D();
+    if (!data || data->dataCount() == 0) return false;
+    const double x = data->dataMainKey(0), y = data->dataMainValue(0);
+    for (int i = 1; i < data->dataCount(); ++i)
+        if (data->dataMainKey(i) != x || data->dataMainValue(i) != y) return false;
+    return true;
+}
+
+// The mark of a line of one point, shown whatever the point-mark option says: a disc large
+// enough to be seen at once on empty axes.
+QCPScatterStyle onePointMark(const QColor& c) { return QCPScatterStyle(QCPScatterStyle::ssDisc, c, 9); }
+
+// The marks a line gets from the point-mark option: point marks, the disc of a line of one point.
+QCPScatterStyle marksOf(QCPAbstractPlottable* p, const QColor& c) {
+    return onePoint(p) ? onePointMark(c) : pointMarks(c);
 }
 
 // Tick labels with as many significant digits as tell neighbouring ticks apart, at least the
@@ -247,6 +288,7 @@ QCPAbstractPlottable* GraphView::addCurve(const std::vector<double>& x, const st
     }
     p->removeFromLegend();
     p->setPen(QPen(letterColour('b'), 1));
+    if (onePoint(p)) withScatter(p, [](QCPScatterStyle& style) { style = onePointMark(letterColour('b')); });
     touch();
     return p;
 }
@@ -296,18 +338,18 @@ void GraphView::setColour(QCPAbstractPlottable* graph, char letter, bool face) {
 void GraphView::setMarkers(QCPAbstractPlottable* graph) {
     if (!graph) return;
     const QColor c = graph->pen().color();
-    withScatter(graph, [&](QCPScatterStyle& style) { style = pointMarks(c); });
+    withScatter(graph, [&](QCPScatterStyle& style) { style = marksOf(graph, c); });
 }
 
 void GraphView::axisTight() {
     if (showing3D()) return;
     if (plot_->plottableCount() == 0) return;
-    // no point to fit (none finite): the axes of an empty view, not those of the last graph
-    plot_->xAxis->setRange(0, 1);
-    plot_->yAxis->setRange(0, 1);
-    plot_->rescaleAxes();
     const double margin = showsLines() ? kLineMargin : 0;
-    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) axis->setRange(shownRange(axis->range(), digits_, margin));
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
+        // no point to fit (none finite): the axes of an empty view, not those of the last graph
+        const QCPRange data = dataRange(axis).value_or(QCPRange(0, 1));
+        axis->setRange(shownRange(data, digits_, margin));
+    }
     touch();
 }
 

@@ -50,7 +50,9 @@ public:
 
     // New 2-D graphs (the 2-D view comes up): a line through the points in their order, or
     // histc bars. Points with ascending x make a graph drawn by pixel column (adaptive
-    // sampling, fast on millions of points); others a curve that keeps the data order.
+    // sampling, fast on millions of points); others a curve that keeps the data order. A line
+    // of one point (a lone point, or one point over and over) has no length to show: its point
+    // is marked with a disc whatever the point-mark option says.
     QCPAbstractPlottable* addCurve(const std::vector<double>& x, const std::vector<double>& y);
     HistcBars* addBars(const std::vector<double>& edges, const std::vector<double>& heights);
     int graphCount() const;
@@ -64,16 +66,18 @@ public:
     // A graph's colour from its colour letter (b m c r g k y): face colour of bars, line
     // colour otherwise.
     static void setColour(QCPAbstractPlottable* graph, char letter, bool face);
-    // Circle markers on the points of a line.
+    // Circle markers on the points of a line (a line of one point keeps its disc).
     static void setMarkers(QCPAbstractPlottable* graph);
 
     // The digits numbers are shown and written with (PREC): on an axis, data that differ
     // only below the last of them have no span (10 until set).
     void setDigits(int digits) { digits_ = digits; }
     // Axis limits fitted to the data. Data that the digits cannot tell apart (processing
-    // times that all show as 0.0000250000) have no span: the axis shows a range around
-    // their value. While a line is on show, both axes reach a little past the data, so that
-    // the ends of every line lie inside the frame; bars alone fill the axes.
+    // times that all show as 0.0000250000), and equal data, have no span: the axis shows a
+    // range around their value, a tenth of it each side; a value of 0 gets 0 to 1 when no
+    // value is below 0 (a delay, a count: no negative part), else -1 to 1. While a line is on
+    // show, both axes reach a little past the data, so that the ends of every line lie inside
+    // the frame; bars alone fill the axes.
     void axisTight();
     void setGrid(bool minor, bool major);
     bool minorGrid() const { return minorGrid_; }

@@ -5,12 +5,19 @@
 #   graph-log-axis.png      a graph with a logarithmic x axis, information panels on show
 #   graph-loaded.png        that graph's data file loaded back from the Graph file menu
 # and the graph window's own pictures (graph-2d.png, graph-histogram.png, graph-3d.png) of
-# the test GraphWindow.DISABLED_Screenshots. Usage: scripts/screenshots.sh [FOLDER] (docs/).
+# the test GraphWindow.DISABLED_Screenshots. Graphs that are looked at whenever the axes or
+# the marks change, but that docs/ does not show, go to a second folder (build/pictures):
+#   equal-delays.png        four delays of exactly 0.125 s, by packet id
+#   one-value-histogram.png processing times that are all 0, as a histogram
+#   one-point.png           the one delay between two nodes in a short interval
+#   one-point-among-others.png   the same beside the delays in the network, several-graphs mode
+# Usage: scripts/screenshots.sh [FOLDER [CHECKS]] (docs/, build/pictures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 out=$(realpath -m "${1:-docs}")
-mkdir -p "$out"
+checks=$(realpath -m "${2:-build/pictures}")
+mkdir -p "$out" "$checks"
 bash scripts/deps.sh screenshots
 bash scripts/build.sh
 
@@ -80,8 +87,9 @@ item_in() {
 }
 
 # The whole screen, each of the three windows outlined (there is no window manager to frame
-# them).
+# them), written to FOLDER/NAME (docs/ unless given).
 shot() {
+    local name=$1 folder=${2:-$out}
     sleep 1
     local draw=() w x y width height
     for w in "$main" "$graphs" "$stats"; do
@@ -91,18 +99,30 @@ shot() {
     done
     import -window root "$work/shot.png"
     convert "$work/shot.png" -fill none -stroke '#7a7a7a' "${draw[@]}" \
-        -define png:exclude-chunks=date,time "$out/$1"
-    echo "wrote $out/$1"
+        -define png:exclude-chunks=date,time "$folder/$name"
+    echo "wrote $folder/$name"
+}
+
+# Starts the program in the work folder with the given words and waits for its three windows.
+start() {
+    "$root/build/zelkorn" "$@" >>"$work/console.txt" 2>&1 &
+    app=$!
+    stats=$(xdotool search --sync --name '^Network information  ')
+    graphs=$(xdotool search --sync --name '^Graphs  ')
+    main=$(xdotool search --sync --name '^zelkorn$')
+    sleep 1
+}
+
+# Ends the program started last and waits until its windows are gone.
+stop() {
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+    app=""
 }
 
 cp examples/sample.tr "$work/"
 cd "$work"
-"$root/build/zelkorn" sample.tr >"$work/console.txt" 2>&1 &
-app=$!
-stats=$(xdotool search --sync --name '^Network information  ')
-graphs=$(xdotool search --sync --name '^Graphs  ')
-main=$(xdotool search --sync --name '^zelkorn$')
-sleep 1
+start sample.tr
 shot windows-1600x1000.png
 
 # information panels: simulation, node, network delays, network hop counts, network
@@ -127,6 +147,33 @@ xdotool type --delay 20 "$saved"
 xdotool key Return
 sleep 1.5
 shot graph-loaded.png
+stop
+
+# The pictures of CHECKS: each graph drawn by a script line, the windows left open (a script
+# run with a display ends only when its header asks); the first graph with its legend.
+graph_by_script() {
+    local trace=$1 line=$2
+    cp "$root/$trace" "$work/"
+    printf 'GRAPHS LEGEND: ON\n\n\n\n\n\nGRAPHS\n%s\n' "$line" >"$work/graph.zks"
+    rm -f "$work"/*.zkn
+    start "$(basename "$trace")" -script graph.zks
+    for _ in $(seq 100); do compgen -G "$work/*.zkn" >/dev/null && break; sleep 0.1; done
+}
+graph_by_script tests/fixtures/equal_delays.tr "End to end delay by packet id in network,"
+shot equal-delays.png "$checks"
+stop
+graph_by_script tests/fixtures/wireless/aodv3_new.tr "Processing time frequency distribution in network,"
+shot one-value-histogram.png "$checks"
+stop
+graph_by_script examples/sample.tr "End to end delay by packet id between nodes,CN: 0,ON: 4,ST: 0.5,ET: 0.6"
+shot one-point.png "$checks"
+# several-graphs mode on, then the delays of every packet of the interval beside the one point
+item_in "$graphs" o 1
+read -r -a keys <<<"$(cd "$root" && menu_keys id_delay_net)"
+keys_in "$graphs" "${keys[@]}"
+shot one-point-among-others.png "$checks"
+stop
+
 cd "$root"
 # (no zelkorn.cfg in the folder: the defaults, which the program announces)
 if grep "ERROR" "$work/console.txt" | grep -qv "Configuration file does not exist"; then

@@ -1,15 +1,46 @@
 // The axes of graphs drawn through the graph window's menu on real ns-2 traces: the ends of
 // every curve lie inside the frame, and an axis labels its ticks with distinct numbers, also
 // for values that differ only past the digits the program shows (processing times that all
-// show as 0.0000250000).
+// show as 0.0000250000). Values that are all equal show on a range around their value, a
+// histogram of one value is a narrow bar, and a graph of one point marks its point.
+#include "plot/histc.h"
 #include "tests/unit/app/program_windows.h"
 
 #include <qcustomplot.h>
 
+#include <QImage>
 #include <QSet>
 #include <QStringList>
 
+#include <cmath>
+#include <fstream>
+
 namespace zktest {
+
+namespace {
+
+// The marks on the points of a line (none for anything else).
+QCPScatterStyle marksOf(QCPAbstractPlottable* p) {
+    if (auto* g = qobject_cast<QCPGraph*>(p)) return g->scatterStyle();
+    if (auto* c = qobject_cast<QCPCurve*>(p)) return c->scatterStyle();
+    return {};
+}
+
+// A line of one point shows as a disc that is seen at once.
+void expectOnePointMark(QCPAbstractPlottable* p, const std::string& what) {
+    const QCPScatterStyle marks = marksOf(p);
+    EXPECT_EQ(marks.shape(), QCPScatterStyle::ssDisc) << what;
+    EXPECT_GE(marks.size(), 8) << what;
+    EXPECT_EQ(marks.pen().color(), p->pen().color()) << what << ": the disc has the line's colour";
+}
+
+void expectRange(const QCPRange& shown, const QCPRange& want, const std::string& what) {
+    const double tolerance = 1e-6 * std::max(1.0, std::max(std::fabs(want.lower), std::fabs(want.upper)));
+    EXPECT_NEAR(shown.lower, want.lower, tolerance) << what;
+    EXPECT_NEAR(shown.upper, want.upper, tolerance) << what;
+}
+
+} // namespace
 
 TEST_F(ProgramWindows, CurvesEndInsideTheFrameAndTicksAreLabelledApart) {
     struct Case {
@@ -44,6 +75,211 @@ TEST_F(ProgramWindows, CurvesEndInsideTheFrameAndTicksAreLabelledApart) {
             EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
                 << c.what << ": " << QStringList(labels.begin(), labels.end()).join(" | ").toStdString();
         }
+    }
+}
+
+// Values that are all exactly equal show on a range around their value (a tenth of it each
+// side, never across 0; a value of 0 none of whose values is below 0 keeps 0 at the axis's
+// foot), a histogram of one value is a narrow bar at its value, and a line of one point is
+// marked with a disc whatever the point-mark option says.
+TEST_F(ProgramWindows, EqualValuesOneValueAndOnePointShowWhatTheyAre) {
+    struct Box {
+        const char* tag;
+        const char* text;
+    };
+    enum class Shape { Line, OnePoint, OneBar };
+    struct Case {
+        const char* what;
+        const char* trace;   // under the source tree
+        std::vector<Box> boxes;   // typed into the main window first
+        bool startNodeFilter = false, timeInterval = false, pointMarks = false;
+        const char* tag;
+        QCPRange x, y;   // the axes shown
+        Shape shape = Shape::Line;
+    };
+    const Case cases[] = {
+        {.what = "four delays of exactly 0.125 s", .trace = "tests/fixtures/equal_delays.tr", .boxes = {}, .tag = "id_delay_net",
+         .x = QCPRange(-0.09, 3.09), .y = QCPRange(0.1125, 0.1375)},
+        {.what = "processing times all exactly 0, as a histogram", .trace = "tests/fixtures/wireless/aodv3_new.tr",
+         .boxes = {}, .tag = "procnet_hist", .x = QCPRange(0, 1), .y = QCPRange(0, 7), .shape = Shape::OneBar},
+        {.what = "delays all exactly 0.125 s, as a histogram", .trace = "tests/fixtures/equal_delays.tr",
+         .boxes = {}, .tag = "sym_delay_hist", .x = QCPRange(0.1125, 0.1375), .y = QCPRange(0, 4), .shape = Shape::OneBar},
+        {.what = "the one delay of an interval, by packet id",
+         .trace = "examples/sample.tr",
+         .boxes = {{"aktwez", "0"}, {"startwez", "4"}, {"starttime", "0.5"}, {"endtime", "0.6"}},
+         .startNodeFilter = true,
+         .timeInterval = true,
+         .tag = "id_delay",
+         .x = QCPRange(36, 44),
+         .y = QCPRange(0.036864, 0.045056),
+         .shape = Shape::OnePoint},
+        {.what = "the cumulative distribution of one delay, point marks on",
+         .trace = "examples/sample.tr",
+         .boxes = {{"aktwez", "0"}, {"startwez", "4"}, {"starttime", "0.5"}, {"endtime", "0.6"}},
+         .startNodeFilter = true,
+         .timeInterval = true,
+         .pointMarks = true,
+         .tag = "wez_delay_cdf",
+         .x = QCPRange(0.036864, 0.045056),
+         .y = QCPRange(0.9, 1.1),
+         .shape = Shape::OnePoint},
+        {.what = "a cumulative count over a short interval",
+         .trace = "examples/sample.tr",
+         .boxes = {{"aktwez", "4"}, {"starttime", "0.5"}, {"endtime", "0.6"}},
+         .timeInterval = true,
+         .tag = "suma_pak_odb",
+         .x = QCPRange(0.486864, 0.595056),
+         .y = QCPRange(0.9, 1.1),
+         .shape = Shape::OnePoint},
+    };
+    for (const Case& c : cases) {
+        const std::string trace = std::string(ZK_SOURCE_DIR "/") + c.trace;
+        open(trace, std::filesystem::path(trace).filename().string());
+        for (const Box& b : c.boxes) type(b.tag, b.text);
+        if (c.startNodeFilter) mainCallback("startcheck");
+        if (c.timeInterval) trigger(main(), "timeint");
+        if (c.pointMarks) trigger(graphs(), "markgraph");
+        EXPECT_EQ(trigger(graphs(), c.tag), "") << c.what;
+        view()->replot();
+        QCustomPlot* plot = view()->plot();
+        ASSERT_EQ(plot->plottableCount(), 1) << c.what;
+        QCPAbstractPlottable* drawn = plot->plottable(0);
+        expectRange(plot->xAxis->range(), c.x, std::string(c.what) + ", x axis");
+        expectRange(plot->yAxis->range(), c.y, std::string(c.what) + ", y axis");
+        switch (c.shape) {
+        case Shape::Line: EXPECT_EQ(marksOf(drawn).shape(), QCPScatterStyle::ssNone) << c.what; break;
+        case Shape::OnePoint:
+            EXPECT_EQ(drawn->interface1D()->dataCount(), 1) << c.what;
+            expectOnePointMark(drawn, c.what);
+            break;
+        case Shape::OneBar: {
+            auto* bars = qobject_cast<HistcBars*>(drawn);
+            ASSERT_NE(bars, nullptr) << c.what;
+            ASSERT_EQ(bars->barCount(), 1u) << c.what;
+            const double width = plot->xAxis->coordToPixel(bars->right(0)) - plot->xAxis->coordToPixel(bars->left(0));
+            EXPECT_GE(width, 3) << c.what;
+            EXPECT_LE(width, 0.02 * plot->axisRect()->width()) << c.what << ": a bar of one value is narrow";
+            break;
+        }
+        }
+        // the options go back as they were for the next case
+        if (c.startNodeFilter) mainCallback("startcheck");
+        if (c.timeInterval) trigger(main(), "timeint");
+        if (c.pointMarks) trigger(graphs(), "markgraph");
+    }
+}
+
+// A line of one point among others in several-graphs mode keeps its disc through the legend,
+// a redraw after an option change and a load of its graph data file.
+TEST_F(ProgramWindows, AOnePointLineKeepsItsMarkAmongOthersInARedrawAndFromItsFile) {
+    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+    trigger(graphs(), "nwykresy");
+    trigger(graphs(), "autozmwyk");
+    type("aktwez", "0");
+    type("startwez", "4");
+    mainCallback("startcheck");
+    type("starttime", "0.5");
+    type("endtime", "0.6");
+    trigger(main(), "timeint");
+    EXPECT_EQ(trigger(graphs(), "id_delay_net"), "");
+    EXPECT_EQ(trigger(graphs(), "id_delay"), "");
+    auto expectMarks = [&](const std::string& step, const std::string& end) {
+        ASSERT_EQ(view()->graphCount(), 2) << step;
+        ASSERT_EQ(view()->legendEntries().size(), 2u) << step;
+        for (const std::string& entry : view()->legendEntries()) EXPECT_NE(entry.find(end), std::string::npos) << step;
+        QCPAbstractPlottable* many = view()->slotGraph(1);
+        QCPAbstractPlottable* one = view()->slotGraph(2);
+        ASSERT_TRUE(many && one) << step;
+        EXPECT_GT(many->interface1D()->dataCount(), 1) << step;
+        EXPECT_EQ(marksOf(many).shape(), QCPScatterStyle::ssNone) << step;
+        ASSERT_EQ(one->interface1D()->dataCount(), 1) << step;
+        expectOnePointMark(one, step + ", in the second slot's colour");
+        EXPECT_EQ(one->pen().color(), QColor(255, 0, 255)) << step;
+    };
+    expectMarks("drawn", " ET:0.6");
+    // a redraw under a new end of the interval that keeps the one delay
+    EXPECT_EQ(type("endtime", "0.59"), "");
+    expectMarks("redrawn", " ET:0.59");
+
+    // the same point loaded from a graph data file, alone
+    trigger(graphs(), "nwykresy");
+    const std::string name = "sample.tr-End to end delay by packet id between nodes X_packet id CN_0.zkn";
+    std::ofstream(dir + name) << "40.0000000000 0.0409600000\n";
+    clearDialogAnswers();
+    queueDialogAnswer(ChosenFile{name, dir});
+    EXPECT_EQ(trigger(graphs(), "laduj_wyk"), "");
+    ASSERT_EQ(view()->graphCount(), 1);
+    expectOnePointMark(view()->plot()->plottable(0), "loaded from its file");
+}
+
+namespace {
+
+// The share of a picture's pixels in the blue of a graph drawn alone (a thin line is drawn
+// blended with the white around it).
+double blueShare(const QImage& image) {
+    size_t blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() - std::max(c.red(), c.green()) > 40) ++blue;
+        }
+    return static_cast<double>(blue) / (static_cast<double>(image.width()) * image.height());
+}
+
+} // namespace
+
+// A script run that saves its graphs as JPEG images: the images show the lone point and the
+// narrow bar of one value, and the graph data files hold the values as ever.
+TEST(ScriptPictures, EqualValuesAndOnePointInTheImagesAndUnchangedDataFiles) {
+    struct Case {
+        const char* what;
+        const char* trace;   // under the source tree
+        const char* line;    // the script's graph line
+        const char* stem;    // the graph's file names after the trace's name
+        const char* data;    // the graph data file
+        double minBlue, maxBlue;   // the share of the image in the graph's blue
+    };
+    const Case cases[] = {
+        {.what = "delays all equal, by packet id",
+         .trace = "tests/fixtures/equal_delays.tr",
+         .line = "End to end delay by packet id in network,",
+         .stem = "End to end delay by packet id in network X_packet id",
+         .data = "0.0000000000 0.1250000000\n1.0000000000 0.1250000000\n2.0000000000 0.1250000000\n"
+                 "3.0000000000 0.1250000000\n",
+         .minBlue = 0.0005,
+         .maxBlue = 0.02},
+        {.what = "delays all equal, as a histogram: a narrow bar, not a block",
+         .trace = "tests/fixtures/equal_delays.tr",
+         .line = "End to end delay frequency distribution in network,",
+         .stem = "End to end delay frequency distribution in network X_delay",
+         .data = "0.1250000000 4.0000000000\n",
+         .minBlue = 0.001,
+         .maxBlue = 0.02},
+        {.what = "one delay: its point is seen",
+         .trace = "examples/sample.tr",
+         .line = "End to end delay by packet id between nodes,CN: 0,ON: 4,ST: 0.5,ET: 0.6",
+         .stem = "End to end delay by packet id between nodes X_packet id CN_0 ON_4 ST_0.5 ET_0.6",
+         .data = "40.0000000000 0.0409600000\n",
+         .minBlue = 0.00005,
+         .maxBlue = 0.005},
+    };
+    for (const Case& c : cases) {
+        const std::string trace = sourcePath(c.trace);
+        const std::string name = std::filesystem::path(trace).filename().string();
+        RunOptions o;
+        o.copies = {trace};
+        o.inputs["run.zks"] = std::string("SAVE GRAPHS TO JPEG: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n\n\n\n\nGRAPHS\n") +
+                              c.line + "\n";
+        const RunResult r = runZelkorn({name, "-script", "run.zks"}, o);
+        ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
+        const std::string stem = name + "-" + c.stem;
+        EXPECT_EQ(r.file(stem + ".zkn"), c.data) << c.what;
+        ASSERT_TRUE(r.hasFile(stem + ".jpg")) << c.what;
+        const QImage image(QString::fromStdString(r.dir + "/" + stem + ".jpg"));
+        ASSERT_FALSE(image.isNull()) << c.what;
+        const double blue = blueShare(image);
+        EXPECT_GE(blue, c.minBlue) << c.what;
+        EXPECT_LE(blue, c.maxBlue) << c.what;
     }
 }
 

@@ -263,28 +263,38 @@ TEST_F(Pictures, AxisLabelsLongerThanTheirAxesWrapWithinThem) {
     EXPECT_EQ(plot->yAxis->label().toStdString(), ylabel);
 }
 
-TEST_F(Pictures, ASingleBarStaysNearItsValue) {
-    // all delays equal: one bar at that value, and the x axis must not suggest values up to
-    // a whole unit further
+// A histogram of one value (all samples equal): a narrow bar at the value, on an axis that
+// shows a range around it, not a block that fills the axes as if the values spread over them.
+TEST_F(Pictures, ASingleBarIsANarrowBarOnARangeAroundItsValue) {
     s.HIST = 1;
-    struct Case { const char* what; double x; };
+    struct Case {
+        const char* what;
+        double x;
+        double lower, upper;   // the x axis shown
+    };
     const Case cases[] = {
-        {.what = "a delay of 26 ms", .x = 0.025853},
-        {.what = "a large value", .x = 4000},
-        {.what = "zero", .x = 0},
-        {.what = "negative, as a logarithm", .x = -3.6},
+        {.what = "a delay of 26 ms", .x = 0.025853, .lower = 0.0232677, .upper = 0.0284383},
+        {.what = "a large value", .x = 4000, .lower = 3600, .upper = 4400},
+        {.what = "zero: no negative part", .x = 0, .lower = 0, .upper = 1},
+        {.what = "negative, as a logarithm", .x = -3.6, .lower = -3.96, .upper = -3.24},
     };
     for (const Case& c : cases) {
         Drawn drawn = rysuj(s, {c.x}, {335}, graph);
-        view()->axisTight();   // as plot_info fits the axes
+        plot_info(s, c.what, Value{}, drawn.plot, graph);
+        view()->replot();
         auto* bars = qobject_cast<HistcBars*>(drawn.plot);
         ASSERT_NE(bars, nullptr) << c.what;
-        const double width = bars->right(0) - bars->left(0);
-        EXPECT_GT(width, 0) << c.what;
-        EXPECT_LE(width, c.x == 0 ? 1 : 0.1 * std::fabs(c.x) + 1e-12) << c.what;
-        const QCPRange shown = view()->plot()->xAxis->range();
-        EXPECT_TRUE(shown.contains(c.x)) << c.what << " " << shown.lower << ".." << shown.upper;
-        EXPECT_LE(shown.size(), c.x == 0 ? 1 : 0.1 * std::fabs(c.x) + 1e-12) << c.what;
+        QCPAxis* x = view()->plot()->xAxis;
+        EXPECT_NEAR(x->range().lower, c.lower, 1e-9 * std::max(1.0, std::fabs(c.x))) << c.what;
+        EXPECT_NEAR(x->range().upper, c.upper, 1e-9 * std::max(1.0, std::fabs(c.x))) << c.what;
+        EXPECT_EQ(bars->left(0), c.x) << c.what;
+        const double pixels = x->coordToPixel(bars->right(0)) - x->coordToPixel(bars->left(0));
+        EXPECT_GE(pixels, 3) << c.what;
+        EXPECT_LE(pixels, 0.02 * x->axisRect()->width()) << c.what;
+        EXPECT_DOUBLE_EQ(view()->plot()->yAxis->range().upper, 335) << c.what;
+        // the bar keeps its few pixels when the axis is zoomed in on it
+        x->scaleRange(0.01, c.x);
+        EXPECT_NEAR(x->coordToPixel(bars->right(0)) - x->coordToPixel(bars->left(0)), pixels, 0.5) << c.what;
     }
 }
 
@@ -380,9 +390,11 @@ TEST_F(Pictures, AnAxisShowsARangeAroundValuesItsDigitsCannotTellApart) {
         const char* what;
         int prec = 10;
         std::vector<double> y;
-        double around = 0;   // the value the axis shows a range around; 0 when the data's span
-                             // is shown (the range around a value that shows as 0 is -1..1)
+        double around = 0;   // the value the axis shows a range around, a tenth of it each
+                             // side; 0 when the data's span is shown (the range around a value
+                             // that shows as 0 is -1..1, or 0..1 when none is below 0)
         bool spanShown = false;
+        bool footAtZero = false;   // a value of 0, none below: 0 at the foot of the axis
     };
     const Case cases[] = {
         {.what = "processing times equal but for their last bits", .y = {2.5e-5, 2.5e-5 + 1e-19, 2.5e-5 - 5e-20},
@@ -390,6 +402,10 @@ TEST_F(Pictures, AnAxisShowsARangeAroundValuesItsDigitsCannotTellApart) {
         {.what = "byte sums equal but for their last bits", .y = {630000, 630000 + 2.4e-10, 630000}, .around = 630000},
         {.what = "noise around zero", .y = {0, 1.7e-15, -1.7e-15}},
         {.what = "a single value", .y = {3}, .around = 3},
+        {.what = "delays all exactly equal", .y = {0.125, 0.125, 0.125, 0.125}, .around = 0.125},
+        {.what = "negative values all exactly equal", .y = {-2, -2}, .around = -2},
+        {.what = "processing times all exactly 0", .y = {0, 0, 0}, .footAtZero = true},
+        {.what = "counts that show as 0, none below it", .y = {0, 1e-12}, .footAtZero = true},
         {.what = "apart in the tenth decimal", .y = {2.5e-5, 2.5e-5 + 3e-10, 2.5e-5 + 1e-10}, .spanShown = true},
         {.what = "three digits: below a thousandth apart", .prec = 3, .y = {0.0101, 0.0104}, .around = 0.01025},
         {.what = "three digits: two thousandths apart", .prec = 3, .y = {0.010, 0.012}, .spanShown = true},
@@ -406,11 +422,23 @@ TEST_F(Pictures, AnAxisShowsARangeAroundValuesItsDigitsCannotTellApart) {
         const auto [lo, hi] = std::minmax_element(c.y.begin(), c.y.end());
         if (c.spanShown) {
             zktest::expectShowsWithin(y.lower, y.upper, *lo, *hi, c.what);
+        } else if (c.footAtZero) {
+            // the line at 0 just above the frame, as the ends of every line; no negative tick
+            EXPECT_LT(y.lower, 0) << c.what;
+            EXPECT_GT(y.lower, -0.05) << c.what;
+            EXPECT_NEAR(y.upper, 1, 0.05) << c.what;
+            const QVector<double> ticks = view()->plot()->yAxis->tickVector();
+            EXPECT_GE(*std::min_element(ticks.begin(), ticks.end()), 0) << c.what;
         } else {
             EXPECT_LT(y.lower, *lo) << c.what;
             EXPECT_GT(y.upper, *hi) << c.what;
             EXPECT_NEAR(y.center(), c.around, std::fabs(c.around) * 1e-9) << c.what;
-            EXPECT_GE(y.size(), c.around == 0 ? 2 : 0.2 * c.around * (1 - 1e-9)) << c.what << ": " << y.lower << ".." << y.upper;
+            EXPECT_GE(y.size(), c.around == 0 ? 2 : 0.2 * std::fabs(c.around) * (1 - 1e-9)) << c.what << ": " << y.lower << ".." << y.upper;
+            if (c.around != 0) {
+                // the range is scaled to the value and never crosses 0
+                EXPECT_LE(y.size(), 0.2 * std::fabs(c.around) * (1 + 1e-9)) << c.what << ": " << y.lower << ".." << y.upper;
+                EXPECT_GT(y.lower * c.around, 0) << c.what;
+            }
         }
         const QVector<QString> labels = view()->plot()->yAxis->tickVectorLabels();
         EXPECT_GT(labels.size(), 1) << c.what;
