@@ -21,6 +21,19 @@ namespace {
 // How wide the bar of a histogram of one value is drawn, in pixels.
 constexpr double kOneValueWidth = 6;
 
+// Widens r (found: r holds a value already) to x, when x is finite and in the sign domain.
+void takeInRange(QCPRange& r, bool& found, double x, QCP::SignDomain domain) {
+    if (!std::isfinite(x)) return;
+    if (domain == QCP::sdPositive && x <= 0) return;
+    if (domain == QCP::sdNegative && x >= 0) return;
+    if (!found) {
+        r = QCPRange(x, x);
+        found = true;
+    } else {
+        r.expand(x);
+    }
+}
+
 } // namespace
 
 double HistcBars::right(size_t i) const {
@@ -46,13 +59,7 @@ double HistcBars::selectTest(const QPointF& pos, bool onlySelectable, QVariant*)
 QCPRange HistcBars::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const {
     QCPRange r;
     foundRange = false;
-    auto take = [&](double k) {
-        if (!std::isfinite(k)) return;
-        if (inSignDomain == QCP::sdPositive && k <= 0) return;
-        if (inSignDomain == QCP::sdNegative && k >= 0) return;
-        if (!foundRange) { r = QCPRange(k, k); foundRange = true; }
-        else r.expand(k);
-    };
+    auto take = [&](double k) { takeInRange(r, foundRange, k, inSignDomain); };
     for (double k : edges_) take(k);
     // the right end of the last bar; a single bar has none on the axis
     if (edges_.size() >= 2) take(right(edges_.size() - 1));
@@ -62,13 +69,7 @@ QCPRange HistcBars::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) 
 QCPRange HistcBars::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain, const QCPRange&) const {
     QCPRange r;
     foundRange = false;
-    auto take = [&](double v) {
-        if (!std::isfinite(v)) return;
-        if (inSignDomain == QCP::sdPositive && v <= 0) return;
-        if (inSignDomain == QCP::sdNegative && v >= 0) return;
-        if (!foundRange) { r = QCPRange(v, v); foundRange = true; }
-        else r.expand(v);
-    };
+    auto take = [&](double v) { takeInRange(r, foundRange, v, inSignDomain); };
     if (!edges_.empty()) take(0);
     for (double h : heights_) take(h);
     return r;
