@@ -43,7 +43,9 @@ std::vector<std::string> linesOf(const std::string& text) {
     return out;
 }
 
-struct TraceFaults : ::testing::TestWithParam<Format> {
+// The loader in the start-up state, opening traces of a folder of its own.
+template <class Base>
+struct LoadingIn : Base {
     SharedState s;
     FakeWindows w{s};
     std::string dir = zktest::makeTempDir() + "/";
@@ -55,11 +57,18 @@ struct TraceFaults : ::testing::TestWithParam<Format> {
     }
     void TearDown() override { setTraceConverter(nullptr); }
 
+    // Opens the trace of that name in the folder: what the load printed.
     std::string open(const std::string& name) {
         testing::internal::CaptureStdout();
         otworz_plik(s, w.main, dir + name);
         return testing::internal::GetCapturedStdout();
     }
+};
+using Loading = LoadingIn<::testing::Test>;
+using TraceCutOff = Loading;
+using TraceNumbers = Loading;
+
+struct TraceFaults : LoadingIn<::testing::TestWithParam<Format>> {
     // Writes the trace (with the marker line when detection is off) and its address list.
     void write(const std::string& name, const std::string& text, bool detection) {
         const Format& f = GetParam();
@@ -168,22 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST(TraceCutOff, TheAddressStepsPassOverTheLastLine) {
+TEST_F(TraceCutOff, TheAddressStepsPassOverTheLastLine) {
     // A trace with addresses cut off inside the address field of its last line: the address
     // list is written from the other lines, the node-number copy keeps the line as it stands,
     // and the load of the copy skips it with a warning.
-    SharedState s;
-    FakeWindows w{s};
-    const std::string dir = zktest::makeTempDir() + "/";
-    zktest::startState(s);
-    s.FWDLENGTH = 4;
-    registerLoadCommands(registry());
     s.AUTOFORMAT = 1;
-    auto open = [&](const std::string& name) {
-        testing::internal::CaptureStdout();
-        otworz_plik(s, w.main, dir + name);
-        return testing::internal::GetCapturedStdout();
-    };
     const std::string text = zktest::readFile(zktest::fixture("wireless/mixed_new.tr"));
     const std::string last = lastLineStarting(text, "s -t");
     zktest::writeFile(dir + "cut.tr", text + last.substr(0, last.find("-Id ") + 6));
@@ -205,19 +203,13 @@ TEST(TraceCutOff, TheAddressStepsPassOverTheLastLine) {
     EXPECT_NE(out.find("WARNING: " + dir + "cut_no_ip.tr, line " + std::to_string(lines) + ": the last line is cut off ("),
               std::string::npos)
         << out;
-    setTraceConverter(nullptr);
 }
 
-TEST(TraceNumbers, NanInfinityAndNumbersPastTheRangeAreNoNumbers) {
+TEST_F(TraceNumbers, NanInfinityAndNumbersPastTheRangeAreNoNumbers) {
     // "nan", "inf" and "infinity" in any case and with any sign, and numbers too large for a
     // double, in a numeric field of the second line of a trace of each format: the load fails
     // naming the file, the line and the field, as for any other text that is no number.
-    SharedState s;
-    FakeWindows w{s};
-    const std::string dir = zktest::makeTempDir() + "/";
-    zktest::startState(s);
     s.AUTOFORMAT = 1;
-    registerLoadCommands(registry());
     const std::string wired = "+ 0.1 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n";
     const std::string old = "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 2:0 32 0] [0] 0 0\n";
     const std::string fresh = "s -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 2.0 "
@@ -262,9 +254,7 @@ TEST(TraceNumbers, NanInfinityAndNumbersPastTheRangeAreNoNumbers) {
             std::string text = c.text;
             text.replace(text.find('@'), 1, spelling);
             zktest::writeFile(dir + "t.tr", text);
-            testing::internal::CaptureStdout();
-            otworz_plik(s, w.main, dir + "t.tr");
-            const std::string out = testing::internal::GetCapturedStdout();
+            const std::string out = open("t.tr");
             const size_t line = (c.text.starts_with("zelkornfmt") ? 3 : 2);
             const std::string error = "ERROR: Cannot read the file!\n" + dir + "t.tr, line " + std::to_string(line) +
                                       ": the " + c.field + " field \"" + spelling + "\" is not a number" +
