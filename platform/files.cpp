@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -61,23 +62,34 @@ void removeTempFilesOn(int sig) {
     ::sigaction(sig, &sa, nullptr);
 }
 
-// The signals whose default action ends the process and that come from outside it: a key
-// of the terminal, the terminal closed, a console piped into a reader that ended, a timer or
-// a limit of CPU time, kill. A fault of the process itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT, SIGTRAP, SIGSYS) is left to its default action: the memory the handler reads may
-// be what failed.
-constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
-                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR};
+// The signals whose default action does not end the process, or that no handler can take
+// over: every other one, from 1 to the system's highest, ends the process from outside it (a
+// key of the terminal, the terminal closed, a console piped into a reader that ended, a timer
+// or a limit of CPU time, kill, a real-time signal) and gets its temporary files removed.
+constexpr int kNotEndingFromOutside[] = {
+    SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU,   // stop the process
+    SIGCONT,                              // continues it
+    SIGCHLD, SIGURG, SIGWINCH,            // ignored by default
+    // faults of the process itself, left to their default action: the memory the handler
+    // reads may be what failed
+    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS,
+    SIGKILL,                              // cannot be caught
+};
+
+bool endsFromOutside(int sig) {
+    return std::ranges::find(kNotEndingFromOutside, sig) == std::end(kNotEndingFromOutside);
+}
 
 // Once, before the first file is written.
 void guardWrites() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // past a file size limit a write fails with EFBIG instead of the process ending
+        // past a file size limit a write fails with EFBIG instead of the process ending (so
+        // SIGXFSZ, ignored now, is left alone below)
         ::signal(SIGXFSZ, SIG_IGN);
-        for (const int sig : kEndingSignals) removeTempFilesOn(sig);
-        // the real-time signals, which end the process too
-        for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) removeTempFilesOn(sig);
+        // the numbers the C library keeps for itself are refused by sigaction and so passed over
+        for (int sig = 1; sig <= SIGRTMAX; ++sig)
+            if (endsFromOutside(sig)) removeTempFilesOn(sig);
     });
 }
 
