@@ -26,6 +26,10 @@
 // continue the process, those ignored by default, the faults of the process itself (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) and SIGKILL, which cannot be caught; the
 // numbers the C library keeps for itself are passed over.
+//
+// A guarded file is known by its folder, by device and inode, and its name, not by the text
+// of a path: the same folder reached by another path (through a link of a folder, a bind
+// mount of it, or after it was renamed) is the same folder.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -355,3 +355,50 @@ TEST(OutputFiles, AnOutputThatIsTheScriptBeingRunIsRefused) {
         EXPECT_EQ(r.out.find("Error processing script file"), std::string::npos) << c.what << "\n" << r.out;
     }
 }
+
+// A folder mounted onto another (mount --bind) is one folder at two paths: a file is known by
+// its folder and its name, not by the text of its path, so the trace or the script reached
+// through one path is refused as an output written through the other.
+TEST(OutputFiles, AGuardedFileReachedThroughABindMountIsRefused) {
+    if (const std::string why = bindMountsUnavailable(); !why.empty())
+        GTEST_SKIP() << "no folder can be bind-mounted onto another here, so none can be shown at two paths: " << why;
+    const std::string script = "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::map<std::string, std::string> inputs;      // name -> its text
+        std::map<std::string, std::string> links = {};
+        std::string guarded;                             // the file that would be replaced
+        std::string refusal;
+    };
+    const std::string sample = readFile(sourcePath("examples/sample.tr"));
+    const std::string wireless = readFile(fixture("wireless/mixed_old.tr"));
+    const Case cases[] = {
+        {.what = "the saved state of b/x.tr over the script a/x.mat",
+         .words = {"b/x.tr", "-script", "a/x.mat"}, .inputs = {{"a/x.tr", sample}, {"a/x.mat", script}},
+         .guarded = "a/x.mat",
+         .refusal = "Cannot write b/x.mat: it is the same file as the script a/x.mat, which is being run; the "
+                    "script is left as it is.\n"},
+        {.what = "the address list of b/x.tr over the file it links to through a/",
+         .words = {"b/x.tr", "-ip"}, .inputs = {{"a/x.tr.ip", wireless}}, .links = {{"a/x.tr", "../a/x.tr.ip"}},
+         .guarded = "a/x.tr.ip",
+         .refusal = "Cannot write b/x.tr.ip: it is the same file as the trace b/x.tr, which is being read; the "
+                    "trace is left as it is.\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.bindMounts["b"] = "a";
+        o.inputs = c.inputs;
+        o.links = c.links;
+        o.timeout = std::chrono::seconds(30);
+        RunResult r = runZelkorn(c.words, o);
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.refusal), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.file(c.guarded), c.inputs.at(c.guarded)) << c.what;
+        EXPECT_EQ(r.out.find("Error processing script file"), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_TRUE(std::ranges::none_of(fs::directory_iterator(r.dir + "/a"), [](const fs::directory_entry& e) {
+            return e.path().filename().string().starts_with(".zelkorn-");
+        })) << c.what;
+        fs::remove_all(r.dir);
+    }
+}
