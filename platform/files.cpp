@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -61,23 +62,34 @@ void removeTempFilesOn(int sig) {
     ::sigaction(sig, &sa, nullptr);
 }
 
-// The signals whose default action ends the process and that come from outside it: a key
-// of the terminal, the terminal closed, a console piped into a reader that ended, a timer or
-// a limit of CPU time, kill. A fault of the process itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT, SIGTRAP, SIGSYS) is left to its default action: the memory the handler reads may
-// be what failed.
-constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
-                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR};
+// The signals whose default action does not end the process, or that no handler can take
+// over: every other one, from 1 to the system's highest, ends the process from outside it (a
+// key of the terminal, the terminal closed, a console piped into a reader that ended, a timer
+// or a limit of CPU time, kill, a real-time signal) and gets its temporary files removed.
+constexpr int kNotEndingFromOutside[] = {
+    SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU,   // stop the process
+    SIGCONT,                              // continues it
+    SIGCHLD, SIGURG, SIGWINCH,            // ignored by default
+    // faults of the process itself, left to their default action: the memory the handler
+    // reads may be what failed
+    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS,
+    SIGKILL,                              // cannot be caught
+};
+
+bool endsFromOutside(int sig) {
+    return std::ranges::find(kNotEndingFromOutside, sig) == std::end(kNotEndingFromOutside);
+}
 
 // Once, before the first file is written.
 void guardWrites() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // past a file size limit a write fails with EFBIG instead of the process ending
+        // past a file size limit a write fails with EFBIG instead of the process ending (so
+        // SIGXFSZ, ignored now, is left alone below)
         ::signal(SIGXFSZ, SIG_IGN);
-        for (const int sig : kEndingSignals) removeTempFilesOn(sig);
-        // the real-time signals, which end the process too
-        for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) removeTempFilesOn(sig);
+        // the numbers the C library keeps for itself are refused by sigaction and so passed over
+        for (int sig = 1; sig <= SIGRTMAX; ++sig)
+            if (endsFromOutside(sig)) removeTempFilesOn(sig);
     });
 }
 
@@ -111,18 +123,25 @@ void releaseTempPlace(int& slot) {
     slot = -1;
 }
 
-// A file that no file written may replace: the name it was opened by, the entry of that name
-// and the entry of the file that name leads to (the same, or the last target of its links),
-// each as a whole path without links in its folders; and the guard that holds it.
-struct GuardedFile {
-    std::string name, file;
-    std::string path;
-    const void* owner;
+// A name as the file system knows it: the folder it is in, by its device and inode, and its
+// last part. Two paths that name the same entry agree here whatever their texts, also when
+// one reaches the folder through a link of a folder, a bind mount of it, or after it was
+// renamed. A name at the end is that name's own entry (a link there is the link), so another
+// hard link of a file is another entry.
+struct Entry {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+    bool operator==(const Entry&) const = default;
 };
-std::mutex guardedMutex;
-std::vector<GuardedFile> tracesRead;     // of every ReadingTrace alive
-std::vector<GuardedFile> tracesLoaded;   // of the trace loaded last
-std::vector<GuardedFile> scriptsRun;     // of every RunningScript alive
+
+// The entry of path; none when its folder cannot be found.
+std::optional<Entry> entryOf(const std::string& path) {
+    const std::string folder = folderOf(path);
+    struct stat info {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return std::nullopt;
+    return Entry{info.st_dev, info.st_ino, path.substr(folder.size())};
+}
 
 // The whole path without links of a name; empty when it cannot be found.
 std::string resolved(const std::string& path) {
@@ -133,21 +152,36 @@ std::string resolved(const std::string& path) {
     return out;
 }
 
-// The entry a name stands for: its folder without links, and its last part as it is (a
-// link at the end is that link's own entry). Empty when the folder cannot be found.
-std::string entryOf(const std::string& path) {
-    const std::string folder = folderOf(path);
-    const std::string whole = resolved(folder.empty() ? "." : folder);
-    return whole.empty() ? whole : whole + "/" + path.substr(folder.size());
+// The entry of the file a name leads to: the name's own, or that of the last target of its
+// links. None when it leads to no file.
+std::optional<Entry> fileOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    if (!S_ISLNK(info.st_mode)) return entryOf(path);
+    const std::string target = resolved(path);
+    return target.empty() ? std::nullopt : entryOf(target);
 }
+
+// A file that no file written may replace: the entry of the name it was opened by and the
+// entry of the file that name leads to (the same, or the last target of its links); the name
+// as it was given, for messages; and the guard that holds it.
+struct GuardedFile {
+    Entry name, file;
+    std::string path;
+    const void* owner;
+};
+std::mutex guardedMutex;
+std::vector<GuardedFile> tracesRead;     // of every ReadingTrace alive
+std::vector<GuardedFile> tracesLoaded;   // of the trace loaded last
+std::vector<GuardedFile> scriptsRun;     // of every RunningScript alive
 
 // Guards the file at path in files, for owner. A name that leads to no file guards nothing:
 // there is nothing there to replace.
 void guardFile(std::vector<GuardedFile>& files, const std::string& path, const void* owner) {
-    GuardedFile f{entryOf(path), resolved(path), path, owner};
-    if (f.name.empty() || f.file.empty()) return;
+    const std::optional<Entry> name = entryOf(path), file = fileOf(path);
+    if (!name || !file) return;
     std::lock_guard<std::mutex> lock(guardedMutex);
-    files.push_back(std::move(f));
+    files.push_back(GuardedFile{*name, *file, path, owner});
 }
 
 void releaseFiles(std::vector<GuardedFile>& files, const void* owner) {
@@ -156,7 +190,7 @@ void releaseFiles(std::vector<GuardedFile>& files, const void* owner) {
 }
 
 // The guarded file whose name or file the entry is, if any (the lock held).
-const GuardedFile* namedIn(const std::vector<GuardedFile>& files, const std::string& entry) {
+const GuardedFile* namedIn(const std::vector<GuardedFile>& files, const Entry& entry) {
     for (const GuardedFile& f : files)
         if (f.name == entry || f.file == entry) return &f;
     return nullptr;
@@ -174,12 +208,12 @@ std::string sameFileAs(const std::string& noun, const std::string& path, const s
 // that file away. A link to one of them, or another hard link of its file, is another name
 // only, which the rename replaces while the file stays whole.
 std::optional<std::string> guardedBy(const std::string& path) {
-    const std::string entry = entryOf(path);
-    if (entry.empty()) return std::nullopt;
+    const std::optional<Entry> entry = entryOf(path);
+    if (!entry) return std::nullopt;
     std::lock_guard<std::mutex> lock(guardedMutex);
-    if (const GuardedFile* f = namedIn(tracesRead.empty() ? tracesLoaded : tracesRead, entry))
+    if (const GuardedFile* f = namedIn(tracesRead.empty() ? tracesLoaded : tracesRead, *entry))
         return sameFileAs("trace", f->path, "read");
-    if (const GuardedFile* f = namedIn(scriptsRun, entry)) return sameFileAs("script", f->path, "run");
+    if (const GuardedFile* f = namedIn(scriptsRun, *entry)) return sameFileAs("script", f->path, "run");
     return std::nullopt;
 }
 

@@ -19,10 +19,17 @@
 // right after a write leaves the new file whole or the old one. A write past a file size
 // limit (ulimit -f) fails as one to a full disk does: from start-up (guardFileWrites) or the
 // first file written on, the program ignores SIGXFSZ, so the write returns "File too large"
-// instead of ending the process. A run ended by a signal from outside it (SIGINT, SIGTERM,
-// SIGHUP, SIGPIPE and every other whose default action ends the process, faults of the
-// process itself aside) while a file is being written removes the temporary file before it
-// ends (the signal then ends it as it would).
+// instead of ending the process. A run ended by a signal from outside it while a file is
+// being written removes the temporary file before it ends (the signal then ends it as it
+// would). Those signals are taken from the system: every one from 1 to SIGRTMAX (SIGINT,
+// SIGTERM, SIGHUP, SIGPIPE, SIGSTKFLT, the real-time signals, ...) less those that stop or
+// continue the process, those ignored by default, the faults of the process itself (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) and SIGKILL, which cannot be caught; the
+// numbers the C library keeps for itself are passed over.
+//
+// A guarded file is known by its folder, by device and inode, and its name, not by the text
+// of a path: the same folder reached by another path (through a link of a folder, a bind
+// mount of it, or after it was renamed) is the same folder.
 #include <cstdint>
 #include <functional>
 #include <string>

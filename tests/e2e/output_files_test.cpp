@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zktest;
 namespace fs = std::filesystem;
@@ -166,32 +171,67 @@ TEST(OutputFiles, AFullDiskLosesNoFileAndFailsTheRun) {
     EXPECT_EQ(written(room, sampleRun(script)).size(), 2u) << room.out;
 }
 
+namespace {
+
+// The signals that end a run from outside it, as the system tells them: every signal from 1 to
+// the highest that a program may handle (the C library keeps a few numbers for itself) and
+// whose default action, tried in a child, ends that child; less the faults of a process
+// itself, which are left to end it at once.
+std::vector<int> signalsEndingARun() {
+    const std::set<int> faults = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+    std::vector<int> out;
+    for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+        struct sigaction any {};
+        if (faults.count(sig) || sig == SIGKILL || sigaction(sig, nullptr, &any) != 0) continue;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            signal(sig, SIG_DFL);
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, sig);
+            sigprocmask(SIG_UNBLOCK, &one, nullptr);
+            raise(sig);
+            _exit(0);   // ignored, or continued
+        }
+        int status = 0;
+        waitpid(pid, &status, WUNTRACED);
+        if (WIFSTOPPED(status)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            continue;
+        }
+        if (WIFSIGNALED(status) && WTERMSIG(status) == sig) out.push_back(sig);
+    }
+    return out;
+}
+
+} // namespace
+
 TEST(OutputFiles, ARunEndedWhileItWritesLeavesNoTemporaryFile) {
     // the run is held with the saved state's temporary file complete, before its rename
     const std::string script = "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n";
     struct Case {
-        const char* what;
+        std::string what;
         int sig;
         bool ignored = false;   // the run was started with the signal ignored
+        bool goesOn = false;    // the run goes on after the signal
     };
-    const Case cases[] = {
-        {.what = "Ctrl+C", .sig = SIGINT},
-        {.what = "kill", .sig = SIGTERM},
-        {.what = "the terminal closed", .sig = SIGHUP},
-        {.what = "Ctrl+\\", .sig = SIGQUIT},
-        {.what = "the console piped into a reader that ended", .sig = SIGPIPE},
-        {.what = "a timer", .sig = SIGALRM},
-        {.what = "a virtual timer", .sig = SIGVTALRM},
-        {.what = "a profiling timer", .sig = SIGPROF},
-        {.what = "the limit of CPU time", .sig = SIGXCPU},
-        {.what = "the first user signal", .sig = SIGUSR1},
-        {.what = "the second user signal", .sig = SIGUSR2},
-        {.what = "input or output possible", .sig = SIGIO},
-        {.what = "a power failure", .sig = SIGPWR},
-        {.what = "a real-time signal", .sig = SIGRTMIN + 1},
-        {.what = "the terminal closed under nohup: ignored, the run goes on", .sig = SIGHUP, .ignored = true},
-        {.what = "a closed pipe ignored by the caller: the run goes on", .sig = SIGPIPE, .ignored = true},
+    std::vector<Case> cases = {
+        {.what = "the terminal closed under nohup: ignored, the run goes on", .sig = SIGHUP, .ignored = true,
+         .goesOn = true},
+        {.what = "a closed pipe ignored by the caller: the run goes on", .sig = SIGPIPE, .ignored = true,
+         .goesOn = true},
     };
+    for (const int sig : signalsEndingARun())
+        cases.push_back({.what = std::to_string(sig) + " (" + strsignal(sig) + ")",
+                         .sig = sig,
+                         // past a file size limit a write fails instead: the program ignores it
+                         .goesOn = sig == SIGXFSZ});
+    // among the rows the system gave: the stack fault and both ends of the real-time range
+    for (const int sig : {SIGINT, SIGTERM, SIGSTKFLT, SIGRTMIN, SIGRTMAX})
+        EXPECT_TRUE(std::ranges::any_of(cases, [&](const Case& c) { return c.sig == sig && !c.ignored; })) << sig;
     for (const Case& c : cases) {
         RunOptions o = sampleRun(script);
         o.inputs["sample.mat"] = "the saved state of an earlier run\n";
@@ -201,13 +241,15 @@ TEST(OutputFiles, ARunEndedWhileItWritesLeavesNoTemporaryFile) {
         EXPECT_FALSE(r.timedOut) << c.what;
         EXPECT_FALSE(leftovers(r)) << c.what;
         EXPECT_TRUE(written(r, o).empty()) << c.what;
-        if (c.ignored) {
+        if (c.goesOn) {
             EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
             EXPECT_NE(r.file("sample.mat"), "the saved state of an earlier run\n") << c.what;
+            fs::remove_all(r.dir);
             continue;
         }
         EXPECT_EQ(r.signal, c.sig) << c.what << "\n" << r.out;   // ended by the signal, as without the clean-up
         EXPECT_EQ(r.file("sample.mat"), "the saved state of an earlier run\n") << c.what;
+        fs::remove_all(r.dir);
     }
 }
 
@@ -311,5 +353,52 @@ TEST(OutputFiles, AnOutputThatIsTheScriptBeingRunIsRefused) {
                   std::string::npos)
             << c.what << "\n" << r.out;
         EXPECT_EQ(r.out.find("Error processing script file"), std::string::npos) << c.what << "\n" << r.out;
+    }
+}
+
+// A folder mounted onto another (mount --bind) is one folder at two paths: a file is known by
+// its folder and its name, not by the text of its path, so the trace or the script reached
+// through one path is refused as an output written through the other.
+TEST(OutputFiles, AGuardedFileReachedThroughABindMountIsRefused) {
+    if (const std::string why = bindMountsUnavailable(); !why.empty())
+        GTEST_SKIP() << "no folder can be bind-mounted onto another here, so none can be shown at two paths: " << why;
+    const std::string script = "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::map<std::string, std::string> inputs;      // name -> its text
+        std::map<std::string, std::string> links = {};
+        std::string guarded;                             // the file that would be replaced
+        std::string refusal;
+    };
+    const std::string sample = readFile(sourcePath("examples/sample.tr"));
+    const std::string wireless = readFile(fixture("wireless/mixed_old.tr"));
+    const Case cases[] = {
+        {.what = "the saved state of b/x.tr over the script a/x.mat",
+         .words = {"b/x.tr", "-script", "a/x.mat"}, .inputs = {{"a/x.tr", sample}, {"a/x.mat", script}},
+         .guarded = "a/x.mat",
+         .refusal = "Cannot write b/x.mat: it is the same file as the script a/x.mat, which is being run; the "
+                    "script is left as it is.\n"},
+        {.what = "the address list of b/x.tr over the file it links to through a/",
+         .words = {"b/x.tr", "-ip"}, .inputs = {{"a/x.tr.ip", wireless}}, .links = {{"a/x.tr", "../a/x.tr.ip"}},
+         .guarded = "a/x.tr.ip",
+         .refusal = "Cannot write b/x.tr.ip: it is the same file as the trace b/x.tr, which is being read; the "
+                    "trace is left as it is.\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.bindMounts["b"] = "a";
+        o.inputs = c.inputs;
+        o.links = c.links;
+        o.timeout = std::chrono::seconds(30);
+        RunResult r = runZelkorn(c.words, o);
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.refusal), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.file(c.guarded), c.inputs.at(c.guarded)) << c.what;
+        EXPECT_EQ(r.out.find("Error processing script file"), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_TRUE(std::ranges::none_of(fs::directory_iterator(r.dir + "/a"), [](const fs::directory_entry& e) {
+            return e.path().filename().string().starts_with(".zelkorn-");
+        })) << c.what;
+        fs::remove_all(r.dir);
     }
 }

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sched.h>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,10 +76,81 @@ std::map<std::string, ControlState> controlsDump(const RunResult& r, const std::
     return out;
 }
 
+namespace {
+
+// Writes text into a file of /proc; false when it cannot.
+bool writeProc(const char* path, const std::string& text) {
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return whole;
+}
+
+std::string reason(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+
+// Gives this process a mount namespace of its own, whose mounts nobody else sees and which
+// ends with the last process in it: with the right to mount (root), or else inside a user
+// namespace of its own in which it has that right. Then mounts each folder of binds (mount
+// point -> folder, both under dir) onto its point. Only for a process with one thread (a
+// child just forked). Returns why it could not, or empty.
+std::string bindInOwnNamespace(const std::string& dir, const std::map<std::string, std::string>& binds) {
+    if (unshare(CLONE_NEWNS) != 0) {
+        const std::string asIs = reason("no mount namespace of its own", errno);
+        const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return asIs + "; " + reason("no user namespace", errno);
+        if (!writeProc("/proc/self/setgroups", "deny") || !writeProc("/proc/self/uid_map", "0 " + uid + " 1\n") ||
+            !writeProc("/proc/self/gid_map", "0 " + gid + " 1\n"))
+            return asIs + "; " + reason("the user namespace's ids cannot be mapped", errno);
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return reason("the mounts cannot be made private", errno);
+    for (auto& [point, folder] : binds)
+        if (mount((dir + "/" + folder).c_str(), (dir + "/" + point).c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return reason("mount --bind " + folder + " " + point, errno);
+    return {};
+}
+
+void makeFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) throw std::runtime_error("mkdir failed");
+}
+
+} // namespace
+
+std::string bindMountsUnavailable() {
+    const std::string dir = makeTempDir();
+    makeFolder(dir + "/a");
+    makeFolder(dir + "/b");
+    int pipefd[2];
+    if (pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        close(pipefd[0]);
+        const std::string why = bindInOwnNamespace(dir, {{"b", "a"}});
+        const bool told = write(pipefd[1], why.data(), why.size()) == static_cast<ssize_t>(why.size());
+        _exit(why.empty() && told ? 0 : 1);
+    }
+    close(pipefd[1]);
+    std::string why;
+    char buf[512];
+    for (ssize_t got; (got = read(pipefd[0], buf, sizeof buf)) > 0;) why.append(buf, static_cast<size_t>(got));
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::filesystem::remove_all(dir);
+    if (why.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) why = "the trial of a bind mount failed";
+    return why;
+}
+
 RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts) {
     RunResult r;
     r.dir = makeTempDir();
     if (opts.config) writeFile(r.dir + "/zelkorn.cfg", *opts.config);
+    for (auto& [point, folder] : opts.bindMounts) {
+        makeFolder(r.dir + "/" + point);
+        makeFolder(r.dir + "/" + folder);
+    }
     for (auto& [name, text] : opts.inputs) writeFile(r.dir + "/" + name, text);
     for (auto& src : opts.copies) {
         std::string base = src.substr(src.find_last_of('/') + 1);
@@ -116,6 +191,13 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
         dup2(pipefd[1], 2);
         close(pipefd[0]);
         close(pipefd[1]);
+        if (!opts.bindMounts.empty()) {
+            const std::string why = bindInOwnNamespace(r.dir, opts.bindMounts);
+            if (!why.empty()) {
+                std::fprintf(stderr, "no bind mount: %s\n", why.c_str());
+                _exit(127);
+            }
+        }
         if (holdFd >= 0) close(holdFd);
         if (releaseFd >= 0) close(releaseFd);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

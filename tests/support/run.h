@@ -29,6 +29,11 @@ struct RunOptions {
     std::vector<std::string> copies;              // fixture files (paths) to copy into the folder
     std::map<std::string, std::string> links;     // symbolic links to make in the folder: name -> target
     std::vector<std::string> fifos;               // FIFOs to make in the folder
+    // Folders of the run's folder shown at a second place in it, as `mount --bind` shows them:
+    // mount point -> folder, both made (before the inputs and links) when missing. They are
+    // mounted in a mount namespace of the run's own, which nothing outside the run sees and
+    // which ends with it; where none can be had (bindMountsUnavailable) the run does not start.
+    std::map<std::string, std::string> bindMounts;
     std::chrono::seconds timeout{60};
     std::map<std::string, std::string> env;       // extra environment variables
     std::vector<std::string> unset;               // environment variables removed (QT_QPA_PLATFORM too)
@@ -57,6 +62,10 @@ std::map<std::string, ControlState> controlsDump(const RunResult& r, const std::
 
 // A new empty temporary folder (deleted by nothing: tests inspect it afterwards).
 std::string makeTempDir();
+
+// Why a run cannot have bindMounts on this machine (neither the right to mount in a mount
+// namespace of its own nor a user namespace in which to have it); empty when it can.
+std::string bindMountsUnavailable();
 
 // Runs zelkorn with the given words in a new temporary folder.
 RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts = {});

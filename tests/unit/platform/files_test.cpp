@@ -190,6 +190,48 @@ TEST(NewFile, AScriptBeingRunIsNeverReplaced) {
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"real.zks", "run.zks", "t.tr"}));
 }
 
+// A guarded file is known by its folder (its device and inode) and its name, not by the text
+// of a path: the same folder reached by another path is the same folder, while another folder
+// holding a file of the same name, or another hard link of the file, is not the guarded file.
+TEST(NewFile, AGuardedFileIsKnownByItsFolderAndNameWhateverThePath) {
+    const std::string dir = zktest::makeTempDir() + "/";
+    struct Gone {
+        std::string dir;
+        ~Gone() { fs::remove_all(dir); }
+    } gone{dir};
+    fs::create_directory(dir + "a");
+    fs::create_directory(dir + "other");
+    zktest::writeFile(dir + "a/t.tr", "trace\n");
+    ASSERT_EQ(::link((dir + "a/t.tr").c_str(), (dir + "other/hard.tr").c_str()), 0);
+    auto write = [&](const std::string& name) {
+        NewFile f(dir + name);
+        f.write("new\n");
+        f.commit();
+    };
+    const ReadingTrace reading(dir + "a/t.tr");
+    // the folder renamed while the trace is read: its new path is the same folder
+    ASSERT_EQ(::rename((dir + "a").c_str(), (dir + "moved").c_str()), 0);
+    ASSERT_EQ(::symlink("moved", (dir + "via").c_str()), 0);   // and a link of it
+    const std::string refused =
+        ": it is the same file as the trace " + dir + "a/t.tr, which is being read; the trace is left as it is.";
+    struct Case {
+        const char* what;
+        std::string name;
+        bool written;
+    };
+    const Case cases[] = {
+        {.what = "the trace's folder under its new name", .name = "moved/t.tr", .written = false},
+        {.what = "the trace's folder through a link of it", .name = "via/t.tr", .written = false},
+        {.what = "the same name in another folder", .name = "other/t.tr", .written = true},
+        {.what = "another hard link of the trace's file, in another folder", .name = "other/hard.tr", .written = true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zktest::errorOf([&] { write(c.name); }), c.written ? "" : "Cannot write " + dir + c.name + refused)
+            << c.what;
+        EXPECT_EQ(zktest::readFile(dir + "moved/t.tr"), "trace\n") << c.what;
+    }
+}
+
 TEST(LineReader, OnlyRegularFilesAreRead) {
     const std::string dir = zktest::makeTempDir() + "/";
     ASSERT_EQ(::mkfifo((dir + "fifo").c_str(), 0600), 0);
