@@ -216,3 +216,58 @@ TEST(DocsExamples, TheTwoWirelessFormatsOfOneMacLevelNetworkCountAsTheTracesPage
             << trace << "\n" << r.file(trace + "-Simulation info.zkn");
     }
 }
+
+// The figures docs/measures.md gives for traces with MAC rows, mixed traces and node-pair
+// statistics without the start-node filter are what the program writes for those traces.
+TEST(DocsExamples, TheMeasuresPageCountsMacRowsMixedTracesAndNodePairsAsTheProgramDoes) {
+    std::string page = readFile(sourcePath("docs/measures.md"));
+    for (char& c : page)
+        if (c == '\n') c = ' ';
+    struct Case {
+        const char* what;
+        std::vector<std::string> copies;   // under tests/fixtures, or the source tree
+        std::string trace;                 // the name the run opens
+        std::string section, line;         // the script's section and its one line
+        std::string file;                  // the file the line writes
+        std::vector<std::string> written;  // lines of that file
+        std::vector<std::string> quoted;   // what the page says of it
+    };
+    const Case cases[] = {
+        {.what = "a trace with MAC rows: the time and the sizes of its MAC rows",
+         .copies = {fixture("wireless/aodv_old_mac.tr")}, .trace = "aodv_old_mac.tr",
+         .section = "NETWORK INFORMATION", .line = "Simulation information,",
+         .file = "aodv_old_mac.tr-Simulation info.zkn",
+         .written = {"Simulation time [s]: 0.816392234", "Minimal packet size [bytes]: 28",
+                     "Maximal packet size [bytes]: 1098"},
+         .quoted = {"time is 0.816392234 s", "28 to 1098 bytes"}},
+        {.what = "a mixed trace: the wired part's sends only",
+         .copies = {fixture("wireless/mixed_new.tr"), fixture("wireless/mixed_new.tr.ip")}, .trace = "mixed_new.tr",
+         .section = "NETWORK INFORMATION", .line = "Simulation information,",
+         .file = "mixed_new_no_ip.tr-Simulation info.zkn", .written = {"Generated packets: 28"},
+         .quoted = {"`Generated packets: 28`"}},
+        {.what = "a node-pair graph without the start-node filter: the empty graph",
+         .copies = {sourcePath("examples/sample.tr")}, .trace = "sample.tr", .section = "GRAPHS",
+         .line = "End to end delay by packet id between nodes,CN: 0",
+         .file = "sample.tr-End to end delay by packet id between nodes X_packet id CN_0 ON_0.zkn", .written = {"0"},
+         .quoted = {"node-pair graph draws the empty graph", "`ON_0` by default"}},
+        {.what = "a node-pair delay panel without the start-node filter stays off",
+         .copies = {sourcePath("examples/sample.tr")}, .trace = "sample.tr", .section = "NETWORK INFORMATION",
+         .line = "Node pair delays,CN: 0", .file = "", .written = {},
+         .quoted = {"those two panels stay off, without a message"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOptions o;
+        o.copies = c.copies;
+        o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\n" + c.section + "\n" + c.line + "\n"}};
+        const RunResult r = runZelkorn({c.trace, "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        if (c.file.empty()) {
+            for (const std::string& f : r.files()) EXPECT_EQ(f.find(".zkn"), std::string::npos) << f;
+        } else {
+            const std::string text = "\n" + r.file(c.file);
+            for (const std::string& l : c.written) EXPECT_NE(text.find("\n" + l + "\n"), std::string::npos) << l << text;
+        }
+        for (const std::string& q : c.quoted) EXPECT_NE(page.find(q), std::string::npos) << "measures.md does not say " << q;
+    }
+}

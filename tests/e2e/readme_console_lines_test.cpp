@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -60,4 +62,47 @@ TEST(ReadmeConsoleLines, EachIsPrintedWhenTheReadmeSaysAndNoOtherwise) {
         for (std::string l; std::getline(lines, l);)
             EXPECT_NE(readme.find("`" + l + "`"), std::string::npos) << "the README does not quote " << l;
     }
+}
+
+// Qt's own line for a start without a runtime folder: printed with XDG_RUNTIME_DIR unset (into
+// the folder it names instead, under TMPDIR), not with a private runtime folder; the run ends
+// well either way, and the README quotes the line.
+TEST(ReadmeConsoleLines, QtNamesTheRuntimeFolderItTakesWhenNoneIsSet) {
+    const std::string qtLine = "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '";
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zelkorn-test-runtime-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path scratch = tmpl;
+    struct Remove {
+        std::filesystem::path p;
+        ~Remove() { std::filesystem::remove_all(p); }
+    } removeScratch{scratch};
+    const std::filesystem::path runtime = scratch / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    struct Case {
+        const char* what;
+        bool runtimeSet;
+        bool printed;
+    };
+    const Case cases[] = {
+        {.what = "no XDG_RUNTIME_DIR: Qt names its own folder", .runtimeSet = false, .printed = true},
+        {.what = "a private runtime folder: nothing said", .runtimeSet = true, .printed = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOptions o;
+        o.config = "PRECISION=10\n";
+        o.copies = {fixture("handwritten/two_sends.tr")};
+        o.inputs = {{"run.zks", "runtime folder\nCLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\nGRAPHS\n"}};
+        o.env = {{"TMPDIR", scratch.string()}};
+        if (c.runtimeSet) o.env["XDG_RUNTIME_DIR"] = runtime.string();
+        else o.unset = {"XDG_RUNTIME_DIR"};
+        const RunResult r = runZelkorn({"two_sends.tr", "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        const size_t at = r.out.find(qtLine);
+        EXPECT_EQ(at != std::string::npos, c.printed) << r.out;
+        if (at != std::string::npos) EXPECT_NE(r.out.find(scratch.string(), at), std::string::npos) << r.out;
+    }
+    EXPECT_NE(readFile(sourcePath("README.md")).find("`" + qtLine), std::string::npos)
+        << "the README does not quote Qt's line";
 }
