@@ -81,7 +81,7 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
                 g.writeFiles(data, description, call.handles);
                 if (hist) st.HIST = *hist;
             } else {
-                Drawn drawn = g.draw(std::move(values.x), std::move(values.y), call.handles);
+                Drawn drawn = g.draw(std::move(values.x), std::move(values.y), values.meaning, call.handles);
                 plot = drawn.plot;
                 // a logarithmic axis holds natural logarithms, and its label says so
                 if (drawn.lnX) xl = lnLabel(xl);

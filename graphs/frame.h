@@ -22,6 +22,8 @@ struct Series {
     // Values whose graph has no point (the jitter of a single delay): drawn and saved as a
     // series without points (a graph data file without rows), not as the empty graph.
     bool noPoints = false;
+    // What the values are (the spans of a histogram's bars, probabilities), for the picture.
+    Meaning meaning{};
     bool empty() const { return x.empty() && !noPoints; }
 };
 

@@ -16,29 +16,39 @@ namespace zk {
 
 namespace {
 
-// Keeps the points whose value in `key` is above 0 and takes the logarithm of that value.
-void keepPositiveLog(std::vector<double>& key, std::vector<double>& other) {
+// Keeps the points whose value in `key` is above 0 (and the same points of the lists
+// `along`, those not null) and takes the logarithm of that value.
+void keepPositiveLog(std::vector<double>& key, std::initializer_list<std::vector<double>*> along) {
     size_t out = 0;
-    size_t n = std::min(key.size(), other.size());
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < key.size(); ++i) {
         if (!(key[i] > 0)) continue;
         key[out] = std::log(key[i]);
-        other[out] = other[i];
+        for (std::vector<double>* v : along)
+            if (v) (*v)[out] = (*v)[i];
         ++out;
     }
     key.resize(out);
-    other.resize(out);
+    for (std::vector<double>* v : along)
+        if (v) v->resize(out);
 }
+
+int digits(const SharedState& s) { return static_cast<int>(s.PREC); }
 
 bool histogram(const SharedState& s) { return val(s.HIST, 0) != 0; }
 
 // A line through the points whose x and y are both finite (values read back from a graph
-// file may be inf or nan): the others are not drawn and leave the axes to the rest.
-PlotHandle addLine(GraphView& v, const std::vector<double>& x, const std::vector<double>& y) {
+// file may be inf or nan): the others are not drawn and leave the axes to the rest. A line
+// of one data point, alone or over and over, is marked so.
+PlotHandle addLine(GraphView& v, const std::vector<double>& x, const std::vector<double>& y, bool probabilities) {
     auto finite = [&](size_t i) { return std::isfinite(x[i]) && std::isfinite(y[i]); };
+    auto onePoint = [](const std::vector<double>& px, const std::vector<double>& py) {
+        for (size_t i = 1; i < px.size(); ++i)
+            if (px[i] != px[0] || py[i] != py[0]) return false;
+        return !px.empty();
+    };
     size_t i = 0;
     while (i < x.size() && finite(i)) ++i;
-    if (i == x.size()) return v.addCurve(x, y);
+    if (i == x.size()) return v.addCurve(x, y, {.onePoint = onePoint(x, y), .probabilities = probabilities});
     std::vector<double> fx(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(i));
     std::vector<double> fy(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(i));
     for (; i < x.size(); ++i)
@@ -46,7 +56,21 @@ PlotHandle addLine(GraphView& v, const std::vector<double>& x, const std::vector
             fx.push_back(x[i]);
             fy.push_back(y[i]);
         }
-    return v.addCurve(fx, fy);
+    return v.addCurve(fx, fy, {.onePoint = onePoint(fx, fy), .probabilities = probabilities});
+}
+
+// Draws the values (x and y as they stand) as a line, or as the bars given.
+Drawn drawAs(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles, const Meaning& meaning,
+             const std::optional<Bars>& bars) {
+    Drawn d;
+    if (GraphView* v = graphView(handles)) {
+        if (!histogram(s)) d.plot = addLine(*v, x, y, meaning.probabilities);
+        else if (bars) d.plot = v->addBars(*bars);
+        else d.plot = v->addBars(barsOf(x, y, meaning.bars ? *meaning.bars : rowSpans(x, digits(s))));
+    }
+    d.x = std::move(x);
+    d.y = std::move(y);
+    return d;
 }
 
 } // namespace
@@ -59,27 +83,32 @@ char slotColour(const SharedState& s, int slot) {
     return letters[static_cast<size_t>(slot - 1)];
 }
 
-Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles) {
+Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles, Meaning meaning) {
     if (x.size() != y.size()) throw Error("The x and y values of a graph differ in length.");
     const bool lnX = isChecked(handles, "logscalex"), lnY = isChecked(handles, "logscaley");
-    if (lnX) keepPositiveLog(x, y);
-    if (lnY) keepPositiveLog(y, x);
-    Drawn d = drawValues(s, std::move(x), std::move(y), handles);
+    std::optional<Bars> bars;
+    if (histogram(s)) {
+        if (!meaning.bars || meaning.bars->right.size() != x.size()) meaning.bars = rowSpans(x, digits(s));
+        std::vector<double>& right = meaning.bars->right;
+        if (lnX) {
+            keepPositiveLog(x, {&y, &right});
+            for (double& r : right) r = std::log(r);
+        }
+        bars = barsOf(x, y, *meaning.bars);
+        if (lnY) keepPositiveLog(bars->height, {&bars->left, &bars->right});
+    } else if (lnX) {
+        keepPositiveLog(x, {&y});
+    }
+    if (lnY) keepPositiveLog(y, {&x});
+    Drawn d = drawAs(s, std::move(x), std::move(y), handles, meaning, bars);
     d.lnX = lnX;
     d.lnY = lnY;
     return d;
 }
 
-Drawn drawValues(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles) {
+Drawn drawValues(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles, const Meaning& meaning) {
     if (x.size() != y.size()) throw Error("The x and y values of a graph differ in length.");
-    Drawn d;
-    if (GraphView* v = graphView(handles)) {
-        if (histogram(s)) d.plot = v->addBars(x, y);
-        else d.plot = addLine(*v, x, y);
-    }
-    d.x = std::move(x);
-    d.y = std::move(y);
-    return d;
+    return drawAs(s, std::move(x), std::move(y), handles, meaning, std::nullopt);
 }
 
 std::string lnLabel(const std::string& label) { return label.empty() ? label : "ln(" + label + ")"; }
@@ -96,7 +125,7 @@ PlotHandle wykrespusty(SharedState& s, Handles& handles) {
     GraphView* v = graphView(handles);
     if (!v) return nullptr;
     const std::vector<double>& t = s.cols.C2;
-    return v->addCurve(t, std::vector<double>(t.size(), 0.0));
+    return v->addCurve(t, std::vector<double>(t.size(), 0.0), {.onePoint = false});
 }
 
 void plot_info(SharedState& s, const std::string& description, const Value& event, PlotHandle plot, Handles& handles) {

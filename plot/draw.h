@@ -4,10 +4,12 @@
 // Every function takes the graph window's record (handles); when its axes1 has no widget
 // (model-only records of tests) the drawing steps are skipped and everything else (the
 // values returned, the graph list, the controls) works the same.
+#include "plot/bars.h"
 #include "plot/matrix.h"
 #include "state/registry.h"
 #include "state/state.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,14 +25,26 @@ struct Drawn {
     bool lnX = false, lnY = false;   // the axis holds natural logarithms
 };
 
+// What the values of a 2-D graph are, told by their maker so that the picture shows it.
+struct Meaning {
+    // A histogram's rows: what the bar of each row covers (plot/bars.h). Unset: what rows
+    // alone tell (rowSpans).
+    std::optional<BarSpans> bars;
+    // y is a probability (a cumulative distribution): its axis stays within 0..1.
+    bool probabilities = false;
+};
+
 // Draws a 2-D graph (CZY3D 0). With `logscalex` checked only the points with x > 0 stay and
-// x becomes ln x; then with `logscaley` the same for y. HIST 0 (or unset): a curve through
-// the points in their order; any other HIST: histc bars with the bin edges x and heights y.
-Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles);
+// x becomes ln x (so do the ends of their bars); then with `logscaley` the same for y. HIST 0
+// (or unset): a curve through the points in their order, a disc on a curve of one data
+// point; any other HIST: histc bars from the left edges x with the counts y, covering what
+// the meaning says (rows that are one value: one value's bar holding their total).
+Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles, Meaning meaning = {});
 
 // Draws a 2-D graph of values as they are, whatever the logarithmic axes (values read back
 // from a graph data file hold what was drawn, logarithms included).
-Drawn drawValues(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles);
+Drawn drawValues(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles,
+                 const Meaning& meaning = {});
 
 // The label of an axis whose values are natural logarithms: "ln(packet size [bytes])".
 std::string lnLabel(const std::string& label);
@@ -40,7 +54,8 @@ std::string lnLabel(const std::string& label);
 // Returns the matrix as drawn.
 Matrix rysuj3d(SharedState& s, Matrix m, Handles& handles);
 
-// The empty graph: a line at 0 over every event time C2 of the trace.
+// The empty graph: a line at 0 over every event time C2 of the trace (no data point, however
+// few the times).
 PlotHandle wykrespusty(SharedState& s, Handles& handles);
 
 // Finishes a 2-D graph: tight axes, the check marks of zoomon and legenda, markers, grids,

@@ -264,6 +264,17 @@ LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
 
 namespace {
 
+// What the values of a graph data file are, from its description and its rows alone: the
+// rows of a frequency distribution are bars, each reaching the next row's left edge, the last
+// as wide as the one before, a single row one value (the file does not say where its last bin
+// ends); a cumulative distribution holds probabilities.
+Meaning loadedMeaning(const SharedState& s, const std::string& description, const std::vector<double>& x) {
+    Meaning m;
+    if (val(s.HIST, 0) == 1) m.bars = rowSpans(x, static_cast<int>(s.PREC));
+    m.probabilities = contains(description, "cumulative distribution");
+    return m;
+}
+
 // Draws the values of a graph data file as they were stored (never through the logarithmic
 // axes again) under the description rebuilt from its name, then the image step. `event` is
 // the command's event data: a fresh load, or a redraw's {"", old slot}.
@@ -278,7 +289,7 @@ void drawLoaded(SharedState& s, const std::string& description, const SharedStat
         Description d = czyopis(s, Axis::pair("", ""), &item, event, description);
         if (!d.alreadyShown) {
             s.HIST = contains(d.text, "frequency distribution") ? 1 : 0;
-            Drawn drawn = drawValues(s, values.x, values.y, handles);
+            Drawn drawn = drawValues(s, values.x, values.y, handles, loadedMeaning(s, d.text, values.x));
             plot_info(s, d.text, event, drawn.plot, handles);
             s.loadedGraphs[description] = values;
         }

@@ -15,8 +15,8 @@ public:
     explicit GraphWindow(SharedState& s) : s_(s) {}
     void clear3D() override { czyscosie(s_); }
     Description describe(const Axis& x, const CommandCall& call) override { return czyopis(s_, x, call.h, call.event); }
-    Drawn draw(std::vector<double> x, std::vector<double> y, Handles* h) override {
-        return rysuj(s_, std::move(x), std::move(y), window(h));
+    Drawn draw(std::vector<double> x, std::vector<double> y, const Meaning& meaning, Handles* h) override {
+        return rysuj(s_, std::move(x), std::move(y), window(h), meaning);
     }
     Matrix draw3D(const Matrix& m, Handles* h) override { return rysuj3d(s_, m, window(h)); }
     PlotHandle drawEmpty(Handles* h) override { return wykrespusty(s_, window(h)); }

@@ -30,8 +30,8 @@ public:
     virtual void clear3D() = 0;
     // czyopis: the description, and whether the same graph is already on show.
     virtual Description describe(const Axis& x, const CommandCall& call) = 0;
-    // rysuj: a 2-D graph; returns what was drawn.
-    virtual Drawn draw(std::vector<double> x, std::vector<double> y, Handles* handles) = 0;
+    // rysuj: a 2-D graph, with what its values are; returns what was drawn.
+    virtual Drawn draw(std::vector<double> x, std::vector<double> y, const Meaning& meaning, Handles* handles) = 0;
     // rysuj3d: the matrix as 3-D bars; returns the values drawn.
     virtual Matrix draw3D(const Matrix& m, Handles* handles) = 0;
     // wykrespusty: the empty graph.

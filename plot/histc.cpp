@@ -10,16 +10,21 @@ HistcBars::HistcBars(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottabl
     setBrush(QBrush(QColor(0, 0, 255)));
 }
 
-void HistcBars::setData(const std::vector<double>& edges, const std::vector<double>& heights) {
-    size_t n = std::min(edges.size(), heights.size());
-    edges_.assign(edges.begin(), edges.begin() + static_cast<long>(n));
-    heights_.assign(heights.begin(), heights.begin() + static_cast<long>(n));
+void HistcBars::setData(const Bars& bars) {
+    const size_t n = std::min({bars.left.size(), bars.right.size(), bars.height.size()});
+    bars_ = bars;
+    bars_.left.resize(n);
+    bars_.right.resize(n);
+    bars_.height.resize(n);
+}
+
+void HistcBars::scaleData(double keys, double heights) {
+    for (double& k : bars_.left) k *= keys;
+    for (double& k : bars_.right) k *= keys;
+    for (double& h : bars_.height) h *= heights;
 }
 
 namespace {
-
-// How wide the bar of a histogram of one value is drawn, in pixels.
-constexpr double kOneValueWidth = 6;
 
 // Widens r (found: r holds a value already) to x, when x is finite and in the sign domain.
 void takeInRange(QCPRange& r, bool& found, double x, QCP::SignDomain domain) {
@@ -37,10 +42,10 @@ void takeInRange(QCPRange& r, bool& found, double x, QCP::SignDomain domain) {
 } // namespace
 
 double HistcBars::right(size_t i) const {
-    if (i + 1 < edges_.size()) return edges_[i + 1];
-    if (edges_.size() >= 2) return edges_[i] + (edges_[i] - edges_[i - 1]);
-    if (!mKeyAxis) return edges_[i];
-    return mKeyAxis->pixelToCoord(mKeyAxis->coordToPixel(edges_[i]) + kOneValueWidth);
+    const double covered = bars_.right[i];
+    if (!mKeyAxis) return covered;
+    const double narrowest = mKeyAxis->pixelToCoord(mKeyAxis->coordToPixel(bars_.left[i]) + kValueWidth);
+    return std::max(covered, narrowest);
 }
 
 double HistcBars::selectTest(const QPointF& pos, bool onlySelectable, QVariant*) const {
@@ -48,9 +53,9 @@ double HistcBars::selectTest(const QPointF& pos, bool onlySelectable, QVariant*)
     if (!mKeyAxis || !mValueAxis) return -1;
     double key = mKeyAxis->pixelToCoord(pos.x());
     double value = mValueAxis->pixelToCoord(pos.y());
-    for (size_t i = 0; i < edges_.size(); ++i) {
+    for (size_t i = 0; i < barCount(); ++i) {
         double a = std::min(left(i), right(i)), b = std::max(left(i), right(i));
-        double lo = std::min(0.0, heights_[i]), hi = std::max(0.0, heights_[i]);
+        double lo = std::min(0.0, height(i)), hi = std::max(0.0, height(i));
         if (key >= a && key <= b && value >= lo && value <= hi) return 0;
     }
     return -1;
@@ -60,9 +65,8 @@ QCPRange HistcBars::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) 
     QCPRange r;
     foundRange = false;
     auto take = [&](double k) { takeInRange(r, foundRange, k, inSignDomain); };
-    for (double k : edges_) take(k);
-    // the right end of the last bar; a single bar has none on the axis
-    if (edges_.size() >= 2) take(right(edges_.size() - 1));
+    for (double k : bars_.left) take(k);
+    for (double k : bars_.right) take(k);
     return r;
 }
 
@@ -70,8 +74,8 @@ QCPRange HistcBars::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain
     QCPRange r;
     foundRange = false;
     auto take = [&](double v) { takeInRange(r, foundRange, v, inSignDomain); };
-    if (!edges_.empty()) take(0);
-    for (double h : heights_) take(h);
+    if (barCount() > 0) take(0);
+    for (double h : bars_.height) take(h);
     return r;
 }
 
@@ -81,11 +85,11 @@ void HistcBars::draw(QCPPainter* painter) {
     painter->setPen(mPen);
     painter->setBrush(mBrush);
     double base = mValueAxis->coordToPixel(0);
-    for (size_t i = 0; i < edges_.size(); ++i) {
-        if (!std::isfinite(heights_[i]) || !std::isfinite(edges_[i])) continue;
+    for (size_t i = 0; i < barCount(); ++i) {
+        if (!std::isfinite(height(i)) || !std::isfinite(left(i)) || !std::isfinite(bars_.right[i])) continue;
         double x1 = mKeyAxis->coordToPixel(left(i));
         double x2 = mKeyAxis->coordToPixel(right(i));
-        double y = mValueAxis->coordToPixel(heights_[i]);
+        double y = mValueAxis->coordToPixel(height(i));
         painter->drawRect(QRectF(QPointF(x1, base), QPointF(x2, y)).normalized());
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Histogram bars in the "histc" form: bar i spans from x(i) to x(i+1) with the height y(i),
-// so neighbouring bars touch, also for bin edges of unequal width. The last bar has the
-// width of the bar before it. A single bar is a histogram of one value: it has no width on
-// the axis (its value alone is its key range, so the axis shows a range around the value)
-// and is drawn a few pixels wide from its value, at every zoom.
+// Histogram bars in the "histc" form: bar i stands on its left edge with the height of its
+// count and covers what its maker says it covers (plot/bars.h): to the next bin edge, to the
+// greatest value, or one value alone. No bar is drawn narrower than the bar of one value, a
+// few pixels wide at every zoom, so that a bar of any count is seen.
+#include "plot/bars.h"
+
 #include <qcustomplot.h>
 
 #include <vector>
@@ -13,16 +14,24 @@ namespace zk {
 class HistcBars : public QCPAbstractPlottable {
     Q_OBJECT
 public:
+    // How wide the bar of one value is drawn, in pixels; no bar is drawn narrower.
+    static constexpr double kValueWidth = 6;
+
     HistcBars(QCPAxis* keyAxis, QCPAxis* valueAxis);
 
-    void setData(const std::vector<double>& edges, const std::vector<double>& heights);
-    size_t barCount() const { return edges_.size(); }
-    // Left and right edge of bar i (of a single bar: as drawn at the present zoom).
-    double left(size_t i) const { return edges_[i]; }
+    void setData(const Bars& bars);
+    // Multiplies the keys and the heights (the view draws values past the plot library's
+    // range at a power-of-ten scale).
+    void scaleData(double keys, double heights);
+    size_t barCount() const { return bars_.left.size(); }
+    // Left edge, drawn right end (at the present zoom) and height of bar i.
+    double left(size_t i) const { return bars_.left[i]; }
     double right(size_t i) const;
-    double height(size_t i) const { return heights_[i]; }
+    double height(size_t i) const { return bars_.height[i]; }
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
+    // The keys the bars cover: a bar of one value has no width on the axis (its value alone,
+    // so that the axis shows a range around it).
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
     QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
                            const QCPRange& inKeyRange = QCPRange()) const override;
@@ -32,7 +41,7 @@ protected:
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
-    std::vector<double> edges_, heights_;
+    Bars bars_;
 };
 
 } // namespace zk

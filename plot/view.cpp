@@ -1,5 +1,6 @@
 #include "plot/view.h"
 
+#include "plot/bars.h"
 #include "plot/bars3d.h"
 #include "plot/histc.h"
 #include "platform/controls.h"
@@ -80,14 +81,6 @@ QColor letterColour(char letter) {
 // How far past the data on each side an axis of lines reaches, as a share of the data's span.
 constexpr double kLineMargin = 0.03;
 
-// One unit in the last digit of a number up to `largest` (in size) written with `digits`
-// digits, whole part first: 630000 with 10 digits shows as 630000.0000, so 0.0001; a number
-// below 1 gets every digit after the point (0.0000250000), so 1e-10.
-double lastDigit(double largest, int digits) {
-    const int whole = largest >= 1 ? static_cast<int>(std::floor(std::log10(largest))) + 1 : 0;
-    return std::pow(10.0, whole - digits);
-}
-
 // r with `margin` of its size past each end.
 QCPRange widened(QCPRange r, double margin) {
     const double d = r.size() * margin;
@@ -97,15 +90,17 @@ QCPRange widened(QCPRange r, double margin) {
 // The range an axis shows for data from r.lower to r.upper: the data with `margin` of their
 // span past each end. A span below the last digit, equal values included, is none: one value,
 // shown with a range around it, a tenth of the value each side (wide enough for every
-// point), which never crosses 0. A value that shows as 0 gets the range 0 to 1 (with the
-// margin) when no value is below 0, so that a measure that cannot be negative (a delay, a
-// count, a processing time) keeps 0 at the foot of its axis; else -1 to 1.
-QCPRange shownRange(QCPRange r, int digits, double margin) {
-    const double unit = lastDigit(std::max(std::fabs(r.lower), std::fabs(r.upper)), digits);
-    if (r.size() >= unit) return widened(r, margin);
+// point), which never crosses 0 and, for probabilities, stays within 0..1. A value that
+// shows as 0 gets the range 0 to 1 (with the margin) when no value is below 0, so that a
+// measure that cannot be negative (a delay, a count, a processing time) keeps 0 at the foot
+// of its axis; else -1 to 1.
+QCPRange shownRange(QCPRange r, int digits, double margin, bool probabilities) {
+    if (!oneValueAt(r.lower, r.upper, digits)) return widened(r, margin);
     const double v = r.center();
-    if (std::fabs(v) < unit) return r.lower >= 0 ? widened(QCPRange(0, 1), margin) : QCPRange(v - 1, v + 1);
+    if (std::fabs(v) < lastDigit(std::fabs(v), digits))
+        return r.lower >= 0 ? widened(QCPRange(0, 1), margin) : QCPRange(v - 1, v + 1);
     const double d = std::max(std::fabs(v) * 0.1, r.size());
+    if (probabilities) return QCPRange(std::max(0.0, v - d), std::min(1.0, v + d));
     return QCPRange(v - d, v + d);
 }
 
@@ -123,30 +118,56 @@ std::optional<QCPRange> dataRange(QCPAxis* axis) {
     return all;
 }
 
-// The data of a line plottable are one point (once or several times over): no line shows.
-bool onePoint(QCPAbstractPlottable* p) {
-    const QCPPlottableInterface1D* data = p->interface1D();
-    if (!data || data->dataCount() == 0) return false;
-    const double x = data->dataMainKey(0), y = data->dataMainValue(0);
-    for (int i = 1; i < data->dataCount(); ++i)
-        if (data->dataMainKey(i) != x || data->dataMainValue(i) != y) return false;
-    return true;
-}
+// The names under which a line keeps what its maker said its points are (GraphView::LineKind).
+const char* const kOnePoint = "zk_onePoint";
+const char* const kProbabilities = "zk_probabilities";
 
 // The mark of a line of one point, shown whatever the point-mark option says: a disc large
 // enough to be seen at once on empty axes.
 QCPScatterStyle onePointMark(const QColor& c) { return QCPScatterStyle(QCPScatterStyle::ssDisc, c, 9); }
 
+// A line of one point: its disc is drawn whole also where the point lies on the frame (a
+// probability of 1 at the top of an axis that ends at 1).
+class OnePointGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    QRect clipRect() const override {
+        const int r = static_cast<int>(std::ceil(scatterStyle().size() / 2)) + 1;
+        return QCPGraph::clipRect().adjusted(-r, -r, r, r);
+    }
+};
+
 // The marks a line gets from the point-mark option: point marks, the disc of a line of one point.
 QCPScatterStyle marksOf(QCPAbstractPlottable* p, const QColor& c) {
-    return onePoint(p) ? onePointMark(c) : pointMarks(c);
+    return p->property(kOnePoint).toBool() ? onePointMark(c) : pointMarks(c);
 }
+
+// The largest finite value in size; 0 for none.
+double largestOf(const std::vector<double>& v) {
+    double largest = 0;
+    for (double x : v)
+        if (std::isfinite(x)) largest = std::max(largest, std::fabs(x));
+    return largest;
+}
+
+// The largest value (in size) handed to the plot: its axes take no range past about 1e250,
+// and a range around a value, or past the data, must fit too.
+constexpr double kLargestPlotted = 1e200;
 
 // Tick labels with as many significant digits as tell neighbouring ticks apart, at least the
 // usual six: ticks 2.5e-5 apart by 2e-11 are labelled 2.500002e-5 and 2.500004e-5, not all
 // 2.5e-5.
 class DistinctTicks : public QCPAxisTicker {
+public:
+    // The power of ten the axis's values are divided by: the labels show them multiplied back.
+    void setScale(double scale) { scale_ = scale; }
+
 protected:
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
+        return QCPAxisTicker::getTickLabel(tick * scale_, locale, formatChar, precision);
+    }
     QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,
                                        int precision) override {
         if (ticks.size() > 1) {
@@ -160,7 +181,24 @@ protected:
         }
         return QCPAxisTicker::createLabelVector(ticks, locale, formatChar, precision);
     }
+
+private:
+    double scale_ = 1;
 };
+
+DistinctTicks& ticksOf(QCPAxis* axis) { return static_cast<DistinctTicks&>(*axis->ticker()); }
+
+// Multiplies the keys or the values (k 0 or 1) of a plottable's data by f.
+template <class Container>
+void scaleData(Container& data, int k, double f) {
+    for (auto it = data.begin(); it != data.end(); ++it) (k == 0 ? it->key : it->value) *= f;
+}
+
+void scalePlottable(QCPAbstractPlottable* p, int k, double f) {
+    if (auto* g = qobject_cast<QCPGraph*>(p)) scaleData(*g->data(), k, f);
+    else if (auto* c = qobject_cast<QCPCurve*>(p)) scaleData(*c->data(), k, f);
+    else if (auto* b = qobject_cast<HistcBars*>(p)) b->scaleData(k == 0 ? f : 1, k == 1 ? f : 1);
+}
 
 // The text set on lines no wider than room, broken at blanks; a word longer than room
 // keeps a line of its own.
@@ -218,6 +256,10 @@ void GraphView::show2D() { stack_->setCurrentWidget(plot_); }
 
 void GraphView::clear2D() {
     plot_->clearPlottables();
+    for (int k : {0, 1}) {
+        scale_[k] = 1;
+        ticksOf(k == 0 ? plot_->xAxis : plot_->yAxis).setScale(1);
+    }
     slots_.clear();
     plot_->legend->clearItems();
     placeLegend(false);
@@ -269,37 +311,53 @@ void GraphView::reset() {
     touch();
 }
 
-QCPAbstractPlottable* GraphView::addCurve(const std::vector<double>& x, const std::vector<double>& y) {
+QCPAbstractPlottable* GraphView::addCurve(const std::vector<double>& x, const std::vector<double>& y, LineKind kind) {
     show2D();
     if (!hold_) replaceContent();
+    takeScale(0, largestOf(x));
+    takeScale(1, largestOf(y));
+    const double sx = scale_[0], sy = scale_[1];
     const size_t n = std::min(x.size(), y.size());
     QCPAbstractPlottable* p = nullptr;
     if (ascending(x)) {
         // drawn from the points of each pixel column only (adaptive sampling)
-        auto* g = new QCPGraph(plot_->xAxis, plot_->yAxis);
+        auto* g = kind.onePoint ? new OnePointGraph(plot_->xAxis, plot_->yAxis) : new QCPGraph(plot_->xAxis, plot_->yAxis);
         g->setAdaptiveSampling(true);
-        g->setData(filled<QCPGraphDataContainer>(n, [&](size_t i) { return QCPGraphData(x[i], y[i]); }));
+        g->setData(filled<QCPGraphDataContainer>(n, [&](size_t i) { return QCPGraphData(x[i] / sx, y[i] / sy); }));
         p = g;
     } else {
         auto* c = new QCPCurve(plot_->xAxis, plot_->yAxis);
         c->setData(filled<QCPCurveDataContainer>(
-            n, [&](size_t i) { return QCPCurveData(static_cast<double>(i), x[i], y[i]); }));
+            n, [&](size_t i) { return QCPCurveData(static_cast<double>(i), x[i] / sx, y[i] / sy); }));
         p = c;
     }
     p->removeFromLegend();
     p->setPen(QPen(letterColour('b'), 1));
-    if (onePoint(p)) withScatter(p, [](QCPScatterStyle& style) { style = onePointMark(letterColour('b')); });
+    p->setProperty(kOnePoint, kind.onePoint);
+    p->setProperty(kProbabilities, kind.probabilities);
+    if (kind.onePoint) withScatter(p, [](QCPScatterStyle& style) { style = onePointMark(letterColour('b')); });
     touch();
     return p;
 }
 
-HistcBars* GraphView::addBars(const std::vector<double>& edges, const std::vector<double>& heights) {
+HistcBars* GraphView::addBars(const Bars& bars) {
     show2D();
     if (!hold_) replaceContent();
+    takeScale(0, std::max(largestOf(bars.left), largestOf(bars.right)));
+    takeScale(1, largestOf(bars.height));
     auto* b = new HistcBars(plot_->xAxis, plot_->yAxis);
-    b->setData(edges, heights);
+    b->setData(bars);
+    b->scaleData(1 / scale_[0], 1 / scale_[1]);
     touch();
     return b;
+}
+
+void GraphView::takeScale(int k, double largest) {
+    if (!(largest / scale_[k] > kLargestPlotted)) return;
+    const double scale = std::pow(10.0, std::floor(std::log10(largest)));
+    for (int i = 0; i < plot_->plottableCount(); ++i) scalePlottable(plot_->plottable(i), k, scale_[k] / scale);
+    scale_[k] = scale;
+    ticksOf(k == 0 ? plot_->xAxis : plot_->yAxis).setScale(scale);
 }
 
 int GraphView::graphCount() const { return showing3D() ? (bars3d_->hasBars() ? 1 : 0) : plot_->plottableCount(); }
@@ -345,11 +403,11 @@ void GraphView::axisTight() {
     if (showing3D()) return;
     if (plot_->plottableCount() == 0) return;
     const double margin = showsLines() ? kLineMargin : 0;
-    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
-        // no point to fit (none finite): the axes of an empty view, not those of the last graph
-        const QCPRange data = dataRange(axis).value_or(QCPRange(0, 1));
-        axis->setRange(shownRange(data, digits_, margin));
-    }
+    // no point to fit (none finite): the axes of an empty view, not those of the last graph
+    const QCPRange x = shownRange(dataRange(plot_->xAxis).value_or(QCPRange(0, 1)), digits_, margin, false);
+    plot_->xAxis->setRange(withBarWidths(x));
+    plot_->yAxis->setRange(
+        shownRange(dataRange(plot_->yAxis).value_or(QCPRange(0, 1)), digits_, margin, showsProbabilitiesOnly()));
     touch();
 }
 
@@ -357,6 +415,26 @@ bool GraphView::showsLines() const {
     for (int k = 0; k < plot_->plottableCount(); ++k)
         if (!qobject_cast<HistcBars*>(plot_->plottable(k))) return true;
     return false;
+}
+
+bool GraphView::showsProbabilitiesOnly() const {
+    for (int k = 0; k < plot_->plottableCount(); ++k)
+        if (!plot_->plottable(k)->property(kProbabilities).toBool()) return false;
+    return plot_->plottableCount() > 0;
+}
+
+// A bar is drawn at least as wide as a value's bar from its left edge: the keys reach far
+// enough past the last left edge for that width (a pixel more) within the axes' width.
+QCPRange GraphView::withBarWidths(QCPRange keys) const {
+    const double width = plot_->axisRect()->width(), needed = HistcBars::kValueWidth + 1;
+    if (width <= 2 * needed) return keys;
+    std::optional<double> last;
+    for (int k = 0; k < plot_->plottableCount(); ++k)
+        if (auto* b = qobject_cast<HistcBars*>(plot_->plottable(k)))
+            for (size_t i = 0; i < b->barCount(); ++i)
+                if (std::isfinite(b->left(i))) last = std::max(last.value_or(b->left(i)), b->left(i));
+    if (last) keys.upper = std::max(keys.upper, keys.lower + (*last - keys.lower) * width / (width - needed));
+    return keys;
 }
 
 void GraphView::setGrid(bool minor, bool major) {

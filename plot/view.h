@@ -11,6 +11,7 @@
 //   v->setXLabel(text); v->setYLabel(text); v->setZLabel(text); v->setTitle(text);
 //   v->reset();                                // clear with every property reset (after a load)
 // Labels and the title belong to the area, whichever view is up.
+#include "plot/bars.h"
 #include "plot/matrix.h"
 
 #include <QPointer>
@@ -22,6 +23,7 @@
 class QCustomPlot;
 class QCPAbstractPlottable;
 class QCPCurve;
+class QCPRange;
 class QCPTextElement;
 class QStackedLayout;
 
@@ -30,6 +32,12 @@ namespace zk {
 class Bar3DView;
 class Handles;
 class HistcBars;
+
+// What the points of a line are, as their maker tells.
+struct LineKind {
+    bool onePoint = false;        // one data point (alone, or over and over)
+    bool probabilities = false;   // y is a probability: its axis stays within 0..1
+};
 
 class GraphView : public QWidget {
     Q_OBJECT
@@ -50,11 +58,13 @@ public:
 
     // New 2-D graphs (the 2-D view comes up): a line through the points in their order, or
     // histc bars. Points with ascending x make a graph drawn by pixel column (adaptive
-    // sampling, fast on millions of points); others a curve that keeps the data order. A line
-    // of one point (a lone point, or one point over and over) has no length to show: its point
-    // is marked with a disc whatever the point-mark option says.
-    QCPAbstractPlottable* addCurve(const std::vector<double>& x, const std::vector<double>& y);
-    HistcBars* addBars(const std::vector<double>& edges, const std::vector<double>& heights);
+    // sampling, fast on millions of points); others a curve that keeps the data order. What
+    // the points are comes from their maker (LineKind): a line of one data point has no
+    // length to show, so its point is marked with a disc whatever the point-mark option says.
+    // Values past the plot library's range (about 1e250) are drawn at a power-of-ten scale
+    // of the axis, whose tick labels show the values themselves.
+    QCPAbstractPlottable* addCurve(const std::vector<double>& x, const std::vector<double>& y, LineKind kind = {});
+    HistcBars* addBars(const Bars& bars);
     int graphCount() const;
 
     // The graph that stands in a slot of the graph list (1-based): a graph that held the slot
@@ -74,10 +84,11 @@ public:
     void setDigits(int digits) { digits_ = digits; }
     // Axis limits fitted to the data. Data that the digits cannot tell apart (processing
     // times that all show as 0.0000250000), and equal data, have no span: the axis shows a
-    // range around their value, a tenth of it each side; a value of 0 gets 0 to 1 when no
-    // value is below 0 (a delay, a count: no negative part), else -1 to 1. While a line is on
-    // show, both axes reach a little past the data, so that the ends of every line lie inside
-    // the frame; bars alone fill the axes.
+    // range around their value, a tenth of it each side (within 0..1 for probabilities); a
+    // value of 0 gets 0 to 1 when no value is below 0 (a delay, a count: no negative part),
+    // else -1 to 1. While a line is on show, both axes reach a little past the data, so that
+    // the ends of every line lie inside the frame; bars alone fill the axes, and the x axis
+    // takes in the drawn width of every bar (a value's bar at its end).
     void axisTight();
     void setGrid(bool minor, bool major);
     bool minorGrid() const { return minorGrid_; }
@@ -125,6 +136,11 @@ private:
     void placeLegend(bool shown);
     void fitLabels();
     bool showsLines() const;   // a 2-D graph on show is no bars
+    bool showsProbabilitiesOnly() const;   // every graph on show is a line of probabilities
+    QCPRange withBarWidths(QCPRange keys) const;   // keys that hold every bar as drawn
+    // The scale of axis k (0 x, 1 y) grows to a power of ten under which `largest` (in size)
+    // lies within the plot library's range; the graphs on show are scaled along.
+    void takeScale(int k, double largest);
     void replaceContent();   // a new graph without hold: graphs, grid, labels and title go
     QCustomPlot* plot_ = nullptr;
     Bar3DView* bars3d_ = nullptr;
@@ -132,6 +148,7 @@ private:
     QCPTextElement* titleElement_ = nullptr;
     std::vector<QPointer<QCPAbstractPlottable>> slots_;   // the graph of each slot, from slot 1
     int digits_ = 10;
+    double scale_[2] = {1, 1};   // x and y values are handed to the plot divided by these
     bool hold_ = false;
     bool zoom_ = false;
     bool minorGrid_ = false, majorGrid_ = false;

@@ -11,7 +11,12 @@
 #   one-value-histogram.png processing times that are all 0, as a histogram
 #   one-point.png           the one delay between two nodes in a short interval
 #   one-point-among-others.png   the same beside the delays in the network, several-graphs mode
-# Usage: scripts/screenshots.sh [FOLDER [CHECKS]] (docs/, build/pictures).
+#   one-bin-histogram.png   the delays in one equal-width bin: a bar from the least to the greatest
+#   chain-delay-histogram.png    delays that differ in the 17th digit: one value's bar of all 20
+#   chain-jitter-histogram.png   their jitter, all about 1e-17: one value's bar at 0
+#   value-bars-several-graphs.png   two one-value bars, the second at the end of the x axis
+# Usage: scripts/screenshots.sh [FOLDER [CHECKS]] (docs/, build/pictures). SCREEN=800x600
+# takes them on a smaller screen (into folders of its own: docs/ shows 1600 x 1000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -29,7 +34,7 @@ mkdir -p "$work"
 n=57
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 export DISPLAY=":$n"
-Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$DISPLAY" -screen 0 "${SCREEN:-1600x1000}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app=""
 cleanup() {
@@ -86,10 +91,28 @@ item_in() {
     keys_in "$win" "${keys[@]}"
 }
 
+# Text typed into the main window's box TAG, which is clicked at its place in ui/zelkorn.ui
+# (below the menu bar), then left with Return.
+type_in_main() {
+    local tag=$1 text=$2 x y w h
+    read -r x y w h <<<"$(grep -o "name=\"$tag\"><property name=\"geometry\"><rect>.*</height>" "$root/ui/zelkorn.ui" |
+        grep -o '[0-9]\+' | head -4 | tr '\n' ' ')"
+    xdotool windowraise "$main"
+    sleep 0.3
+    xdotool mousemove --window "$main" $((x + w / 2)) $((y + h / 2 + 20)) click 1
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$text"
+    xdotool key Return
+    sleep 0.5
+}
+
 # The whole screen, each of the three windows outlined (there is no window manager to frame
-# them), written to FOLDER/NAME (docs/ unless given).
+# them), written to FOLDER/NAME (docs/ unless given). The graph window is raised over the
+# others where a small screen makes them overlap.
 shot() {
     local name=$1 folder=${2:-$out}
+    xdotool windowraise "$graphs"
     sleep 1
     local draw=() w x y width height
     for w in "$main" "$graphs" "$stats"; do
@@ -172,6 +195,25 @@ item_in "$graphs" o 1
 read -r -a keys <<<"$(cd "$root" && menu_keys id_delay_net)"
 keys_in "$graphs" "${keys[@]}"
 shot one-point-among-others.png "$checks"
+stop
+graph_by_script examples/sample.tr "End to end delay frequency distribution in network,HISTINT: 1"
+shot one-bin-histogram.png "$checks"
+stop
+graph_by_script tests/fixtures/chain.tr "End to end delay frequency distribution in network,"
+shot chain-delay-histogram.png "$checks"
+stop
+graph_by_script tests/fixtures/chain.tr "Jitter frequency distribution in network,"
+shot chain-jitter-histogram.png "$checks"
+stop
+# the one delay between nodes 0 and 4 in 0.5-0.6 s, then in several-graphs mode the one of
+# 0.86-1.01 s, the largest delay of the trace
+graph_by_script examples/sample.tr "End to end delay frequency distribution between nodes,CN: 0,ON: 4,ST: 0.5,ET: 0.6"
+item_in "$graphs" o 1
+type_in_main endtime 1.01
+type_in_main starttime 0.86
+read -r -a keys <<<"$(cd "$root" && menu_keys wez_delay_hist)"
+keys_in "$graphs" "${keys[@]}"
+shot value-bars-several-graphs.png "$checks"
 stop
 
 cd "$root"

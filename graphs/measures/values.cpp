@@ -59,11 +59,15 @@ Series shapeSeries(Shape shape, std::vector<double> x, std::vector<double> y) {
     return Series{std::move(x), std::move(y)};
 }
 
-Series histogram(const std::vector<double>& v, const Binning& b) {
+Series histogram(const std::vector<double>& v, const Binning& b, int digits) {
     Series s;
     if (v.empty()) return s;
     const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    if (*lo == *hi) return Series{{*lo}, {static_cast<double>(v.size())}};
+    if (*lo == *hi) {
+        s = Series{{*lo}, {static_cast<double>(v.size())}};
+        s.meaning.bars = barSpans(s.x, s.x, digits);
+        return s;
+    }
 
     if (b.userEdges) {
         s.x = b.edges;
@@ -86,6 +90,11 @@ Series histogram(const std::vector<double>& v, const Binning& b) {
         if (k == last && b.userEdges && value != s.x[last]) continue;   // above the last edge
         s.y[k] += 1;
     }
+    // each bar reaches the next edge; the last equal-width bin the largest value, the last
+    // user edge only itself
+    std::vector<double> right(s.x.begin() + 1, s.x.end());
+    right.push_back(b.userEdges ? s.x[last] : *hi);
+    s.meaning.bars = barSpans(s.x, std::move(right), digits);
     return s;
 }
 
@@ -97,6 +106,7 @@ Series distributionSeries(const std::vector<std::array<double, 2>>& table) {
         s.x.push_back(row[0]);
         s.y.push_back(row[1]);
     }
+    s.meaning.probabilities = true;
     return s;
 }
 
@@ -141,7 +151,7 @@ Series spreadValues(SharedState& st, CoreOps& core, const MeasureCommand& row, c
                   .place = [&](size_t k, double v, double, double) { values[k] = v; }});
     if (row.y == Field::Jitter) values = jitterOf(values);
     if (values.empty()) return {};
-    if (row.shape == Shape::Histogram) return histogram(values, binning(st, call));
+    if (row.shape == Shape::Histogram) return histogram(values, binning(st, call), static_cast<int>(st.PREC));
     return distributionSeries(core.dystemp(values));
 }
 

@@ -37,9 +37,14 @@ struct Binning {
 // last bar the values equal to its edge; values outside the edges are not counted. Equal
 // bins: from the smallest value in steps of (largest - smallest) / bins, each edge the one
 // before plus the step; the last bin also counts the largest value.
-Series histogram(const std::vector<double>& v, const Binning& b);
+// What each bar covers goes with them (meaning.bars): an equal-width bin to the next edge,
+// the last to the largest value; a user's edge to the next one, the last edge one value;
+// all values equal one value. Bars that together cover less than the last of `digits`
+// digits are one value (plot/bars.h).
+Series histogram(const std::vector<double>& v, const Binning& b, int digits);
 
-// The distribution table as points: distinct values, cumulative relative frequency.
+// The distribution table as points: distinct values, cumulative relative frequency (y is a
+// probability).
 Series distributionSeries(const std::vector<std::array<double, 2>>& table);
 
 } // namespace zk

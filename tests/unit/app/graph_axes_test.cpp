@@ -14,10 +14,17 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 namespace zktest {
 
 namespace {
+
+// Text typed into a box of the main window.
+struct Box {
+    const char* tag;
+    const char* text;
+};
 
 // The marks on the points of a line (none for anything else).
 QCPScatterStyle marksOf(QCPAbstractPlottable* p) {
@@ -83,10 +90,6 @@ TEST_F(ProgramWindows, CurvesEndInsideTheFrameAndTicksAreLabelledApart) {
 // foot), a histogram of one value is a narrow bar at its value, and a line of one point is
 // marked with a disc whatever the point-mark option says.
 TEST_F(ProgramWindows, EqualValuesOneValueAndOnePointShowWhatTheyAre) {
-    struct Box {
-        const char* tag;
-        const char* text;
-    };
     enum class Shape { Line, OnePoint, OneBar };
     struct Case {
         const char* what;
@@ -113,7 +116,7 @@ TEST_F(ProgramWindows, EqualValuesOneValueAndOnePointShowWhatTheyAre) {
          .x = QCPRange(36, 44),
          .y = QCPRange(0.036864, 0.045056),
          .shape = Shape::OnePoint},
-        {.what = "the cumulative distribution of one delay, point marks on",
+        {.what = "the cumulative distribution of one delay, point marks on: no probability past 1",
          .trace = "examples/sample.tr",
          .boxes = {{"aktwez", "0"}, {"startwez", "4"}, {"starttime", "0.5"}, {"endtime", "0.6"}},
          .startNodeFilter = true,
@@ -121,7 +124,7 @@ TEST_F(ProgramWindows, EqualValuesOneValueAndOnePointShowWhatTheyAre) {
          .pointMarks = true,
          .tag = "wez_delay_cdf",
          .x = QCPRange(0.036864, 0.045056),
-         .y = QCPRange(0.9, 1.1),
+         .y = QCPRange(0.9, 1),   // probabilities: never past 1
          .shape = Shape::OnePoint},
         {.what = "a cumulative count over a short interval",
          .trace = "examples/sample.tr",
@@ -214,6 +217,141 @@ TEST_F(ProgramWindows, AOnePointLineKeepsItsMarkAmongOthersInARedrawAndFromItsFi
 
 namespace {
 
+// The pixels of bar i from its left edge to its drawn right end.
+std::pair<double, double> barPixels(QCPAxis* x, HistcBars* bars, size_t i) {
+    return {x->coordToPixel(bars->left(i)), x->coordToPixel(bars->right(i))};
+}
+
+// Every bar of a histogram is drawn whole inside the frame.
+void expectBarsInsideTheFrame(QCustomPlot* plot, HistcBars* bars, const std::string& what) {
+    const QRect frame = plot->axisRect()->rect();
+    for (size_t i = 0; i < bars->barCount(); ++i) {
+        const auto [from, to] = barPixels(plot->xAxis, bars, i);
+        EXPECT_GE(from, frame.left() - 0.5) << what << ", bar " << i;
+        EXPECT_LE(to, frame.right() + 1.5) << what << ", bar " << i;
+    }
+}
+
+} // namespace
+
+// A bar covers the values it counts: an equal-width bin from its left edge to the next one,
+// the last to the greatest value; the last of the user's edges counts only the values equal
+// to it, so its bar is the narrow bar of one value; and values that the axis shows as one
+// value (delays that differ in the 17th digit, binned into bins of 1e-17 s) are one value's
+// bar holding their total. The graph data files keep their rows.
+TEST_F(ProgramWindows, HistogramBarsCoverTheValuesTheyCount) {
+    struct Bar {
+        double left;
+        std::optional<double> right;   // none: the narrow bar of one value
+        double height;
+    };
+    struct Case {
+        const char* what;
+        const char* trace;   // under the source tree
+        std::vector<Box> boxes;   // typed into the main window first
+        bool userEdges = false;
+        const char* tag;
+        std::vector<Bar> bars;
+        std::optional<QCPRange> x, y;   // the axes shown, where the case is about them
+    };
+    const Case cases[] = {
+        {.what = "one equal-width bin: from the least delay to the greatest",
+         .trace = "examples/sample.tr",
+         .boxes = {{"numdelint", "1"}},
+         .tag = "sym_delay_hist",
+         .bars = {{.left = 0.04096, .right = 0.14624, .height = 536}},
+         .x = QCPRange(0.04096, 0.14624),
+         .y = QCPRange(0, 536)},
+        {.what = "delays equal to the digits shown: one value's bar holding all 20",
+         .trace = "tests/fixtures/chain.tr",
+         .boxes = {},
+         .tag = "sym_delay_hist",
+         .bars = {{.left = 0.042, .right = std::nullopt, .height = 20}},
+         .x = QCPRange(0.0378, 0.0462),
+         .y = QCPRange(0, 20)},
+        {.what = "jitter of about 1e-17: one value's bar holding all 19",
+         .trace = "tests/fixtures/chain.tr",
+         .boxes = {},
+         .tag = "netjit_hist",
+         .bars = {{.left = 0, .right = std::nullopt, .height = 19}},
+         .x = QCPRange(0, 1),
+         .y = QCPRange(0, 19)},
+        {.what = "user edges: each bar to the next edge, the last edge a value's bar",
+         .trace = "examples/sample.tr",
+         .boxes = {{"histintervals", "0.04 0.08 0.12 0.14624"}},
+         .userEdges = true,
+         .tag = "sym_delay_hist",
+         .bars = {{.left = 0.04, .right = 0.08, .height = 201},
+                  {.left = 0.08, .right = 0.12, .height = 256},
+                  {.left = 0.12, .right = 0.14624, .height = 79},
+                  {.left = 0.14624, .right = std::nullopt, .height = 0}},
+         .x = std::nullopt,
+         .y = std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string trace = std::string(ZK_SOURCE_DIR "/") + c.trace;
+        open(trace, std::filesystem::path(trace).filename().string());
+        for (const Box& b : c.boxes) EXPECT_EQ(type(b.tag, b.text), "") << c.what;
+        if (c.userEdges) trigger(graphs(), "usehistint");
+        EXPECT_EQ(trigger(graphs(), c.tag), "") << c.what;
+        view()->replot();
+        QCustomPlot* plot = view()->plot();
+        ASSERT_EQ(plot->plottableCount(), 1) << c.what;
+        auto* bars = qobject_cast<HistcBars*>(plot->plottable(0));
+        ASSERT_NE(bars, nullptr) << c.what;
+        ASSERT_EQ(bars->barCount(), c.bars.size()) << c.what;
+        for (size_t i = 0; i < c.bars.size(); ++i) {
+            const Bar& want = c.bars[i];
+            const std::string bar = std::string(c.what) + ", bar " + std::to_string(i);
+            EXPECT_NEAR(bars->left(i), want.left, 1e-12) << bar;
+            EXPECT_EQ(bars->height(i), want.height) << bar;
+            if (want.right) {
+                EXPECT_NEAR(bars->right(i), *want.right, 1e-12) << bar;
+            } else {
+                const auto [from, to] = barPixels(plot->xAxis, bars, i);
+                EXPECT_GE(to - from, 3) << bar << ": seen";
+                EXPECT_LE(to - from, 0.02 * plot->axisRect()->width()) << bar << ": narrow";
+            }
+        }
+        expectBarsInsideTheFrame(plot, bars, c.what);
+        if (c.x) expectRange(plot->xAxis->range(), *c.x, std::string(c.what) + ", x axis");
+        if (c.y) expectRange(plot->yAxis->range(), *c.y, std::string(c.what) + ", y axis");
+        if (c.userEdges) trigger(graphs(), "usehistint");
+    }
+}
+
+// In several-graphs mode a value's bar at the end of the x axis is drawn whole inside the
+// frame: the axes take in the drawn width of every bar.
+TEST_F(ProgramWindows, AValueBarAtTheEndOfTheAxisIsDrawnInsideTheFrame) {
+    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+    trigger(graphs(), "nwykresy");
+    type("aktwez", "0");
+    type("startwez", "4");
+    mainCallback("startcheck");
+    type("starttime", "0.5");
+    type("endtime", "0.6");
+    trigger(main(), "timeint");
+    EXPECT_EQ(trigger(graphs(), "wez_delay_hist"), "");
+    EXPECT_EQ(type("endtime", "1.01"), "");
+    EXPECT_EQ(type("starttime", "0.86"), "");
+    EXPECT_EQ(trigger(graphs(), "wez_delay_hist"), "");
+    view()->replot();
+    ASSERT_EQ(view()->graphCount(), 2);
+    ASSERT_EQ(view()->legendEntries().size(), 2u);
+    const double values[] = {0.04096, 0.14624};
+    for (int slot : {1, 2}) {
+        auto* bars = qobject_cast<HistcBars*>(view()->slotGraph(slot));
+        ASSERT_NE(bars, nullptr) << slot;
+        ASSERT_EQ(bars->barCount(), 1u) << slot;
+        EXPECT_NEAR(bars->left(0), values[slot - 1], 1e-12) << slot;
+        expectBarsInsideTheFrame(view()->plot(), bars, "slot " + std::to_string(slot));
+        const auto [from, to] = barPixels(view()->plot()->xAxis, bars, 0);
+        EXPECT_GE(to - from, 3) << slot;
+    }
+}
+
+namespace {
+
 // The share of a picture's pixels in the blue of a graph drawn alone (a thin line is drawn
 // blended with the white around it).
 double blueShare(const QImage& image) {
@@ -229,7 +367,8 @@ double blueShare(const QImage& image) {
 } // namespace
 
 // A script run that saves its graphs as JPEG images: the images show the lone point and the
-// narrow bar of one value, and the graph data files hold the values as ever.
+// narrow bar of one value (also of values equal to the digits shown), and the graph data
+// files hold the values as ever.
 TEST(ScriptPictures, EqualValuesAndOnePointInTheImagesAndUnchangedDataFiles) {
     struct Case {
         const char* what;
@@ -253,6 +392,16 @@ TEST(ScriptPictures, EqualValuesAndOnePointInTheImagesAndUnchangedDataFiles) {
          .line = "End to end delay frequency distribution in network,",
          .stem = "End to end delay frequency distribution in network X_delay",
          .data = "0.1250000000 4.0000000000\n",
+         .minBlue = 0.001,
+         .maxBlue = 0.02},
+        {.what = "delays equal to the digits shown, as a histogram: one value's bar holding all 20",
+         .trace = "tests/fixtures/chain.tr",
+         .line = "End to end delay frequency distribution in network,",
+         .stem = "End to end delay frequency distribution in network X_delay",
+         .data = "0.0420000000 5.0000000000\n0.0420000000 0.0000000000\n0.0420000000 2.0000000000\n"
+                 "0.0420000000 0.0000000000\n0.0420000000 0.0000000000\n0.0420000000 11.0000000000\n"
+                 "0.0420000000 0.0000000000\n0.0420000000 0.0000000000\n0.0420000000 0.0000000000\n"
+                 "0.0420000000 2.0000000000\n",
          .minBlue = 0.001,
          .maxBlue = 0.02},
         {.what = "one delay: its point is seen",

@@ -39,7 +39,7 @@ public:
         d.text = description;
         return d;
     }
-    zk::Drawn draw(std::vector<double> x, std::vector<double> y, zk::Handles*) override {
+    zk::Drawn draw(std::vector<double> x, std::vector<double> y, const zk::Meaning&, zk::Handles*) override {
         calls.push_back("rysuj");
         zk::Drawn d;
         d.plot = handle(7);

@@ -199,6 +199,82 @@ TEST_F(LoadGraph, AFrequencyDistributionIsDrawnAsBars) {
     EXPECT_EQ(bars->right(1), 2);
 }
 
+// A histogram's file holds its rows alone, and its bars show what the rows tell: each bar
+// reaches the next row, a single row is a value's narrow bar, and rows that the digits shown
+// cannot tell apart (ten bins of 1e-17 s written as 0.0420000000) are one value's bar holding
+// their total.
+TEST_F(LoadGraph, AFrequencyDistributionFileShowsWhatItsRowsTell) {
+    struct Case {
+        const char* what;
+        std::string rows;
+        std::vector<double> left, height;
+        size_t narrow;   // bars that are a value's narrow bar, counted from the last
+    };
+    const std::vector<Case> cases = {
+        {.what = "ten rows of one value",
+         .rows = "0.0420000000 5.0000000000\n0.0420000000 0.0000000000\n0.0420000000 2.0000000000\n"
+                 "0.0420000000 0.0000000000\n0.0420000000 0.0000000000\n0.0420000000 11.0000000000\n"
+                 "0.0420000000 0.0000000000\n0.0420000000 0.0000000000\n0.0420000000 0.0000000000\n"
+                 "0.0420000000 2.0000000000\n",
+         .left = {0.042},
+         .height = {20},
+         .narrow = 1},
+        {.what = "a single row", .rows = "0.0409600000 536.0000000000\n", .left = {0.04096}, .height = {536}, .narrow = 1},
+        {.what = "bins of one width", .rows = "0.1000000000 3.0000000000\n0.2000000000 1.0000000000\n",
+         .left = {0.1, 0.2}, .height = {3, 1}, .narrow = 0},
+    };
+    for (const Case& c : cases) {
+        spit(dir / "trace.tr-delay frequency distribution X_delay.zkn", c.rows);
+        load("trace.tr-delay frequency distribution X_delay.zkn");
+        view()->replot();
+        ASSERT_EQ(view()->plot()->plottableCount(), 1) << c.what;
+        auto* bars = qobject_cast<HistcBars*>(view()->plot()->plottable(0));
+        ASSERT_NE(bars, nullptr) << c.what;
+        ASSERT_EQ(bars->barCount(), c.left.size()) << c.what;
+        QCPAxis* x = view()->plot()->xAxis;
+        for (size_t i = 0; i < c.left.size(); ++i) {
+            EXPECT_DOUBLE_EQ(bars->left(i), c.left[i]) << c.what << ", bar " << i;
+            EXPECT_EQ(bars->height(i), c.height[i]) << c.what << ", bar " << i;
+            const double pixels = x->coordToPixel(bars->right(i)) - x->coordToPixel(bars->left(i));
+            if (i + c.narrow >= c.left.size()) {
+                EXPECT_GE(pixels, 3) << c.what << ", bar " << i;
+                EXPECT_LE(pixels, 0.02 * x->axisRect()->width()) << c.what << ", bar " << i;
+            } else {
+                EXPECT_DOUBLE_EQ(bars->right(i), i + 1 < c.left.size() ? c.left[i + 1] : 0.3) << c.what << ", bar " << i;
+            }
+        }
+        // the graph file is read, not rewritten
+        EXPECT_EQ(slurp(dir / "trace.tr-delay frequency distribution X_delay.zkn"), c.rows) << c.what;
+    }
+}
+
+// A cumulative distribution of one value loaded from its file keeps its probability axis
+// within 0..1, as when it was drawn.
+TEST_F(LoadGraph, AOneValueDistributionFileKeepsItsProbabilitiesWithinOne) {
+    spit(dir / "trace.tr-delay cumulative distribution X_delay.zkn", "0.0409600000 1.0000000000\n");
+    load("trace.tr-delay cumulative distribution X_delay.zkn");
+    const QCPRange y = view()->plot()->yAxis->range();
+    EXPECT_LE(y.upper, 1);
+    EXPECT_GE(y.lower, 0);
+    EXPECT_LT(y.lower, 1);
+}
+
+// A graph file of values past 1e250 (written in full, as the program writes every value) is
+// drawn on a range that holds them.
+TEST_F(LoadGraph, AFileOfValuesPastTheLibrarysRangeIsDrawnOnARangeThatHoldsThem) {
+    const std::string huge = "1" + std::string(300, '0') + ".0000000000";
+    spit(dir / "huge.zkn", "0.0000000000 " + huge + "\n1.0000000000 3" + huge.substr(1) + "\n");
+    Console console;
+    load("huge.zkn");
+    EXPECT_EQ(console.text(), "");
+    view()->replot();
+    std::vector<double> shown;
+    for (const QString& label : view()->plot()->yAxis->tickVectorLabels()) shown.push_back(label.toDouble());
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_LE(*std::min_element(shown.begin(), shown.end()), 1.5e300);
+    EXPECT_GE(*std::max_element(shown.begin(), shown.end()), 2.5e300);
+}
+
 TEST_F(LoadGraph, RoundTripOfAThreeDGraph) {
     s.CZY3D = 1;
     Matrix m = Matrix::zeros(4);

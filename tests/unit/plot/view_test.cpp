@@ -298,6 +298,27 @@ TEST_F(Pictures, ASingleBarIsANarrowBarOnARangeAroundItsValue) {
     }
 }
 
+// Bars far narrower than a pixel (a histogram beside a curve of a thousand times its span,
+// in several-graphs mode) are drawn as wide as the bar of one value, so that their counts
+// are seen, and inside the frame.
+TEST_F(Pictures, NoBarIsDrawnNarrowerThanTheBarOfOneValue) {
+    s.CHECK.set(Switch::SeveralGraphs, 1);
+    Drawn line = rysuj(s, {0, 100}, {0, 5}, graph);
+    plot_info(s, "a curve", Value{}, line.plot, graph);
+    s.HIST = 1;
+    Drawn drawn = rysuj(s, {99.7, 99.8, 99.9}, {1, 2, 3}, graph);
+    plot_info(s, "bars", Value{}, drawn.plot, graph);
+    view()->replot();
+    auto* bars = qobject_cast<HistcBars*>(drawn.plot);
+    ASSERT_NE(bars, nullptr);
+    QCPAxis* x = view()->plot()->xAxis;
+    for (size_t i = 0; i < bars->barCount(); ++i) {
+        const double from = x->coordToPixel(bars->left(i)), to = x->coordToPixel(bars->right(i));
+        EXPECT_GE(to - from, HistcBars::kValueWidth - 0.5) << i;
+        EXPECT_LE(to, x->axisRect()->rect().right() + 1.5) << i;
+    }
+}
+
 TEST_F(Pictures, HistcBarsTouchAndExportAsTiff) {
     drawBars();
     auto* bars = qobject_cast<HistcBars*>(view()->plot()->plottable(0));
@@ -380,6 +401,77 @@ TEST_F(Pictures, EmptyGraphSpansTheWholeTrace) {
     zktest::expectShowsWithin(x.lower, x.upper, 0.5, 7.5, "the time axis");
     // all values equal: the y range still has a size
     EXPECT_GT(view()->plot()->yAxis->range().size(), 0);
+}
+
+// The empty graph over a trace whose events all happen at one time is a line of one point,
+// but no value: it gets no disc, and with points marked the marks of every line.
+TEST_F(Pictures, TheEmptyGraphOfOneEventTimeHasNoDataMark) {
+    s.cols.C2 = {0.5, 0.5, 0.5};
+    Control& h = menuItem("Cumulative count of dropped packets in network", "suma_pak_odrz_net");
+    for (bool marked : {false, true}) {
+        check("markgraph", marked);
+        s.HIST = 0;
+        Description d = czyopis(s, Axis::named("time"), &h, Value{});
+        PlotHandle p = wykrespusty(s, graph);
+        plot_info(s, d.text, Value{}, p, graph);
+        auto* line = qobject_cast<QCPGraph*>(p);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->scatterStyle().shape(), marked ? QCPScatterStyle::ssCircle : QCPScatterStyle::ssNone)
+            << (marked ? "points marked" : "points not marked");
+    }
+}
+
+// Values past the range the plot library takes for an axis (about 1e250; a trace time or a
+// graph file value of 1e300 is a number like any other) are drawn on a range that holds
+// them, its ticks labelled with the values themselves; the next graph of ordinary values
+// has its ordinary axes again.
+TEST_F(Pictures, ValuesPastTheLibrarysRangeAreDrawnOnARangeThatHoldsThem) {
+    struct Case {
+        const char* what;
+        double hist = 0;
+        std::vector<double> x, y;
+    };
+    const Case cases[] = {
+        {.what = "y values of 1e300", .x = {0, 1, 2}, .y = {1e300, 3e300, 2e300}},
+        {.what = "x values of 1e300 and 1.5e300", .x = {1e300, 1.5e300}, .y = {1, 2}},
+        {.what = "y from -1e300 to 1e300", .x = {0, 1}, .y = {-1e300, 1e300}},
+        {.what = "the largest values a double holds", .x = {0, 1}, .y = {-1.7e308, 1.7e308}},
+        {.what = "one value of 1e300", .x = {5}, .y = {1e300}},
+        {.what = "histogram bars from 1e300", .hist = 1, .x = {1e300, 2e300, 3e300}, .y = {4, 1, 2}},
+        {.what = "ordinary values after them", .x = {0, 1}, .y = {2, 3}},
+    };
+    // the numbers an axis's tick labels show
+    auto labelled = [](QCPAxis* axis) {
+        std::vector<double> shown;
+        for (const QString& label : axis->tickVectorLabels()) {
+            bool ok = false;
+            shown.push_back(label.toDouble(&ok));
+            EXPECT_TRUE(ok) << label.toStdString();
+        }
+        return shown;
+    };
+    for (const Case& c : cases) {
+        s.HIST = c.hist;
+        Drawn drawn = rysuj(s, c.x, c.y, graph);
+        plot_info(s, c.what, Value{}, drawn.plot, graph);
+        view()->replot();
+        const std::pair<QCPAxis*, const std::vector<double>*> axes[] = {{view()->plot()->xAxis, &c.x},
+                                                                         {view()->plot()->yAxis, &c.y}};
+        for (const auto& [axis, values] : axes) {
+            const std::string what = std::string(c.what) + (axis == view()->plot()->xAxis ? ", x axis" : ", y axis");
+            const std::vector<double> shown = labelled(axis);
+            ASSERT_GE(shown.size(), 2u) << what;
+            const auto [lo, hi] = std::minmax_element(values->begin(), values->end());
+            const auto [first, last] = std::minmax_element(shown.begin(), shown.end());
+            const double step = (*last - *first) / static_cast<double>(shown.size() - 1);
+            // the ticks reach over the values, and no further than a tick step or two past them
+            EXPECT_LE(*first, *hi) << what;
+            EXPECT_GE(*last, *lo) << what;
+            EXPECT_GE(*first, *lo - 2 * step - std::fabs(*lo) * 0.2) << what;
+            EXPECT_LE(*last, *hi + 2 * step + std::fabs(*hi) * 0.2) << what;
+            EXPECT_LE(*last - *first, std::max(*hi - *lo, std::fabs(*hi) * 0.2) * 1.5 + 2 * step) << what;
+        }
+    }
 }
 
 // Values that the digits of PREC cannot tell apart are one value on the axis: a range around
