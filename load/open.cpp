@@ -95,6 +95,11 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
         break;
     }
     if (cutLast) report.notes.push_back(cutLineWarning(path, *cutLast));
+    if (const std::optional<size_t> row = firstTimeTooLarge(t.cols)) {
+        const long line = report.lineOfRow ? report.lineOfRow(*row) : 0;
+        throw Error(path + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " +
+                    timeTooLargeText(t.cols.C2[*row]));
+    }
     return t;
 }
 
