@@ -588,7 +588,7 @@ void NetProcSummary::add(double value, double node, double id) {
         maxNode = node;
         maxId = id;
     }
-    sum += value;
+    sum.add(value);
     ++count;
 }
 

@@ -2,6 +2,7 @@
 // Processing times: from a packet's reception at a node to its forwarding by that node.
 #include "core/results.h"
 #include "core/typstart.h"
+#include "platform/numeric.h"
 
 namespace zk {
 
@@ -26,10 +27,11 @@ const std::vector<double>& sampleKeys(const ProcResult& r, ProcOut mode);
 
 // Count, sum, smallest and largest of the processing times of procnetwsp in mode Ids, each
 // extreme with the forwarding node and packet id of its first sample in the order of
-// computation; the mean is sum / count, summed in that order as well.
+// computation; the mean is sum / count, summed in that order as well (and scaled where the
+// sum would overflow, platform/numeric.h).
 struct NetProcSummary {
     size_t count = 0;
-    double sum = 0;
+    FiniteSum sum;
     double min = 0, minNode = 0, minId = 0;
     double max = 0, maxNode = 0, maxId = 0;
     // Takes the next sample in the order of computation.

@@ -88,9 +88,11 @@ std::vector<double> rowsPerInterval(size_t intervals, const std::vector<size_t>&
 }
 
 std::vector<double> IntervalStat::perInterval() && {
-    if (stat_ == Stat::Mean)
+    if (stat_ == Stat::Mean) {
+        v_.assign(sums_.size(), 0.0);
         for (size_t i = 0; i < v_.size(); ++i)
-            if (count_[i]) v_[i] /= static_cast<double>(count_[i]);
+            if (count_[i]) v_[i] = sums_[i].mean(count_[i]);
+    }
     return std::move(v_);
 }
 

@@ -4,6 +4,7 @@
 // interval that ends at or after them, the amounts per interval (bits, rows, distinct packet
 // ids) and the reductions over the intervals (mean, minimum, minimum of the non-zero values,
 // maximum).
+#include "platform/numeric.h"
 #include "platform/parallel.h"
 
 #include <atomic>
@@ -115,16 +116,24 @@ private:
     std::vector<double> v_;
 };
 
-// The statistic per interval of values that come one by one.
+// The statistic per interval of values that come one by one; a mean sums them as FiniteSum
+// does (platform/numeric.h), so that values too large for an ordinary sum have their mean.
 class IntervalStat {
 public:
-    IntervalStat(size_t intervals, Stat stat) : v_(intervals, 0.0), count_(intervals, 0), stat_(stat) {}
+    IntervalStat(size_t intervals, Stat stat)
+        : v_(stat == Stat::Mean ? 0 : intervals, 0.0), sums_(stat == Stat::Mean ? intervals : 0),
+          count_(intervals, 0), stat_(stat) {}
     // The next value of an interval (npos: left out).
     void add(size_t interval, double x) {
         if (interval == IntervalGrid::npos) return;
+        const bool first = count_[interval]++ == 0;
+        if (stat_ == Stat::Mean) {
+            if (first) sums_[interval] = FiniteSum(x);
+            else sums_[interval].add(x);
+            return;
+        }
         double& v = v_[interval];
-        if (count_[interval]++ == 0) v = x;
-        else if (stat_ == Stat::Mean) v += x;
+        if (first) v = x;
         else if (stat_ == Stat::Min) v = x < v ? x : v;
         else v = v < x ? x : v;
     }
@@ -132,7 +141,8 @@ public:
     std::vector<double> perInterval() &&;
 
 private:
-    std::vector<double> v_;
+    std::vector<double> v_;       // the minimum or maximum so far
+    std::vector<FiniteSum> sums_; // the sum so far, of a mean
     std::vector<size_t> count_;
     Stat stat_;
 };

@@ -115,7 +115,7 @@ void procnet(SharedState& s, Handles& h) {
         auto at = [](double node, double id) { return " (" + num2str(node) + "," + num2str(id) + ")"; };
         h[tags[0]].setString(digits(s, p.min) + at(p.minNode, p.minId));
         h[tags[1]].setString(digits(s, p.max) + at(p.maxNode, p.maxId));
-        h[tags[2]].setString(digits(s, p.sum / static_cast<double>(p.count)));
+        h[tags[2]].setString(digits(s, p.sum.mean(p.count)));
     }
     zapisz_info(s, &h);
 }

@@ -1,6 +1,7 @@
 #include "load/convert.h"
 
 #include "load/charscan.h"
+#include "load/detect.h"
 #include "load/reader.h"
 #include "load/source.h"
 #include "load/trace.h"
@@ -187,13 +188,13 @@ std::pair<size_t, size_t> addressSeparators(std::string_view l, bool dots) {
 }
 
 // A new-format event line where old-format lines are read; when the trace is read so only
-// because detection met no event line, the refusal names that cause and its remedy.
+// because detection found no format in the lines it examined, the refusal names those lines
+// (and the remedy when there is one). When detection gave up at a line it could not read,
+// the load names that line for every refusal.
 [[noreturn]] void refuseNewFormatLine(const LineWork& w) {
     std::string text = "the line is a new-format line (an event letter, then \" -t \")";
-    if (w.detectionWindow <= 0) throw Error(text + ", in a trace read as old-format");
-    throw Error(text + ", but the first " + num2str(w.detectionWindow) +
-                " lines held no event line, so format detection found no format and the trace was read as "
-                "old-format; raise MAXIMAL NUMBER OF LINES in zelkorn.cfg above this line's number");
+    if (!w.detection || w.detection->stoppedAt > 0) throw Error(text + ", in a trace read as old-format");
+    throw Error(text + ", but " + whyReadAsOldFormat(*w.detection, w.at));
 }
 
 } // namespace
@@ -308,6 +309,15 @@ struct Keys {
     std::string_view value(Key k, char stop = ' ') const {
         return keyedValueAt(l, keyText[k], at[k], keyText[k].size() + 1, stop);
     }
+    // The node of an address (-Is, -Id): its value up to its point. An address without a
+    // point in it (a node without its port, "1e-400") is refused naming the field.
+    std::string_view node(Key k) const {
+        const std::optional<std::string_view> field = findValueAt(l, at[k], keyText[k].size() + 1, ' ');
+        if (field && field->find('.') == std::string_view::npos)
+            throw Error("the " + std::string(keyText[k]) + " field " + quoteText(*field) +
+                        " is no address: a node and a port joined by a point");
+        return value(k, '.');
+    }
 };
 
 } // namespace
@@ -332,8 +342,8 @@ bool convertNewLine(std::string_view l, std::string& out, LineWork& w) {
     r.size = key.value(kIl);
     DecimalText macSource(macNode(key.value(kMs), w));
     r.transmitter = macSource.text();
-    r.source = key.value(kIs, '.');
-    r.destination = key.value(kId, '.');
+    r.source = key.node(kIs);
+    r.destination = key.node(kId);
     r.nextHop = key.value(kHd);
     static const DecimalText none(kNoNextHop);
     if (!r.nextHop.empty() && r.nextHop[0] == '-') r.nextHop = none.text();
@@ -395,13 +405,27 @@ namespace {
 
 enum class Step { converted, passed, end };
 
+// A line whose time is no number, met by a conversion cut to an interval: a line that gives
+// a record is refused as the record's reader refuses it in a whole load (the record holds
+// the time as the line writes it); any other line is passed over, as in a whole load.
+Step refuseTimeless(TraceFormat format, std::string_view l, std::string& out, LineWork& w) {
+    const size_t start = out.size();
+    if (!convertLine(format, l, out, w)) return Step::passed;
+    // the record: the event character, a blank, the time, a blank
+    const std::string_view record = std::string_view(out).substr(start);
+    const std::string time(record.substr(2, record.find(' ', 2) - 2));
+    out.resize(start);
+    throw Error("the time field " + quoteText(time) + " is not a number");
+}
+
 // One line of a conversion: passed over before the interval's start, the end of the
 // conversion after its end, else converted (or not) by the line handling of its format.
 Step convertStep(TraceFormat format, TimeBounds bounds, std::string_view l, std::string& out, LineWork& w) {
     if (bounds.any()) {
         double t = lineTime(format, TimeRule::conversion, l, w.blanks);
         if (bounds.end != -1 && t > bounds.end) return Step::end;
-        if (std::isnan(t) || (bounds.start != -1 && !(t >= bounds.start))) return Step::passed;
+        if (std::isnan(t)) return refuseTimeless(format, l, out, w);
+        if (bounds.start != -1 && !(t >= bounds.start)) return Step::passed;
     }
     return convertLine(format, l, out, w) ? Step::converted : Step::passed;
 }
@@ -561,13 +585,13 @@ std::string joinRecords(std::vector<Chunk>& chunks, size_t used) {
 } // namespace
 
 std::string convertSource(const TextSource& text, TraceFormat format, TimeBounds bounds, const std::string& source,
-                          long firstLine, ConvertNotes* notes, double detectionWindow) {
+                          long firstLine, ConvertNotes* notes, const DetectionWalk* detection) {
     const size_t n = chunkCount(text.size());
     const std::vector<size_t> cut = cutAtLines(text, 0, text.size(), n);
     std::vector<Chunk> chunks(n);
     LineWork survey;
     survey.noteNodes = survey.noteMacs = true;
-    survey.detectionWindow = detectionWindow;
+    survey.detection = detection;
     convertChunks(text, format, bounds, cut, chunks, survey);
     size_t used = usedChunks(text, chunks, source, firstLine, notes);
 
@@ -577,7 +601,7 @@ std::string convertSource(const TextSource& text, TraceFormat format, TimeBounds
     if (macs.convertAgain) {
         LineWork knowing;
         knowing.largestNode = macs.largestNode;
-        knowing.detectionWindow = detectionWindow;
+        knowing.detection = detection;
         std::vector<Chunk> second(n);
         convertChunks(text, format, bounds, cut, second, knowing);
         chunks.swap(second);
@@ -598,9 +622,9 @@ std::string convertText(std::string_view text, TraceFormat format, TimeBounds bo
 }
 
 std::string convertFile(const std::string& path, TraceFormat format, TimeBounds bounds, ConvertNotes* notes,
-                        double detectionWindow) {
+                        const DetectionWalk* detection) {
     TextSource src(path);
-    return convertSource(src, format, bounds, path, 1, notes, detectionWindow);
+    return convertSource(src, format, bounds, path, 1, notes, detection);
 }
 
 std::optional<RecordOrigin> recordOrigin(const TextSource& text, TraceFormat format, TimeBounds bounds, size_t k,

@@ -17,6 +17,8 @@
 
 namespace zk {
 
+struct DetectionWalk;
+
 // The time interval of a conversion; -1 leaves that end open.
 struct TimeBounds {
     double start = -1;
@@ -68,9 +70,9 @@ struct LineWork {
     int64_t namedNode = -1;               // the largest node number noted
     size_t namedDigits = 0;               // its decimal digits
     FirstSeen metMacs;                    // the MAC addresses noted
-    // The trace is read as old-format because format detection found no event line in its
-    // first lines, this many (0: the format was found or given); a new-format line met says so.
-    double detectionWindow = 0;
+    // What format detection read, when the trace is read as old-format because detection
+    // found no format (nullptr: the format was found or given); a new-format line met says so.
+    const DetectionWalk* detection = nullptr;
 };
 
 // One line (with or without its line end) of each kind of line. Each appends the line's record, line feed
@@ -80,7 +82,7 @@ struct LineWork {
 // (S-MAC writes three, a PHY line of 802.11Ext none), and a last line without a line feed
 // (LineWork::openLine) whose MAC header announces an IP packet (type 800) that is cut off
 // before its IP part. A new-format event line met by the old-format rule is refused as such,
-// naming the detection window that let it pass when LineWork has one. MAC addresses are read
+// naming what format detection read when LineWork has that. MAC addresses are read
 // as hexadecimal and written as nodes as LineWork says.
 bool convertOldLine(std::string_view l, std::string& out, LineWork& w);
 bool convertNewLine(std::string_view l, std::string& out, LineWork& w);
@@ -104,15 +106,15 @@ class TextSource;
 // passed over and the first line after the end ends the conversion. Errors name source and
 // the line number (firstLine is the number of the text's first line). With notes, a last
 // line without a line feed that does not convert is passed over and reported there, and so
-// is the first MAC address that names no node. detectionWindow is LineWork's.
+// is the first MAC address that names no node. detection is LineWork's.
 std::string convertText(std::string_view text, TraceFormat format, TimeBounds bounds, const std::string& source,
                         long firstLine = 1, ConvertNotes* notes = nullptr);
 
 std::string convertSource(const TextSource& text, TraceFormat format, TimeBounds bounds, const std::string& source,
-                          long firstLine = 1, ConvertNotes* notes = nullptr, double detectionWindow = 0);
+                          long firstLine = 1, ConvertNotes* notes = nullptr, const DetectionWalk* detection = nullptr);
 // The same for a trace file.
 std::string convertFile(const std::string& path, TraceFormat format, TimeBounds bounds, ConvertNotes* notes = nullptr,
-                        double detectionWindow = 0);
+                        const DetectionWalk* detection = nullptr);
 
 // Where record k (counted from 0) of a conversion's result came from: the number of the
 // trace line that gave it (firstLine is the number of the text's first line) and the

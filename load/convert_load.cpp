@@ -79,7 +79,8 @@ TraceColumns convertForLoad(SharedState& s, const ConvertJob& job) {
     if (job.cut) bounds = {job.cut->start, job.cut->end};
     ConvertNotes notes;
     std::string records =
-        convertFile(job.dir + job.name, job.format, bounds, job.report ? &notes : nullptr, job.detectionWindow);
+        convertFile(job.dir + job.name, job.format, bounds, job.report ? &notes : nullptr,
+                    job.detection ? &*job.detection : nullptr);
     if (s.DELTEMP == 0) keepConverted(s, job, records);
     TraceColumns cols = readRecords(s, job, bounds, records, notes);
     if (job.report) report(job, bounds, notes);

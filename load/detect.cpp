@@ -32,6 +32,15 @@ bool ipAddresses(std::string_view source, std::string_view destination) {
     return above(source, kMaxNodeAddress) || ipDestination(destination);
 }
 
+// An error text of a line of the file without the file and the line that begin it, and
+// without its closing point: what is wrong with the line.
+std::string withoutPlace(std::string text, const std::string& path, long line) {
+    const std::string place = path + ", line " + std::to_string(line) + ": ";
+    if (text.starts_with(place)) text.erase(0, place.size());
+    if (text.ends_with('.')) text.pop_back();
+    return text;
+}
+
 // What one detection has found so far.
 struct Found {
     bool wired = false, oldWireless = false, newWireless = false, ownFormat = false;
@@ -144,20 +153,34 @@ struct Detection : Found {
     }
 };
 
-// Examines the lines of the file after its first, up to maxLines lines in all or until the
-// answer is settled; the count that tells whether maxLines was reached.
-long examineLines(SharedState& s, const std::string& path, double maxLines, Detection& d) {
-    long count = 1;
+// Examines the lines of the file after its first, until maxLines lines in all were read or
+// the answer is settled; walk counts the lines read, and names a line that cannot be read
+// (the error goes on).
+void examineLines(SharedState& s, const std::string& path, double maxLines, Detection& d, DetectionWalk& walk) {
     LineReader reader(path);
-    std::optional<std::string> last = reader.next();
+    auto next = [&]() -> std::optional<std::string> {
+        std::optional<std::string> l;
+        try {
+            l = reader.next();
+        } catch (const Error& e) {
+            walk.stoppedAt = reader.lineNumber() + 1;
+            walk.stopCause = withoutPlace(e.what(), path, walk.stoppedAt);
+            throw;
+        }
+        if (l) {
+            ++walk.linesRead;
+            walk.bytesRead += l->size();
+        }
+        return l;
+    };
+    std::optional<std::string> last = next();
     // the first line is not examined, except that it may mark the own format
     if (last && contains(*last, kOwnFormatMarker)) d.ownFormat = d.settled = true;
-    while (!d.settled && last && count < maxLines) {
-        last = reader.next();
+    while (!d.settled && last && walk.linesRead < maxLines) {
+        last = next();
         if (last) d.look(s, *last);
-        ++count;
     }
-    return count;
+    walk.atLimit = walk.linesRead >= maxLines;
 }
 
 // The marker line of what was found, saying what it is.
@@ -196,19 +219,34 @@ std::string firstLine(const std::string& path) {
     return reader.next().value_or(std::string());
 }
 
-std::string autoform(SharedState& s, const std::string& name, const std::string& dir) {
+std::string autoform(SharedState& s, const std::string& name, const std::string& dir, DetectionWalk* walk) {
     Detection d;
     const double maxLines = s.MAXLINIA;
-    long examined = 0;
+    DetectionWalk read;
     try {
-        examined = examineLines(s, dir + name, maxLines, d);
+        examineLines(s, dir + name, maxLines, d, read);
     } catch (const std::exception& e) {
         say(e.what());
         bledy(16);
+        if (walk) *walk = read;
         return {};
     }
-    if (examined >= maxLines) say("Maximal number of lines (" + num2str(maxLines) + ") has been processed!");
+    if (walk) *walk = read;
+    if (read.atLimit) say("Maximal number of lines (" + num2str(maxLines) + ") has been processed!");
     return markerLine(d);
+}
+
+std::string whyReadAsOldFormat(const DetectionWalk& walk, size_t at) {
+    if (walk.stoppedAt > 0)
+        return "format detection stopped at line " + std::to_string(walk.stoppedAt) + " (" + walk.stopCause +
+               ") and found no format, so the trace was read as old-format";
+    const std::string examined = walk.linesRead < 2 ? std::string("examined no line (it never examines the first one)")
+                                                    : "examined lines 2 to " + std::to_string(walk.linesRead) +
+                                                          " (never the first one) and met no event line in them";
+    std::string why = "format detection " + examined + ", so it found no format and the trace was read as old-format";
+    if (walk.atLimit && at >= walk.bytesRead)
+        why += "; raise MAXIMAL NUMBER OF LINES in zelkorn.cfg above this line's number";
+    return why;
 }
 
 TraceFormat chooseFormat(const std::string& marker, const std::string& path, bool detected) {

@@ -9,13 +9,30 @@ namespace zk {
 
 struct SharedState;
 
+// What format detection read of a trace. A trace it finds no format for is read as
+// old-format, and the refusals of that reading say why (whyReadAsOldFormat).
+struct DetectionWalk {
+    long linesRead = 0;       // lines read, the first (never examined) included
+    size_t bytesRead = 0;     // their bytes: a line that starts at or past this offset was not read
+    bool atLimit = false;     // it read MAXIMAL NUMBER OF LINES lines, and stopped there
+    long stoppedAt = 0;       // a line it could not read, at which it gave up (0: none)
+    std::string stopCause;    // why it could not read that line
+};
+
 // Classifies the trace dir + name (name alone is the whole path when dir is empty) by its
 // first MAXLINIA lines; returns the marker line of the format found (the `marker` of its
 // row in load/formats.h), then "ip" and "hex" as found, or an empty text when no format was
-// recognised or the detection failed. Prints what it found; sets HEX to 1 on finding a
+// recognised or the detection failed. Prints what it found, and "Maximal number of lines
+// (MAXLINIA) has been processed!" when it read MAXLINIA lines; sets HEX to 1 on finding a
 // hexadecimal MAC address. A first line that holds "zelkornfmt" marks an own-format file at
-// once.
-std::string autoform(SharedState& s, const std::string& name, const std::string& dir);
+// once. walk, when given, is told what was read.
+std::string autoform(SharedState& s, const std::string& name, const std::string& dir, DetectionWalk* walk = nullptr);
+
+// Why a trace that detection found no format for was read as old-format, for a refusal of
+// the line at offset `at` of it: the lines detection examined, or the line at which it gave
+// up; with the remedy of a larger MAXIMAL NUMBER OF LINES when detection stopped at that
+// limit and the line lies past the lines it read.
+std::string whyReadAsOldFormat(const DetectionWalk& walk, size_t at);
 
 // The format of the trace at path by its marker line: "zelkornfmt" the own format, "mixed12"
 // and "mixed13" the mixed formats; otherwise the line that decides is the marker line when it

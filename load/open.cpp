@@ -15,7 +15,6 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "state/registry.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -54,16 +53,13 @@ struct LoadInterval {
     std::optional<Interval> cut() const { return both() ? std::optional<Interval>(Interval{start, end}) : std::nullopt; }
 };
 
-// The lines that format detection read without finding an event line, when it found no
-// format (the trace is then read as old-format); 0 when the format was found or given.
-double emptyDetection(const SharedState& s, const std::string& marker, bool detected) {
-    return detected && marker.empty() ? s.MAXLINIA : 0;
-}
-
 // Reads the trace into a fresh LoadedTrace by the reader of the format its marker line
 // names; report takes what the reader tells besides the columns.
 LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string& name, const std::string& marker,
-                      bool detected, const LoadInterval& iv, ReadReport& report) {
+                      const std::optional<DetectionWalk>& walk, const LoadInterval& iv, ReadReport& report) {
+    // with detection on, the marker line is what it found; none makes the trace old-format
+    const bool detected = walk.has_value();
+    const std::optional<DetectionWalk> noFormat = detected && marker.empty() ? walk : std::nullopt;
     const std::string path = dir + name;
     const std::optional<Interval> cut = iv.cut();
     LoadedTrace t;
@@ -85,13 +81,25 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
         break;
     case Reading::converted:
         if (!converter()) throw Error("The format of " + path + " is not recognised");
-        t.cols = converter()(s,
-                             ConvertJob{format, dir, name, marker, cut, &report, emptyDetection(s, marker, detected)});
+        try {
+            t.cols = converter()(s, ConvertJob{format, dir, name, marker, cut, &report, noFormat});
+        } catch (const Error& e) {
+            // a refusal of a trace read as old-format only because detection gave up at a line
+            if (!noFormat || noFormat->stoppedAt == 0) throw;
+            std::string text = e.what();
+            if (text.ends_with('.')) text.pop_back();
+            throw Error(text + "; " + whyReadAsOldFormat(*noFormat, 0));
+        }
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
         break;
     }
     if (cutLast) report.notes.push_back(cutLineWarning(path, *cutLast));
+    if (const std::optional<size_t> row = firstTimeTooLarge(t.cols)) {
+        const long line = report.lineOfRow ? report.lineOfRow(*row) : 0;
+        throw Error(path + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " +
+                    timeTooLargeText(t.cols.C2[*row]));
+    }
     return t;
 }
 
@@ -112,13 +120,14 @@ void restoreSavedState(SharedState& s, Handles& main, const std::string& dir, co
 }
 
 // The format marker line of the trace: its first line, or what the format detection
-// returns when it is on. The first line is read either way: a file that cannot be read
-// fails the load here.
-std::string formatMarker(const SharedState& s, const std::string& dir, const std::string& name) {
+// returns when it is on, which tells walk what it read. The first line is read either way:
+// a file that cannot be read fails the load here.
+std::string formatMarker(SharedState& s, const std::string& dir, const std::string& name,
+                         std::optional<DetectionWalk>& walk) {
     std::string marker = firstLine(dir + name);
     if (s.AUTOFORMAT != 1) return marker;
-    Results res = registry().call("autoform", Args{name, dir}, 1);
-    return res.empty() ? std::string() : argText(res, 0);
+    walk.emplace();
+    return autoform(s, name, dir, &*walk);
 }
 
 // The console lines of a load that keeps no event.
@@ -139,7 +148,8 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
     // no file this load writes (the address list, the node-number copy, the converted file,
     // the files of its script) may take the place of the trace
     ReadingTrace reading(dir + name);
-    const std::string marker = formatMarker(s, dir, name);
+    std::optional<DetectionWalk> walk;
+    const std::string marker = formatMarker(s, dir, name, walk);
     if (contains(marker, "ip") && !contains(marker, kOwnFormatMarker)) {
         std::optional<std::string> copy = convertAddresses(s, dir, name, iv.start, iv.end);
         if (!copy) return;
@@ -148,7 +158,7 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
     }
 
     ReadReport report;
-    LoadedTrace t = readTrace(s, dir, name, marker, s.AUTOFORMAT == 1, iv, report);
+    LoadedTrace t = readTrace(s, dir, name, marker, walk, iv, report);
     if (t.cols.empty()) {
         sayNoEvents(iv, dir + name);
         return;

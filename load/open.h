@@ -7,12 +7,13 @@
 // succeeds. A failed load prints its message and leaves the program as it was.
 //
 // Which reader a trace takes is decided by its format marker line (the first line, or the
-// line the format detection `autoform` returns when it is registered and AUTOFORMAT is 1),
+// line the format detection `autoform` returns when AUTOFORMAT is 1),
 // as chooseFormat (load/detect.h) tells: the own format -> the own-format reader; the wired
 // format -> the wired reader; every other format -> the trace converter set with
 // setTraceConverter. Without a converter such a file is reported as unreadable (message 7).
 // The address step (a marker with "ip") is convertAddresses (load/ip.h), with the interval
 // of the load.
+#include "load/detect.h"
 #include "load/formats.h"
 #include "load/reader.h"
 #include "state/columns.h"
@@ -40,9 +41,9 @@ struct ConvertJob {
     std::string marker;             // the format marker line (with its line end)
     std::optional<Interval> cut;    // set when TSTART and TEND are both set
     ReadReport* report = nullptr;   // when set, the converter tells its notes there
-    // the lines format detection read without finding an event line, when that is why the
-    // trace is read as old-format (0: the format was found or given)
-    double detectionWindow = 0;
+    // what format detection read, when it found no format and so the trace is read as
+    // old-format (nothing: the format was found or given)
+    std::optional<DetectionWalk> detection;
 };
 
 // A converter returns the columns of the converted records as parseOwnRecords gives them

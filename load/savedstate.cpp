@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "load/fields.h"
 #include "load/reader.h"
+#include "load/trace.h"
 #include "platform/matfile.h"
 #include "platform/text.h"
 
@@ -191,6 +192,12 @@ void checkDerived(const SavedState& saved, const std::string& path) {
     checkListText(*saved.rozpak, sizeTexts, "rozpak", path);
 }
 
+// The times a trace file may hold (load/trace.h), which a saved state must hold too.
+void checkTimes(const SavedState& saved, const std::string& path) {
+    if (const std::optional<size_t> row = firstTimeTooLarge(saved.cols))
+        bad(path, "C2, row " + std::to_string(*row + 1) + ": " + timeTooLargeText(saved.cols.C2[*row]));
+}
+
 // The variables of a saved-state file, each found and checked by name.
 class SavedFile {
 public:
@@ -310,6 +317,7 @@ SavedState readSavedState(const std::string& path) {
     readColumns(file, wired, rows, saved);
     readNumbersAndLists(file, wired, rows, saved);
     checkDerived(saved, path);
+    checkTimes(saved, path);
     return saved;
 }
 

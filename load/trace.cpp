@@ -57,6 +57,20 @@ std::vector<double> distinctSizes(const std::vector<int32_t>& sizes, int32_t lo,
 
 } // namespace
 
+std::optional<size_t> firstTimeTooLarge(const TraceColumns& c) {
+    if (c.C2.empty()) return std::nullopt;
+    const auto [lo, hi] = minMaxOf(c.C2);
+    if (lo >= -kLargestTime && hi <= kLargestTime) return std::nullopt;
+    for (size_t k = 0; k < c.C2.size(); ++k)
+        if (!(std::fabs(c.C2[k]) <= kLargestTime)) return k;
+    return std::nullopt;
+}
+
+std::string timeTooLargeText(double t) {
+    return "the time " + num2str(t, 6) + " lies outside the times read, " + num2str(-kLargestTime, 6) + " to " +
+           num2str(kLargestTime, 6) + " s: a delay or a jitter of such times would be no number";
+}
+
 std::string listText(const std::vector<std::string>& items) {
     std::string out;
     for (size_t i = 0; i < items.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "state/state.h"
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,18 @@ namespace zk {
 inline constexpr double kFirstGroup = 0xE000000;
 inline bool isGroupAddress(double address) { return address >= kFirstGroup; }
 inline bool isBroadcastAddress(double address) { return address == 2147483647.0 || address == 4294967295.0; }
+
+// The largest time a trace may hold, either way. A delay, a processing time or a round-trip
+// time is the difference of two times, so at most twice this; a jitter is the difference of
+// two delays, so at most four times this, the largest double: every one of them, and every
+// difference of two of them that a graph takes, is a number. Times that large and larger
+// than the simulation of any network are still read (1e300 s, say).
+inline constexpr double kLargestTime = std::numeric_limits<double>::max() / 4;
+
+// The first row whose time lies beyond kLargestTime either way, if any.
+std::optional<size_t> firstTimeTooLarge(const TraceColumns& c);
+// What is wrong with such a time, for the refusal that names where it stands.
+std::string timeTooLargeText(double t);
 
 struct LoadedTrace {
     TraceColumns cols;

@@ -37,11 +37,41 @@ std::vector<size_t> stableOrder(const std::vector<double>& v, bool descending) {
     return idx;
 }
 
+namespace {
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+// A result that rounding alone carried past the largest double, taken back to it.
+double withinRange(double x) { return std::isinf(x) ? std::copysign(kLargest, x) : x; }
+
+// The standard deviation of finite values whose squared deviations overflow: the deviations
+// are taken of the quarters of the values (exact, and no difference of two of them
+// overflows) and divided by the largest of them before they are squared.
+double scaledStddev(const std::vector<double>& v, double m) {
+    const double q = m / 4;
+    double largest = 0;
+    for (double x : v) largest = std::max(largest, std::fabs(x / 4 - q));
+    if (largest == 0) return 0;
+    double squares = 0;
+    for (double x : v) {
+        const double d = (x / 4 - q) / largest;
+        squares += d * d;
+    }
+    return withinRange(4 * (largest * std::sqrt(squares / static_cast<double>(v.size() - 1))));
+}
+
+} // namespace
+
+double FiniteSum::mean(size_t count) const {
+    const double m = sum_ / static_cast<double>(count);
+    return scaled_ ? withinRange(std::ldexp(m, kScaleBits)) : m;
+}
+
 double mean(const std::vector<double>& v) {
     if (v.empty()) return kNaN;
-    double sum = 0;
-    for (double x : v) sum += x;
-    return sum / static_cast<double>(v.size());
+    FiniteSum sum;
+    for (double x : v) sum.add(x);
+    return sum.mean(v.size());
 }
 
 double median(const std::vector<double>& v) {
@@ -49,7 +79,9 @@ double median(const std::vector<double>& v) {
     std::vector<double> sorted(v);
     std::sort(sorted.begin(), sorted.end());
     size_t n = sorted.size();
-    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    if (n % 2) return sorted[n / 2];
+    const double a = sorted[n / 2 - 1], b = sorted[n / 2], m = (a + b) / 2;
+    return std::isinf(m) && std::isfinite(a) && std::isfinite(b) ? a / 2 + b / 2 : m;
 }
 
 double stddev(const std::vector<double>& v) {
@@ -57,7 +89,11 @@ double stddev(const std::vector<double>& v) {
     if (v.size() == 1) return 0;
     double m = mean(v), squares = 0;
     for (double x : v) squares += (x - m) * (x - m);
-    return std::sqrt(squares / static_cast<double>(v.size() - 1));
+    const double s = std::sqrt(squares / static_cast<double>(v.size() - 1));
+    if (std::isfinite(s) || !std::isfinite(m)) return s;
+    for (double x : v)
+        if (!std::isfinite(x)) return s;
+    return scaledStddev(v, m);
 }
 
 double minOf(const std::vector<double>& v) {

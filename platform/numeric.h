@@ -1,6 +1,7 @@
 #pragma once
 // The numeric helpers of the analysis: colon grid, stable sorts, simple statistics.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -46,6 +47,42 @@ void sortAlong(std::vector<double>& key, Lists&... lists) {
     }
 }
 
+// A sum of finite values that never overflows. Values are added as usual while their sum
+// stays finite, so that it has the bits of an ordinary sum; the value that would carry it
+// past the range of a double turns it into a sum of the values scaled down by 2^-64, which
+// no count of values can overflow. Its mean is then scaled back up: a mean lies between
+// the smallest and the largest value, so it is a number (a last rounding past the largest
+// double is taken as the largest double). A value that is no number makes the sum none, as
+// in an ordinary sum.
+class FiniteSum {
+public:
+    explicit FiniteSum(double first = 0) : sum_(first) {}
+    void add(double x) {
+        if (!scaled_) {
+            const double next = sum_ + x;
+            if (std::isfinite(next) || !std::isfinite(x) || !std::isfinite(sum_)) {
+                sum_ = next;
+                return;
+            }
+            scaled_ = true;
+            sum_ = std::ldexp(sum_, -kScaleBits);
+        }
+        sum_ += std::ldexp(x, -kScaleBits);
+    }
+    // The sum divided by count (count > 0).
+    double mean(size_t count) const;
+    // Whether the sum went on scaled; until then, plain() is the ordinary sum.
+    bool scaled() const { return scaled_; }
+    double plain() const { return sum_; }
+
+private:
+    static constexpr int kScaleBits = 64;
+    double sum_ = 0;
+    bool scaled_ = false;
+};
+
+// The statistics below take finite values to finite results: each is computed the ordinary
+// way, and only where that overflows in a different way that cannot.
 double mean(const std::vector<double>& v);     // NaN for an empty vector
 double median(const std::vector<double>& v);   // mean of the middle two for an even count
 double stddev(const std::vector<double>& v);   // over n-1; 0 for one value; NaN for none

@@ -223,6 +223,25 @@ TEST(HostileInput, ATraceLineLongerThanTheLimitIsRefusedNamingIt) {
     }
 }
 
+TEST(HostileInput, ALongLineThatStopsFormatDetectionIsNamedWithTheRefusalItLeadsTo) {
+    // Detection gives up at a line past 16 MiB and finds no format, so a wired trace is read
+    // as old-format and its first event line (valid) is refused: the refusal says why.
+    RunOptions o;
+    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
+    o.config = "PRECISION=10\n";
+    const std::string line = "r 0.2 0 1 cbr 500 ------- 1 0.0 1.0 0 0\n";
+    o.inputs["long.tr"] = "wired\n" + line + "M 0.0 nn 2 " + std::string(16u << 20, 'x') + "\n" + line;
+    o.timeout = std::chrono::seconds(60);
+    RunResult r = runZelkorn({"long.tr"}, o);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_TRUE(r.out.ends_with("ERROR: Cannot read the file!\n" + r.dir +
+                                "/long.tr, line 2: the line has no MAC header of four fields ([duration destination "
+                                "source type]); format detection stopped at line 3 (the line is longer than 16777216 "
+                                "bytes, the most a line may hold) and found no format, so the trace was read as "
+                                "old-format\n"))
+        << r.out.substr(0, 2000);
+}
+
 TEST(HostileInput, AFieldOfMegabytesIsQuotedByItsFirstHundredCharacters) {
     // the error names the field by its start, not by its megabytes
     const std::string digits(5u << 20, '9');

@@ -133,3 +133,53 @@ TEST(LoadCommandLine, AFileThatCannotBeOpenedIsNamedWithTheReason) {
         EXPECT_EQ(r.files(), (std::vector<std::string>{"run.zks", "sample.tr"})) << c.what;
     }
 }
+
+TEST(LoadCommandLine, ALineWhoseTimeIsNoNumberIsRefusedWithOrWithoutAnInterval) {
+    // Every reader refuses an event line whose time is no number, naming the line, whether
+    // the load is cut to an interval or not; a line that gives no event is passed over.
+    const auto newLine = [](const std::string& time, const std::string& ip = " -Is 0.0 -Id 1.0") {
+        return "s -t " + time + " -Hs 0 -Hd 1 -Ni 0 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0" + ip +
+               " -It cbr -Il 512 -If 0 -Ii 0 -Iv 32 \n";
+    };
+    const auto oldLine = [](const std::string& time) {
+        return "s " + time + " _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n";
+    };
+    const auto wiredLine = [](const std::string& time) { return "+ " + time + " 0 1 cbr 500 ------- 1 0.0 1.0 0 0\n"; };
+    const auto ownLine = [](const std::string& time) { return "s " + time + " 0 AGT 0 cbr            512 0 0 1 0 0\n"; };
+    struct Case {
+        const char* what;
+        std::string trace;
+        std::vector<std::string> interval;   // the times after the trace's name
+        std::string refused;                 // the time the refusal of line 2 quotes; empty: the trace loads
+    };
+    const Case cases[] = {
+        {.what = "new format, an interval, nan", .trace = newLine("1.0") + newLine("nan") + newLine("2.0"),
+         .interval = {"0", "10"}, .refused = "nan"},
+        {.what = "new format, an interval, abc", .trace = newLine("1.0") + newLine("abc") + newLine("2.0"),
+         .interval = {"0", "10"}, .refused = "abc"},
+        {.what = "new format, the whole trace", .trace = newLine("1.0") + newLine("nan") + newLine("2.0"),
+         .refused = "nan"},
+        {.what = "new format, an interval, a line without an IP part (no event)",
+         .trace = newLine("1.0") + newLine("nan", "") + newLine("2.0"), .interval = {"0", "10"}},
+        {.what = "old format, an interval", .trace = oldLine("1.0") + oldLine("1e309") + oldLine("2.0"),
+         .interval = {"0", "10"}, .refused = "1e309"},
+        {.what = "wired, an interval", .trace = wiredLine("1.0") + wiredLine("nan") + wiredLine("2.0"),
+         .interval = {"0", "10"}, .refused = "nan"},
+        {.what = "own format, an interval", .trace = "zelkornfmt\n" + ownLine("nan") + ownLine("2.0"),
+         .interval = {"0", "10"}, .refused = "nan"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"t.tr"};
+        words.insert(words.end(), c.interval.begin(), c.interval.end());
+        RunResult r = run(words, {{"t.tr", c.trace}});
+        EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
+        if (c.refused.empty()) {
+            EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.what << "\n" << r.out;
+            continue;
+        }
+        EXPECT_NE(r.out.find("ERROR: Cannot read the file!\n" + r.dir + "/t.tr, line 2: the time field \"" + c.refused +
+                             "\" is not a number"),
+                  std::string::npos)
+            << c.what << "\n" << r.out;
+    }
+}

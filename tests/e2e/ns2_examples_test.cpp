@@ -159,9 +159,17 @@ TEST(Ns2Examples, LinesOutsideTheFormatsAreRefusedAndEnergyLinesAloneHoldNoEvent
          .trace = "energy_lines_then_new_format.tr",
          .console = "Maximal number of lines (1000) has been processed!\nERROR: Cannot read the file!\n"
                     "DIR/energy_lines_then_new_format.tr, line 1001: the line is a new-format line (an event letter, "
-                    "then \" -t \"), but the first 1000 lines held no event line, so format detection found no format "
-                    "and the trace was read as old-format; raise MAXIMAL NUMBER OF LINES in zelkorn.cfg above this "
-                    "line's number\n"},
+                    "then \" -t \"), but format detection examined lines 2 to 1000 (never the first one) and met no "
+                    "event line in them, so it found no format and the trace was read as old-format; raise MAXIMAL "
+                    "NUMBER OF LINES in zelkorn.cfg above this line's number\n"},
+        // the only event line is the first, which detection does not examine: the refusal
+        // names the three lines it did examine, and no limit can help
+        {.what = "one new-format event line, then energy lines (test-suite-wireless-tdma, dsr)",
+         .trace = "one_event_then_energy.tr",
+         .console = "ERROR: Cannot read the file!\n"
+                    "DIR/one_event_then_energy.tr, line 1: the line is a new-format line (an event letter, then "
+                    "\" -t \"), but format detection examined lines 2 to 4 (never the first one) and met no event "
+                    "line in them, so it found no format and the trace was read as old-format\n"},
     };
     for (const Case& c : cases) {
         RunOptions o;

@@ -239,7 +239,7 @@ void checkProcessingTimes(const SharedState& s, const SelectOptions& o, ProcCoun
     ASSERT_EQ(sum.count, m.values.size());
     double total = 0;
     for (double v : m.values) total += v;
-    EXPECT_EQ(sum.sum, total);
+    EXPECT_EQ(sum.sum.plain(), total);
     if (m.values.empty()) return;
     ++seen.summaries;
     const size_t lo = static_cast<size_t>(std::min_element(m.values.begin(), m.values.end()) - m.values.begin());

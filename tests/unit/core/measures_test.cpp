@@ -281,7 +281,7 @@ TEST(ProcessingTimes, EachPacketOnce) {
     for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(n.values[k], expected[k], 1e-12) << k;
     const NetProcSummary sum = procnetSummary(s, {});
     EXPECT_EQ(sum.count, 3u);
-    EXPECT_NEAR(sum.sum, 0.55, 1e-12);
+    EXPECT_NEAR(sum.sum.plain(), 0.55, 1e-12);
     EXPECT_EQ(sum.min, n.values[2]);
     EXPECT_EQ(sum.max, n.values[0]);
     EXPECT_EQ(sum.maxNode, 1.0);

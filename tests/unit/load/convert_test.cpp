@@ -1,5 +1,7 @@
 #include "load/convert.h"
 
+#include "load/detect.h"
+
 #include "platform/error.h"
 
 #include <gtest/gtest.h>
@@ -136,31 +138,45 @@ TEST(ConvertOld, LinesWithoutAMacHeaderOfFourFieldsAreRefused) {
 
 TEST(ConvertOld, NewFormatLinesAreRefusedAsSuch) {
     // A new-format event line where old-format lines are read is refused for what it is,
-    // d (no old-format event letter) too; when detection read its lines in vain, the refusal
-    // names their number and the key that raises it.
+    // d (no old-format event letter) too; when detection found no format, the refusal says
+    // which lines it examined, and names the key that raises its limit only when it stopped
+    // at the limit and the line lies past the lines it read.
+    const std::string send = "s -t 22.465028699 -Hs 18 -Hd -2 -Ni 18 -Nl AGT -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 18.1 "
+                             "-Id 20.0 -It cbr -Il 512 -Ii 0\n";
+    const std::string drop = "d -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl RTR -Nw NRTE -Is 0.0 -Id 1.0 -It cbr -Il 512 -Ii 3\n";
+    const std::string isNew = "the line is a new-format line (an event letter, then \" -t \")";
     struct Case {
         const char* what;
-        const char* line;
-        double detectionWindow;
-        const char* error;
+        std::string line;
+        std::optional<DetectionWalk> walk;   // nothing: the format was found or given
+        size_t at;                           // the line's offset in the trace
+        std::string error;
     };
     const Case cases[] = {
-        {.what = "a send past the lines detection read",
-         .line = "s -t 22.465028699 -Hs 18 -Hd -2 -Ni 18 -Nl AGT -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 18.1 -Id 20.0 -It cbr "
-                 "-Il 512 -Ii 0\n",
-         .detectionWindow = 1500,
-         .error = "the line is a new-format line (an event letter, then \" -t \"), but the first 1500 lines held no "
-                  "event line, so format detection found no format and the trace was read as old-format; raise "
-                  "MAXIMAL NUMBER OF LINES in zelkorn.cfg above this line's number"},
-        {.what = "a drop in a trace whose format was found or given",
-         .line = "d -t 1.0 -Hs 0 -Hd -2 -Ni 0 -Nl RTR -Nw NRTE -Is 0.0 -Id 1.0 -It cbr -Il 512 -Ii 3\n",
-         .detectionWindow = 0,
-         .error = "the line is a new-format line (an event letter, then \" -t \"), in a trace read as old-format"},
+        {.what = "a send past the 1500 lines detection read", .line = send,
+         .walk = DetectionWalk{.linesRead = 1500, .bytesRead = 45000, .atLimit = true}, .at = 45000,
+         .error = isNew + ", but format detection examined lines 2 to 1500 (never the first one) and met no event "
+                          "line in them, so it found no format and the trace was read as old-format; raise MAXIMAL "
+                          "NUMBER OF LINES in zelkorn.cfg above this line's number"},
+        {.what = "the first line, which detection never examines, of a trace of four lines", .line = send,
+         .walk = DetectionWalk{.linesRead = 4, .bytesRead = 300}, .at = 0,
+         .error = isNew + ", but format detection examined lines 2 to 4 (never the first one) and met no event "
+                          "line in them, so it found no format and the trace was read as old-format"},
+        {.what = "the first line of a trace at the limit: a larger limit cannot help", .line = send,
+         .walk = DetectionWalk{.linesRead = 100, .bytesRead = 3000, .atLimit = true}, .at = 0,
+         .error = isNew + ", but format detection examined lines 2 to 100 (never the first one) and met no event "
+                          "line in them, so it found no format and the trace was read as old-format"},
+        {.what = "a trace of one line", .line = send, .walk = DetectionWalk{.linesRead = 1, .bytesRead = 120}, .at = 0,
+         .error = isNew + ", but format detection examined no line (it never examines the first one), so it found "
+                          "no format and the trace was read as old-format"},
+        {.what = "a drop in a trace whose format was found or given", .line = drop, .walk = std::nullopt, .at = 0,
+         .error = isNew + ", in a trace read as old-format"},
     };
     for (const Case& c : cases) {
         std::string out;
         LineWork w;
-        w.detectionWindow = c.detectionWindow;
+        w.detection = c.walk ? &*c.walk : nullptr;
+        w.at = c.at;
         try {
             convertLine(TraceFormat::oldWireless, c.line, out, w);
             ADD_FAILURE() << "no error: " << c.what;
@@ -398,6 +414,29 @@ TEST(ConvertNew, MissingTagFails) {
                  Error); // no -Ii
 }
 
+TEST(ConvertNew, AnAddressWithoutItsPortIsRefusedNamingItsField) {
+    // -Is and -Id are a node and a port joined by a point; the node is the text before the
+    // point, so an address without one would take in the fields after it
+    const struct {
+        const char* source;
+        const char* destination;
+        const char* error;
+    } cases[] = {
+        {"1e-400", "0.0", "the -Is field \"1e-400\" is no address: a node and a port joined by a point"},
+        {"1.0", "3", "the -Id field \"3\" is no address: a node and a port joined by a point"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = std::string("s -t 1.0 -Hs 1 -Hd 0 -Ni 1 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is ") +
+                                 c.source + " -Id " + c.destination + " -It cbr -Il 512 -If 0 -Ii 4 -Iv 32 \n";
+        try {
+            one(TraceFormat::newWireless, line);
+            ADD_FAILURE() << "no error: " << line;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
+}
+
 TEST(ConvertMixed, WiredLinesByTheEventMapping) {
     expectRecords(TraceFormat::mixedOld, {
         // enqueue and dequeue at the source, link receive, enqueue and dequeue elsewhere, drop
@@ -442,10 +481,20 @@ TEST(ConvertText, IntervalEndsAtTheFirstLaterLine) {
         "s 2.5 _0_ AGT  --- 5 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [5] 0 0\n";
     std::string all = convertText(text, TraceFormat::oldWireless, {}, "t");
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 6);
-    std::string cut = convertText(text, TraceFormat::oldWireless, {2.0, 4.0}, "t");
+    // a line whose time is no number is refused, as the reader of its record refuses it
+    // in a whole load
+    try {
+        convertText(text, TraceFormat::oldWireless, {2.0, 4.0}, "t");
+        ADD_FAILURE() << "the time x.0 passed";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "t, line 4: the time field \"x.0\" is not a number");
+    }
+    std::string timed = text;
+    timed.erase(timed.find("s x.0"), timed.find("s 3.0") - timed.find("s x.0"));
+    std::string cut = convertText(timed, TraceFormat::oldWireless, {2.0, 4.0}, "t");
     EXPECT_EQ(cut, "s 2.0 0 AGT 1 cbr            512 0 0 1 0 1\n"
                    "s 3.0 0 AGT 3 cbr            512 0 0 1 0 3\n");
-    // one end only: an open interval
+    // one end only: an open interval, which ends before the line without a time
     EXPECT_EQ(convertText(text, TraceFormat::oldWireless, {-1, 1.5}, "t"),
               "s 1.0 0 AGT 0 cbr            512 0 0 1 0 0\n");
 }

@@ -101,6 +101,10 @@ TEST_F(SavedStateChecks, IncompleteOrInconsistentFilesChangeNothing) {
          .fault = "C9 is not a numeric column of 12 rows"},
         {.what = "a time that is no number",
          .change = [](Vars& v) { v["C2"].numbers[3] = NAN; }, .fault = "C2 holds a value that is not finite"},
+        {.what = "a time whose differences overflow",
+         .change = [](Vars& v) { v["C2"].numbers[3] = 1.7e308; },
+         .fault = "C2, row 4: the time 1.7e+308 lies outside the times read, -4.49423e+307 to 4.49423e+307 s: a "
+                  "delay or a jitter of such times would be no number"},
         {.what = "an infinite address",
          .change = [](Vars& v) { v["C10"].numbers[0] = INFINITY; }, .fault = "C10 holds a value that is not finite"},
         {.what = "an infinite source address",

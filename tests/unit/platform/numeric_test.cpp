@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace zk;
@@ -30,6 +31,50 @@ TEST(Statistics, MeanMedianStd) {
     EXPECT_DOUBLE_EQ(stddev({2, 4, 4, 4, 5, 5, 7, 9}), std::sqrt(32.0 / 7));
     EXPECT_EQ(stddev({5}), 0);
     EXPECT_TRUE(std::isnan(mean({})));
+}
+
+TEST(Statistics, ValuesWhoseSumsOrSquaresOverflowHaveTheirTrueStatistics) {
+    const double top = std::numeric_limits<double>::max();
+    struct Case {
+        const char* what;
+        std::vector<double> v;
+        double mean, median, stddev;
+    };
+    const Case cases[] = {
+        {.what = "squared deviations past the range", .v = {0.2, 1e200}, .mean = 5e199, .median = 5e199,
+         .stddev = 1e200 / std::sqrt(2.0)},
+        {.what = "a sum past the range", .v = {top / 2, top / 2, top / 2}, .mean = top / 2, .median = top / 2,
+         .stddev = 0},
+        {.what = "the largest value twice: the middle two's sum past the range", .v = {top, top}, .mean = top,
+         .median = top, .stddev = 0},
+        {.what = "deviations past the range", .v = {-top / 2, top / 2}, .mean = 0, .median = 0,
+         .stddev = top / std::sqrt(2.0)},
+        {.what = "a sum that overflows on the way and comes back", .v = {top, top, -top, -top}, .mean = 0,
+         .median = 0, .stddev = top * std::sqrt(4.0 / 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(mean(c.v), c.mean) << c.what;
+        EXPECT_DOUBLE_EQ(median(c.v), c.median) << c.what;
+        if (std::isfinite(c.stddev)) EXPECT_DOUBLE_EQ(stddev(c.v), c.stddev) << c.what;
+        else EXPECT_EQ(stddev(c.v), top) << c.what;   // past the range: the largest double
+    }
+}
+
+TEST(Statistics, AFiniteSumHasTheBitsOfAnOrdinarySumWhileThatIsANumber) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> value(-1e6, 1e6);
+    std::vector<double> v(10000);
+    for (double& x : v) x = value(random);
+    FiniteSum sum;
+    double plain = 0;
+    for (double x : v) {
+        sum.add(x);
+        plain += x;
+    }
+    EXPECT_FALSE(sum.scaled());
+    EXPECT_EQ(sum.plain(), plain);
+    EXPECT_EQ(sum.mean(v.size()), plain / static_cast<double>(v.size()));
+    EXPECT_EQ(mean(v), plain / static_cast<double>(v.size()));
 }
 
 // Sorting aligned lists in place gives what picking them in the stable order gives, on long
