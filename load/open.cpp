@@ -173,7 +173,11 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
 
 void setTraceConverter(TraceConverter c) { converter() = std::move(c); }
 
-void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata) {
+void otworz_plik(SharedState& s, Handles& main, const std::optional<std::string>& named) {
+    if (val(s.OPLIK) == 1 && !named)
+        throw Error("\"Open trace\" is given no file to open: a script runs on the trace named with it on the "
+                    "command line (zelkorn TRACE -script SCRIPT).");
+    const std::string eventdata = named.value_or(std::string());
     s.HEX = 0;
     s.USUNPLIK = 1;
     std::string dir, name;
