@@ -286,7 +286,7 @@ bool podaj_ip(SharedState& s, const std::string& path) {
         return true;
     } catch (const std::exception& e) {
         say(e.what());
-        bledy(7);
+        bledy(failureMessage(e, 7));
         return false;
     }
 }
@@ -304,7 +304,7 @@ IpCopy zamien_ip(SharedState& s, const std::string& path) {
         const TextSource text(path);
         writeNodeNumberCopy(text, path, nodeOf);
     } catch (const std::exception& e) {
-        return {0, e.what()};
+        return {0, e.what(), failureMessage(e, 9)};
     }
     return {1, {}};
 }
@@ -329,7 +329,7 @@ std::optional<std::string> convertAddresses(SharedState& s, const std::string& d
         return std::nullopt;
     }
     if (r.result == 0) {
-        bledy(9);
+        bledy(r.message);
         if (!r.error.empty()) say(r.error);
         return std::nullopt;
     }

@@ -208,7 +208,7 @@ void otworz_plik(SharedState& s, Handles& main, const std::optional<std::string>
         if (contains(name, ".mat")) restoreSavedState(s, main, dir, name);
         else loadTrace(s, main, dir, name);
     } catch (const std::exception& e) {
-        bledy(7);
+        bledy(failureMessage(e, 7));
         say(e.what());
     }
 }
