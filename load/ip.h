@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zk {
 
@@ -39,6 +40,13 @@ struct IpCopy {
     int message = 9;   // the numbered message of a failure: 9, or 8 when the copy could not be written
 };
 IpCopy zamien_ip(SharedState& s, const std::string& path);
+
+// Console lines that tell which lines of the address list listName gave their values to
+// line copyLine of the node-number copy of the trace at path ("LIST, line N gave that line
+// the value V for the address A."), in the order of that line's address fields (source,
+// destination, next hop); none when it took no value from the list or cannot be found. For
+// a load of the copy that fails on that line.
+std::vector<std::string> listLinesOfCopyLine(const std::string& path, const std::string& listName, long copyLine);
 
 // The address step of a load of the trace dir + name marked "ip", with the load's interval
 // (-1: not set): the name (within dir) of the node-number copy to load on, or nothing when

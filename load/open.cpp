@@ -128,6 +128,15 @@ void sayNoEvents(const LoadInterval& iv, const std::string& path) {
     else bledy(1);
 }
 
+// The text of an error of a line of the node-number copy of the trace at path, followed by
+// the lines of the address list that gave that line its values.
+std::string withListLines(const LineError& e, const std::string& path, const LoadInterval& iv) {
+    std::string text = e.what();
+    for (const std::string& line : listLinesOfCopyLine(path, ipListName(path, iv.start, iv.end), e.line))
+        text += "\n" + line;
+    return text;
+}
+
 void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::string name) {
     const bool timeint = main["timeint"].checked();
     const bool fromDialog = val(s.OPLIK) == 0;
@@ -140,15 +149,23 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
     // the files of its script) may take the place of the trace
     ReadingTrace reading(dir + name);
     const std::string marker = formatMarker(s, dir, name);
+    std::optional<std::string> addressed;   // the trace whose node-number copy is loaded
     if (contains(marker, "ip") && !contains(marker, kOwnFormatMarker)) {
         std::optional<std::string> copy = convertAddresses(s, dir, name, iv.start, iv.end);
         if (!copy) return;
+        addressed = dir + name;
         name = *copy;
         reading.add(dir + name);
     }
 
     ReadReport report;
-    LoadedTrace t = readTrace(s, dir, name, marker, s.AUTOFORMAT == 1, iv, report);
+    LoadedTrace t;
+    try {
+        t = readTrace(s, dir, name, marker, s.AUTOFORMAT == 1, iv, report);
+    } catch (const LineError& e) {
+        if (!addressed) throw;
+        throw Error(withListLines(e, *addressed, iv));
+    }
     if (t.cols.empty()) {
         sayNoEvents(iv, dir + name);
         return;
