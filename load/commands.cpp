@@ -26,7 +26,7 @@ Handles& mainRecord(Handles* given) {
 void registerLoadCommands(Registry& r) {
     r.addWindowCommand("otworz_plik", [](const CommandCall& c) {
         const std::string* name = std::get_if<std::string>(&c.event);
-        otworz_plik(shared(), mainRecord(c.handles), name ? *name : std::string());
+        otworz_plik(shared(), mainRecord(c.handles), name ? std::optional<std::string>(*name) : std::nullopt);
     }, -1);
     r.addWindowCommand("zapisz_plik", [](const CommandCall& c) { zapisz_plik(shared(), !c.further.empty()); }, 0);
     r.add(Command{"afterload", 2, 0, [](const Args& a, int) -> Results {

@@ -497,7 +497,7 @@ size_t usedChunks(const TextSource& text, std::vector<Chunk>& chunks, const std:
         if (c.failed) {
             const long at = line + c.lines - 1;
             if (!notes || !text.lastLineOpenAt(c.faultAt))
-                throw Error(source + ", line " + std::to_string(at) + ": " + c.fault);
+                throw LineError(ReadSource{source}, at, c.fault);
             notes->cutLast = CutLine{at, c.fault};
             return i + 1;
         }

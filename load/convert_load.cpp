@@ -48,8 +48,8 @@ TraceColumns readRecords(SharedState& s, const ConvertJob& job, TimeBounds bound
         std::optional<RecordOrigin> from = recordOriginInFile(path, job.format, bounds, static_cast<size_t>(e.line - 1));
         if (!from) throw;
         if (!job.report || !from->openLastLine)
-            throw Error(path + ", line " + std::to_string(from->line) + ": " + e.fault + " (converted record: " +
-                        quoteText(from->record) + ")");
+            throw LineError(ReadSource{path}, from->line,
+                            e.fault + " (converted record: " + quoteText(from->record) + ")");
         notes.cutLast = CutLine{from->line, e.fault};
         records.resize(records.rfind('\n', records.size() - 2) + 1);
         if (s.DELTEMP == 0) keepConverted(s, job, records);

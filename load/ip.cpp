@@ -142,8 +142,13 @@ std::optional<Addresses> copyAddresses(std::string_view l, Blanks& blanks) {
     return wiredAddresses(l, blanks, true);
 }
 
+// The node number of an address of a completed address list, and the list line that gives it.
+struct NodeNumber {
+    std::string node;
+    long line = 0;
+};
 // The node number of each address of a completed address list.
-using NodeNumbers = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+using NodeNumbers = std::unordered_map<std::string, NodeNumber, TextHash, std::equal_to<>>;
 
 // The words of a line, between blanks, tabs and line ends.
 std::vector<std::string_view> wordsOf(std::string_view rest) {
@@ -170,7 +175,7 @@ NodeNumbers readAddressList(const std::string& listName) {
         if (words.size() != 2)
             throw Error(listName + ", line " + std::to_string(reader.lineNumber()) +
                         ": an address and its node number are needed");
-        nodeOf.emplace(std::string(words[0]), std::string(words[1]));
+        nodeOf.emplace(std::string(words[0]), NodeNumber{std::string(words[1]), reader.lineNumber()});
     }
     if (nodeOf.empty()) throw Error(listName + " holds no address");
     return nodeOf;
@@ -191,7 +196,7 @@ void replaceAddresses(std::string_view l, const std::optional<Addresses>& a, con
             if (it == nodeOf.end()) continue;
             size_t pos = static_cast<size_t>(f.data() - l.data());
             out.append(l.substr(from, pos - from));
-            out += it->second;
+            out += it->second.node;
             from = pos + f.size();
         }
     }
@@ -212,6 +217,30 @@ struct BlockWriter {
     void finish() { file.write(pending); }
 };
 
+// A line of the trace that goes into its node-number copy: the first line without its "ip"
+// marks when that line is no event, and every event line.
+struct CopiedLine {
+    std::string_view text;   // without its line end
+    std::string_view end;    // its line end; none on a last line without one
+    size_t at = 0;           // where it begins in the trace
+    long traceLine = 0;      // its number in the trace
+    bool marker = false;     // the first line, no event
+};
+
+// Hands each line of the trace that goes into the copy to visit, in order, until visit
+// returns false.
+template <class Visit>
+void walkCopiedLines(const TextSource& text, Visit&& visit) {
+    long lineNumber = 0;
+    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t at, size_t next) {
+        std::string_view l(p, static_cast<size_t>(le - p));
+        ++lineNumber;
+        const bool marker = lineNumber == 1 && !isEventLine(l) && contains(l, "ip");
+        if (!marker && !isEventLine(l)) return true;
+        return visit(CopiedLine{l, std::string_view(le, next - at - l.size()), at, lineNumber, marker});
+    });
+}
+
 // The node-number copy of the trace: its event lines, each with its address fields replaced
 // and its own line end, after the first line without its "ip" marks when that line is no
 // event. A line that cannot be read is an error naming it, except a last line cut off,
@@ -221,37 +250,51 @@ void writeNodeNumberCopy(const TextSource& text, const std::string& path, const 
     BlockWriter out{file, {}};
     Blanks blanks;
     std::string line;
-    long lineNumber = 0;
     std::string fault;
-    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t at, size_t next) {
-        std::string_view l(p, static_cast<size_t>(le - p));
-        const std::string_view end(le, next - at - l.size());   // none on a last line without one
-        ++lineNumber;
+    walkCopiedLines(text, [&](const CopiedLine& c) {
         line.clear();
-        if (!isEventLine(l)) {
-            if (lineNumber == 1 && contains(l, "ip")) {
-                line = replaceAll(std::string(l), "ip", "");
-                line += end;
-                out.add(line);
+        if (c.marker) {
+            line = replaceAll(std::string(c.text), "ip", "");
+        } else {
+            try {
+                replaceAddresses(c.text, copyAddresses(c.text, blanks), nodeOf, line);
+            } catch (const Error& e) {
+                if (!text.lastLineOpenAt(c.at)) {
+                    fault = path + ", line " + std::to_string(c.traceLine) + ": " + e.what();
+                    return false;
+                }
+                line.assign(c.text);
             }
-            return true;
         }
-        try {
-            replaceAddresses(l, copyAddresses(l, blanks), nodeOf, line);
-        } catch (const Error& e) {
-            if (!text.lastLineOpenAt(at)) {
-                fault = path + ", line " + std::to_string(lineNumber) + ": " + e.what();
-                return false;
-            }
-            line.assign(l);
-        }
-        line += end;
+        line += c.end;
         out.add(line);
         return true;
     });
     if (!fault.empty()) throw Error(fault);
     out.finish();
     file.commit();
+}
+
+// The list entries whose node numbers stand on a copied line, in the order of its address
+// fields (source, destination, next hop), each once.
+std::vector<std::pair<std::string, NodeNumber>> entriesOnLine(const CopiedLine& c, const NodeNumbers& nodeOf) {
+    std::vector<std::pair<std::string, NodeNumber>> used;
+    if (c.marker) return used;
+    Blanks blanks;
+    std::optional<Addresses> a;
+    try {
+        a = copyAddresses(c.text, blanks);
+    } catch (const Error&) {
+        return used;   // a last line cut off, copied as it stands
+    }
+    if (!a) return used;
+    for (std::string_view field : {a->source, a->destination, a->nextHop}) {
+        auto it = nodeOf.find(field);
+        if (it == nodeOf.end()) continue;
+        auto same = [&](const auto& u) { return u.second.line == it->second.line; };
+        if (std::none_of(used.begin(), used.end(), same)) used.emplace_back(it->first, it->second);
+    }
+    return used;
 }
 
 } // namespace
@@ -286,7 +329,7 @@ bool podaj_ip(SharedState& s, const std::string& path) {
         return true;
     } catch (const std::exception& e) {
         say(e.what());
-        bledy(7);
+        bledy(failureMessage(e, 7));
         return false;
     }
 }
@@ -304,9 +347,28 @@ IpCopy zamien_ip(SharedState& s, const std::string& path) {
         const TextSource text(path);
         writeNodeNumberCopy(text, path, nodeOf);
     } catch (const std::exception& e) {
-        return {0, e.what()};
+        return {0, e.what(), failureMessage(e, 9)};
     }
     return {1, {}};
+}
+
+std::vector<std::string> listLinesOfCopyLine(const std::string& path, const std::string& listName, long copyLine) {
+    std::vector<std::string> out;
+    try {
+        const NodeNumbers nodeOf = readAddressList(listName);
+        const TextSource text(path);
+        long n = 0;
+        walkCopiedLines(text, [&](const CopiedLine& c) {
+            if (++n < copyLine) return true;
+            for (const auto& [address, entry] : entriesOnLine(c, nodeOf))
+                out.push_back(listName + ", line " + std::to_string(entry.line) + " gave that line the value " +
+                              entry.node + " for the address " + address + ".");
+            return false;
+        });
+    } catch (const std::exception&) {
+        out.clear();   // the list or the trace changed since the copy was made
+    }
+    return out;
 }
 
 std::optional<std::string> convertAddresses(SharedState& s, const std::string& dir, const std::string& name,
@@ -329,7 +391,7 @@ std::optional<std::string> convertAddresses(SharedState& s, const std::string& d
         return std::nullopt;
     }
     if (r.result == 0) {
-        bledy(9);
+        bledy(r.message);
         if (!r.error.empty()) say(r.error);
         return std::nullopt;
     }

@@ -137,6 +137,15 @@ void sayNoEvents(const LoadInterval& iv, const std::string& path) {
     else bledy(1);
 }
 
+// The text of an error of a line of the node-number copy of the trace at path, followed by
+// the lines of the address list that gave that line its values.
+std::string withListLines(const LineError& e, const std::string& path, const LoadInterval& iv) {
+    std::string text = e.what();
+    for (const std::string& line : listLinesOfCopyLine(path, ipListName(path, iv.start, iv.end), e.line))
+        text += "\n" + line;
+    return text;
+}
+
 void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::string name) {
     const bool timeint = main["timeint"].checked();
     const bool fromDialog = val(s.OPLIK) == 0;
@@ -150,15 +159,23 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
     ReadingTrace reading(dir + name);
     std::optional<DetectionWalk> walk;
     const std::string marker = formatMarker(s, dir, name, walk);
+    std::optional<std::string> addressed;   // the trace whose node-number copy is loaded
     if (contains(marker, "ip") && !contains(marker, kOwnFormatMarker)) {
         std::optional<std::string> copy = convertAddresses(s, dir, name, iv.start, iv.end);
         if (!copy) return;
+        addressed = dir + name;
         name = *copy;
         reading.add(dir + name);
     }
 
     ReadReport report;
-    LoadedTrace t = readTrace(s, dir, name, marker, walk, iv, report);
+    LoadedTrace t;
+    try {
+        t = readTrace(s, dir, name, marker, walk, iv, report);
+    } catch (const LineError& e) {
+        if (!addressed) throw;
+        throw Error(withListLines(e, *addressed, iv));
+    }
     if (t.cols.empty()) {
         sayNoEvents(iv, dir + name);
         return;
@@ -183,7 +200,11 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
 
 void setTraceConverter(TraceConverter c) { converter() = std::move(c); }
 
-void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata) {
+void otworz_plik(SharedState& s, Handles& main, const std::optional<std::string>& named) {
+    if (val(s.OPLIK) == 1 && !named)
+        throw Error("\"Open trace\" is given no file to open: a script runs on the trace named with it on the "
+                    "command line (zelkorn TRACE -script SCRIPT).");
+    const std::string eventdata = named.value_or(std::string());
     s.HEX = 0;
     s.USUNPLIK = 1;
     std::string dir, name;
@@ -214,7 +235,7 @@ void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata) {
         if (contains(name, ".mat")) restoreSavedState(s, main, dir, name);
         else loadTrace(s, main, dir, name);
     } catch (const std::exception& e) {
-        bledy(7);
+        bledy(failureMessage(e, 7));
         say(e.what());
     }
 }

@@ -56,10 +56,12 @@ void setTraceConverter(TraceConverter c);
 // The open command. main is the main window's record (its `timeint` item is read and it is
 // passed to afterload); eventdata is the file named on the command line, used when OPLIK is 1:
 // when there is no file under that name, message 3 is followed by the name and the system's
-// reason, and nothing is loaded.
+// reason, and nothing is loaded. A call that names no file while OPLIK is 1 (a script line
+// `Open trace,`: a script runs on the trace named with it on the command line) raises
+// zk::Error, so that the script stops there as at any error of a line.
 // The trace is read under ReadingTrace: no file the load or its script writes replaces it,
 // and once loaded it stays so guarded until the next trace is loaded.
-void otworz_plik(SharedState& s, Handles& main, const std::string& eventdata);
+void otworz_plik(SharedState& s, Handles& main, const std::optional<std::string>& eventdata);
 
 // The save command: with a dialog (scriptMode false; a name without ".mat" gets it, and the
 // dialog asks before replacing that file) or next to the trace (true).

@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/error.h"
+
 #include <atomic>
 #include <cstdio>
 #include <iterator>
@@ -66,6 +68,10 @@ const Message* message(int number) {
 std::atomic<unsigned long> failures{0};
 
 } // namespace
+
+int failureMessage(const std::exception& e, int readMessage) {
+    return dynamic_cast<const WriteError*>(&e) ? 8 : readMessage;
+}
 
 std::string messageText(int number) {
     const Message* m = message(number);

@@ -1,9 +1,15 @@
 #pragma once
 // The console: every line is flushed as it is written; the numbered failure messages and the
 // count of failures reported.
+#include <exception>
 #include <string>
 
 namespace zk {
+
+// The number of the message that reports a failed read or write: 8 ("ERROR: Cannot save the
+// file!") when a file could not be written (zk::WriteError), else readMessage, the caller's
+// message for a file it could not read.
+int failureMessage(const std::exception& e, int readMessage);
 
 // Prints text and a line end on standard output, flushed at once.
 void say(const std::string& text);

@@ -286,12 +286,12 @@ NewFile::NewFile(std::string path, std::string kind) : path_(std::move(path)), k
     if (!replaceable(path_)) {
         done_ = true;
         ++unwritten;
-        throw Error("Cannot write " + name() + ": not a regular file.");
+        throw WriteError("Cannot write " + name() + ": not a regular file.");
     }
     if (std::optional<std::string> why = guardedBy(path_)) {
         done_ = true;
         ++unwritten;
-        throw Error("Cannot write " + name() + *why);
+        throw WriteError("Cannot write " + name() + *why);
     }
     // a short name, so that a target name near the system's limit still has a companion
     temp_ = folderOf(path_) + ".zelkorn-XXXXXX";
@@ -301,7 +301,7 @@ NewFile::NewFile(std::string path, std::string kind) : path_(std::move(path)), k
         releaseTempPlace(slot_);
         done_ = true;
         ++unwritten;
-        throw Error(withReason("Cannot write " + name(), err));
+        throw WriteError(withReason("Cannot write " + name(), err));
     }
     // the temporary file is private (0600); the file gets the permissions of any new file
     // under the user's umask
@@ -323,11 +323,11 @@ void NewFile::fail(const std::string& why, int err) {
     releaseTempPlace(slot_);
     done_ = true;
     ++unwritten;
-    throw Error(withReason("Cannot write " + name() + why, err));
+    throw WriteError(withReason("Cannot write " + name() + why, err));
 }
 
 void NewFile::write(std::string_view bytes) {
-    if (done_) throw Error("Cannot write " + name() + ": the file is already closed.");
+    if (done_) throw WriteError("Cannot write " + name() + ": the file is already closed.");
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
@@ -346,7 +346,7 @@ const std::string& NewFile::tempPath() {
 }
 
 void NewFile::commit(const std::function<void(const std::string& temp, uint64_t size)>& check) {
-    if (done_) throw Error("Cannot write " + name() + ": the file is already closed.");
+    if (done_) throw WriteError("Cannot write " + name() + ": the file is already closed.");
     struct stat info {};
     if (::fstat(fd_, &info) != 0) fail("", errno);
     const uint64_t size = static_cast<uint64_t>(info.st_size);

@@ -11,8 +11,8 @@
 // that name stays as it was when the write fails, and a failed write leaves neither a
 // partial nor an empty file behind. A name that holds a device (such as /dev/null), a FIFO
 // or a folder is refused, never replaced, and so is a name that is the trace being read
-// (ReadingTrace) or the script being run (RunningScript). Every failure names the file and
-// the system's reason.
+// (ReadingTrace) or the script being run (RunningScript). Every failure is a zk::WriteError
+// that names the file and the system's reason.
 //
 // A file is committed only once its data is on the disk (fsync before the rename; the
 // folder is flushed after it, as far as the file system allows), so a crash of the system
@@ -47,7 +47,7 @@ int openRegularFile(const std::string& path);
 
 class NewFile {
 public:
-    // Creates the temporary file in path's folder; raises zk::Error ("Cannot write PATH:
+    // Creates the temporary file in path's folder; raises zk::WriteError ("Cannot write PATH:
     // reason.", or "Cannot write KIND PATH: reason." when the kind of file is named) when it
     // cannot be created.
     explicit NewFile(std::string path, std::string kind = {});
@@ -57,7 +57,7 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     const std::string& path() const { return path_; }
-    // Appends bytes; all of them are written or zk::Error is raised.
+    // Appends bytes; all of them are written or zk::WriteError is raised.
     void write(std::string_view bytes);
     // Bytes given to write() so far.
     uint64_t written() const { return written_; }
@@ -69,8 +69,8 @@ public:
 
     // Makes the file: its data is flushed to the disk, its size is compared with what was
     // written (or, for a file written by its name, check(tempPath, size) is run and may
-    // raise zk::Error), it is closed and renamed over the name. Any failure raises zk::Error
-    // and removes the temporary file; the file of that name stays as it was.
+    // raise zk::Error), it is closed and renamed over the name. Any failure raises
+    // zk::WriteError and removes the temporary file; the file of that name stays as it was.
     void commit(const std::function<void(const std::string& temp, uint64_t size)>& check = {});
 
 private:

@@ -331,8 +331,8 @@ std::string longLineText(const std::string& file, long line) {
            std::to_string(LineReader::kMaxLineBytes) + " bytes, the most a line may hold.";
 }
 
-LineReader::LineReader(const std::string& path)
-    : path_(path), fd_(openRegularFile(path)), buf_(new char[kBlock]) {}
+LineReader::LineReader(const std::string& path, LineEnds ends)
+    : path_(path), ends_(ends), fd_(openRegularFile(path)), buf_(new char[kBlock]) {}
 
 LineReader::~LineReader() {
     if (fd_ >= 0) ::close(fd_);
@@ -351,18 +351,39 @@ bool LineReader::fill() {
     }
 }
 
+std::optional<size_t> LineReader::lineEnd(const char* p, size_t n) const {
+    if (ends_ == LineEnds::lf) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
+        if (!nl) return std::nullopt;
+        return static_cast<size_t>(nl - p) + 1;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] == '\n' || p[i] == '\r') return i + 1;
+    return std::nullopt;
+}
+
+void LineReader::takeLfAfterCr(std::string& line) {
+    if (ends_ != LineEnds::lfOrCr || line.empty() || line.back() != '\r') return;
+    if (begin_ == end_ && (atEnd_ || !fill())) return;
+    if (buf_[begin_] != '\n') return;
+    if (line.size() + 1 > kMaxLineBytes) throw Error(longLineText(path_, line_ + 1));
+    line += '\n';
+    ++begin_;
+}
+
 std::optional<std::string> LineReader::next() {
     std::string line;
     while (begin_ < end_ || (!atEnd_ && fill())) {
         const char* p = buf_.get() + begin_;
         const size_t n = end_ - begin_;
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
-        const size_t take = nl ? static_cast<size_t>(nl - p) + 1 : n;
+        const std::optional<size_t> end = lineEnd(p, n);
+        const size_t take = end.value_or(n);
         if (line.size() + take > kMaxLineBytes) throw Error(longLineText(path_, line_ + 1));
         line.append(p, take);
         begin_ += take;
-        if (nl) break;
+        if (end) break;
     }
+    takeLfAfterCr(line);
     if (line.empty()) return std::nullopt;
     ++line_;
     return line;

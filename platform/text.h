@@ -71,11 +71,16 @@ std::string quoteText(std::string_view text);
 // The error text of a line longer than LineReader::kMaxLineBytes: the file and the line.
 std::string longLineText(const std::string& file, long line);
 
+// Where the lines of a text file end: at LF (CR LF being one line end), or also at a CR
+// alone, as in the text files of old Macintosh editors.
+enum class LineEnds { lf, lfOrCr };
+
 // Reads a text file line by line; each line keeps every byte (NUL bytes included) and its
-// line end ("\n" or "\r\n"); the last line may have none. Only a regular file is read (see
-// platform/files.h), and no line may be longer than kMaxLineBytes: a longer line is an error
-// naming the file and the line, never a string that grows while memory lasts. A read error
-// is an error too, never the end of the file. docs/script.md tells the limit to users.
+// line end ("\n" or "\r\n", or "\r" with LineEnds::lfOrCr); the last line may have none.
+// Only a regular file is read (see platform/files.h), and no line may be longer than
+// kMaxLineBytes: a longer line is an error naming the file and the line, never a string that
+// grows while memory lasts. A read error is an error too, never the end of the file.
+// docs/script.md tells the limit to users.
 class LineReader {
 public:
     // 16 MiB: a script line of a histogram with 300,000 edges written in full takes about
@@ -84,7 +89,7 @@ public:
 
     // Opens the file; raises zk::Error with the reason when it is missing, cannot be opened
     // or is no regular file.
-    explicit LineReader(const std::string& path);
+    explicit LineReader(const std::string& path, LineEnds ends = LineEnds::lf);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -95,7 +100,14 @@ public:
     long lineNumber() const { return line_; }
 private:
     bool fill();
+    // The end of the line that begins at p (n bytes on): one past its line end, or nothing
+    // when the bytes hold none.
+    std::optional<size_t> lineEnd(const char* p, size_t n) const;
+    // A line ended by a CR takes the LF after it (in this block or the next): CR LF is one
+    // line end.
+    void takeLfAfterCr(std::string& line);
     std::string path_;
+    LineEnds ends_;
     int fd_ = -1;
     long line_ = 0;
     static constexpr size_t kBlock = size_t{1} << 16;

@@ -110,7 +110,7 @@ void readPass(Run& run, const OnLine& onLine) {
     run.pass = Pass{};
     run.s.savejpeg = 0;
     run.s.legenda = 0;
-    LineReader in(run.s.PLIKSKRYPT);
+    LineReader in(run.s.PLIKSKRYPT, LineEnds::lfOrCr);
     std::optional<std::string> line;
     std::optional<StrayLine> sectionWordInHeader;
     for (int i = 0; i < kHeaderLines && (line = readLine(run, in)); ++i) {
@@ -208,7 +208,7 @@ void startRun(SharedState& s) {
 std::string stripLineEnd(const std::string& line) {
     size_t n = line.size();
     if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') return line.substr(0, n - 2);
-    if (n >= 1 && line[n - 1] == '\n') return line.substr(0, n - 1);
+    if (n >= 1 && (line[n - 1] == '\n' || line[n - 1] == '\r')) return line.substr(0, n - 1);
     return line;
 }
 

@@ -71,6 +71,10 @@ TEST(BatchEnd, ScriptErrorsEndTheRunWithAFailureStatus) {
         {.what = "without the close flag",
          .script = header("GRAPHS") + graph + ",TIL: 0\n",
          .message = "Option TIL: must be a number greater than 0.\nError processing script file: line 8 !\n"},
+        {.what = "Open trace: a script runs on the trace of its command line and names no other",
+         .script = header("GRAPHS", kClose) + "Open trace,\n" + graph + ",CN: 5\n",
+         .message = "\"Open trace\" is given no file to open: a script runs on the trace named with it on the "
+                    "command line (zelkorn TRACE -script SCRIPT).\nError processing script file: line 8 !\n"},
     };
     for (const Case& c : cases) {
         RunResult r = batch("sample.tr", c.script);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -194,6 +195,56 @@ TEST(DocsExamples, TheReadmeNamesTheAddressListOfAnIntervalAsTheProgramDoes) {
     EXPECT_NE(opened.out.find("/" + trace + ".ip does not exist!"), std::string::npos) << opened.out;
     EXPECT_EQ(opened.out.find("Converting IPs to nodes numbers"), std::string::npos) << opened.out;
     EXPECT_FALSE(opened.hasFile("mixed_new_no_ip.tr"));
+}
+
+// The README tells what to write after each address, port included: each value of its table
+// is the one the completed lists of the mixed traces hold, with which the copies load; and a
+// value written without its port gives the message the README quotes, which names the lines
+// of the list that gave the failing line its values.
+TEST(DocsExamples, TheReadmesAddressValuesLoadAndAValueWithoutItsPortNamesItsListLine) {
+    const std::string readme = readFile(sourcePath("README.md"));
+    const size_t at = readme.find("## Traces whose nodes are IP addresses\n");
+    ASSERT_NE(at, std::string::npos);
+    const std::string section = readme.substr(at, readme.find("\n## ", at + 1) - at);
+
+    // the table's values, each a line of a completed list that loads
+    const std::string lists = readFile(fixture("wireless/mixed_new.tr.ip")) + readFile(fixture("wireless/mixed_old.tr.ip"));
+    const std::regex row(R"(\n\| `([^`]+)` \|[^|\n]+\| `([^`]+)`)");
+    int rows = 0;
+    for (std::sregex_iterator it(section.begin(), section.end(), row), end; it != end; ++it, ++rows) {
+        const std::string address = (*it)[1], written = (*it)[2];
+        EXPECT_TRUE(written.starts_with(address + " ")) << written;
+        EXPECT_NE(("\n" + lists).find("\n" + written + "\n"), std::string::npos) << written;
+    }
+    EXPECT_EQ(rows, 5);
+    const std::string script = "%\nCLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\nNETWORK INFORMATION\nSimulation information,\n";
+    for (const std::string trace : {"mixed_new", "mixed_old"}) {
+        RunOptions o = mixedTrace({{"run.zks", script}});
+        o.copies = {fixture("wireless/" + trace + ".tr"), fixture("wireless/" + trace + ".tr.ip")};
+        const RunResult r = runZelkorn({trace + ".tr", "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << trace << "\n" << r.out;
+        EXPECT_TRUE(r.hasFile(trace + "_no_ip.tr-Simulation info.zkn")) << trace << "\n" << r.out;
+    }
+
+    // the quoted message: the lines indented by four blanks after the table
+    std::string quoted;
+    std::istringstream in(section.substr(section.find("ERROR: Cannot read the file!") - 4));
+    for (std::string l; std::getline(in, l) && l.starts_with("    ");) quoted += l.substr(4) + "\n";
+    ASSERT_EQ(std::count(quoted.begin(), quoted.end(), '\n'), 4) << quoted;
+    std::string list = readFile(fixture("wireless/mixed_new.tr.ip"));
+    const std::pair<std::string, std::string> portsLeftOut[] = {{"4194305.255 3.255\n", "4194305.255 3\n"},
+                                                                {"2147483647.255 -1.255\n", "2147483647.255 -1\n"}};
+    for (const auto& [whole, cut] : portsLeftOut) {
+        const size_t p = list.find(whole);
+        ASSERT_NE(p, std::string::npos) << whole;
+        list.replace(p, whole.size(), cut);
+    }
+    const RunResult r = runZelkorn({"mixed_new.tr", "-script", "run.zks"},
+                                   mixedTrace({{"run.zks", script}, {"mixed_new.tr.ip", list}}));
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    std::string expected = quoted;
+    for (size_t p; (p = expected.find("/data/")) != std::string::npos;) expected.replace(p, 6, r.dir + "/");
+    EXPECT_TRUE(r.out.ends_with(expected)) << "the README quotes\n" << expected << "the program printed\n" << r.out;
 }
 
 TEST(DocsExamples, TheTwoWirelessFormatsOfOneMacLevelNetworkCountAsTheTracesPageSays) {

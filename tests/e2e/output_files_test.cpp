@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
@@ -208,6 +209,45 @@ std::vector<int> signalsEndingARun() {
 }
 
 } // namespace
+
+// The files a load writes (the address list, the node-number copy, the kept converted file
+// "temp") are writes: one that fails is reported as a file not saved ("ERROR: Cannot save
+// the file!"), never as a file not read, with the file and the system's reason.
+TEST(OutputFiles, TheLoadsOwnFilesThatCannotBeWrittenAreNamedAsWrites) {
+    struct Case {
+        const char* what;
+        std::string trace;
+        std::vector<std::string> copies;
+        std::optional<std::string> config{};
+        std::string console;   // %DIR% stands for the run's folder
+    };
+    const Case cases[] = {
+        {.what = "the address list", .trace = "address_fields.tr",
+         .copies = {fixture("handwritten/address_fields.tr")},
+         .console = "Cannot write %DIR%/address_fields.tr.ip: File too large.\nERROR: Cannot save the file!\n"},
+        {.what = "the node-number copy", .trace = "address_fields.tr",
+         .copies = {fixture("handwritten/address_fields.tr"), fixture("handwritten/address_fields.tr.ip")},
+         .console = "ERROR: Cannot save the file!\nCannot write %DIR%/address_fields_no_ip.tr: File too large.\n"},
+        {.what = "the converted file kept as temp", .trace = "two_sends.tr",
+         .copies = {fixture("handwritten/two_sends.tr")}, .config = "REMOVE TEMP FILE=OFF\n",
+         .console = "ERROR: Cannot save the file!\nCannot write %DIR%/temp: File too large.\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.copies = c.copies;
+        o.config = c.config;
+        o.inputs["run.zks"] = "-\nCLOSE PROGRAM WHEN FINISHED: ON\n-\n-\n-\n-\nNETWORK INFORMATION\nSimulation information,\n";
+        o.fileSizeLimit = 0;
+        RunResult r = runZelkorn({c.trace, "-script", "run.zks"}, o);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        std::string console = c.console;
+        console.replace(console.find("%DIR%"), 5, r.dir);
+        EXPECT_NE(r.out.find(console), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out.find("Cannot read"), std::string::npos) << c.what << "\n" << r.out;
+        for (const std::string& f : written(r, o)) EXPECT_EQ(f, "zelkorn.cfg") << c.what << ": written";
+    }
+}
 
 TEST(OutputFiles, ARunEndedWhileItWritesLeavesNoTemporaryFile) {
     // the run is held with the saved state's temporary file complete, before its rename

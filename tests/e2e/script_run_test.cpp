@@ -134,3 +134,33 @@ TEST(ScriptRun, DisabledItemsRunAndWindowTogglesFail) {
     EXPECT_EQ(count(r.out, "Error processing script file: line 9 !\n"), 1u) << r.out;
     EXPECT_TRUE(r.hasFile(kDump));
 }
+
+// A script's lines may end in LF, CR LF or CR alone (the text files of old Macintosh editors),
+// one kind or several in a file: each line is read and counted alike. Line 8 draws its graph
+// and line 9 fails, named by its number and with its value quoted without the line end.
+TEST(ScriptRun, LinesEndInLfCrLfOrCrAlone) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> ends;   // the line ends in turn, the last one repeated
+    };
+    const Case cases[] = {
+        {.what = "LF", .ends = {"\n"}},
+        {.what = "CR LF", .ends = {"\r\n"}},
+        {.what = "CR alone", .ends = {"\r"}},
+        {.what = "CR alone, LF and CR LF in one file", .ends = {"\r", "\n", "\r\n"}},
+    };
+    const std::vector<std::string> lines = {"script with one line end", "CLOSE PROGRAM WHEN FINISHED: ON", "-", "-", "-",
+                                            "-", "GRAPHS", "Cumulative count of received packets at node,CN: 5",
+                                            "Cumulative count of received packets at node,CN: x"};
+    for (const Case& c : cases) {
+        std::string script;
+        for (size_t i = 0; i < lines.size(); ++i) script += lines[i] + c.ends[i % c.ends.size()];
+        auto r = runScript(script);
+        EXPECT_FALSE(r.timedOut) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_TRUE(r.out.ends_with("Option CN: needs a number, not \"x\".\nError processing script file: line 9 !\n"))
+            << c.what << "\n" << r.out;
+        EXPECT_TRUE(r.hasFile("sample.tr-Cumulative count of received packets at node X_time CN_5.zkn"))
+            << c.what << "\n" << r.out;
+    }
+}

@@ -10,7 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace zk;
 
@@ -296,6 +299,50 @@ TEST(LineReader, KeepsLineEndsAndLastLineWithoutOne) {
     EXPECT_FALSE(in.next());
     EXPECT_EQ(in.lineNumber(), 3);
     EXPECT_THROW(LineReader(path + ".missing"), Error);
+}
+
+// With LineEnds::lfOrCr a CR alone ends a line too, and CR LF stays one line end, also when
+// the CR is the last byte of one block the reader takes from the file and the LF the first
+// of the next (blocks of 64 KiB). Read by LF alone, a CR stays inside its line.
+TEST(LineReader, ReadsLinesEndedByACarriageReturnAlone) {
+    const std::string block(65535, 'x');   // with the CR after it, one whole block
+    struct Case {
+        const char* what;
+        std::string text;
+        LineEnds ends;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {.what = "CR alone, LF and CR LF in one file; the last line ends in a CR",
+         .text = "a\rb\nc\r\nd\r",
+         .ends = LineEnds::lfOrCr,
+         .lines = {"a\r", "b\n", "c\r\n", "d\r"}},
+        {.what = "an empty line between two CRs", .text = "a\r\rb", .ends = LineEnds::lfOrCr, .lines = {"a\r", "\r", "b"}},
+        {.what = "CR LF split over two blocks",
+         .text = block + "\r\nnext",
+         .ends = LineEnds::lfOrCr,
+         .lines = {block + "\r\n", "next"}},
+        {.what = "a CR alone at the end of a block", .text = block + "\rnext", .ends = LineEnds::lfOrCr,
+         .lines = {block + "\r", "next"}},
+        {.what = "read by LF alone", .text = "a\rb\nc\r", .ends = LineEnds::lf, .lines = {"a\rb\n", "c\r"}},
+    };
+    const std::string path = testing::TempDir() + "/cr_lines.txt";
+    for (const Case& c : cases) {
+        {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(c.text.data(), 1, c.text.size(), f);
+            std::fclose(f);
+        }
+        std::vector<std::string> lines;
+        {
+            LineReader in(path, c.ends);
+            while (std::optional<std::string> line = in.next()) lines.push_back(*line);
+            EXPECT_EQ(in.lineNumber(), static_cast<long>(lines.size())) << c.what;
+        }
+        std::remove(path.c_str());
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
 }
 
 TEST(LineReader, KeepsNulBytesInsideALine) {
