@@ -10,8 +10,13 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "off
   exec "$top/build/zelkorn" "$top/examples/sample.tr"
 fi
 out=$(mktemp -d -t zelkorn-example-XXXXXX)
-# Qt wants a private runtime folder; a batch run on a server may have none
-[ -n "${XDG_RUNTIME_DIR:-}" ] || export XDG_RUNTIME_DIR="$(mktemp -d -t zelkorn-runtime-XXXXXX)"
+# Qt wants a private runtime folder; a batch run on a server may have none: one for this run,
+# removed when it ends
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d -t zelkorn-runtime-XXXXXX)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 cp examples/sample.tr "$out/"
 [ -f examples/example.zks ] && cp examples/example.zks "$out/"
 cd "$out"

@@ -1,6 +1,7 @@
 """The README's two commands (scripts/run.sh and scripts/test.sh) on a copy of the scripts, with
 cmake, ctest, dpkg-query and the program replaced by stand-ins that write down how they were
-called: what each command builds, and what the first one starts with and without a display."""
+called: what each command builds, what the first one starts with and without a display, and
+that neither leaves anything of its own in TMPDIR."""
 import os
 import shutil
 import stat
@@ -15,6 +16,11 @@ STAND_IN = """#!/bin/sh
 printf '%s|%s|%s|%s\\n' "$(basename "$0")" "$(pwd)" "${QT_QPA_PLATFORM:-}" "$*" >> "$CALLS"
 """
 DPKG_QUERY = "#!/bin/sh\nprintf 'install ok installed'\n"
+# The ctest stand-in also leaves a folder named $LEAVE in its TMPDIR when asked, and ends
+# with $STATUS.
+CTEST = STAND_IN + """[ -z "${LEAVE:-}" ] || mkdir "$TMPDIR/$LEAVE"
+exit "${STATUS:-0}"
+"""
 
 
 def executable(path, text):
@@ -32,21 +38,24 @@ class SetupScripts(unittest.TestCase):
         for folder in ("scripts", "examples"):
             shutil.copytree(os.path.join(TOP, folder), os.path.join(self.top, folder))
         bin_dir = os.path.join(self.root, "bin")
-        for tool in ("cmake", "ctest"):
-            executable(os.path.join(bin_dir, tool), STAND_IN)
+        executable(os.path.join(bin_dir, "cmake"), STAND_IN)
+        executable(os.path.join(bin_dir, "ctest"), CTEST)
         executable(os.path.join(bin_dir, "dpkg-query"), DPKG_QUERY)
         executable(os.path.join(self.top, "build", "zelkorn"), STAND_IN)
         self.calls = os.path.join(self.root, "calls.log")
         self.env = {"PATH": bin_dir + ":/usr/bin:/bin", "HOME": self.root, "CALLS": self.calls,
                     "TMPDIR": self.root}
 
-    def run_script(self, name, **env):
+    def run_script(self, name, status=0, **env):
         p = subprocess.run(["bash", os.path.join(self.top, "scripts", name)], capture_output=True,
                            text=True, env={**self.env, **env}, timeout=60)
-        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertEqual(p.returncode, status, p.stdout + p.stderr)
         with open(self.calls) as f:
             calls = [line.rstrip("\n").split("|") for line in f]
-        return p.stdout, calls
+        return p.stdout + p.stderr, calls
+
+    def in_tmpdir(self, prefix):
+        return [n for n in os.listdir(self.root) if n.startswith(prefix)]
 
     def builds(self, calls):
         return [words for tool, _, _, words in calls if tool == "cmake" and words.startswith("--build")]
@@ -77,6 +86,8 @@ class SetupScripts(unittest.TestCase):
         self.assertIn("were written to " + folder, out)
         self.assertEqual(sorted(os.listdir(folder)), ["example.zks", "sample.tr"])
         self.assertEqual(os.path.dirname(folder), os.path.realpath(self.root))
+        # the runtime folder made for Qt goes when the run ends
+        self.assertEqual(self.in_tmpdir("zelkorn-runtime-"), [])
 
     def test_tests_build_everything_and_run_headless(self):
         _, calls = self.run_script("test.sh", DISPLAY=":99")
@@ -85,6 +96,32 @@ class SetupScripts(unittest.TestCase):
         ctest = [c for c in calls if c[0] == "ctest"]
         self.assertEqual(len(ctest), 1, calls)
         self.assertEqual(ctest[0][2], "offscreen")
+
+    def test_tests_fail_when_they_leave_anything_in_tmpdir(self):
+        # ctest runs with a TMPDIR of its own, which must hold nothing after it; the folder is
+        # removed in every case but the one that keeps the tests' files for a look
+        left = "zelkorn-test-Ab12Cd"
+        cases = [
+            {"what": "nothing left", "env": {}, "status": 0, "says": None, "kept": False},
+            {"what": "a folder left", "env": {"LEAVE": left}, "status": 1, "says": left, "kept": False},
+            {"what": "failed tests that left a folder", "env": {"LEAVE": left, "STATUS": "8"}, "status": 8,
+             "says": left, "kept": False},
+            {"what": "files kept for a look", "env": {"LEAVE": left, "ZELKORN_KEEP_TEST_FILES": "1"},
+             "status": 0, "says": "were kept in", "kept": True},
+        ]
+        for c in cases:
+            with self.subTest(c["what"]):
+                for name in self.in_tmpdir("zelkorn-suite-"):
+                    shutil.rmtree(os.path.join(self.root, name))
+                out, _ = self.run_script("test.sh", status=c["status"], **c["env"])
+                if c["says"]:
+                    self.assertIn(c["says"], out)
+                else:
+                    self.assertNotIn("left", out)
+                suites = self.in_tmpdir("zelkorn-suite-")
+                self.assertEqual(len(suites), 1 if c["kept"] else 0, out)
+                if c["kept"]:
+                    self.assertEqual(os.listdir(os.path.join(self.root, suites[0])), [left])
 
 
 if __name__ == "__main__":

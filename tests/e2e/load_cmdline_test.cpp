@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,20 +96,34 @@ TEST(LoadCommandLine, FilesThatCannotBeLoaded) {
     EXPECT_EQ(strings(bad)["graphs.figure1"], "Graphs");
 }
 
+namespace {
+
+const std::string cannotOpen = "ERROR: Cannot open the file!\n", cannotRead = "ERROR: Cannot read the file!\n";
+
+// zelkorn NAME -script run.zks for a NAME that cannot be loaded: the message names the file as
+// given and the system's reason, and the run ends with status 1 and writes nothing.
+void expectRefused(const std::string& what, const std::string& name, const std::string& console) {
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n-\n-\n-\n-\n-\nGRAPHS\n"
+                            "Cumulative count of received packets at node,CN: 5\n"}};
+    o.timeout = std::chrono::seconds(30);
+    RunResult r = runZelkorn({name, "-script", "run.zks"}, o);
+    EXPECT_EQ(r.exitCode, 1) << what << "\n" << r.out;
+    EXPECT_TRUE(r.out.ends_with(console)) << what << "\n" << r.out;
+    EXPECT_EQ(r.files(), (std::vector<std::string>{"run.zks", "sample.tr"})) << what;
+}
+
+} // namespace
+
 TEST(LoadCommandLine, AFileThatCannotBeOpenedIsNamedWithTheReason) {
-    // zelkorn NAME -script run.zks: the message names the file as given and the system's
-    // reason; the run ends with status 1 and writes nothing. A name under which there is no
-    // file is message 3; a file that is there but cannot be read is message 7.
-    const std::string cannotOpen = "ERROR: Cannot open the file!\n", cannotRead = "ERROR: Cannot read the file!\n";
+    // A name under which there is no file is message 3; a file that is there but cannot be
+    // read is message 7.
     const std::string folder = makeTempDir();
-    const std::string locked = makeTempDir() + "/locked.tr";
-    writeFile(locked, readFile(sourcePath("examples/sample.tr")));
-    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     struct Case {
         const char* what;
         std::string name;
         std::string console;   // how the console ends
-        bool rootReadsIt = false;
     };
     const Case cases[] = {
         {.what = "a missing trace", .name = "nosuch.tr",
@@ -117,21 +133,32 @@ TEST(LoadCommandLine, AFileThatCannotBeOpenedIsNamedWithTheReason) {
         {.what = "a path through a file, refused to every user", .name = "sample.tr/x.tr",
          .console = cannotOpen + "Cannot open sample.tr/x.tr: Not a directory.\n"},
         {.what = "a folder", .name = folder, .console = cannotRead + "Cannot read " + folder + ": not a regular file\n"},
-        {.what = "a file without read permission", .name = locked,
-         .console = cannotRead + "Cannot open " + locked + ": Permission denied.\n", .rootReadsIt = true},
     };
-    for (const Case& c : cases) {
-        if (c.rootReadsIt && ::geteuid() == 0) continue;
-        RunOptions o;
-        o.copies = {sourcePath("examples/sample.tr")};
-        o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n-\n-\n-\n-\n-\nGRAPHS\n"
-                                "Cumulative count of received packets at node,CN: 5\n"}};
-        o.timeout = std::chrono::seconds(30);
-        RunResult r = runZelkorn({c.name, "-script", "run.zks"}, o);
-        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
-        EXPECT_TRUE(r.out.ends_with(c.console)) << c.what << "\n" << r.out;
-        EXPECT_EQ(r.files(), (std::vector<std::string>{"run.zks", "sample.tr"})) << c.what;
+    for (const Case& c : cases) expectRefused(c.what, c.name, c.console);
+}
+
+TEST(LoadCommandLine, AFileWithoutReadPermissionIsNamedWithTheReason) {
+    // A file made without read permission, which root reads all the same; for root, a kernel
+    // setting that may only be written, which the system refuses to open for reading to every
+    // user, root included.
+    const std::string locked = makeTempDir() + "/locked.tr";
+    writeFile(locked, readFile(sourcePath("examples/sample.tr")));
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    const std::string writeOnly = "/proc/sys/vm/drop_caches";
+    std::string unreadable;
+    for (const std::string& name : {locked, writeOnly}) {
+        const int fd = ::open(name.c_str(), O_RDONLY);
+        if (fd >= 0) ::close(fd);
+        else if (errno == EACCES) {
+            unreadable = name;
+            break;
+        }
     }
+    if (unreadable.empty())
+        GTEST_SKIP() << "this user reads " << locked << " (root reads every file) and " << writeOnly
+                     << " is not refused to it here: no file without read permission to load";
+    expectRefused("a file without read permission", unreadable,
+                  cannotRead + "Cannot open " + unreadable + ": Permission denied.\n");
 }
 
 TEST(LoadCommandLine, ALineWhoseTimeIsNoNumberIsRefusedWithOrWithoutAnInterval) {

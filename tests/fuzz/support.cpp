@@ -1,5 +1,7 @@
 #include "tests/fuzz/support.h"
 
+#include "tests/support/temp_dirs.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -9,12 +11,7 @@
 namespace zkfuzz {
 
 const std::string& workDir() {
-    static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string t = std::string(tmp && *tmp ? tmp : "/tmp") + "/zelkorn-fuzz-XXXXXX";
-        if (!::mkdtemp(t.data())) std::abort();
-        return t + "/";
-    }();
+    static const std::string dir = zktest::tempDirRemovedAtExit("zelkorn-fuzz") + "/";
     return dir;
 }
 

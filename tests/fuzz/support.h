@@ -10,7 +10,8 @@
 
 namespace zkfuzz {
 
-// A folder of this process for the files a target writes ("dir/"), made once.
+// A folder of this process for the files a target writes ("dir/"), made once and removed
+// when the process ends.
 const std::string& workDir();
 
 // Writes the bytes as the file name in workDir() and returns its path.

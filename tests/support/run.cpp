@@ -1,5 +1,7 @@
 #include "tests/support/run.h"
 
+#include "tests/support/temp_dirs.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -36,14 +38,7 @@ void writeFile(const std::string& path, const std::string& text) {
 std::string fixture(const std::string& name) { return std::string(ZK_FIXTURES) + "/" + name; }
 std::string sourcePath(const std::string& rel) { return std::string(ZK_SOURCE_DIR) + "/" + rel; }
 
-std::string makeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zelkorn-test-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-    return std::string(buf.data());
-}
+std::string makeTempDir() { return tempDirRemovedAtExit("zelkorn-test"); }
 
 std::vector<std::string> RunResult::files() const {
     std::vector<std::string> out;
@@ -146,6 +141,7 @@ std::string bindMountsUnavailable() {
 RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts) {
     RunResult r;
     r.dir = makeTempDir();
+    giveRuntimeDir();
     if (opts.config) writeFile(r.dir + "/zelkorn.cfg", *opts.config);
     for (auto& [point, folder] : opts.bindMounts) {
         makeFolder(r.dir + "/" + point);

@@ -2,7 +2,8 @@
 // Runs the built program in a fresh temporary folder, as a user would from a shell:
 // standard input from /dev/null, QT_QPA_PLATFORM=offscreen (unless a test removes it), no core
 // file, a time limit after which the run is killed and reported, and the console and the
-// folder's files captured.
+// folder's files captured. The folders are removed when the test program ends
+// (tests/support/temp_dirs.h).
 #include <chrono>
 #include <map>
 #include <optional>
@@ -16,7 +17,7 @@ struct RunResult {
     int signal = 0;               // the signal that ended the run, when one did
     bool timedOut = false;        // killed at the time limit
     std::string out;              // standard output and standard error, interleaved
-    std::string dir;              // the folder the run worked in (kept for inspection)
+    std::string dir;              // the folder the run worked in (until the test program ends)
     // Names of the files in dir after the run (sorted), and a file's contents.
     std::vector<std::string> files() const;
     std::string file(const std::string& name) const;
@@ -60,7 +61,7 @@ struct ControlState {
 // window.tag -> state, read from the dump file of a run.
 std::map<std::string, ControlState> controlsDump(const RunResult& r, const std::string& dumpName);
 
-// A new empty temporary folder (deleted by nothing: tests inspect it afterwards).
+// A new empty temporary folder, removed with everything in it when the test program ends.
 std::string makeTempDir();
 
 // Why a run cannot have bindMounts on this machine (neither the right to mount in a mount

@@ -1,11 +1,11 @@
 #include "app/config.h"
+#include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace zk;
 
@@ -17,9 +17,7 @@ struct Result {
 };
 
 Result runKonfig(const std::string* text) {
-    // a name of this process's own: the tests of this file run side by side as processes
-    std::string path = testing::TempDir() + "/zk_config_test_" + std::to_string(::getpid()) + ".cfg";
-    std::remove(path.c_str());
+    std::string path = zktest::makeTempDir() + "/zelkorn.cfg";
     if (text) std::ofstream(path, std::ios::binary) << *text;
     Result r;
     r.s.PREC = r.s.PODZIAL = r.s.MAXLINIA = -5;  // the reader must set them all
@@ -86,7 +84,7 @@ TEST(Konfig, Values) {
 }
 
 TEST(Konfig, UnreadableFileGivesMessage13) {
-    std::string dir = testing::TempDir() + "/zk_config_dir.cfg";
+    std::string dir = zktest::makeTempDir() + "/zelkorn.cfg";
     ::mkdir(dir.c_str(), 0755);
     SharedState s;
     s.PREC = 3;

@@ -2,6 +2,7 @@
 #include "world.h"
 
 #include "platform/error.h"
+#include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ struct Files : ::testing::Test {
     fs::path dir;
     void SetUp() override {
         w.selectAll();
-        dir = fs::path(::testing::TempDir()) / ("info_files_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = zktest::makeTempDir();
         w.s.katalog = dir.string() + "/";
         w.s.plik = "out.tr";
         Trace(w.s.cols).wired('r', 1.0, 0, 1, "tcp", 40, 1, 0, 1, 1);

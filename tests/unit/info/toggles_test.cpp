@@ -2,6 +2,7 @@
 #include "world.h"
 
 #include "platform/error.h"
+#include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_F(Toggles, HopPanelsSwitchDirectConnectionOff) {
 
 TEST_F(Toggles, CheckMarkIsSetBeforeTheComputationWritesFiles) {
     w.stats["zapisuj_info"].setChecked(true);
-    w.s.katalog = ::testing::TempDir();
+    w.s.katalog = zktest::makeTempDir() + "/";
     w.s.plik = "toggle.tr";
     bool seenOn = false;
     w.core.delays = {};

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 #include "tests/support/hard_numbers.h"
+#include "tests/support/run.h"
 
 #include "platform/error.h"
 
@@ -286,7 +287,7 @@ TEST(TextHelpers, QuotedInputIsCutAfterAHundredCharacters) {
 }
 
 TEST(LineReader, KeepsLineEndsAndLastLineWithoutOne) {
-    std::string path = testing::TempDir() + "/lines.txt";
+    std::string path = zktest::makeTempDir() + "/lines.txt";
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fputs("one\r\ntwo\nthree", f);
@@ -346,7 +347,7 @@ TEST(LineReader, ReadsLinesEndedByACarriageReturnAlone) {
 }
 
 TEST(LineReader, KeepsNulBytesInsideALine) {
-    std::string path = testing::TempDir() + "/nul.txt";
+    std::string path = zktest::makeTempDir() + "/nul.txt";
     const std::string text("a\0b\n\0\nend\0", 10);
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");

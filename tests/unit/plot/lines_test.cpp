@@ -4,15 +4,14 @@
 #include "plot/lines.h"
 #include "platform/text.h"
 #include "tests/support/hard_numbers.h"
+#include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <unistd.h>
 
 using namespace zk;
 
@@ -87,12 +86,10 @@ TEST(GraphFileLines, TheDataFileOfManyPointsHoldsTheTextOfOneThread) {
     for (double& v : x) if (std::fabs(v) > 1e30) v = -1e29;
     std::vector<double> y(x.size());
     for (size_t k = 0; k < y.size(); ++k) y[k] = static_cast<double>(k) / 7;
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("zk_lines_test_" + std::to_string(::getpid()) + ".zkn");
-    writeGraphData(path.string(), GraphData::points(x, y), 10);
+    const std::string path = zktest::makeTempDir() + "/points.zkn";
+    writeGraphData(path, GraphData::points(x, y), 10);
     std::ifstream in(path, std::ios::binary);
     std::stringstream file;
     file << in.rdbuf();
-    std::filesystem::remove(path);
     EXPECT_EQ(file.str(), pointsText(x, y, 10, kOnePart));
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The temporary folders of a test program. Each is made under TMPDIR (or /tmp) and removed,
+// with everything in it, when the process that made it ends by returning from main or calling
+// exit, as a test program does after its tests, passed or failed. A process killed by a signal
+// (a crash, a time limit) ends without removing them; scripts/test.sh then names what was left.
+// With ZELKORN_KEEP_TEST_FILES=1 in the environment every folder is kept for a look and named
+// on standard error at the end.
+#include <string>
+
+namespace zktest {
+
+// A new empty folder TMPDIR/PREFIX-XXXXXX of this process.
+std::string tempDirRemovedAtExit(const std::string& prefix);
+
+// Gives this process XDG_RUNTIME_DIR, when it has none, as one such folder: without it Qt
+// makes TMPDIR/runtime-USER for the program's windows and leaves it there. Programs this
+// process starts inherit it.
+void giveRuntimeDir();
+
+} // namespace zktest
