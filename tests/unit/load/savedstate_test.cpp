@@ -312,3 +312,57 @@ TEST_F(SavedStateTest, NewFilesGetTheUsualPermissionsAndFailuresTheirReason) {
         EXPECT_EQ(std::string(e.what()), "Cannot write " + dir + "in the way.mat: Is a directory.");
     }
 }
+
+TEST_F(SavedStateTest, ColumnsOfMoreRowsThanTheReaderTakesAtATimeComeBackAsLoaded) {
+    // rows past two of the reader's pieces of 65,536 values, with texts that share their
+    // beginnings (a character matrix comes column after column)
+    const size_t n = 2 * 65536 + 3;
+    const char* types[] = {"cbr", "cb", "tcp", "ack", "tcpx"};
+    const char* flags[] = {"-------", "---A---", "C------"};
+    const char* levels[] = {"AGT", "RTR", "MAC"};
+    std::string wired, own = "zelkornfmt\n";
+    for (size_t i = 0; i < n; ++i) {
+        const std::string t = std::to_string(i) + ".5", node = std::to_string(i % 7), id = std::to_string(i / 3);
+        std::string type = types[(i * i / 3) % 5];
+        wired += "+ " + t + " " + node + " 9 " + type + " " + std::to_string(40 + i % 11) + " " + flags[i / 5 % 3] +
+                 " 2 " + node + ".1 9.0 " + std::to_string(i) + " " + id + "\n";
+        type.resize(15, ' ');
+        own += "sfr"[i % 3] + (" " + t + " " + node + " " + levels[i / 7 % 3] + " " + id + " " + type +
+                              std::to_string(500 + i % 13) + " 1 " + node + " 9 " + std::to_string(i % 5) + " " +
+                              std::to_string(i) + "\n");
+    }
+    zktest::writeFile(dir + "long.tr", wired);
+    zktest::writeFile(dir + "long_own.tr", own);
+    struct Case {
+        const char* what;
+        const char* trace;
+        bool packed;
+    };
+    const Case cases[] = {
+        {.what = "wired, plain", .trace = "long.tr", .packed = false},
+        {.what = "wired, packed", .trace = "long.tr", .packed = true},
+        {.what = "wireless, plain", .trace = "long_own.tr", .packed = false},
+        {.what = "wireless, packed", .trace = "long_own.tr", .packed = true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run([&] { otworz_plik(s, w.main, dir + c.trace); }), "") << c.what;
+        ASSERT_EQ(s.cols.rows(), n) << c.what;
+        const SharedState loaded = s;
+        writeSavedState(s, dir + "long.mat", c.packed);
+        run([&] { otworz_plik(s, w.main, dir + "wired_drops.tr"); });
+        EXPECT_EQ(run([&] { otworz_plik(s, w.main, dir + "long.mat"); }), "") << c.what;
+        const TraceColumns &a = s.cols, &b = loaded.cols;
+        EXPECT_TRUE(a.C1 == b.C1 && a.C2 == b.C2 && a.C3 == b.C3 && a.C4 == b.C4 && a.C6 == b.C6 && a.C7 == b.C7 &&
+                    a.C8 == b.C8 && a.C9 == b.C9 && a.C10 == b.C10 && a.C11 == b.C11 && a.C12 == b.C12)
+            << c.what;
+        EXPECT_EQ(a.C5, b.C5) << c.what;
+        EXPECT_EQ(a.types, b.types) << c.what;
+        EXPECT_EQ(a.flags, b.flags) << c.what;
+        EXPECT_EQ(a.C13, b.C13) << c.what;
+        EXPECT_EQ(a.levels, b.levels) << c.what;
+        EXPECT_EQ(s.FID, loaded.FID) << c.what;
+        EXPECT_EQ(s.PAKIETY, loaded.PAKIETY) << c.what;
+        EXPECT_EQ(s.PAKROZ, loaded.PAKROZ) << c.what;
+        EXPECT_EQ(s.LNOD, loaded.LNOD) << c.what;
+    }
+}
