@@ -423,8 +423,11 @@ void MatReader::numbers(const std::string& name, const TakeNumbers& take) const 
     const size_t each = sizeOfType(e.dataType);
     const bool swap = frame_->swap;
     std::vector<double> x(kPiece);
+    const bool asStored = e.dataType == MAT_T_DOUBLE && e.cls == MAT_C_DOUBLE && !swap;   // what the writer writes
     frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
-        for (size_t i = 0; i < k; ++i) x[i] = asClass(storedNumber(raw + i * each, e.dataType, swap), e.cls);
+        if (asStored) std::memcpy(x.data(), raw, k * sizeof(double));
+        else
+            for (size_t i = 0; i < k; ++i) x[i] = asClass(storedNumber(raw + i * each, e.dataType, swap), e.cls);
         take(first, x.data(), k);
     });
 }
