@@ -6,12 +6,14 @@
 #include "load/reader.h"
 #include "load/trace.h"
 #include "platform/matfile.h"
+#include "platform/memory.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
@@ -103,23 +105,6 @@ const std::set<std::string>& acceptedNames() {
     throw Error(path + " is no saved state of a trace: " + what);
 }
 
-// The texts of the rows of a character matrix, each row once, and the row indexes; more
-// than limit distinct texts raise an error.
-template <class Index>
-void charRows(const MatArray& a, std::vector<Index>& rows, std::vector<std::string>& texts, size_t limit,
-              const std::string& path) {
-    const size_t n = a.rows, w = a.cols;
-    TextTable table(texts);
-    rows.resize(n);
-    std::string row(w, ' ');
-    for (size_t r = 0; r < n; ++r) {
-        for (size_t j = 0; j < w; ++j) row[j] = a.chars[r + n * j];
-        const size_t k = table.index(row);
-        if (k >= limit) bad(path, a.name + " holds more than " + std::to_string(limit) + " distinct texts");
-        rows[r] = static_cast<Index>(k);
-    }
-}
-
 std::vector<std::string> textRows(const MatArray& a) {
     std::vector<std::string> out(a.rows, std::string(a.cols, ' '));
     for (size_t r = 0; r < a.rows; ++r)
@@ -131,22 +116,6 @@ std::string textOf(const MatArray& a) {
     std::string out;
     for (auto& row : textRows(a)) out += row;
     return out;
-}
-
-std::vector<int32_t> wholeNumbers(const MatArray& a, const std::string& path) {
-    std::vector<int32_t> out(a.numbers.size());
-    for (size_t i = 0; i < out.size(); ++i) {
-        double x = a.numbers[i];
-        if (!(x == std::floor(x) && x >= INT32_MIN && x <= INT32_MAX)) bad(path, a.name + " holds a value that is no whole number");
-        out[i] = static_cast<int32_t>(x);
-    }
-    return out;
-}
-
-const std::vector<double>& finite(const MatArray& a, const std::string& path) {
-    for (double x : a.numbers)
-        if (!std::isfinite(x)) bad(path, a.name + " holds a value that is not finite");
-    return a.numbers;
 }
 
 // A list text ("-a|+b|-c") that is not the items in order, each after a mark "-" or "+",
@@ -183,9 +152,8 @@ void checkDerived(const SavedState& saved, const std::string& path) {
     if (*saved.PAKIETY != types) bad(path, "PAKIETY is not the list of the packet types of C5");
     checkListText(*saved.pole, types, "pole", path);
 
-    std::vector<double> sizes(c.C6.begin(), c.C6.end());
-    std::sort(sizes.begin(), sizes.end());
-    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    const auto [lo, hi] = std::minmax_element(c.C6.begin(), c.C6.end());
+    const std::vector<double> sizes = distinctSizes(c.C6, *lo, *hi);
     if (*saved.PAKROZ != sizes) bad(path, "PAKROZ is not the list of the packet sizes of C6");
     std::vector<std::string> sizeTexts;
     for (double x : sizes) sizeTexts.push_back(num2str(x));
@@ -198,83 +166,205 @@ void checkTimes(const SavedState& saved, const std::string& path) {
         bad(path, "C2, row " + std::to_string(*row + 1) + ": " + timeTooLargeText(saved.cols.C2[*row]));
 }
 
-// The variables of a saved-state file, each found and checked by name.
+// The variables of a saved-state file, each found and checked by name, and read in pieces.
 class SavedFile {
 public:
-    explicit SavedFile(const std::string& path) : path_(path) {
-        for (MatArray& a : readMatFile(path, acceptedNames())) vars_[a.name] = std::move(a);
-        if (vars_.empty()) fail("it holds none of the variables of a saved state");
+    explicit SavedFile(const std::string& path) : path_(path), reader_(path, acceptedNames()) {
+        if (reader_.variables().empty()) fail("it holds none of the variables of a saved state");
     }
     [[noreturn]] void fail(const std::string& what) const { bad(path_, what); }
     const std::string& path() const { return path_; }
+    const MatReader& reader() const { return reader_; }
 
-    const MatArray* find(const std::string& name) const {
-        auto it = vars_.find(name);
-        return it == vars_.end() ? nullptr : &it->second;
+    const MatVariable* find(const std::string& name) const { return reader_.find(name); }
+    const MatVariable& need(const std::string& name) const {
+        const MatVariable* v = find(name);
+        if (!v) fail(name + " is missing");
+        return *v;
     }
-    const MatArray& need(const std::string& name) const {
-        const MatArray* a = find(name);
-        if (!a) fail(name + " is missing");
-        return *a;
-    }
+    // A variable of a few values, read whole.
+    MatArray small(const std::string& name) const { return reader_.array(need(name).name); }
     // A number, one of allowed when any are given.
     void scalar(const char* name, std::optional<double>& out, std::initializer_list<double> allowed) const {
-        const MatArray& a = need(name);
-        if (a.kind != MatArray::Kind::Numeric || a.size() != 1) fail(std::string(name) + " is not a number");
-        out = a.numbers[0];
+        const MatVariable& v = need(name);
+        if (v.kind != MatArray::Kind::Numeric || v.size() != 1) fail(std::string(name) + " is not a number");
+        out = small(name).numbers[0];
         if (allowed.size() && std::find(allowed.begin(), allowed.end(), *out) == allowed.end())
             fail(std::string(name) + " is not one of its values");
     }
     // A column of the trace: characters of the width given, or numbers, in rows rows.
-    const MatArray& column(const std::string& name, size_t rows, size_t width, bool chars) const {
-        const MatArray& a = need(name);
-        bool ok = chars ? a.kind == MatArray::Kind::Char && a.rows == rows && a.cols == width
-                        : a.kind == MatArray::Kind::Numeric && a.size() == rows && a.isVector();
+    const MatVariable& column(const std::string& name, size_t rows, size_t width, bool chars) const {
+        const MatVariable& v = need(name);
+        bool ok = chars ? v.kind == MatArray::Kind::Char && v.rows == rows && v.cols == width
+                        : v.kind == MatArray::Kind::Numeric && v.size() == rows && v.isVector();
         if (!ok) {
             if (chars) fail(name + " is not a character matrix of " + std::to_string(rows) + " rows and " + std::to_string(width) + " columns");
             fail(name + " is not a numeric column of " + std::to_string(rows) + " rows");
         }
-        return a;
+        return v;
     }
     // A numeric column that may also be empty.
-    const MatArray& emptyOrColumn(const std::string& name, const MatArray& a, size_t rows) const {
-        if (a.kind != MatArray::Kind::Numeric || !(a.size() == 0 || (a.size() == rows && a.isVector())))
+    const MatVariable& emptyOrColumn(const std::string& name, const MatVariable& v, size_t rows) const {
+        if (v.kind != MatArray::Kind::Numeric || !(v.size() == 0 || (v.size() == rows && v.isVector())))
             fail(name + " is not a numeric column of " + std::to_string(rows) + " rows");
-        return a;
+        return v;
+    }
+
+    // The values of a numeric variable into out, each as convert(name, value) gives it.
+    template <class T, class Convert>
+    void numbers(const MatVariable& v, std::vector<T>& out, Convert convert) const {
+        resizeLarge(out, v.size());
+        reader_.numbers(v.name, [&](size_t first, const double* x, size_t n) {
+            for (size_t i = 0; i < n; ++i) out[first + i] = convert(v.name, x[i]);
+        });
+    }
+
+    // The rows of a character matrix as the indexes of their texts, the distinct texts in the
+    // order of their first row; more than limit distinct texts raise an error. The matrix
+    // comes column after column: after column j each row holds the number of its first j + 1
+    // characters among the distinct beginnings of that length, so nothing is held but the
+    // rows' indexes and those beginnings.
+    template <class Index>
+    void charRows(const MatVariable& v, std::vector<Index>& rows, std::vector<std::string>& texts, size_t limit) const {
+        const size_t n = v.rows;
+        resizeLarge(rows, n);
+        std::vector<std::string> shorter{""}, longer;
+        std::unordered_map<uint64_t, Index> step;   // (beginning, next character) -> longer beginning
+        uint64_t lastKey = UINT64_MAX;
+        Index last{0};
+        reader_.chars(v.name, [&](size_t first, const char* x, size_t k) {
+            for (size_t i = 0; i < k; ++i) {
+                const size_t r = (first + i) % n;
+                if (r == 0 && first + i > 0) {   // the next column
+                    shorter.swap(longer);
+                    longer.clear();
+                    step.clear();
+                    lastKey = UINT64_MAX;
+                }
+                const uint64_t key = uint64_t(rows[r]) << 8 | static_cast<unsigned char>(x[i]);
+                if (key != lastKey) {
+                    auto it = step.find(key);
+                    if (it == step.end()) {
+                        if (longer.size() >= limit)
+                            fail(v.name + " holds more than " + std::to_string(limit) + " distinct texts");
+                        it = step.emplace(key, static_cast<Index>(longer.size())).first;
+                        longer.push_back(shorter[rows[r]] + x[i]);
+                    }
+                    lastKey = key;
+                    last = it->second;
+                }
+                rows[r] = last;
+            }
+        });
+        texts = std::move(longer);
     }
 
 private:
     std::string path_;
-    std::map<std::string, MatArray> vars_;
+    MatReader reader_;
 };
+
+// A value that must be a whole number of a column of 32-bit integers.
+int32_t wholeNumber(const SavedFile& file, const std::string& name, double x) {
+    if (!(x == std::floor(x) && x >= INT32_MIN && x <= INT32_MAX)) file.fail(name + " holds a value that is no whole number");
+    return static_cast<int32_t>(x);
+}
+
+double finiteNumber(const SavedFile& file, const std::string& name, double x) {
+    if (!std::isfinite(x)) file.fail(name + " holds a value that is not finite");
+    return x;
+}
+
+// What a variable takes once read: bytes per row of the trace (a row of a character matrix,
+// an element of a numeric array) and per character of a text kept whole.
+struct Held {
+    const char* name;
+    size_t perRow = 0, perChar = 0;
+};
+template <class Column>
+constexpr size_t each = sizeof(typename Column::value_type);
+const Held kHeld[] = {
+    {.name = "C1", .perRow = each<decltype(TraceColumns::C1)>},
+    {.name = "C2", .perRow = each<decltype(TraceColumns::C2)>},
+    {.name = "C3", .perRow = each<decltype(TraceColumns::C3)>},
+    {.name = "C4", .perRow = each<decltype(TraceColumns::C4)>},
+    {.name = "C5", .perRow = each<decltype(TraceColumns::C5)>},
+    {.name = "C6", .perRow = each<decltype(TraceColumns::C6)>},
+    {.name = "C7", .perRow = each<decltype(TraceColumns::C7)>},
+    {.name = "C8", .perRow = each<decltype(TraceColumns::C8)>},
+    {.name = "C9", .perRow = each<decltype(TraceColumns::C9)>},
+    {.name = "C10", .perRow = each<decltype(TraceColumns::C10)>},
+    {.name = "C11", .perRow = each<decltype(TraceColumns::C11)>},
+    {.name = "C12", .perRow = each<decltype(TraceColumns::C12)>},
+    {.name = "C13", .perRow = each<decltype(TraceColumns::C13)>},
+    {.name = "C14", .perRow = each<decltype(TraceColumns::C14)>},
+    {.name = "C15", .perRow = each<decltype(TraceColumns::C15)>},
+    {.name = "C16", .perRow = each<decltype(TraceColumns::C16)>},
+    {.name = "PAKIETY", .perRow = sizeof(std::string), .perChar = 1},
+    {.name = "pole", .perChar = 1},
+    {.name = "rozpak", .perChar = 1},
+};
+
+uint64_t heldBytes(const MatVariable& v) {
+    const bool text = v.kind == MatArray::Kind::Char;
+    for (const Held& h : kHeld)
+        if (v.name == h.name) return (text ? v.rows : v.size()) * h.perRow + (text ? v.size() : 0) * h.perChar;
+    return v.size() * sizeof(double);   // the numbers and lists
+}
+
+std::string bytesText(uint64_t n) {
+    char unit[32];
+    std::snprintf(unit, sizeof unit, n >= 1000000000 ? "%.1f GB" : "%.1f MB", n >= 1000000000 ? n / 1e9 : n / 1e6);
+    return std::to_string(n) + " bytes (" + unit + ")";
+}
+
+// Before anything is read: what the file's variables take once read (the columns, lists
+// and numbers, and the reader's pieces beside them) must fit in the memory available, or the
+// file is refused, naming the first variable that does not fit.
+void checkMemory(const SavedFile& file, bool wired, uint64_t available) {
+    uint64_t need = MatReader::kBufferBytes;
+    const MatVariable* first = nullptr;
+    for (const MatVariable& v : file.reader().variables()) {
+        if (wired && v.name == "C13") continue;   // not read in the wired layout
+        need += heldBytes(v);
+        if (!first && need > available) first = &v;
+    }
+    if (!first) return;
+    const size_t rows = first->kind == MatArray::Kind::Char ? first->rows : first->size();
+    throw Error(file.path() + ": there is not enough memory for the saved state: it needs " + bytesText(need) +
+                ", and " + bytesText(available) + " are available; its variable " + first->name + " (" +
+                std::to_string(rows) + " rows) is the first that does not fit.");
+}
 
 // The columns: present, one row count, the right kinds and widths.
 void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& saved) {
-    const std::string& path = file.path();
-    auto numbers = [&](const std::string& name) -> const MatArray& { return file.column(name, rows, 1, false); };
+    auto numbers = [&](const std::string& name) -> const MatVariable& { return file.column(name, rows, 1, false); };
+    auto whole = [&](const std::string& name, double x) { return wholeNumber(file, name, x); };
+    auto finite = [&](const std::string& name, double x) { return finiteNumber(file, name, x); };
     TraceColumns& c = saved.cols;
-    const MatArray& c1 = file.column("C1", rows, 1, true);
-    c.C1.assign(c1.chars.begin(), c1.chars.end());
-    c.C2 = finite(numbers("C2"), path);
-    c.C3 = wholeNumbers(numbers("C3"), path);
-    c.C4 = wholeNumbers(numbers("C4"), path);
-    charRows(file.column("C5", rows, 15, true), c.C5, c.types, kMaxTypes, path);
-    c.C6 = wholeNumbers(numbers("C6"), path);
-    if (wired) charRows(file.column("C7", rows, 7, true), c.C7, c.flags, kMaxFlags, path);
-    else c.C7 = wholeNumbers(numbers("C7"), path);
-    const MatArray& c8 = file.emptyOrColumn("C8", file.need("C8"), rows);
+    const MatVariable& c1 = file.column("C1", rows, 1, true);
+    resizeLarge(c.C1, rows);
+    file.reader().chars(c1.name, [&](size_t first, const char* x, size_t n) { std::copy(x, x + n, c.C1.begin() + first); });
+    file.numbers(numbers("C2"), c.C2, finite);
+    file.numbers(numbers("C3"), c.C3, whole);
+    file.numbers(numbers("C4"), c.C4, whole);
+    file.charRows(file.column("C5", rows, 15, true), c.C5, c.types, kMaxTypes);
+    file.numbers(numbers("C6"), c.C6, whole);
+    if (wired) file.charRows(file.column("C7", rows, 7, true), c.C7, c.flags, kMaxFlags);
+    else file.numbers(numbers("C7"), c.C7, whole);
+    const MatVariable& c8 = file.emptyOrColumn("C8", file.need("C8"), rows);
     if (wired && c8.size() == 0) file.fail("C8 holds no flow ids");
-    c.C8 = wholeNumbers(c8, path);
-    c.C9 = finite(numbers("C9"), path);
-    c.C10 = finite(numbers("C10"), path);
-    c.C11 = wholeNumbers(numbers("C11"), path);
-    c.C12 = wholeNumbers(numbers("C12"), path);
-    if (!wired) charRows(file.column("C13", rows, 3, true), c.C13, c.levels, kMaxLevels, path);
+    file.numbers(c8, c.C8, whole);
+    file.numbers(numbers("C9"), c.C9, finite);
+    file.numbers(numbers("C10"), c.C10, finite);
+    file.numbers(numbers("C11"), c.C11, whole);
+    file.numbers(numbers("C12"), c.C12, whole);
+    if (!wired) file.charRows(file.column("C13", rows, 3, true), c.C13, c.levels, kMaxLevels);
     for (auto [name, dest, flag] : {std::tuple{"C14", &c.C14, &saved.hasC14}, std::tuple{"C15", &c.C15, &saved.hasC15},
                                     std::tuple{"C16", &c.C16, &saved.hasC16}}) {
-        const MatArray* a = file.find(name);
-        if (!a) continue;
-        *dest = file.emptyOrColumn(name, *a, rows).numbers;
+        const MatVariable* v = file.find(name);
+        if (!v) continue;
+        file.numbers(file.emptyOrColumn(name, *v, rows), *dest, [](const std::string&, double x) { return x; });
         *flag = true;
     }
 }
@@ -284,34 +374,37 @@ void readNumbersAndLists(const SavedFile& file, bool wired, size_t rows, SavedSt
     file.scalar("LNOD", saved.LNOD, {});
     file.scalar("MAC", saved.MAC, {0, 1});
     file.scalar("PLIKINT", saved.PLIKINT, {0, 1});
-    const MatArray& types = file.need("PAKIETY");
+    const MatVariable& types = file.need("PAKIETY");
     if (types.kind != MatArray::Kind::Char || types.cols != 15) file.fail("PAKIETY is not a list of 15-character texts");
-    saved.PAKIETY = textRows(types);
+    saved.PAKIETY = textRows(file.small("PAKIETY"));
     for (auto [name, dest] : {std::pair{"pole", &saved.pole}, std::pair{"rozpak", &saved.rozpak}}) {
-        const MatArray& a = file.need(name);
-        if (a.kind != MatArray::Kind::Char || a.rows > 1) file.fail(std::string(name) + " is not a text");
-        *dest = textOf(a);
+        const MatVariable& v = file.need(name);
+        if (v.kind != MatArray::Kind::Char || v.rows > 1) file.fail(std::string(name) + " is not a text");
+        *dest = textOf(file.small(name));
     }
     for (auto [name, dest] : {std::pair{"FID", &saved.FID}, std::pair{"PAKROZ", &saved.PAKROZ}}) {
-        const MatArray& a = file.need(name);
-        if (a.kind != MatArray::Kind::Numeric || !(a.size() == 0 || a.isVector()))
+        const MatVariable& v = file.need(name);
+        if (v.kind != MatArray::Kind::Numeric || !(v.size() == 0 || v.isVector()))
             file.fail(std::string(name) + " is not a numeric column");
-        *dest = a.numbers;
+        dest->emplace();
+        file.numbers(v, **dest, [](const std::string&, double x) { return x; });
     }
     if (wired) {
-        const MatArray& fid = file.need("FID");
-        if (fid.size() != rows) file.fail("FID is not a column of " + std::to_string(rows) + " flow ids");
-        (void)wholeNumbers(fid, file.path());
+        if (saved.FID->size() != rows) file.fail("FID is not a column of " + std::to_string(rows) + " flow ids");
+        for (double x : *saved.FID) (void)wholeNumber(file, "FID", x);
     }
 }
 
 } // namespace
 
-SavedState readSavedState(const std::string& path) {
+SavedState readSavedState(const std::string& path) { return readSavedState(path, memoryAvailable()); }
+
+SavedState readSavedState(const std::string& path, uint64_t available) {
     const SavedFile file(path);
     SavedState saved;
     file.scalar("TRACEFORMAT", saved.TRACEFORMAT, {1, 2});
     const bool wired = *saved.TRACEFORMAT == 1;
+    checkMemory(file, wired, available);
     const size_t rows = file.need("C1").rows;
     if (rows == 0) file.fail("it holds no events");
     readColumns(file, wired, rows, saved);

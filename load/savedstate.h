@@ -4,6 +4,7 @@
 // ".mat".
 #include "state/state.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,15 @@ struct SavedState {
 // layout of 1 or 2, MAC and PLIKINT of 0 or 1, a wired FID of one flow id per row, and LNOD,
 // PAKIETY, pole, PAKROZ and rozpak as the load computes them from the columns. Raises
 // zk::Error naming the fault.
+//
+// Before anything is read, what the variables take once read (the columns as the load keeps
+// them, the lists and numbers) is compared with the memory available, by default the memory
+// the process can still have (platform/memory.h); a file that cannot fit is refused at once,
+// naming the bytes needed and available and the first variable that does not fit. Each
+// column is read in pieces straight into its place, so the read holds no more than the
+// columns and a buffer of MatReader::kBufferBytes.
 SavedState readSavedState(const std::string& path);
+SavedState readSavedState(const std::string& path, uint64_t available);
 
 // Replaces the state's variables that the saved state holds; the others keep their values.
 void applySavedState(SharedState& s, SavedState&& saved);

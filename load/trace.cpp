@@ -24,7 +24,8 @@ struct Cut {
 // Several parts per core, which the threads take in turn.
 size_t partsFor(size_t n) { return n < (size_t{1} << 18) ? 1 : chunkCount(n * 16) * 4; }
 
-// The distinct sizes, ascending; lo and hi are the smallest and the largest.
+} // namespace
+
 std::vector<double> distinctSizes(const std::vector<int32_t>& sizes, int32_t lo, int32_t hi) {
     if (sizes.empty()) return {};
     const int64_t base = lo;
@@ -54,8 +55,6 @@ std::vector<double> distinctSizes(const std::vector<int32_t>& sizes, int32_t lo,
     copy.erase(std::unique(copy.begin(), copy.end()), copy.end());
     return std::vector<double>(copy.begin(), copy.end());
 }
-
-} // namespace
 
 std::optional<size_t> firstTimeTooLarge(const TraceColumns& c) {
     if (c.C2.empty()) return std::nullopt;

@@ -58,6 +58,10 @@ void licz_stale(SharedState& s);
 // The packet-type list text of the types: "-" before each, joined by "|".
 std::string listText(const std::vector<std::string>& items);
 
+// The distinct packet sizes of the rows, ascending (PAKROZ); lo and hi are the smallest and
+// the largest of them. Holds no copy of the sizes unless they span more than 2^26 values.
+std::vector<double> distinctSizes(const std::vector<int32_t>& sizes, int32_t lo, int32_t hi);
+
 // Moves the trace into the state: columns, layout, MAC, FID, LNOD and the lists.
 void commitTrace(SharedState& s, LoadedTrace&& t);
 

@@ -1,20 +1,26 @@
 #include "platform/matfile.h"
 
 #include "platform/error.h"
+#include "platform/files.h"
 
 #include <matio.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zk {
 
 namespace {
+
+uint64_t padded(uint64_t n) { return (n + 7) / 8 * 8; }
 
 mat_t* asMat(void* p) { return static_cast<mat_t*>(p); }
 
@@ -29,282 +35,436 @@ int writeVar(mat_t* mat, const std::string& path, matvar_t* var, bool compress) 
     return err;
 }
 
-uint64_t padded(uint64_t n) { return (n + 7) / 8 * 8; }
+size_t sizeOfType(uint32_t t) {
+    switch (t) {
+    case MAT_T_INT8: case MAT_T_UINT8: case MAT_T_UTF8: return 1;
+    case MAT_T_INT16: case MAT_T_UINT16: case MAT_T_UTF16: return 2;
+    case MAT_T_INT32: case MAT_T_UINT32: case MAT_T_SINGLE: case MAT_T_UTF32: return 4;
+    case MAT_T_INT64: case MAT_T_UINT64: case MAT_T_DOUBLE: return 8;
+    default: return 0;
+    }
+}
 
-// The data of v holds at least n elements of type T.
+bool isNumericClass(uint32_t cls) { return cls >= MAT_C_DOUBLE && cls <= MAT_C_UINT64; }
+
+// A value of type T stored at p, in the file's byte order.
 template <class T>
-bool holds(const matvar_t* v, size_t n) {
-    return v->data && v->data_size == static_cast<int>(sizeof(T)) && v->nbytes / sizeof(T) >= n;
+T load(const char* p, bool swap) {
+    char b[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i) b[i] = p[swap ? sizeof(T) - 1 - i : i];
+    T x;
+    std::memcpy(&x, b, sizeof(T));
+    return x;
+}
+
+// An element stored as type t, as a double.
+double storedNumber(const char* p, uint32_t t, bool swap) {
+    switch (t) {
+    case MAT_T_INT8: return load<int8_t>(p, swap);
+    case MAT_T_UINT8: case MAT_T_UTF8: return load<uint8_t>(p, swap);
+    case MAT_T_INT16: return load<int16_t>(p, swap);
+    case MAT_T_UINT16: case MAT_T_UTF16: return load<uint16_t>(p, swap);
+    case MAT_T_INT32: return load<int32_t>(p, swap);
+    case MAT_T_UINT32: case MAT_T_UTF32: return load<uint32_t>(p, swap);
+    case MAT_T_SINGLE: return load<float>(p, swap);
+    case MAT_T_INT64: return static_cast<double>(load<int64_t>(p, swap));
+    case MAT_T_UINT64: return static_cast<double>(load<uint64_t>(p, swap));
+    default: return load<double>(p, swap);
+    }
 }
 
 template <class T>
-bool copyNumbers(const matvar_t* v, size_t n, std::vector<double>& out) {
-    if (!holds<T>(v, n)) return false;
-    const T* d = static_cast<const T*>(v->data);
-    out.resize(n);
-    for (size_t i = 0; i < n; ++i) out[i] = static_cast<double>(d[i]);
-    return true;
+double clamped(double x) {
+    if (std::isnan(x)) return 0;
+    return std::clamp(std::trunc(x), double(std::numeric_limits<T>::lowest()), double(std::numeric_limits<T>::max()));
 }
 
-bool isNumeric(matio_classes c) {
-    switch (c) {
-    case MAT_C_DOUBLE: case MAT_C_SINGLE: case MAT_C_INT8: case MAT_C_UINT8: case MAT_C_INT16:
-    case MAT_C_UINT16: case MAT_C_INT32: case MAT_C_UINT32: case MAT_C_INT64: case MAT_C_UINT64: return true;
-    default: return false;
+// A stored value as an element of the array's class holds it: a value stored wider than its
+// class is narrowed, whole-number classes dropping the fraction.
+double asClass(double x, uint32_t cls) {
+    switch (cls) {
+    case MAT_C_SINGLE: return static_cast<float>(x);
+    case MAT_C_INT8: return clamped<int8_t>(x);
+    case MAT_C_UINT8: return clamped<uint8_t>(x);
+    case MAT_C_INT16: return clamped<int16_t>(x);
+    case MAT_C_UINT16: return clamped<uint16_t>(x);
+    case MAT_C_INT32: return clamped<int32_t>(x);
+    case MAT_C_UINT32: return clamped<uint32_t>(x);
+    case MAT_C_INT64: return clamped<int64_t>(x);
+    case MAT_C_UINT64: return clamped<uint64_t>(x);
+    default: return x;
     }
 }
 
-bool readNumbers(const matvar_t* v, size_t n, std::vector<double>& out) {
-    switch (v->class_type) {
-    case MAT_C_DOUBLE: return copyNumbers<double>(v, n, out);
-    case MAT_C_SINGLE: return copyNumbers<float>(v, n, out);
-    case MAT_C_INT8: return copyNumbers<int8_t>(v, n, out);
-    case MAT_C_UINT8: return copyNumbers<uint8_t>(v, n, out);
-    case MAT_C_INT16: return copyNumbers<int16_t>(v, n, out);
-    case MAT_C_UINT16: return copyNumbers<uint16_t>(v, n, out);
-    case MAT_C_INT32: return copyNumbers<int32_t>(v, n, out);
-    case MAT_C_UINT32: return copyNumbers<uint32_t>(v, n, out);
-    case MAT_C_INT64: return copyNumbers<int64_t>(v, n, out);
-    case MAT_C_UINT64: return copyNumbers<uint64_t>(v, n, out);
-    default: return false;
+// One variable of the file as its header declares it, and where its data lies.
+struct Entry {
+    MatVariable var;
+    int k = 0;                  // its number in the file, from 1
+    uint64_t at = 0;            // offset of its element's bytes, after the element's tag
+    uint32_t bytes = 0;         // the element's byte count (of a packed one, the packed bytes)
+    bool packed = false;
+    bool wanted = false;
+    uint32_t cls = 0;
+    uint64_t elements = 0;      // what its dimensions declare
+    uint32_t dataType = 0;
+    uint64_t dataAt = 0;        // offset of its data in its content
+};
+
+// Elements read and converted at a time: 512 KiB as stored (at most 8 bytes each) and as
+// many converted, within MatReader::kBufferBytes with the unpacking's buffers.
+constexpr size_t kPiece = size_t{1} << 16;
+static_assert(2 * 8 * kPiece + (1 << 18) <= MatReader::kBufferBytes);
+
+// One sub-element of a variable at offset p of b: its type, its byte count and the offset
+// of its data; the offset after it. Small elements keep up to four bytes in their tag.
+struct Sub {
+    uint32_t type = 0, bytes = 0;
+    size_t data = 0, next = 0;
+};
+
+} // namespace
+
+// The frame of a MAT-file (version 5): a header, then top-level data elements, each a
+// variable (packed with deflate or not) of array flags, dimensions, name and data.
+struct MatReader::Frame {
+    std::string path;
+    std::set<std::string> wanted;
+    uint64_t maxElements = 0;
+    int fd = -1;
+    uint64_t size = 0;
+    bool swap = false;
+    std::vector<Entry> entries;
+    std::vector<MatVariable> variables;   // the first of each wanted name
+    std::vector<std::string> names;
+
+    static constexpr size_t kHead = 4096;   // the flags, dimensions and name of any sound array
+    static constexpr uint64_t kMaxUnpacked = uint64_t{1} << 36;
+
+    ~Frame() {
+        if (fd >= 0) ::close(fd);
+    }
+
+    Error cut(int k) const { return Error(path + " is cut short inside its variable number " + std::to_string(k)); }
+    Error broken(int k, const std::string& what) const {
+        return Error(path + ": its variable number " + std::to_string(k) + " " + what);
+    }
+    Error ofVariable(const std::string& name, const std::string& what) const {
+        return Error(path + ": the variable " + name + " " + what);
+    }
+
+    uint32_t u32(const std::string& b, size_t at) const { return load<uint32_t>(b.data() + at, swap); }
+
+    // Up to n bytes of the file from offset at; fewer only at its end.
+    std::string readAt(uint64_t at, uint64_t n) const {
+        std::string b(n, '\0');
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(fd, b.data() + got, n - got, static_cast<off_t>(at + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) throw Error(withReason("Cannot read " + path, errno));
+            if (r == 0) break;
+            got += static_cast<size_t>(r);
+        }
+        b.resize(got);
+        return b;
+    }
+
+    class Content;
+    void walk();
+    void readHead(const std::string& b, std::optional<uint64_t> length, Entry& e);
+    const Entry& entry(const std::string& name) const;
+    template <class Take>
+    void elements(const Entry& e, Take take) const;
+};
+
+// The content of one variable, the bytes after its element's tag, read in order: from the
+// file, or unpacked as they are asked for.
+class MatReader::Frame::Content {
+public:
+    Content(const Frame& f, const Entry& e) : f_(f), e_(e) {
+        if (!e.packed) return;
+        if (inflateInit(&z_) != Z_OK) throw Error("Cannot read " + f.path + ": out of memory");
+        zInit_ = true;
+        try {   // a packed element begins with the tag of what it unpacks to
+            char tag[8];
+            if (unpack(tag, 8) < 8) throw f.cut(e.k);
+            tagType_ = load<uint32_t>(tag, f.swap);
+        } catch (...) {
+            inflateEnd(&z_);
+            throw;
+        }
+    }
+    ~Content() {
+        if (zInit_) inflateEnd(&z_);
+    }
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+
+    // The type of the element a packed variable unpacks to (a variable: MAT_T_MATRIX).
+    uint32_t tagType() const { return e_.packed ? tagType_ : uint32_t{MAT_T_MATRIX}; }
+
+    // Up to n bytes; fewer only at the end of the content.
+    size_t read(char* dst, size_t n) {
+        if (e_.packed) return unpack(dst, n);
+        const std::string b = f_.readAt(e_.at + pos_, std::min<uint64_t>(n, e_.bytes - pos_));
+        std::memcpy(dst, b.data(), b.size());
+        pos_ += b.size();
+        return b.size();
+    }
+    void skip(uint64_t n) {
+        if (!e_.packed) {
+            pos_ = std::min<uint64_t>(e_.bytes, pos_ + n);
+            return;
+        }
+        char scratch[1 << 14];
+        while (n > 0 && !ended_) n -= unpack(scratch, std::min<uint64_t>(n, sizeof scratch));
+    }
+    // A packed variable is unpacked to the end of its stream.
+    void drain() {
+        char scratch[1 << 14];
+        while (e_.packed && !ended_) unpack(scratch, sizeof scratch);
+    }
+
+private:
+    size_t unpack(char* dst, size_t n) {
+        size_t got = 0;
+        while (got < n && !ended_) {
+            if (z_.avail_in == 0 && packedLeft_ > 0) {
+                in_ = f_.readAt(e_.at + (e_.bytes - packedLeft_), std::min<uint64_t>(packedLeft_, 1 << 16));
+                if (in_.empty()) throw f_.cut(e_.k);
+                packedLeft_ -= in_.size();
+                z_.next_in = reinterpret_cast<Bytef*>(in_.data());
+                z_.avail_in = static_cast<uInt>(in_.size());
+            }
+            z_.next_out = reinterpret_cast<Bytef*>(dst + got);
+            z_.avail_out = static_cast<uInt>(std::min<size_t>(n - got, 1 << 30));
+            const uInt before = z_.avail_out;
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            if (rc == Z_BUF_ERROR && z_.avail_in == 0 && packedLeft_ == 0) throw f_.cut(e_.k);   // the stream stops early
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) throw f_.broken(e_.k, "is packed wrongly");
+            got += before - z_.avail_out;
+            total_ += before - z_.avail_out;
+            if (total_ > kMaxUnpacked) throw f_.broken(e_.k, "unpacks to more than the program reads");
+            if (rc == Z_STREAM_END) ended_ = true;
+        }
+        return got;
+    }
+
+    const Frame& f_;
+    const Entry& e_;
+    uint64_t pos_ = 0;
+    z_stream z_{};
+    bool zInit_ = false, ended_ = false;
+    uint32_t tagType_ = 0;
+    uint64_t packedLeft_ = e_.bytes, total_ = 0;
+    std::string in_;
+};
+
+void MatReader::Frame::walk() {
+    fd = openRegularFile(path);
+    const std::string head = readAt(0, 128);
+    if (head.empty()) throw Error(path + " is empty");
+    if (head.size() < 128 || head.compare(0, 6, "MATLAB") != 0 ||
+        !(head.compare(126, 2, "IM") == 0 || head.compare(126, 2, "MI") == 0))
+        throw Error(path + " is no MAT-file (version 5)");
+    swap = head.compare(126, 2, "MI") == 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw Error(withReason("Cannot read " + path, errno));
+    size = static_cast<uint64_t>(st.st_size);
+    uint64_t p = 128;
+    for (int k = 1; p < size; ++k) {
+        const std::string tag = readAt(p, 8);
+        if (tag.size() < 8) throw cut(k);
+        const uint32_t type = u32(tag, 0), bytes = u32(tag, 4);
+        if (p + 8 + bytes > size) throw cut(k);
+        Entry e{.var = {}, .k = k, .at = p + 8, .bytes = bytes, .packed = type == MAT_T_COMPRESSED};
+        p += 8 + (e.packed ? uint64_t{bytes} : padded(bytes));
+        if (e.packed) {
+            // only the first bytes are unpacked now, the rest when the variable is read
+            Content c(*this, e);
+            if (c.tagType() != MAT_T_MATRIX) continue;
+            std::string b(kHead, '\0');
+            b.resize(c.read(b.data(), kHead));
+            readHead(b, b.size() < kHead ? std::optional<uint64_t>(b.size()) : std::nullopt, e);
+        } else if (type == MAT_T_MATRIX) {
+            readHead(readAt(e.at, std::min<uint64_t>(bytes, kHead)), bytes, e);
+        } else {
+            continue;
+        }
+        if (e.wanted && !std::any_of(variables.begin(), variables.end(), [&](auto& v) { return v.name == e.var.name; }))
+            variables.push_back(e.var);
+        entries.push_back(std::move(e));
     }
 }
 
-bool readChars(const matvar_t* v, size_t n, std::string& out) {
-    switch (v->data_type) {
-    case MAT_T_UINT8:
-    case MAT_T_INT8:
-    case MAT_T_UTF8:
-        if (!holds<uint8_t>(v, n)) return false;
-        out.assign(static_cast<const char*>(v->data), n);
-        return true;
-    case MAT_T_UINT16:
-    case MAT_T_INT16:
-    case MAT_T_UTF16: {
-        if (!holds<uint16_t>(v, n)) return false;
-        out.resize(n);
-        const uint16_t* d = static_cast<const uint16_t*>(v->data);
-        for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(d[i] & 0xFF);
-        return true;
-    }
-    default: return false;
-    }
-}
-
-// A variable whose data does not hold its declared dimensions raises zk::Error.
-MatArray convert(const matvar_t* v, const std::string& path) {
-    MatArray a;
-    a.name = v->name ? v->name : "";
-    if (v->rank != 2 || v->isComplex) return a;
-    a.rows = v->dims[0];
-    a.cols = v->dims[1];
-    const size_t n = a.size();
-    auto short_ = [&] {
-        return Error(path + ": the variable " + a.name + " holds fewer elements than its dimensions " +
-                     std::to_string(a.rows) + "x" + std::to_string(a.cols));
+// The header of a variable: b holds the first bytes of its content, length all of them when
+// known (a packed variable's length is known only once it is unpacked to its end). Every
+// variable is checked so far that passing over it is safe; a wanted one so far that its data
+// holds what its dimensions declare, as far as its header tells.
+void MatReader::Frame::readHead(const std::string& b, std::optional<uint64_t> length, Entry& e) {
+    const int k = e.k;
+    const uint64_t len = length.value_or(UINT64_MAX);
+    auto sub = [&](size_t p) {
+        if (p + 8 > b.size() || p + 8 > len) throw broken(k, "ends inside its header");
+        Sub s;
+        const uint32_t t = u32(b, p);
+        if (t >> 16) {
+            s.type = t & 0xFFFF;
+            s.bytes = t >> 16;
+            if (s.bytes > 4) throw broken(k, "has a broken header");
+            s.data = p + 4;
+            s.next = p + 8;
+            return s;
+        }
+        s.type = t;
+        s.bytes = u32(b, p + 4);
+        s.data = p + 8;
+        s.next = p + 8 + padded(s.bytes);
+        return s;
     };
-    if (n > 0 && !v->data) throw short_();
-    if (v->class_type == MAT_C_CHAR) {
-        if (n > 0 && !readChars(v, n, a.chars)) throw short_();
-        a.kind = MatArray::Kind::Char;
-    } else if (v->class_type == MAT_C_EMPTY || n == 0) {
-        a.kind = MatArray::Kind::Numeric;
-    } else if (isNumeric(v->class_type)) {
-        if (!readNumbers(v, n, a.numbers)) throw short_();
-        a.kind = MatArray::Kind::Numeric;
+    const Sub flags = sub(0);
+    if (flags.bytes < 8 || flags.data + 8 > b.size()) throw broken(k, "has broken array flags");
+    e.cls = u32(b, flags.data) & 0xFF;
+    const bool complex = u32(b, flags.data) & 0x0800;
+    const Sub dims = sub(flags.next);
+    if (dims.type != MAT_T_INT32 || dims.bytes % 4 != 0 || dims.bytes < 8 || dims.data + dims.bytes > b.size())
+        throw broken(k, "has broken dimensions");
+    uint64_t n = 1;
+    for (size_t i = 0; i < dims.bytes / 4; ++i) {
+        const int32_t d = static_cast<int32_t>(u32(b, dims.data + 4 * i));
+        if (d < 0) throw broken(k, "has a negative dimension");
+        if (__builtin_mul_overflow(n, static_cast<uint64_t>(d), &n)) n = UINT64_MAX;
+    }
+    e.elements = n;
+    const Sub name = sub(dims.next);
+    if (name.data + name.bytes > b.size()) throw broken(k, "has a name too long");
+    std::string text = b.substr(name.data, name.bytes);
+    text = text.substr(0, text.find('\0'));   // a name ends at a NUL byte, as matio reads it
+    names.push_back(text);
+    e.var.name = text;
+    const bool numeric = isNumericClass(e.cls);
+    // a saved state holds no cell, field or object, and a reader that passes over one may
+    // have to lay it out at the size its dimensions give
+    if (!(numeric || e.cls == MAT_C_CHAR || e.cls == MAT_C_EMPTY || e.cls == MAT_C_SPARSE))
+        throw ofVariable(text, "is no numeric or character array");
+    if (!wanted.count(text)) return;
+    e.wanted = true;
+    if (dims.bytes == 8 && !complex && e.cls != MAT_C_EMPTY) {
+        e.var.rows = u32(b, dims.data);
+        e.var.cols = u32(b, dims.data + 4);
+        if (e.cls == MAT_C_CHAR) e.var.kind = MatArray::Kind::Char;
+        else if (numeric || n == 0) e.var.kind = MatArray::Kind::Numeric;
+    }
+    if (e.cls == MAT_C_EMPTY) e.var.kind = MatArray::Kind::Numeric;   // of no element
+    if (e.cls == MAT_C_EMPTY) return;
+    if (!(numeric || e.cls == MAT_C_CHAR) || complex) throw ofVariable(text, "is no numeric or character array");
+    if (n > maxElements)
+        throw ofVariable(text, "declares more elements (" + std::to_string(n) + ") than the program reads");
+    if (name.next + 8 > len) throw ofVariable(text, "has no data");
+    const Sub data = sub(name.next);
+    const size_t each = sizeOfType(data.type);
+    if (each == 0) throw ofVariable(text, "holds data of an unknown type");
+    if (e.cls == MAT_C_CHAR && each > 2) throw ofVariable(text, "holds characters of more than two bytes");
+    if (data.data + uint64_t{data.bytes} > len) throw Error(path + ": the data of the variable " + text + " runs past its end");
+    if (data.bytes / each < n)
+        throw ofVariable(text, "declares " + std::to_string(n) + " elements but holds " + std::to_string(data.bytes / each));
+    e.dataType = data.type;
+    e.dataAt = data.data;
+}
+
+const Entry& MatReader::Frame::entry(const std::string& name) const {
+    for (const Entry& e : entries)
+        if (e.wanted && e.var.name == name) return e;
+    throw Error(path + " holds no variable " + name);
+}
+
+// Hands the stored bytes of a variable's elements to take(first, bytes, count), a piece at
+// a time, then reads the variable to its end.
+template <class Take>
+void MatReader::Frame::elements(const Entry& e, Take take) const {
+    Content c(*this, e);
+    if (e.var.kind == MatArray::Kind::Other || e.var.size() == 0) return c.drain();
+    const size_t each = sizeOfType(e.dataType);
+    c.skip(e.dataAt);
+    std::vector<char> raw(kPiece * each);
+    for (uint64_t first = 0; first < e.elements;) {
+        const size_t k = static_cast<size_t>(std::min<uint64_t>(kPiece, e.elements - first));
+        if (c.read(raw.data(), k * each) < k * each)
+            throw Error(path + ": the data of the variable " + e.var.name + " runs past its end");
+        take(static_cast<size_t>(first), raw.data(), k);
+        first += k;
+    }
+    c.drain();
+}
+
+MatReader::MatReader(const std::string& path, const std::set<std::string>& wanted, size_t maxElements)
+    : frame_(std::make_unique<Frame>()) {
+    frame_->path = path;
+    frame_->wanted = wanted;
+    frame_->maxElements = maxElements;
+    frame_->walk();
+}
+
+MatReader::~MatReader() = default;
+
+const std::vector<MatVariable>& MatReader::variables() const { return frame_->variables; }
+
+const MatVariable* MatReader::find(const std::string& name) const {
+    for (const MatVariable& v : frame_->variables)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
+const std::vector<std::string>& MatReader::names() const { return frame_->names; }
+
+void MatReader::numbers(const std::string& name, const TakeNumbers& take) const {
+    const Entry& e = frame_->entry(name);
+    if (e.var.kind != MatArray::Kind::Numeric) throw frame_->ofVariable(name, "is no numeric array");
+    const size_t each = sizeOfType(e.dataType);
+    const bool swap = frame_->swap;
+    std::vector<double> x(kPiece);
+    const bool asStored = e.dataType == MAT_T_DOUBLE && e.cls == MAT_C_DOUBLE && !swap;   // what the writer writes
+    frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
+        if (asStored) std::memcpy(x.data(), raw, k * sizeof(double));
+        else
+            for (size_t i = 0; i < k; ++i) x[i] = asClass(storedNumber(raw + i * each, e.dataType, swap), e.cls);
+        take(first, x.data(), k);
+    });
+}
+
+void MatReader::chars(const std::string& name, const TakeChars& take) const {
+    const Entry& e = frame_->entry(name);
+    if (e.var.kind != MatArray::Kind::Char) throw frame_->ofVariable(name, "is no character array");
+    const bool wide = sizeOfType(e.dataType) == 2, swap = frame_->swap;
+    std::vector<char> x(kPiece);
+    frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
+        if (!wide) return take(first, raw, k);
+        for (size_t i = 0; i < k; ++i) x[i] = static_cast<char>(load<uint16_t>(raw + 2 * i, swap) & 0xFF);
+        take(first, x.data(), k);
+    });
+}
+
+MatArray MatReader::array(const std::string& name) const {
+    const Entry& e = frame_->entry(name);
+    MatArray a;
+    a.name = name;
+    a.kind = e.var.kind;
+    a.rows = e.var.rows;
+    a.cols = e.var.cols;
+    if (a.kind == MatArray::Kind::Numeric) {
+        a.numbers.resize(a.size());
+        numbers(name, [&](size_t first, const double* x, size_t n) { std::copy(x, x + n, a.numbers.begin() + first); });
+    } else if (a.kind == MatArray::Kind::Char) {
+        a.chars.resize(a.size());
+        chars(name, [&](size_t first, const char* x, size_t n) { std::copy(x, x + n, a.chars.begin() + first); });
     }
     return a;
 }
 
-// The frame of a MAT-file (version 5), walked before matio reads it, so that matio is
-// given no variable whose data is shorter than its dimensions or larger than the file can
-// hold: a header, then top-level data elements, each a variable (packed with deflate or
-// not) of array flags, dimensions, name and data.
-class FrameCheck {
-public:
-    FrameCheck(const std::string& path, const std::set<std::string>& wanted, uint64_t maxElements)
-        : path_(path), wanted_(wanted), maxElements_(maxElements) {}
-
-    const std::vector<std::string>& names() const { return names_; }
-
-    void run() {
-        in_.open(path_, std::ios::binary);
-        if (!in_) throw Error("Cannot open " + path_);
-        std::string head(128, '\0');
-        in_.read(head.data(), 128);
-        const size_t got = static_cast<size_t>(in_.gcount());
-        if (got == 0) throw Error(path_ + " is empty");
-        if (got < 128 || head.compare(0, 6, "MATLAB") != 0 ||
-            !(head.compare(126, 2, "IM") == 0 || head.compare(126, 2, "MI") == 0))
-            throw Error(path_ + " is no MAT-file (version 5)");
-        swap_ = head.compare(126, 2, "MI") == 0;
-        in_.seekg(0, std::ios::end);
-        const uint64_t size = static_cast<uint64_t>(in_.tellg());
-        uint64_t p = 128;
-        for (int k = 1; p < size; ++k) {
-            std::string tag = readAt(p, 8);
-            if (tag.size() < 8) throw cut(k);
-            const uint32_t type = u32(tag, 0), bytes = u32(tag, 4);
-            if (p + 8 + bytes > size) throw cut(k);
-            if (type == MAT_T_COMPRESSED) checkPacked(p + 8, bytes, k);
-            else if (type == MAT_T_MATRIX) checkVariable(readAt(p + 8, std::min<uint64_t>(bytes, kHead)), bytes, k);
-            p += 8 + (type == MAT_T_COMPRESSED ? uint64_t{bytes} : (uint64_t{bytes} + 7) / 8 * 8);
-        }
-    }
-
-private:
-    static constexpr size_t kHead = 4096;   // the flags, dimensions and name of any sound array
-
-    Error cut(int k) const { return Error(path_ + " is cut short inside its variable number " + std::to_string(k)); }
-    Error broken(int k, const std::string& what) const {
-        return Error(path_ + ": its variable number " + std::to_string(k) + " " + what);
-    }
-
-    uint32_t u32(const std::string& b, size_t at) const {
-        uint32_t x;
-        std::memcpy(&x, b.data() + at, 4);
-        return swap_ ? __builtin_bswap32(x) : x;
-    }
-
-    std::string readAt(uint64_t at, uint64_t n) {
-        std::string b(n, '\0');
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(at));
-        in_.read(b.data(), static_cast<std::streamsize>(n));
-        b.resize(static_cast<size_t>(in_.gcount()));
-        return b;
-    }
-
-    // A packed variable: the first bytes of the unpacked stream are checked as a variable,
-    // and the stream is unpacked to its end (into a small buffer) to learn its length.
-    void checkPacked(uint64_t at, uint32_t bytes, int k) {
-        z_stream z{};
-        if (inflateInit(&z) != Z_OK) throw Error("Cannot read " + path_ + ": out of memory");
-        struct End {
-            z_stream& z;
-            ~End() { inflateEnd(&z); }
-        } end{z};
-        std::string head;
-        uint64_t total = 0;
-        std::vector<unsigned char> out(1 << 16);
-        uint64_t left = bytes;
-        for (;;) {
-            if (z.avail_in == 0 && left > 0) {
-                inBuf_ = readAt(at + (bytes - left), std::min<uint64_t>(left, 1 << 16));
-                if (inBuf_.empty()) throw cut(k);
-                left -= inBuf_.size();
-                z.next_in = reinterpret_cast<Bytef*>(inBuf_.data());
-                z.avail_in = static_cast<uInt>(inBuf_.size());
-            }
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            const int rc = inflate(&z, Z_NO_FLUSH);
-            if (rc == Z_BUF_ERROR && z.avail_in == 0 && left == 0) throw cut(k);   // the stream stops early
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) throw broken(k, "is packed wrongly");
-            const size_t got = out.size() - z.avail_out;
-            if (head.size() < kHead + 8) head.append(reinterpret_cast<char*>(out.data()), std::min(got, kHead + 8 - head.size()));
-            total += got;
-            if (total > kMaxUnpacked) throw broken(k, "unpacks to more than the program reads");
-            if (rc == Z_STREAM_END) break;
-        }
-        if (head.size() < 8) throw cut(k);
-        if (u32(head, 0) != MAT_T_MATRIX) return;
-        // the unpacked length counts, not the tag's: some writers give the size the
-        // characters would take at two bytes each
-        checkVariable(head.substr(8), total - 8, k);
-    }
-
-    // One sub-element of a variable at offset p of b: its type, its byte count and the
-    // offset of its data; the offset after it is returned. Small elements keep up to four
-    // bytes in their tag.
-    struct Sub {
-        uint32_t type = 0, bytes = 0;
-        size_t data = 0, next = 0;
-    };
-    Sub sub(const std::string& b, size_t p, uint64_t length, int k) const {
-        if (p + 8 > b.size() || p + 8 > length) throw broken(k, "ends inside its header");
-        Sub e;
-        const uint32_t t = u32(b, p);
-        if (t >> 16) {
-            e.type = t & 0xFFFF;
-            e.bytes = t >> 16;
-            if (e.bytes > 4) throw broken(k, "has a broken header");
-            e.data = p + 4;
-            e.next = p + 8;
-            return e;
-        }
-        e.type = t;
-        e.bytes = u32(b, p + 4);
-        e.data = p + 8;
-        e.next = p + 8 + (uint64_t{e.bytes} + 7) / 8 * 8;
-        return e;
-    }
-
-    static size_t sizeOfType(uint32_t t) {
-        switch (t) {
-        case MAT_T_INT8: case MAT_T_UINT8: case MAT_T_UTF8: return 1;
-        case MAT_T_INT16: case MAT_T_UINT16: case MAT_T_UTF16: return 2;
-        case MAT_T_INT32: case MAT_T_UINT32: case MAT_T_SINGLE: case MAT_T_UTF32: return 4;
-        case MAT_T_INT64: case MAT_T_UINT64: case MAT_T_DOUBLE: return 8;
-        default: return 0;
-        }
-    }
-
-    // A variable's content (b: its first bytes; length: all its bytes). Only the variables
-    // that will be read are checked: numeric or character arrays whose data holds what
-    // their dimensions promise, within the program's limit.
-    void checkVariable(const std::string& b, uint64_t length, int k) {
-        Sub flags = sub(b, 0, length, k);
-        if (flags.bytes < 8 || flags.data + 8 > b.size()) throw broken(k, "has broken array flags");
-        const uint32_t cls = u32(b, flags.data) & 0xFF;
-        const bool complex = u32(b, flags.data) & 0x0800;
-        Sub dims = sub(b, flags.next, length, k);
-        if (dims.type != MAT_T_INT32 || dims.bytes % 4 != 0 || dims.bytes < 8 || dims.data + dims.bytes > b.size())
-            throw broken(k, "has broken dimensions");
-        uint64_t n = 1;
-        for (size_t i = 0; i < dims.bytes / 4; ++i) {
-            const int32_t d = static_cast<int32_t>(u32(b, dims.data + 4 * i));
-            if (d < 0) throw broken(k, "has a negative dimension");
-            if (__builtin_mul_overflow(n, static_cast<uint64_t>(d), &n)) n = UINT64_MAX;
-        }
-        Sub name = sub(b, dims.next, length, k);
-        if (name.data + name.bytes > b.size()) throw broken(k, "has a name too long");
-        std::string text = b.substr(name.data, name.bytes);
-        text = text.substr(0, text.find('\0'));   // matio reads the name as a C string
-        names_.push_back(text);
-        const bool numeric = cls >= MAT_C_DOUBLE && cls <= MAT_C_UINT64;
-        // matio lays out every cell, field or object of a variable even to pass it over, at
-        // a size its dimensions give; a saved state holds none of them
-        if (!(numeric || cls == MAT_C_CHAR || cls == MAT_C_EMPTY || cls == MAT_C_SPARSE))
-            throw Error(path_ + ": the variable " + text + " is no numeric or character array");
-        if (!wanted_.count(text)) return;
-        if (cls == MAT_C_EMPTY) return;
-        if (!(numeric || cls == MAT_C_CHAR) || complex)
-            throw Error(path_ + ": the variable " + text + " is no numeric or character array");
-        if (n > maxElements_)
-            throw Error(path_ + ": the variable " + text + " declares more elements (" + std::to_string(n) +
-                        ") than the program reads");
-        if (name.next + 8 > length) throw Error(path_ + ": the variable " + text + " has no data");
-        Sub data = sub(b, name.next, length, k);
-        const size_t each = sizeOfType(data.type);
-        if (each == 0) throw Error(path_ + ": the variable " + text + " holds data of an unknown type");
-        if (data.data + uint64_t{data.bytes} > length)
-            throw Error(path_ + ": the data of the variable " + text + " runs past its end");
-        if (data.bytes / each < n)
-            throw Error(path_ + ": the variable " + text + " declares " + std::to_string(n) + " elements but holds " +
-                        std::to_string(data.bytes / each));
-    }
-
-    static constexpr uint64_t kMaxUnpacked = uint64_t{1} << 36;
-    std::string path_;
-    const std::set<std::string>& wanted_;
-    uint64_t maxElements_;
-    std::ifstream in_;
-    std::string inBuf_;
-    bool swap_ = false;
-    std::vector<std::string> names_;
-};
-} // namespace
+void MatReader::checkData() const {
+    for (const Entry& e : frame_->entries)
+        if (e.wanted) frame_->elements(e, [](size_t, const char*, size_t) {});
+}
 
 MatWriter::MatWriter(const std::string& path, bool compress) : compress_(compress), path_(path) {
     errno = 0;
@@ -356,37 +516,15 @@ void MatWriter::close() {
 
 std::vector<std::string> checkMatFile(const std::string& path, const std::set<std::string>& wanted,
                                       size_t maxElements) {
-    FrameCheck check(path, wanted, maxElements);
-    check.run();
-    return check.names();
+    MatReader r(path, wanted, maxElements);
+    r.checkData();
+    return r.names();
 }
 
 std::vector<MatArray> readMatFile(const std::string& path, const std::set<std::string>& wanted, size_t maxElements) {
-    FrameCheck(path, wanted, maxElements).run();
-    mat_t* mat = Mat_Open(path.c_str(), MAT_ACC_RDONLY);
-    if (!mat) throw Error("Cannot read " + path + " as a MAT-file");
-    struct Closer {
-        mat_t* m;
-        ~Closer() { Mat_Close(m); }
-    } closer{mat};
-    std::vector<std::string> names;
-    while (matvar_t* info = Mat_VarReadNextInfo(mat)) {
-        std::string name = info->name ? info->name : "";
-        Mat_VarFree(info);
-        if (wanted.count(name)) names.push_back(std::move(name));
-    }
+    MatReader r(path, wanted, maxElements);
     std::vector<MatArray> out;
-    for (const std::string& name : names) {
-        matvar_t* v = Mat_VarRead(mat, name.c_str());
-        if (!v) throw Error("Cannot read the variable " + name + " of " + path);
-        try {
-            out.push_back(convert(v, path));
-        } catch (...) {
-            Mat_VarFree(v);
-            throw;
-        }
-        Mat_VarFree(v);
-    }
+    for (const MatVariable& v : r.variables()) out.push_back(r.array(v.name));
     return out;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// MAT-files (version 5) of named numeric and character arrays, through matio. Arrays are
-// stored column-major, as the format keeps them.
+// MAT-files (version 5) of named numeric and character arrays: written through matio, read
+// by a walk of the format of our own. Arrays are stored column-major, as the format keeps
+// them.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,18 +61,75 @@ private:
     int lastError_ = 0;
 };
 
-// The structural check of the reader: walks the frame of a MAT-file (version 5) as
-// readMatFile does before matio reads it, and returns the names of its variables in file
-// order. Raises zk::Error naming the fault as readMatFile does.
+// A variable of a MAT-file as its header declares it, known before its data is read.
+struct MatVariable {
+    std::string name;
+    MatArray::Kind kind = MatArray::Kind::Other;
+    size_t rows = 0, cols = 0;   // a two-dimensional array; other ranks are Other
+    size_t size() const { return rows * cols; }
+    bool isVector() const { return rows == 1 || cols == 1; }
+};
+
+// Reads a MAT-file (version 5) by its own walk of the format, a variable in pieces: each
+// piece is read (and unpacked, for a variable packed with deflate) only when its turn comes,
+// so a read holds no more than what the caller builds of the values and one piece beside it,
+// however large the variable. (matio reads a piece of a packed variable by unpacking the
+// variable again from its start, so reading a column in n pieces takes as long as unpacking
+// it about n / 2 times.)
+class MatReader {
+public:
+    static constexpr size_t kMaxElements = size_t{1} << 32;
+    // What a read holds beside the values it hands over, at most: a piece of elements as
+    // stored and converted, and the unpacking's buffers.
+    static constexpr size_t kBufferBytes = size_t{2} << 20;
+
+    // Opens the file and walks its frame: the header and, of every variable, the array
+    // flags, dimensions and name (of a packed variable only these first bytes are
+    // unpacked). Raises zk::Error naming the fault when the file is empty, cut short or no
+    // MAT-file, when a variable's header is broken or it holds cells, fields or objects, and
+    // when a wanted variable is no numeric or character array, declares more elements than
+    // maxElements, or its data declares fewer elements than its dimensions.
+    MatReader(const std::string& path, const std::set<std::string>& wanted, size_t maxElements = kMaxElements);
+    ~MatReader();
+    MatReader(const MatReader&) = delete;
+    MatReader& operator=(const MatReader&) = delete;
+
+    // The wanted variables the file holds, in file order (of a name that stands twice, the
+    // first), and the names of all its variables, in file order.
+    const std::vector<MatVariable>& variables() const;
+    const MatVariable* find(const std::string& name) const;
+    const std::vector<std::string>& names() const;
+
+    // The elements of a wanted variable in file order (column after column), a piece at a
+    // time: take(index of the piece's first element, elements, count). numbers() gives a
+    // numeric array's elements as doubles, chars() a character array's characters (wider
+    // characters keep their low byte). Raises zk::Error when the data ends before the
+    // elements its dimensions declare, and when a packed variable is cut short or packed
+    // wrongly (it is unpacked to its end).
+    using TakeNumbers = std::function<void(size_t first, const double* x, size_t n)>;
+    using TakeChars = std::function<void(size_t first, const char* x, size_t n)>;
+    void numbers(const std::string& name, const TakeNumbers& take) const;
+    void chars(const std::string& name, const TakeChars& take) const;
+    // A wanted variable whole.
+    MatArray array(const std::string& name) const;
+    // Reads every wanted variable to the end of its data, as numbers() and chars() do,
+    // without keeping anything.
+    void checkData() const;
+
+private:
+    struct Frame;
+    std::unique_ptr<Frame> frame_;
+};
+
+// The structural check of the reader: walks the frame of a MAT-file (version 5) and the
+// data of its wanted variables as a MatReader does, and returns the names of its variables
+// in file order. Raises zk::Error naming the fault as MatReader does.
 std::vector<std::string> checkMatFile(const std::string& path, const std::set<std::string>& wanted,
-                                      size_t maxElements = size_t{1} << 32);
+                                      size_t maxElements = MatReader::kMaxElements);
 
 // Reads the arrays of the MAT-file (version 5) whose names are in wanted (every other
-// variable is passed over), in file order. Raises zk::Error naming the fault when the file
-// is empty, cut short or no MAT-file, when a wanted variable declares more elements than
-// maxElements or than the file can hold (checked before its data is read), and when a
-// variable's data holds fewer elements than its dimensions.
+// variable is passed over), in file order, each whole. Raises zk::Error as MatReader does.
 std::vector<MatArray> readMatFile(const std::string& path, const std::set<std::string>& wanted,
-                                  size_t maxElements = size_t{1} << 32);
+                                  size_t maxElements = MatReader::kMaxElements);
 
 } // namespace zk

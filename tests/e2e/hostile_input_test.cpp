@@ -1,7 +1,9 @@
 // Broken and unusual inputs given to the real program on its command line: saved states
-// that are cut, short or oversized (tests/fixtures/hostile, made by make_mat.py), and
-// traces that are no regular file. Each ends in message 7 with a text that says what is
-// wrong, promptly, with the windows left empty and open.
+// that are cut, short or oversized (tests/fixtures/hostile, made by make_mat.py) or too
+// large for the memory the program may have, and traces that are no regular file. Each ends
+// in message 7 with a text that says what is wrong, promptly, with the windows left empty
+// and open.
+#include "tests/support/packed_state.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +20,18 @@ namespace {
 
 const char* const kDump = "controls.txt";
 
-RunResult run(const std::vector<std::string>& words, const std::vector<std::string>& copies = {}) {
+// A run that loads what its command line names and ends, writing its controls to kDump.
+RunOptions startOnly() {
     RunOptions o;
     o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", kDump}};
     o.config = "PRECISION=10\n";
-    o.copies = copies;
     o.timeout = std::chrono::seconds(30);
+    return o;
+}
+
+RunResult run(const std::vector<std::string>& words, const std::vector<std::string>& copies = {}) {
+    RunOptions o = startOnly();
+    o.copies = copies;
     return runZelkorn(words, o);
 }
 
@@ -64,6 +72,32 @@ TEST(HostileInput, BrokenSavedStatesAreRejectedWithTheirFault) {
     RunResult good = run({"wired12.mat"}, {fixture("hostile/wired12.mat")});
     EXPECT_EQ(good.out.find("ERROR"), std::string::npos) << good.out;
     EXPECT_EQ(controlsDump(good, kDump)["stats.lnod"].string, "4");
+}
+
+TEST(HostileInput, ASavedStateThatCannotFitInTheMemoryIsRefusedBeforeItIsRead) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory: no address-space limit can be set on it";
+#endif
+    // a run that may map 512 MiB, given a saved state of 16,777,216 equal rows packed into
+    // 2 MB, whose columns alone take 1.06 GB
+    RunOptions o = startOnly();
+    o.addressSpaceLimit = 512ul << 20;
+    o.inputs["big.mat"] = equalRowsState(16777216);
+    RunResult big = runZelkorn({"big.mat"}, o);
+    expectRejected(big,
+                   big.dir + "/big.mat: there is not enough memory for the saved state: it needs 1059061868 bytes "
+                             "(1.1 GB), and ",
+                   "a saved state larger than the memory");
+    EXPECT_TRUE(std::regex_search(big.out, std::regex(" bytes \\([0-9.]+ MB\\) are available; its variable C[0-9]+ "
+                                                      "\\(16777216 rows\\) is the first that does not fit\\.\n")))
+        << big.out;
+    EXPECT_EQ(big.out.find("bad_alloc"), std::string::npos) << big.out;
+
+    // the same saved state of a few rows opens under the same limit
+    o.inputs = {{"small.mat", equalRowsState(12)}};
+    RunResult small = runZelkorn({"small.mat"}, o);
+    EXPECT_EQ(small.out.find("ERROR: Cannot read"), std::string::npos) << small.out;
+    EXPECT_EQ(controlsDump(small, kDump)["stats.lnod"].string, "2");
 }
 
 TEST(HostileInput, AFifoOrADeviceIsNoTrace) {

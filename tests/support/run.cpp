@@ -216,6 +216,10 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
             setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
         }
         for (const int sig : opts.ignoredSignals) signal(sig, SIG_IGN);
+        if (opts.addressSpaceLimit) {
+            rlimit lim{*opts.addressSpaceLimit, *opts.addressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(127);
+        }
         if (opts.fileSizeLimit) {
             signal(SIGXFSZ, SIG_DFL);
             rlimit lim{*opts.fileSizeLimit, *opts.fileSizeLimit};

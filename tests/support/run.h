@@ -43,6 +43,9 @@ struct RunOptions {
     // with "File too large", as on a full disk, without a file system to fill. 0: no file
     // can be written at all.
     std::optional<unsigned long> fileSizeLimit;
+    // The most address space the run may map (RLIMIT_AS), set as a shell's `ulimit -v` sets
+    // it: the memory the program can have.
+    std::optional<unsigned long> addressSpaceLimit;
     // The run is held at the first flush of a file to the disk (fsync, the step before a file
     // it wrote is renamed into place, its temporary file complete) and sent this signal
     // there: a run ended while it writes a file, at a moment known without timing. Once the

@@ -83,6 +83,35 @@ std::vector<RawVar> readRaw(const std::string& path) {
     return out;
 }
 
+// The same uncompressed MAT-file as a machine of the other byte order writes it: every tag,
+// dimension and number with its bytes reversed, the characters as they are.
+std::string otherByteOrder(std::string f) {
+    auto reverse = [&](size_t p, size_t n) { std::reverse(f.begin() + static_cast<long>(p), f.begin() + static_cast<long>(p + n)); };
+    auto u32 = [&](size_t p) { uint32_t x; std::memcpy(&x, f.data() + p, 4); return x; };
+    const size_t eachOfType[] = {0, 1, 1, 2, 2, 4, 4, 4, 0, 8, 0, 0, 8, 8, 0, 0, 1, 2, 4};
+    // one sub-element at p: its tag and its elements; the position after it
+    auto element = [&](size_t p) {
+        const uint32_t t = u32(p);
+        const bool small = t >> 16;
+        const uint32_t type = small ? t & 0xFFFF : t, bytes = small ? t >> 16 : u32(p + 4);
+        const size_t data = p + (small ? 4 : 8), each = eachOfType[type];
+        reverse(p, 4);
+        if (!small) reverse(p + 4, 4);
+        for (size_t q = data; each > 1 && q + each <= data + bytes; q += each) reverse(q, each);
+        return small ? p + 8 : data + (bytes + 7) / 8 * 8;
+    };
+    f[126] = 'M';
+    f[127] = 'I';
+    for (size_t p = 128; p < f.size();) {
+        const size_t end = p + 8 + u32(p + 4);
+        reverse(p, 4);
+        reverse(p + 4, 4);
+        for (size_t q = p + 8; q < end;) q = element(q);
+        p = end;
+    }
+    return f;
+}
+
 struct SavedStateTest : ::testing::Test {
     SharedState s;
     FakeWindows w{s};
@@ -310,5 +339,65 @@ TEST_F(SavedStateTest, NewFilesGetTheUsualPermissionsAndFailuresTheirReason) {
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot write " + dir + "in the way.mat: Is a directory.");
+    }
+}
+
+TEST_F(SavedStateTest, ColumnsOfMoreRowsThanTheReaderTakesAtATimeComeBackAsLoaded) {
+    // rows past two of the reader's pieces of 65,536 values, with texts that share their
+    // beginnings (a character matrix comes column after column), packed or not, and as a
+    // machine of the other byte order writes them
+    const size_t n = 2 * 65536 + 3;
+    const char* types[] = {"cbr", "cb", "tcp", "ack", "tcpx"};
+    const char* flags[] = {"-------", "---A---", "C------"};
+    const char* levels[] = {"AGT", "RTR", "MAC"};
+    std::string wired, own = "zelkornfmt\n";
+    for (size_t i = 0; i < n; ++i) {
+        const std::string t = std::to_string(i) + ".5", node = std::to_string(i % 7), id = std::to_string(i / 3);
+        std::string type = types[(i * i / 3) % 5];
+        wired += "+ " + t + " " + node + " 9 " + type + " " + std::to_string(40 + i % 11) + " " + flags[i / 5 % 3] +
+                 " 2 " + node + ".1 9.0 " + std::to_string(i) + " " + id + "\n";
+        type.resize(15, ' ');
+        own += "sfr"[i % 3] + (" " + t + " " + node + " " + levels[i / 7 % 3] + " " + id + " " + type +
+                              std::to_string(500 + i % 13) + " 1 " + node + " 9 " + std::to_string(i % 5) + " " +
+                              std::to_string(i) + "\n");
+    }
+    zktest::writeFile(dir + "long.tr", wired);
+    zktest::writeFile(dir + "long_own.tr", own);
+    enum class Form { plain, packed, otherByteOrder };
+    struct Case {
+        const char* what;
+        const char* trace;
+        Form form;
+    };
+    const Case cases[] = {
+        {.what = "wired, plain", .trace = "long.tr", .form = Form::plain},
+        {.what = "wired, packed", .trace = "long.tr", .form = Form::packed},
+        {.what = "wired, bytes in the other order", .trace = "long.tr", .form = Form::otherByteOrder},
+        {.what = "wireless, plain", .trace = "long_own.tr", .form = Form::plain},
+        {.what = "wireless, packed", .trace = "long_own.tr", .form = Form::packed},
+        {.what = "wireless, bytes in the other order", .trace = "long_own.tr", .form = Form::otherByteOrder},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run([&] { otworz_plik(s, w.main, dir + c.trace); }), "") << c.what;
+        ASSERT_EQ(s.cols.rows(), n) << c.what;
+        const SharedState loaded = s;
+        writeSavedState(s, dir + "long.mat", c.form == Form::packed);
+        if (c.form == Form::otherByteOrder)
+            zktest::writeFile(dir + "long.mat", otherByteOrder(zktest::readFile(dir + "long.mat")));
+        run([&] { otworz_plik(s, w.main, dir + "wired_drops.tr"); });
+        EXPECT_EQ(run([&] { otworz_plik(s, w.main, dir + "long.mat"); }), "") << c.what;
+        const TraceColumns &a = s.cols, &b = loaded.cols;
+        EXPECT_TRUE(a.C1 == b.C1 && a.C2 == b.C2 && a.C3 == b.C3 && a.C4 == b.C4 && a.C6 == b.C6 && a.C7 == b.C7 &&
+                    a.C8 == b.C8 && a.C9 == b.C9 && a.C10 == b.C10 && a.C11 == b.C11 && a.C12 == b.C12)
+            << c.what;
+        EXPECT_EQ(a.C5, b.C5) << c.what;
+        EXPECT_EQ(a.types, b.types) << c.what;
+        EXPECT_EQ(a.flags, b.flags) << c.what;
+        EXPECT_EQ(a.C13, b.C13) << c.what;
+        EXPECT_EQ(a.levels, b.levels) << c.what;
+        EXPECT_EQ(s.FID, loaded.FID) << c.what;
+        EXPECT_EQ(s.PAKIETY, loaded.PAKIETY) << c.what;
+        EXPECT_EQ(s.PAKROZ, loaded.PAKROZ) << c.what;
+        EXPECT_EQ(s.LNOD, loaded.LNOD) << c.what;
     }
 }

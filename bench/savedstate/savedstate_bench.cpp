@@ -1,0 +1,104 @@
+// Saved states of millions of equal rows, every variable packed (tests/support/packed_state.h:
+// 33,554,432 rows in 4.4 MB), made in the working folder at the first run and read by the
+// saved-state reader in a child process, so that each read's peak resident memory is its
+// own: without a limit, and under an address-space limit of 4 GiB (as `ulimit -v 4194304`
+// sets it). Beside them, the same rows as a wired trace (their text, also made in the working
+// folder) loaded by the trace loader: the memory a saved state should not go beyond.
+//
+// Usage: zk_bench_savedstate [ROWS ...]   (without ROWS: 33554432 134217728)
+#include "bench/child_run.h"
+#include "load/derive.h"
+#include "load/savedstate.h"
+#include "load/trace.h"
+#include "load/wired.h"
+#include "platform/error.h"
+#include "tests/support/packed_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using zkbench::Clock;
+using zkbench::since;
+
+struct Run {
+    double time = 0, cpu = 0;
+    long maxRssKb = 0;
+    long long rows = 0;
+    char said[600] = "";   // the error's text, when the read failed
+};
+
+template <class Body>
+Run inChild(std::optional<rlim_t> addressSpace, Body body) {
+    return zkbench::runInChild<Run>([&](Run& r) {
+        if (addressSpace) {
+            const rlimit lim{*addressSpace, *addressSpace};
+            ::setrlimit(RLIMIT_AS, &lim);
+        }
+        const auto a = Clock::now();
+        try {
+            r.rows = static_cast<long long>(body());
+        } catch (const std::exception& e) {
+            std::snprintf(r.said, sizeof r.said, "%s", e.what());
+        }
+        r.time = since(a);
+    });
+}
+
+size_t readState(const std::string& path) {
+    zk::SharedState s;
+    zk::applySavedState(s, zk::readSavedState(path));
+    return s.cols.rows();
+}
+
+size_t loadTrace(const std::string& path) {
+    zk::LoadedTrace t;
+    t.cols = zk::readWiredFile(path);
+    t.FID = zk::deriveWired(t.cols);
+    zk::licz_stale(t);
+    return t.cols.rows();
+}
+
+bool exists(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+
+void print(const char* what, const Run& r) {
+    std::printf("  %-34s %7.2f s  %7.2f s cpu  %6ld MB peak  ", what, r.time, r.cpu, r.maxRssKb / 1024);
+    if (r.said[0]) std::printf("refused: %s\n", r.said);
+    else std::printf("%lld rows\n", r.rows);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<uint64_t> counts;
+    for (int i = 1; i < argc; ++i) counts.push_back(std::strtoull(argv[i], nullptr, 10));
+    if (counts.empty()) counts = {33554432, 134217728};
+    for (uint64_t rows : counts) {
+        const std::string state = "bench_state_" + std::to_string(rows) + ".mat";
+        const std::string trace = "bench_state_" + std::to_string(rows) + ".tr";
+        if (!exists(state)) std::ofstream(state, std::ios::binary) << zktest::equalRowsState(rows);
+        if (!exists(trace)) {
+            std::ofstream out(trace, std::ios::binary);
+            const std::string line = "+ 1 0 1 cbr 1000 ------- 2 0.0 1.0 5 7\n";
+            std::string block;
+            for (int i = 0; i < 4096; ++i) block += line;
+            for (uint64_t i = 0; i < rows / 4096; ++i) out << block;
+            for (uint64_t i = 0; i < rows % 4096; ++i) out << line;
+        }
+        std::printf("%llu rows: the saved state %lld bytes, the trace %lld bytes\n",
+                    static_cast<unsigned long long>(rows), static_cast<long long>(std::ifstream(state, std::ios::ate).tellg()),
+                    static_cast<long long>(std::ifstream(trace, std::ios::ate).tellg()));
+        print("saved state", inChild(std::nullopt, [&] { return readState(state); }));
+        print("saved state, address space 4 GiB", inChild(rlim_t{4} << 30, [&] { return readState(state); }));
+        print("the same rows as a trace", inChild(std::nullopt, [&] { return loadTrace(trace); }));
+    }
+    return 0;
+}

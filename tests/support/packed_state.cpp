@@ -1,0 +1,173 @@
+#include "tests/support/packed_state.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace zktest {
+
+namespace {
+
+// MAT-file (version 5) data types and array classes
+constexpr uint32_t kInt8 = 1, kUint8 = 2, kInt32 = 5, kUint32 = 6, kDouble = 9, kMatrix = 14, kPacked = 15;
+constexpr uint32_t kCharClass = 4, kDoubleClass = 6;
+
+std::string le32(uint32_t x) {
+    std::string b(4, '\0');
+    std::memcpy(b.data(), &x, 4);
+    return b;
+}
+
+std::string bytesOf(double x) {
+    std::string b(8, '\0');
+    std::memcpy(b.data(), &x, 8);
+    return b;
+}
+
+uint64_t padded(uint64_t n) { return (n + 7) / 8 * 8; }
+
+// Part of a variable's unpacked bytes: count repeats of unit.
+struct Run {
+    std::string unit;
+    uint64_t count;
+    uint64_t bytes() const { return unit.size() * count; }
+};
+
+// Deflates bytes given to a raw stream; flush Z_FULL_FLUSH leaves the output at a byte
+// boundary with no reference to what came before, Z_FINISH ends it with the last block.
+void deflateInto(z_stream& z, const std::string& in, int flush, std::string& out) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    unsigned char buf[1 << 14];
+    int rc;
+    do {
+        z.next_out = buf;
+        z.avail_out = sizeof buf;
+        rc = deflate(&z, flush);
+        if (rc == Z_STREAM_ERROR) throw std::runtime_error("deflate failed");
+        out.append(reinterpret_cast<char*>(buf), sizeof buf - z.avail_out);
+    } while (z.avail_in > 0 || z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+}
+
+void rawDeflater(z_stream& z) {
+    z = z_stream{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2 failed");
+}
+
+// A zlib stream put together from raw deflate pieces: a long run is one packed mebibyte of
+// it, repeated, and its checksum is combined rather than computed over every byte.
+class PackedStream {
+public:
+    PackedStream() { rawDeflater(z_); }
+    ~PackedStream() { deflateEnd(&z_); }
+
+    void add(const Run& r) {
+        if (r.bytes() < 2 * kPiece) return addBytes(repeated(r.unit, r.count));
+        const uint64_t perPiece = kPiece / r.unit.size();
+        const std::string& piece = packedPiece(r.unit, perPiece);
+        deflateInto(z_, {}, Z_FULL_FLUSH, out_);
+        const uLong pieceSum = adler32(adler32(0, nullptr, 0),
+                                       reinterpret_cast<const Bytef*>(repeated(r.unit, perPiece).data()),
+                                       static_cast<uInt>(perPiece * r.unit.size()));
+        for (uint64_t k = 0; k < r.count / perPiece; ++k) {
+            out_ += piece;
+            sum_ = adler32_combine(sum_, pieceSum, static_cast<z_off_t>(perPiece * r.unit.size()));
+        }
+        addBytes(repeated(r.unit, r.count % perPiece));
+    }
+    void addBytes(const std::string& b) {
+        deflateInto(z_, b, Z_NO_FLUSH, out_);
+        sum_ = adler32(sum_, reinterpret_cast<const Bytef*>(b.data()), static_cast<uInt>(b.size()));
+    }
+    // The zlib stream: its header, the blocks and the checksum of the unpacked bytes.
+    std::string finish() {
+        deflateInto(z_, {}, Z_FINISH, out_);
+        return std::string("\x78\x01", 2) + out_ +
+               std::string{char(sum_ >> 24), char(sum_ >> 16), char(sum_ >> 8), char(sum_)};
+    }
+
+private:
+    static constexpr uint64_t kPiece = 1 << 20;
+
+    static std::string repeated(const std::string& unit, uint64_t count) {
+        std::string s;
+        s.reserve(unit.size() * count);
+        for (uint64_t i = 0; i < count; ++i) s += unit;
+        return s;
+    }
+    // The raw deflate blocks of count repeats of unit, ending at a byte boundary.
+    static const std::string& packedPiece(const std::string& unit, uint64_t count) {
+        static std::map<std::string, std::string> pieces;
+        auto [it, fresh] = pieces.try_emplace(unit);
+        if (fresh) {
+            z_stream z;
+            rawDeflater(z);
+            deflateInto(z, repeated(unit, count), Z_FULL_FLUSH, it->second);
+            deflateEnd(&z);
+        }
+        return it->second;
+    }
+
+    z_stream z_;
+    std::string out_;
+    uLong sum_ = adler32(0, nullptr, 0);
+};
+
+// One variable of rows x cols elements, its bytes given as runs, packed as the top-level
+// element of a MAT-file.
+std::string variable(const std::string& name, uint32_t cls, uint32_t rows, uint32_t cols, uint32_t dataType,
+                     const std::vector<Run>& data) {
+    uint64_t dataBytes = 0;
+    for (const Run& r : data) dataBytes += r.bytes();
+    const std::string nameElement = name.size() <= 4
+        ? le32(uint32_t(name.size()) << 16 | kInt8) + name + std::string(4 - name.size(), '\0')
+        : le32(kInt8) + le32(uint32_t(name.size())) + name + std::string(padded(name.size()) - name.size(), '\0');
+    const std::string head = le32(kUint32) + le32(8) + le32(cls) + le32(0) + le32(kInt32) + le32(8) + le32(rows) +
+                             le32(cols) + nameElement + le32(dataType) + le32(uint32_t(dataBytes));
+    const uint64_t content = head.size() + padded(dataBytes);
+    if (content > UINT32_MAX) throw std::runtime_error("a variable of more than 4 GiB");
+    PackedStream z;
+    z.addBytes(le32(kMatrix) + le32(uint32_t(content)) + head);
+    for (const Run& r : data) z.add(r);
+    z.addBytes(std::string(padded(dataBytes) - dataBytes, '\0'));
+    const std::string packed = z.finish();
+    return le32(kPacked) + le32(uint32_t(packed.size())) + packed;
+}
+
+std::string numbers(const std::string& name, uint32_t rows, double x) {
+    return variable(name, kDoubleClass, rows, rows ? 1 : 0, kDouble, {{bytesOf(x), rows}});
+}
+
+// A character matrix of rows equal rows of the text, column-major.
+std::string chars(const std::string& name, uint32_t rows, const std::string& text) {
+    std::vector<Run> runs;
+    for (char c : text) runs.push_back({std::string(1, c), rows});
+    return variable(name, kCharClass, rows, uint32_t(text.size()), kUint8, runs);
+}
+
+} // namespace
+
+std::string equalRowsState(uint64_t rows) {
+    if (rows > INT32_MAX) throw std::runtime_error("too many rows");
+    const uint32_t n = static_cast<uint32_t>(rows);
+    std::string head = "MATLAB 5.0 MAT-file, a saved state of equal rows";
+    head.resize(124, ' ');
+    head += std::string("\x00\x01", 2) + "IM";
+    const std::string type = "cbr            ";
+    const std::string vars[] = {
+        chars("C1", n, "+"), numbers("C2", n, 1), numbers("C3", n, 0), numbers("C4", n, 1), chars("C5", n, type),
+        numbers("C6", n, 1000), chars("C7", n, "-------"), numbers("C8", n, 2), numbers("C9", n, 0),
+        numbers("C10", n, 1), numbers("C11", n, 5), numbers("C12", n, 7),
+        variable("C13", kDoubleClass, 0, 0, kDouble, {}), numbers("LNOD", 1, 2), chars("PAKIETY", 1, type),
+        numbers("TRACEFORMAT", 1, 1), chars("pole", 1, "-" + type), numbers("MAC", 1, 0), numbers("PLIKINT", 1, 0),
+        numbers("FID", n, 2), numbers("PAKROZ", 1, 1000), chars("rozpak", 1, "-1000"),
+    };
+    std::string file = head;
+    for (const std::string& v : vars) file += v;
+    return file;
+}
+
+} // namespace zktest

@@ -1,0 +1,16 @@
+#pragma once
+// Saved states of millions of rows in files of a few megabytes, made in a moment: every row
+// is the same wired event, and every variable is packed with deflate. A run of equal bytes
+// is packed once, a mebibyte of it, and that piece is repeated, so neither the rows nor the
+// unpacked bytes are ever held or packed whole.
+#include <cstdint>
+#include <string>
+
+namespace zktest {
+
+// The bytes of a saved state of the given number of rows (at most 2^31 - 1), each the wired
+// event "+ 1 0 1 cbr 1000 ------- 2 0.0 1.0 5 7", with its lists and node count as the
+// program writes them: 33,554,432 rows take 4.4 MB.
+std::string equalRowsState(uint64_t rows);
+
+} // namespace zktest

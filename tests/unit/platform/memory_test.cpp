@@ -1,0 +1,48 @@
+// The memory the process can still have, from given figures: the least of what each limit
+// leaves and of what the machine has available.
+#include "platform/memory.h"
+
+#include <gtest/gtest.h>
+
+using namespace zk;
+
+namespace {
+
+constexpr uint64_t MB = 1000000;
+
+} // namespace
+
+TEST(Memory, TheLeastOfWhatEachLimitLeavesAndOfWhatTheMachineHas) {
+    struct Case {
+        const char* what;
+        MemoryFigures figures;
+        uint64_t available;
+    };
+    const Case cases[] = {
+        {.what = "nothing known", .figures = {}, .available = UINT64_MAX},
+        {.what = "the machine alone", .figures = {.machineAvailable = 900 * MB}, .available = 900 * MB},
+        {.what = "an address-space limit less what is mapped",
+         .figures = {.addressSpaceLimit = 4000 * MB, .addressSpace = 300 * MB, .machineAvailable = 20000 * MB},
+         .available = 3700 * MB},
+        {.what = "a data limit less the data held",
+         .figures = {.dataLimit = 1000 * MB, .data = 250 * MB, .machineAvailable = 20000 * MB},
+         .available = 750 * MB},
+        {.what = "the address space mapped does not count against the data limit",
+         .figures = {.addressSpace = 5000 * MB, .dataLimit = 1000 * MB, .data = 100 * MB}, .available = 900 * MB},
+        {.what = "a control group's limit less what it uses",
+         .figures = {.groups = {{.limit = 2000 * MB, .used = 1500 * MB}}, .machineAvailable = 20000 * MB},
+         .available = 500 * MB},
+        {.what = "the tightest of nested groups",
+         .figures = {.groups = {{.limit = 8000 * MB, .used = 1000 * MB}, {.limit = 4000 * MB, .used = 3800 * MB}}},
+         .available = 200 * MB},
+        {.what = "the machine below every limit",
+         .figures = {.addressSpaceLimit = 8000 * MB, .addressSpace = 100 * MB, .dataLimit = 8000 * MB,
+                     .data = 100 * MB, .groups = {{.limit = 8000 * MB, .used = 100 * MB}}, .machineAvailable = 600 * MB},
+         .available = 600 * MB},
+        {.what = "a limit already passed leaves nothing",
+         .figures = {.addressSpaceLimit = 500 * MB, .addressSpace = 700 * MB, .machineAvailable = 20000 * MB},
+         .available = 0},
+        {.what = "a machine with nothing available", .figures = {.machineAvailable = 0}, .available = 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(memoryAvailable(c.figures), c.available) << c.what;
+}
