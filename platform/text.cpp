@@ -332,7 +332,14 @@ std::string longLineText(const std::string& file, long line) {
 }
 
 LineReader::LineReader(const std::string& path, LineEnds ends)
-    : path_(path), ends_(ends), fd_(openRegularFile(path)), buf_(new char[kBlock]) {}
+    : path_(path), fd_(openRegularFile(path)), buf_(new char[kBlock]) {
+    try {
+        if (ends == LineEnds::lfOrCr && !holdsLf()) endByte_ = '\r';
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+}
 
 LineReader::~LineReader() {
     if (fd_ >= 0) ::close(fd_);
@@ -351,24 +358,21 @@ bool LineReader::fill() {
     }
 }
 
-std::optional<size_t> LineReader::lineEnd(const char* p, size_t n) const {
-    if (ends_ == LineEnds::lf) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
-        if (!nl) return std::nullopt;
-        return static_cast<size_t>(nl - p) + 1;
+bool LineReader::holdsLf() {
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd_, buf_.get(), kBlock, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw Error(withReason("Cannot read " + path_, errno));
+        if (n == 0) return false;
+        if (std::memchr(buf_.get(), '\n', static_cast<size_t>(n))) return true;
+        at += n;
     }
-    for (size_t i = 0; i < n; ++i)
-        if (p[i] == '\n' || p[i] == '\r') return i + 1;
-    return std::nullopt;
 }
 
-void LineReader::takeLfAfterCr(std::string& line) {
-    if (ends_ != LineEnds::lfOrCr || line.empty() || line.back() != '\r') return;
-    if (begin_ == end_ && (atEnd_ || !fill())) return;
-    if (buf_[begin_] != '\n') return;
-    if (line.size() + 1 > kMaxLineBytes) throw Error(longLineText(path_, line_ + 1));
-    line += '\n';
-    ++begin_;
+std::optional<size_t> LineReader::lineEnd(const char* p, size_t n) const {
+    const char* e = static_cast<const char*>(std::memchr(p, endByte_, n));
+    if (!e) return std::nullopt;
+    return static_cast<size_t>(e - p) + 1;
 }
 
 std::optional<std::string> LineReader::next() {
@@ -383,7 +387,6 @@ std::optional<std::string> LineReader::next() {
         begin_ += take;
         if (end) break;
     }
-    takeLfAfterCr(line);
     if (line.empty()) return std::nullopt;
     ++line_;
     return line;

@@ -71,12 +71,15 @@ std::string quoteText(std::string_view text);
 // The error text of a line longer than LineReader::kMaxLineBytes: the file and the line.
 std::string longLineText(const std::string& file, long line);
 
-// Where the lines of a text file end: at LF (CR LF being one line end), or also at a CR
-// alone, as in the text files of old Macintosh editors.
+// Where the lines of a text file end. lf: at LF (with the CRs directly before it, as in CR LF).
+// lfOrCr: the same in a file that holds an LF; in a file that holds none (the text files of
+// old Macintosh editors), at CR. A CR alone thus ends a line only where no LF could, so the
+// lines are those an editor shows and numbers.
 enum class LineEnds { lf, lfOrCr };
 
 // Reads a text file line by line; each line keeps every byte (NUL bytes included) and its
-// line end ("\n" or "\r\n", or "\r" with LineEnds::lfOrCr); the last line may have none.
+// line end ("\n" with the CRs before it, or "\r" in a file read with LineEnds::lfOrCr that
+// holds no LF); the last line may have none.
 // Only a regular file is read (see platform/files.h), and no line may be longer than
 // kMaxLineBytes: a longer line is an error naming the file and the line, never a string that
 // grows while memory lasts. A read error is an error too, never the end of the file.
@@ -88,7 +91,7 @@ public:
     static constexpr size_t kMaxLineBytes = size_t{16} << 20;
 
     // Opens the file; raises zk::Error with the reason when it is missing, cannot be opened
-    // or is no regular file.
+    // or is no regular file, or (LineEnds::lfOrCr, which looks for an LF first) cannot be read.
     explicit LineReader(const std::string& path, LineEnds ends = LineEnds::lf);
     ~LineReader();
     LineReader(const LineReader&) = delete;
@@ -100,15 +103,15 @@ public:
     long lineNumber() const { return line_; }
 private:
     bool fill();
+    // Whether the file holds an LF anywhere; reads from its start without moving the file's
+    // offset, through buf_ before any line is read.
+    bool holdsLf();
     // The end of the line that begins at p (n bytes on): one past its line end, or nothing
     // when the bytes hold none.
     std::optional<size_t> lineEnd(const char* p, size_t n) const;
-    // A line ended by a CR takes the LF after it (in this block or the next): CR LF is one
-    // line end.
-    void takeLfAfterCr(std::string& line);
     std::string path_;
-    LineEnds ends_;
     int fd_ = -1;
+    char endByte_ = '\n';         // the byte that ends a line: LF, or CR in a file without LF
     long line_ = 0;
     static constexpr size_t kBlock = size_t{1} << 16;
     std::unique_ptr<char[]> buf_;  // kBlock bytes, filled only as far as the file goes

@@ -207,9 +207,9 @@ void startRun(SharedState& s) {
 
 std::string stripLineEnd(const std::string& line) {
     size_t n = line.size();
-    if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') return line.substr(0, n - 2);
-    if (n >= 1 && (line[n - 1] == '\n' || line[n - 1] == '\r')) return line.substr(0, n - 1);
-    return line;
+    if (n >= 1 && line[n - 1] == '\n') --n;
+    while (n >= 1 && line[n - 1] == '\r') --n;
+    return line.substr(0, n);
 }
 
 SectionLine splitSectionLine(const std::string& asRead) {

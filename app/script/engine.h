@@ -2,7 +2,8 @@
 // The script engine: batch runs of graph and information commands on the loaded trace.
 //
 // A script file has seven header lines (flags), then a graph section and/or a network
-// information section. Its lines end in LF, CR LF or CR alone. Each section line is a menu label followed by options, each option
+// information section. Its lines end in LF (CR LF and CR CR LF alike), or in CR alone in a
+// file that holds no LF. Each section line is a menu label followed by options, each option
 // preceded by a ",". The engine reads the file twice: a check pass that only splits the
 // lines, then an execute pass that applies the options and calls the commands through the
 // registry. docs/script.md describes the format for users.
@@ -29,7 +30,8 @@ struct Option {
 // Splits an option text at every blank.
 Option splitOption(const std::string& text);
 
-// The line without its line end (CR LF, LF or CR).
+// The line without its line end: an LF and the CRs directly before it, or the CRs at the end
+// of a line read without an LF (a line of a file without LF, or a last line cut short).
 std::string stripLineEnd(const std::string& line);
 
 // A section line split at its commas: the label and the option texts.

@@ -1,7 +1,8 @@
 // What the user documents quote is what the program prints and writes: every example of
 // docs/outputs.md ("`LINE` writes `FILE`" and the lines of that file) run on the bundled
-// trace, the address lists of the README, and the counts docs/traces.md gives for the two
-// wireless formats of one network.
+// trace, the address lists of the README and the converted file it keeps, the counts
+// docs/traces.md gives for the two wireless formats of one network, the list marks and file
+// names of docs/script.md, and the figures of docs/measures.md.
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,23 @@ std::string readmeSection(const std::string& heading) {
     return text;
 }
 
+// A page of docs/ with its line breaks as blanks, so that a sentence is found across them.
+std::string pageText(const std::string& page) {
+    std::string text = readFile(sourcePath("docs/" + page));
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+// The items of a list box as the controls dump writes them ("-cbr   |+tcp   |..."), without
+// the blanks that pad them.
+std::vector<std::string> listItems(const std::string& list) {
+    std::vector<std::string> out;
+    std::istringstream in(list);
+    for (std::string item; std::getline(in, item, '|');) out.push_back(item.substr(0, item.find_last_not_of(' ') + 1));
+    return out;
+}
+
 RunOptions mixedTrace(std::map<std::string, std::string> inputs = {}) {
     RunOptions o;
     o.config = "PRECISION=10\n";
@@ -146,7 +164,14 @@ TEST(DocsExamples, ShownLinesLeaveOutOnlyWhereTheyHaveDots) {
 
 TEST(DocsExamples, EveryExampleOfTheOutputsPageIsWhatTheProgramWrites) {
     const std::vector<Example> examples = examplesOf(readFile(sourcePath("docs/outputs.md")));
-    EXPECT_GE(examples.size(), 9u);
+    EXPECT_GE(examples.size(), 11u);
+    // the two information files whose titles end in a blank are quoted with it
+    auto quoted = [&](const std::string& part) {
+        return std::any_of(examples.begin(), examples.end(),
+                           [&](const Example& e) { return e.file.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(quoted("for the whole network .zkn")) << "outputs.md shows no network hop counts file";
+    EXPECT_TRUE(quoted("-Simulation RTT  SPAK_")) << "outputs.md shows no network round-trip time file";
     const std::map<std::string, std::string> windows = windowsOfLabels();
     for (const Example& e : examples) {
         SCOPED_TRACE(e.line);
@@ -195,6 +220,53 @@ TEST(DocsExamples, TheReadmeNamesTheAddressListOfAnIntervalAsTheProgramDoes) {
     EXPECT_NE(opened.out.find("/" + trace + ".ip does not exist!"), std::string::npos) << opened.out;
     EXPECT_EQ(opened.out.find("Converting IPs to nodes numbers"), std::string::npos) << opened.out;
     EXPECT_FALSE(opened.hasFile("mixed_new_no_ip.tr"));
+}
+
+// The README names the converted trace that `REMOVE TEMP FILE=OFF` keeps: a load of a wireless
+// or a mixed trace with the key leaves it next to the trace, in place of a file of that name
+// from an earlier load; a wired trace, or a load without the key, leaves none.
+TEST(DocsExamples, TheReadmeNamesTheConvertedTraceThatTheConfigurationKeeps) {
+    const std::string readme = readFile(sourcePath("README.md"));
+    std::smatch row;
+    ASSERT_TRUE(std::regex_search(readme, row,
+                                  std::regex(R"(\| `REMOVE TEMP FILE=OFF` \|[^|\n]*the file `([^`]+)` next to the trace)")))
+        << "the README names no file that the key keeps";
+    const std::string kept = row[1];
+    const std::string keep = "REMOVE TEMP FILE=OFF\n", earlier = "the file of an earlier load\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> copies;
+        std::string trace, config;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {.what = "a wireless trace, new format", .copies = {fixture("wireless/aodv3_new.tr")}, .trace = "aodv3_new.tr",
+         .config = keep, .keeps = true},
+        {.what = "a wireless trace, old format", .copies = {fixture("wireless/aodv3_old.tr")}, .trace = "aodv3_old.tr",
+         .config = keep, .keeps = true},
+        {.what = "a mixed trace, loaded from its node-number copy",
+         .copies = {fixture("wireless/mixed_new.tr"), fixture("wireless/mixed_new.tr.ip")}, .trace = "mixed_new.tr",
+         .config = keep, .keeps = true},
+        {.what = "a wired trace", .copies = {sourcePath("examples/sample.tr")}, .trace = "sample.tr", .config = keep,
+         .keeps = false},
+        {.what = "a wireless trace without the key", .copies = {fixture("wireless/aodv3_new.tr")},
+         .trace = "aodv3_new.tr", .config = "PRECISION=10\n", .keeps = false},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.config = c.config;
+        o.copies = c.copies;
+        o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nNETWORK INFORMATION\nSimulation information,\n"}};
+        if (c.keeps) o.inputs[kept] = earlier;
+        const RunResult r = runZelkorn({c.trace, "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.hasFile(kept), c.keeps) << c.what;
+        if (c.keeps) {
+            const std::string text = r.file(kept);
+            EXPECT_NE(text, earlier) << c.what;
+            EXPECT_NE(("\n" + text).find("\ns "), std::string::npos) << c.what << ": no send event in\n" << text;
+        }
+    }
 }
 
 // The README tells what to write after each address, port included: each value of its table
@@ -247,6 +319,85 @@ TEST(DocsExamples, TheReadmesAddressValuesLoadAndAValueWithoutItsPortNamesItsLis
     EXPECT_TRUE(r.out.ends_with(expected)) << "the README quotes\n" << expected << "the program printed\n" << r.out;
 }
 
+// docs/script.md quotes the packet types and sizes as the main window lists them, each with
+// its mark, and the forms a script writes: without the mark they select the item, with it
+// nothing.
+TEST(DocsExamples, TheScriptPageQuotesTheMarksOfTheMainWindowsLists) {
+    const std::string page = pageText("script.md");
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(
+        page, said,
+        std::regex(R"(types show as `([^`]+)`, `([^`]+)` and `([^`]+)`, its sizes as `([^`]+)`, `([^`]+)` and `([^`]+)`; a script writes `(PT: [^`]+)` and `(PS: [^`]+)`, after which the lists show `([^`]+)` and `([^`]+)`\. A value written with its mark \(`(PT: [^`]+)`\) names no item)")))
+        << "script.md does not quote the lists";
+    const std::vector<std::string> types = {said[1], said[2], said[3]}, sizes = {said[4], said[5], said[6]};
+    auto lists = [](const std::string& options) {
+        RunOptions o;
+        o.copies = {sourcePath("examples/sample.tr")};
+        o.inputs = {{"run.zks", "%\n%\n%\n%\n%\n%\nGRAPHS\nCumulative count of received packets at node,CN: 4" + options + "\n"}};
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", "controls.tsv"}};
+        const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << options << "\n" << r.out;
+        std::map<std::string, ControlState> dump = controlsDump(r, "controls.tsv");
+        return std::pair{listItems(dump["zelkorn.listapak"].string), listItems(dump["zelkorn.psize"].string)};
+    };
+    auto has = [](const std::vector<std::string>& items, const std::string& item) {
+        return std::find(items.begin(), items.end(), item) != items.end();
+    };
+    const auto [typesAfterLoad, sizesAfterLoad] = lists("");
+    EXPECT_EQ(typesAfterLoad, types);
+    EXPECT_EQ(sizesAfterLoad, sizes);
+    const auto [typesSelected, sizesSelected] = lists("," + said[7].str() + "," + said[8].str());
+    EXPECT_TRUE(has(typesSelected, said[9])) << said[9];
+    EXPECT_TRUE(has(sizesSelected, said[10])) << said[10];
+    const auto [typesMarked, sizesMarked] = lists("," + said[11].str());
+    EXPECT_EQ(typesMarked, types) << said[11] << " selected a type";
+}
+
+// docs/script.md names the files of a run on a trace loaded from its node-number copy.
+TEST(DocsExamples, TheScriptPageNamesTheFilesOfATraceLoadedFromItsNodeNumberCopy) {
+    std::smatch said;
+    const std::string page = pageText("script.md");
+    ASSERT_TRUE(std::regex_search(page, said,
+                                  std::regex(R"(a script run on `([^`]+)` writes `([^`]+)` and the saved state `([^`]+)`)")))
+        << "script.md names no such files";
+    const std::string trace = said[1];
+    RunOptions o = mixedTrace({{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\nSAVE MAT FILE: ON\n%\n%\n%\n%\n"
+                                           "NETWORK INFORMATION\nSimulation information,\n"}});
+    o.copies = {fixture("wireless/" + trace), fixture("wireless/" + trace + ".ip")};
+    const RunResult r = runZelkorn({trace, "-script", "run.zks"}, o);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(r.hasFile(said[2])) << said[2] << "\n" << r.out;
+    EXPECT_TRUE(r.hasFile(said[3])) << said[3] << "\n" << r.out;
+    EXPECT_FALSE(r.hasFile(trace + "-Simulation info.zkn"));
+}
+
+// docs/script.md: a hop-count graph's name carries no send or receive level, so lines at two
+// levels write one file, the later replacing the earlier, although the two count differently.
+TEST(DocsExamples, HopCountsAtTwoLevelsWriteOneFileAsTheScriptPageSays) {
+    std::smatch said;
+    const std::string page = pageText("script.md");
+    ASSERT_TRUE(std::regex_search(
+        page, said, std::regex(R"(`([^`]+),STL: AGT,DTL: AGT` and the same line with `RTR` both write `TRACE(-[^`]+)`)")))
+        << "script.md names no such file";
+    const std::string trace = "aodv_old_mac.tr", file = trace + said[2].str();
+    auto run = [&](const std::vector<std::string>& levels) {
+        std::string script = "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n";
+        for (const std::string& level : levels) script += said[1].str() + ",STL: " + level + ",DTL: " + level + "\n";
+        RunOptions o;
+        o.copies = {fixture("wireless/" + trace)};
+        o.inputs = {{"run.zks", script}};
+        const RunResult r = runZelkorn({trace, "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_TRUE(r.hasFile(file)) << file << "\n" << r.out;
+        return r;
+    };
+    const RunResult agent = run({"AGT"}), router = run({"RTR"}), both = run({"AGT", "RTR"});
+    EXPECT_NE(agent.file(file), router.file(file)) << "the two levels count alike on " << trace;
+    EXPECT_EQ(both.file(file), router.file(file));
+    const std::vector<std::string> files = both.files();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".zkn"); }), 1);
+}
+
 TEST(DocsExamples, TheTwoWirelessFormatsOfOneMacLevelNetworkCountAsTheTracesPageSays) {
     std::string page = readFile(sourcePath("docs/traces.md"));
     for (char& c : page)
@@ -268,9 +419,10 @@ TEST(DocsExamples, TheTwoWirelessFormatsOfOneMacLevelNetworkCountAsTheTracesPage
     }
 }
 
-// The figures docs/measures.md gives for traces with MAC rows, mixed traces and node-pair
-// statistics without the start-node filter are what the program writes for those traces.
-TEST(DocsExamples, TheMeasuresPageCountsMacRowsMixedTracesAndNodePairsAsTheProgramDoes) {
+// The figures docs/measures.md gives for traces with MAC rows, mixed traces, node-pair
+// statistics without the start-node filter and a packet that DSR sends again after its source
+// dropped it are what the program writes for those traces.
+TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
     std::string page = readFile(sourcePath("docs/measures.md"));
     for (char& c : page)
         if (c == '\n') c = ' ';
@@ -282,7 +434,10 @@ TEST(DocsExamples, TheMeasuresPageCountsMacRowsMixedTracesAndNodePairsAsTheProgr
         std::string file;                  // the file the line writes
         std::vector<std::string> written;  // lines of that file
         std::vector<std::string> quoted;   // what the page says of it
+        std::vector<std::string> missing = {};  // beginnings of lines that the file has not
     };
+    const std::vector<std::string> salvage = {fixture("wireless/dsr_salvage.tr")};
+    const std::string salvaged = "12.0000000000 ";   // packet 12: dropped at its source, sent again
     const Case cases[] = {
         {.what = "a trace with MAC rows: the time and the sizes of its MAC rows",
          .copies = {fixture("wireless/aodv_old_mac.tr")}, .trace = "aodv_old_mac.tr",
@@ -305,6 +460,47 @@ TEST(DocsExamples, TheMeasuresPageCountsMacRowsMixedTracesAndNodePairsAsTheProgr
          .copies = {sourcePath("examples/sample.tr")}, .trace = "sample.tr", .section = "NETWORK INFORMATION",
          .line = "Node pair delays,CN: 0", .file = "", .written = {},
          .quoted = {"those two panels stay off, without a message"}},
+        {.what = "a salvaged packet has no delay; the largest is its retransmission's",
+         .copies = salvage, .trace = "dsr_salvage.tr", .section = "GRAPHS",
+         .line = "End to end delay by packet id in network,",
+         .file = "dsr_salvage.tr-End to end delay by packet id in network X_packet id  STL_AGT DTL_AGT.zkn",
+         .written = {"19.0000000000 1.9717397200"},
+         .quoted = {"Packet 12, TCP segment 4, leaves node 0's agent at 2.3 s, is dropped by node 0's MAC at 2.333765 s",
+                    "arrives at node 2 at 4.46194372 s, 2.16194372 s after it left",
+                    "largest delay is then 1.97173972 s, that of packet 19"},
+         .missing = {salvaged}},
+        {.what = "the network delay panel leaves the salvaged packet out", .copies = salvage,
+         .trace = "dsr_salvage.tr", .section = "NETWORK INFORMATION", .line = "Network delays,",
+         .file = "dsr_salvage.tr-Simulation end2end delays STL_AGT DTL_AGT.zkn",
+         .written = {"Maximal delay [s] (source,destination,id): 1.97173972 (0,2,19)"}, .quoted = {}},
+        {.what = "a salvaged packet has no jitter value", .copies = salvage, .trace = "dsr_salvage.tr",
+         .section = "GRAPHS", .line = "Jitter by packet id in network,",
+         .file = "dsr_salvage.tr-Jitter by packet id in network X_packet id  STL_AGT DTL_AGT.zkn",
+         .written = {"19.0000000000 0.4078000000"}, .quoted = {"no jitter value"}, .missing = {salvaged}},
+        {.what = "a salvaged packet has no hop count, in turbo mode neither", .copies = salvage,
+         .trace = "dsr_salvage.tr", .section = "GRAPHS",
+         .line = "Intermediate receiving nodes by packet id in network,TM",
+         .file = "dsr_salvage.tr-Intermediate receiving nodes by packet id in network X_packet id.zkn",
+         .written = {"19.0000000000 1.0000000000"}, .quoted = {"no hop count", "The hop counts and the round-trip times leave the packet out in turbo mode too"},
+         .missing = {salvaged}},
+        {.what = "a salvaged segment's round-trip time is its retransmission's, in turbo mode too", .copies = salvage,
+         .trace = "dsr_salvage.tr", .section = "GRAPHS", .line = "Round trip time by packet id in network,SPAK: tcp,ACK: ack,TM",
+         .file = "dsr_salvage.tr-Round trip time by packet id in network X_sent packet id  STL_AGT DTL_AGT SPAK_tcp ACK_ack.zkn",
+         .written = {"19.0000000000 2.0454644950"}, .quoted = {"taken from packet 19 too (2.045464495 s)"},
+         .missing = {salvaged}},
+        {.what = "a salvaged packet has no processing time in the network", .copies = salvage,
+         .trace = "dsr_salvage.tr", .section = "GRAPHS", .line = "Processing time by packet id in network,",
+         .file = "dsr_salvage.tr-Processing time by packet id in network X_packet id.zkn",
+         .written = {"19.0000000000 0.0000250000"}, .quoted = {"no processing time in the network"},
+         .missing = {salvaged}},
+        {.what = "a salvaged packet keeps its processing times at a node", .copies = salvage,
+         .trace = "dsr_salvage.tr", .section = "GRAPHS", .line = "Processing time by packet id at node,CN: 3",
+         .file = "dsr_salvage.tr-Processing time by packet id at node X_packet id CN_3.zkn",
+         .written = {"12.0000000000 0.0000250000"}, .quoted = {"its processing times at a node stay"}},
+        {.what = "turbo mode gives a salvaged packet its delay", .copies = salvage, .trace = "dsr_salvage.tr",
+         .section = "GRAPHS", .line = "End to end delay by packet id between nodes,CN: 0,ON: 2,TM",
+         .file = "dsr_salvage.tr-End to end delay by packet id between nodes X_packet id CN_0 ON_2  STL_AGT DTL_AGT TM.zkn",
+         .written = {"12.0000000000 2.1619437200"}, .quoted = {"(`CN: 0,ON: 2,TM`) packet 12 has its delay of 2.16194372 s"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,7 +514,13 @@ TEST(DocsExamples, TheMeasuresPageCountsMacRowsMixedTracesAndNodePairsAsTheProgr
         } else {
             const std::string text = "\n" + r.file(c.file);
             for (const std::string& l : c.written) EXPECT_NE(text.find("\n" + l + "\n"), std::string::npos) << l << text;
+            for (const std::string& l : c.missing) EXPECT_EQ(text.find("\n" + l), std::string::npos) << l << text;
         }
         for (const std::string& q : c.quoted) EXPECT_NE(page.find(q), std::string::npos) << "measures.md does not say " << q;
     }
+    // the events the page tells of packet 12 are those of the trace
+    const std::string trace = readFile(salvage[0]);
+    for (const char* row : {"\ns 2.300000000 _0_ AGT  --- 12 tcp ", "\nD 2.333765000 _0_ MAC  RET 12 tcp ",
+                            "\nr 4.461943720 _2_ AGT  --- 12 tcp "})
+        EXPECT_NE(trace.find(row), std::string::npos) << row;
 }

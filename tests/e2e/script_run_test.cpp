@@ -135,27 +135,46 @@ TEST(ScriptRun, DisabledItemsRunAndWindowTogglesFail) {
     EXPECT_TRUE(r.hasFile(kDump));
 }
 
-// A script's lines may end in LF, CR LF or CR alone (the text files of old Macintosh editors),
-// one kind or several in a file: each line is read and counted alike. Line 8 draws its graph
-// and line 9 fails, named by its number and with its value quoted without the line end.
-TEST(ScriptRun, LinesEndInLfCrLfOrCrAlone) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> ends;   // the line ends in turn, the last one repeated
-    };
-    const Case cases[] = {
-        {.what = "LF", .ends = {"\n"}},
-        {.what = "CR LF", .ends = {"\r\n"}},
-        {.what = "CR alone", .ends = {"\r"}},
-        {.what = "CR alone, LF and CR LF in one file", .ends = {"\r", "\n", "\r\n"}},
-    };
+// The line ends a script may have, run end to end: an LF with any CRs directly before it (LF,
+// CR LF, CR CR LF, mixed in one file, also where a read block of 64 KiB ends between them), or a
+// CR alone in a file that holds no LF. In a file that holds an LF a CR alone is part of its line.
+// Each run is numbered as an editor numbers the lines: line 8 draws its graph and line 9 fails,
+// named by its number and with its value quoted without the line end.
+TEST(ScriptRun, LinesEndInLfWithTheCrsBeforeItOrInCrAloneInAFileWithoutLf) {
+    const std::string block(65535, 'x');   // a title line that fills the first read block but one byte
     const std::vector<std::string> lines = {"script with one line end", "CLOSE PROGRAM WHEN FINISHED: ON", "-", "-", "-",
                                             "-", "GRAPHS", "Cumulative count of received packets at node,CN: 5",
                                             "Cumulative count of received packets at node,CN: x"};
-    for (const Case& c : cases) {
+    // The lines above, each ended by the line ends in turn (the last one repeated), the first
+    // line replaced by `first` when it is given.
+    auto script = [&](const std::vector<std::string>& ends, const std::string& first = "") {
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i)
+            text += (i == 0 && !first.empty() ? first : lines[i]) + ends[i % ends.size()];
+        return text;
+    };
+    struct Case {
+        const char* what;
         std::string script;
-        for (size_t i = 0; i < lines.size(); ++i) script += lines[i] + c.ends[i % c.ends.size()];
-        auto r = runScript(script);
+    };
+    const Case cases[] = {
+        {.what = "LF", .script = script({"\n"})},
+        {.what = "CR LF", .script = script({"\r\n"})},
+        {.what = "CR CR LF (a CR LF file written again in text mode)", .script = script({"\r\r\n"})},
+        {.what = "CR alone in a file without LF", .script = script({"\r"})},
+        {.what = "LF, CR LF and CR CR LF in one file", .script = script({"\n", "\r\n", "\r\r\n"})},
+        {.what = "CR LF split over two read blocks", .script = script({"\r\n"}, block)},
+        {.what = "CR CR LF split over two read blocks", .script = script({"\r\r\n"}, block.substr(1))},
+        {.what = "CR alone ends the first read block of a file without LF", .script = script({"\r"}, block)},
+        {.what = "the last line of a CR CR LF file without its line end",
+         .script = script({"\r\r\n"}).substr(0, script({"\r\r\n"}).size() - 3)},
+        {.what = "a CR alone inside line 3 of an LF file",
+         .script = script({"\n"}).replace(script({"\n"}).find("-\n"), 1, "-\r-")},
+        {.what = "a CR alone inside line 3 of a CR LF file",
+         .script = script({"\r\n"}).replace(script({"\r\n"}).find("-\r\n"), 1, "-\r-")},
+    };
+    for (const Case& c : cases) {
+        auto r = runScript(c.script);
         EXPECT_FALSE(r.timedOut) << c.what << "\n" << r.out;
         EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
         EXPECT_TRUE(r.out.ends_with("Option CN: needs a number, not \"x\".\nError processing script file: line 9 !\n"))
@@ -163,4 +182,27 @@ TEST(ScriptRun, LinesEndInLfCrLfOrCrAlone) {
         EXPECT_TRUE(r.hasFile("sample.tr-Cumulative count of received packets at node X_time CN_5.zkn"))
             << c.what << "\n" << r.out;
     }
+}
+
+// A script whose lines end in CR CR LF runs as the same script with LF would, and a message
+// about it names its lines as an editor does and quotes them without their CRs.
+TEST(ScriptRun, CrCrLfScriptsRunAndAreNamedByTheEditorsLineNumbers) {
+    const auto crCrLf = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\r\n";
+        return text;
+    };
+    auto ran = runScript(crCrLf({"title", "x", "x", "x", "x", "x", "NETWORK INFORMATION", "Simulation information,"}));
+    EXPECT_FALSE(ran.timedOut) << ran.out;
+    EXPECT_EQ(ran.exitCode, 0) << ran.out;
+    EXPECT_TRUE(ran.hasFile("sample.tr-Simulation info.zkn")) << ran.out;
+    EXPECT_EQ(ran.out.find("WARNING"), std::string::npos) << ran.out;
+    EXPECT_EQ(ran.out.find("Error"), std::string::npos) << ran.out;
+
+    auto refused = runScript(crCrLf({"title", "x", "x", "x", "x", "x", "x", "% a comment", "x"}));
+    EXPECT_FALSE(refused.timedOut) << refused.out;
+    EXPECT_EQ(refused.exitCode, 1) << refused.out;
+    EXPECT_TRUE(refused.out.ends_with("The script opens no section: line 7 must hold GRAPHS or NETWORK INFORMATION, yet "
+                                      "line 9 holds \"x\".\nError processing script file: line 7 !\n"))
+        << refused.out;
 }

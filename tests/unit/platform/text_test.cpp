@@ -249,7 +249,9 @@ TEST(DecimalNumber, NoInfinityNoNanAndNothingPastTheRange) {
     for (const Case& c : cases) {
         const std::optional<double> v = decimalNumber(c.text);
         EXPECT_EQ(v.has_value(), c.want.has_value()) << c.what;
-        if (v && c.want) EXPECT_EQ(*v, *c.want) << c.what;
+        if (v && c.want) {
+            EXPECT_EQ(*v, *c.want) << c.what;
+        }
     }
     // 0 keeps the sign of an underflow, as any other rounding does
     EXPECT_TRUE(std::signbit(*decimalNumber("-1e-400")));
@@ -302,11 +304,24 @@ TEST(LineReader, KeepsLineEndsAndLastLineWithoutOne) {
     EXPECT_THROW(LineReader(path + ".missing"), Error);
 }
 
-// With LineEnds::lfOrCr a CR alone ends a line too, and CR LF stays one line end, also when
-// the CR is the last byte of one block the reader takes from the file and the LF the first
-// of the next (blocks of 64 KiB). Read by LF alone, a CR stays inside its line.
-TEST(LineReader, ReadsLinesEndedByACarriageReturnAlone) {
-    const std::string block(65535, 'x');   // with the CR after it, one whole block
+namespace {
+
+// Lines as a failure shows them: a line of a block's length by its length and its ends.
+std::vector<std::string> shortened(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        out.push_back(l.size() <= 40 ? l : l.substr(0, 8) + "...(" + std::to_string(l.size()) + " bytes)..." + l.substr(l.size() - 8));
+    return out;
+}
+
+} // namespace
+
+// With LineEnds::lfOrCr a file that holds an LF is read as by LF alone: the CRs directly
+// before an LF stay with it (CR LF, CR CR LF, also where a block of 64 KiB that the reader takes
+// from the file ends between them) and a CR alone stays inside its line. Only in a file that
+// holds no LF anywhere, whatever block it would come in, does a CR alone end a line.
+TEST(LineReader, ACarriageReturnAloneEndsALineOnlyInAFileWithoutLf) {
+    const std::string block(65535, 'x');   // with one more byte, one whole block
     struct Case {
         const char* what;
         std::string text;
@@ -314,20 +329,32 @@ TEST(LineReader, ReadsLinesEndedByACarriageReturnAlone) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {.what = "CR alone, LF and CR LF in one file; the last line ends in a CR",
-         .text = "a\rb\nc\r\nd\r",
+        {.what = "CR alone in a file without LF; the last line ends in a CR",
+         .text = "a\rb\r\rd\r",
          .ends = LineEnds::lfOrCr,
-         .lines = {"a\r", "b\n", "c\r\n", "d\r"}},
-        {.what = "an empty line between two CRs", .text = "a\r\rb", .ends = LineEnds::lfOrCr, .lines = {"a\r", "\r", "b"}},
-        {.what = "CR LF split over two blocks",
-         .text = block + "\r\nnext",
+         .lines = {"a\r", "b\r", "\r", "d\r"}},
+        {.what = "LF, CR LF and CR CR LF in one file",
+         .text = "a\nb\r\nc\r\r\nd",
          .ends = LineEnds::lfOrCr,
+         .lines = {"a\n", "b\r\n", "c\r\r\n", "d"}},
+        {.what = "a CR alone in a file with an LF stays in its line",
+         .text = "a\rb\r\nc\r",
+         .ends = LineEnds::lfOrCr,
+         .lines = {"a\rb\r\n", "c\r"}},
+        {.what = "the only LF lies in the second block",
+         .text = "a\r" + block + "\nb\r",
+         .ends = LineEnds::lfOrCr,
+         .lines = {"a\r" + block + "\n", "b\r"}},
+        {.what = "CR LF split over two blocks", .text = block + "\r\nnext", .ends = LineEnds::lfOrCr,
          .lines = {block + "\r\n", "next"}},
-        {.what = "a CR alone at the end of a block", .text = block + "\rnext", .ends = LineEnds::lfOrCr,
-         .lines = {block + "\r", "next"}},
+        {.what = "CR CR LF split over two blocks", .text = block.substr(1) + "\r\r\nnext",
+         .ends = LineEnds::lfOrCr, .lines = {block.substr(1) + "\r\r\n", "next"}},
+        {.what = "a CR alone at the end of a block of a file without LF", .text = block + "\rnext",
+         .ends = LineEnds::lfOrCr, .lines = {block + "\r", "next"}},
         {.what = "read by LF alone", .text = "a\rb\nc\r", .ends = LineEnds::lf, .lines = {"a\rb\n", "c\r"}},
+        {.what = "read by LF alone, a file without LF", .text = "a\rb\r", .ends = LineEnds::lf, .lines = {"a\rb\r"}},
     };
-    const std::string path = testing::TempDir() + "/cr_lines.txt";
+    const std::string path = zktest::makeTempDir() + "/cr_lines.txt";
     for (const Case& c : cases) {
         {
             std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -336,13 +363,11 @@ TEST(LineReader, ReadsLinesEndedByACarriageReturnAlone) {
             std::fclose(f);
         }
         std::vector<std::string> lines;
-        {
-            LineReader in(path, c.ends);
-            while (std::optional<std::string> line = in.next()) lines.push_back(*line);
-            EXPECT_EQ(in.lineNumber(), static_cast<long>(lines.size())) << c.what;
-        }
-        std::remove(path.c_str());
-        EXPECT_EQ(lines, c.lines) << c.what;
+        LineReader in(path, c.ends);
+        while (std::optional<std::string> line = in.next()) lines.push_back(*line);
+        EXPECT_EQ(in.lineNumber(), static_cast<long>(lines.size())) << c.what;
+        EXPECT_EQ(shortened(lines), shortened(c.lines)) << c.what;
+        EXPECT_TRUE(lines == c.lines) << c.what;
     }
 }
 

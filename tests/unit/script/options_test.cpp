@@ -41,13 +41,16 @@ TEST(ScriptLines, SectionLineSplitting) {
         {"x,", "x", {""}},
         {",TM\n", "", {"TM"}},
         {"A,CN: 3\rB\n", "A", {"CN: 3\rB"}},                              // a lone CR stays
+        {"Packets received,CN: 3\r\r\n", "Packets received", {"CN: 3"}},  // CR CR LF
+        {"Packets received,CN: 3\r", "Packets received", {"CN: 3"}},     // a file without LF
+        {"Packets received,\r\r\n", "Packets received", {""}},
     };
     for (auto& c : cases) {
         auto sl = zk::script::splitSectionLine(c.line);
         EXPECT_EQ(sl.label, c.label) << c.line;
         EXPECT_EQ(sl.options, c.options) << c.line;
     }
-    for (const char* bad : {"\n", "x", "", "\r\n", "Packets received\n", "ab"})
+    for (const char* bad : {"\n", "x", "", "\r\n", "\r\r\n", "\r", "Packets received\n", "ab"})
         EXPECT_THROW(zk::script::splitSectionLine(bad), Error) << bad;
 }
 
