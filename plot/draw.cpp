@@ -17,12 +17,12 @@ namespace zk {
 namespace {
 
 // Keeps the points whose value in `key` is above 0 (and the same points of the lists
-// `along`, those not null) and takes the logarithm of that value.
-void keepPositiveLog(std::vector<double>& key, std::initializer_list<std::vector<double>*> along) {
+// `along`, those not null).
+void keepPositive(std::vector<double>& key, std::initializer_list<std::vector<double>*> along) {
     size_t out = 0;
     for (size_t i = 0; i < key.size(); ++i) {
         if (!(key[i] > 0)) continue;
-        key[out] = std::log(key[i]);
+        key[out] = key[i];
         for (std::vector<double>* v : along)
             if (v) (*v)[out] = (*v)[i];
         ++out;
@@ -30,6 +30,13 @@ void keepPositiveLog(std::vector<double>& key, std::initializer_list<std::vector
     key.resize(out);
     for (std::vector<double>* v : along)
         if (v) v->resize(out);
+}
+
+// Keeps the points whose value in `key` is above 0 (and the same points of `along`) and
+// takes the logarithm of that value.
+void keepPositiveLog(std::vector<double>& key, std::initializer_list<std::vector<double>*> along) {
+    keepPositive(key, along);
+    for (double& k : key) k = std::log(k);
 }
 
 int digits(const SharedState& s) { return static_cast<int>(s.PREC); }
@@ -59,6 +66,18 @@ PlotHandle addLine(GraphView& v, const std::vector<double>& x, const std::vector
     return v.addCurve(fx, fy, {.onePoint = onePoint(fx, fy), .probabilities = probabilities});
 }
 
+// The bars of a histogram's rows whose left edges are drawn as they stand (logarithms
+// already taken), judged as drawn: with a logarithmic y axis only rows of a count above 0
+// are drawn, and each bar's height is the logarithm of its count (rows that are one value:
+// of their total).
+Bars barsDrawn(std::vector<double> left, std::vector<double> count, BarSpans spans, bool lnY, int digits) {
+    if (!lnY) return barsOf(left, count, spans, digits);
+    keepPositive(count, {&left, &spans.right});
+    Bars bars = barsOf(left, count, spans, digits);
+    for (double& h : bars.height) h = std::log(h);
+    return bars;
+}
+
 // Draws the values (x and y as they stand) as a line, or as the bars given.
 Drawn drawAs(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles, const Meaning& meaning,
              const std::optional<Bars>& bars) {
@@ -66,7 +85,7 @@ Drawn drawAs(SharedState& s, std::vector<double> x, std::vector<double> y, Handl
     if (GraphView* v = graphView(handles)) {
         if (!histogram(s)) d.plot = addLine(*v, x, y, meaning.probabilities);
         else if (bars) d.plot = v->addBars(*bars);
-        else d.plot = v->addBars(barsOf(x, y, meaning.bars ? *meaning.bars : rowSpans(x, digits(s))));
+        else d.plot = v->addBars(barsOf(x, y, meaning.bars ? *meaning.bars : rowSpans(x), digits(s)));
     }
     d.x = std::move(x);
     d.y = std::move(y);
@@ -88,14 +107,13 @@ Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handle
     const bool lnX = isChecked(handles, "logscalex"), lnY = isChecked(handles, "logscaley");
     std::optional<Bars> bars;
     if (histogram(s)) {
-        if (!meaning.bars || meaning.bars->right.size() != x.size()) meaning.bars = rowSpans(x, digits(s));
+        if (!meaning.bars || meaning.bars->right.size() != x.size()) meaning.bars = rowSpans(x);
         std::vector<double>& right = meaning.bars->right;
         if (lnX) {
             keepPositiveLog(x, {&y, &right});
             for (double& r : right) r = std::log(r);
         }
-        bars = barsOf(x, y, *meaning.bars);
-        if (lnY) keepPositiveLog(bars->height, {&bars->left, &bars->right});
+        bars = barsDrawn(x, y, *meaning.bars, lnY, digits(s));
     } else if (lnX) {
         keepPositiveLog(x, {&y});
     }

@@ -38,7 +38,8 @@ struct Meaning {
 // x becomes ln x (so do the ends of their bars); then with `logscaley` the same for y. HIST 0
 // (or unset): a curve through the points in their order, a disc on a curve of one data
 // point; any other HIST: histc bars from the left edges x with the counts y, covering what
-// the meaning says (rows that are one value: one value's bar holding their total).
+// the meaning says; rows that are one value as drawn (after the logarithms, of the rows a
+// logarithmic y axis keeps) are one value's bar holding their total.
 Drawn rysuj(SharedState& s, std::vector<double> x, std::vector<double> y, Handles& handles, Meaning meaning = {});
 
 // Draws a 2-D graph of values as they are, whatever the logarithmic axes (values read back

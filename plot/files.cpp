@@ -270,7 +270,7 @@ namespace {
 // ends); a cumulative distribution holds probabilities.
 Meaning loadedMeaning(const SharedState& s, const std::string& description, const std::vector<double>& x) {
     Meaning m;
-    if (val(s.HIST, 0) == 1) m.bars = rowSpans(x, static_cast<int>(s.PREC));
+    if (val(s.HIST, 0) == 1) m.bars = rowSpans(x);
     m.probabilities = contains(description, "cumulative distribution");
     return m;
 }

@@ -42,10 +42,8 @@ void takeInRange(QCPRange& r, bool& found, double x, QCP::SignDomain domain) {
 } // namespace
 
 double HistcBars::right(size_t i) const {
-    const double covered = bars_.right[i];
-    if (!mKeyAxis) return covered;
-    const double narrowest = mKeyAxis->pixelToCoord(mKeyAxis->coordToPixel(bars_.left[i]) + kValueWidth);
-    return std::max(covered, narrowest);
+    if (!oneValue(i) || !mKeyAxis) return bars_.right[i];
+    return mKeyAxis->pixelToCoord(mKeyAxis->coordToPixel(bars_.left[i]) + kValueWidth);
 }
 
 double HistcBars::selectTest(const QPointF& pos, bool onlySelectable, QVariant*) const {
@@ -81,17 +79,32 @@ QCPRange HistcBars::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain
 
 void HistcBars::draw(QCPPainter* painter) {
     if (!mKeyAxis || !mValueAxis) return;
+    std::vector<PixelBar> pixels(barCount());
+    for (size_t i = 0; i < barCount(); ++i)
+        pixels[i] = {.from = mKeyAxis->coordToPixel(left(i)),
+                     .to = mKeyAxis->coordToPixel(bars_.right[i]),
+                     .height = height(i),
+                     .oneValue = oneValue(i)};
+    const QRect frame = mKeyAxis->axisRect()->rect();
+    const BarPaint paint = paintOf(pixels, frame.left(), frame.right() + 1);
     applyDefaultAntialiasingHint(painter);
+    const double base = mValueAxis->coordToPixel(0);
+    auto top = [&](size_t i) { return mValueAxis->coordToPixel(height(i)); };
+    // the wide bars, then the narrow ones over their outlines, then the bars of one value
     painter->setPen(mPen);
     painter->setBrush(mBrush);
-    double base = mValueAxis->coordToPixel(0);
-    for (size_t i = 0; i < barCount(); ++i) {
-        if (!std::isfinite(height(i)) || !std::isfinite(left(i)) || !std::isfinite(bars_.right[i])) continue;
-        double x1 = mKeyAxis->coordToPixel(left(i));
-        double x2 = mKeyAxis->coordToPixel(right(i));
-        double y = mValueAxis->coordToPixel(height(i));
-        painter->drawRect(QRectF(QPointF(x1, base), QPointF(x2, y)).normalized());
+    for (const BarPaint::Whole& w : paint.whole)
+        painter->drawRect(QRectF(QPointF(w.from, base), QPointF(w.to, top(w.bar))).normalized());
+    // whole pixel columns, unblended (an antialiasing painter is moved by half a pixel)
+    const bool antialiased = painter->antialiasing();
+    painter->setAntialiasing(false);
+    for (const BarPaint::Run& run : paint.columns) {
+        const QRectF columns(QPointF(run.first, base), QPointF(run.first + run.count, top(run.bar)));
+        painter->fillRect(columns.normalized(), mBrush);
     }
+    painter->setAntialiasing(antialiased);
+    for (size_t i : paint.values)
+        painter->drawRect(QRectF(QPointF(pixels[i].from, base), QPointF(pixels[i].from + kValueWidth, top(i))).normalized());
 }
 
 void HistcBars::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {

@@ -423,8 +423,9 @@ bool GraphView::showsProbabilitiesOnly() const {
     return plot_->plottableCount() > 0;
 }
 
-// A bar is drawn at least as wide as a value's bar from its left edge: the keys reach far
-// enough past the last left edge for that width (a pixel more) within the axes' width.
+// A bar of one value is drawn a few pixels wide from its value (every other bar within what
+// it covers): the keys reach far enough past the last such value for that width (a pixel
+// more) within the axes' width.
 QCPRange GraphView::withBarWidths(QCPRange keys) const {
     const double width = plot_->axisRect()->width(), needed = HistcBars::kValueWidth + 1;
     if (width <= 2 * needed) return keys;
@@ -432,7 +433,8 @@ QCPRange GraphView::withBarWidths(QCPRange keys) const {
     for (int k = 0; k < plot_->plottableCount(); ++k)
         if (auto* b = qobject_cast<HistcBars*>(plot_->plottable(k)))
             for (size_t i = 0; i < b->barCount(); ++i)
-                if (std::isfinite(b->left(i))) last = std::max(last.value_or(b->left(i)), b->left(i));
+                if (b->oneValue(i) && std::isfinite(b->left(i)))
+                    last = std::max(last.value_or(b->left(i)), b->left(i));
     if (last) keys.upper = std::max(keys.upper, keys.lower + (*last - keys.lower) * width / (width - needed));
     return keys;
 }

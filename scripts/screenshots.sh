@@ -14,6 +14,9 @@
 #   one-bin-histogram.png   the delays in one equal-width bin: a bar from the least to the greatest
 #   chain-delay-histogram.png    delays that differ in the 17th digit: one value's bar of all 20
 #   chain-jitter-histogram.png   their jitter, all about 1e-17: one value's bar at 0
+#   chain-jitter-histogram-lsx.png   that jitter on a logarithmic x axis: three bars apart
+#   histogram-250-bins.png  the network delays in 250 bins of about 3 pixels: empty bins empty
+#   histogram-1000-bins.png the same in 1000 bins, narrower than a pixel: each column the tallest
 #   value-bars-several-graphs.png   two one-value bars, the second at the end of the x axis
 # Usage: scripts/screenshots.sh [FOLDER [CHECKS]] (docs/, build/pictures). SCREEN=800x600
 # takes them on a smaller screen (into folders of its own: docs/ shows 1600 x 1000).
@@ -205,6 +208,14 @@ stop
 graph_by_script tests/fixtures/chain.tr "Jitter frequency distribution in network,"
 shot chain-jitter-histogram.png "$checks"
 stop
+graph_by_script tests/fixtures/chain.tr "Jitter frequency distribution in network,LSX"
+shot chain-jitter-histogram-lsx.png "$checks"
+stop
+for bins in 250 1000; do
+    graph_by_script examples/sample.tr "End to end delay frequency distribution in network,HISTINT: $bins"
+    shot "histogram-$bins-bins.png" "$checks"
+    stop
+done
 # the one delay between nodes 0 and 4 in 0.5-0.6 s, then in several-graphs mode the one of
 # 0.86-1.01 s, the largest delay of the trace
 graph_by_script examples/sample.tr "End to end delay frequency distribution between nodes,CN: 0,ON: 4,ST: 0.5,ET: 0.6"

@@ -59,13 +59,13 @@ Series shapeSeries(Shape shape, std::vector<double> x, std::vector<double> y) {
     return Series{std::move(x), std::move(y)};
 }
 
-Series histogram(const std::vector<double>& v, const Binning& b, int digits) {
+Series histogram(const std::vector<double>& v, const Binning& b) {
     Series s;
     if (v.empty()) return s;
     const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
     if (*lo == *hi) {
         s = Series{{*lo}, {static_cast<double>(v.size())}};
-        s.meaning.bars = barSpans(s.x, s.x, digits);
+        s.meaning.bars = BarSpans{s.x};
         return s;
     }
 
@@ -94,7 +94,7 @@ Series histogram(const std::vector<double>& v, const Binning& b, int digits) {
     // user edge only itself
     std::vector<double> right(s.x.begin() + 1, s.x.end());
     right.push_back(b.userEdges ? s.x[last] : *hi);
-    s.meaning.bars = barSpans(s.x, std::move(right), digits);
+    s.meaning.bars = BarSpans{std::move(right)};
     return s;
 }
 
@@ -151,7 +151,7 @@ Series spreadValues(SharedState& st, CoreOps& core, const MeasureCommand& row, c
                   .place = [&](size_t k, double v, double, double) { values[k] = v; }});
     if (row.y == Field::Jitter) values = jitterOf(values);
     if (values.empty()) return {};
-    if (row.shape == Shape::Histogram) return histogram(values, binning(st, call), static_cast<int>(st.PREC));
+    if (row.shape == Shape::Histogram) return histogram(values, binning(st, call));
     return distributionSeries(core.dystemp(values));
 }
 

@@ -39,9 +39,9 @@ struct Binning {
 // before plus the step; the last bin also counts the largest value.
 // What each bar covers goes with them (meaning.bars): an equal-width bin to the next edge,
 // the last to the largest value; a user's edge to the next one, the last edge one value;
-// all values equal one value. Bars that together cover less than the last of `digits`
-// digits are one value (plot/bars.h).
-Series histogram(const std::vector<double>& v, const Binning& b, int digits);
+// all values equal one value. Whether bars that cover little are one value is judged on
+// them as drawn (plot/bars.h).
+Series histogram(const std::vector<double>& v, const Binning& b);
 
 // The distribution table as points: distinct values, cumulative relative frequency (y is a
 // probability).

@@ -2,7 +2,8 @@
 // every curve lie inside the frame, and an axis labels its ticks with distinct numbers, also
 // for values that differ only past the digits the program shows (processing times that all
 // show as 0.0000250000). Values that are all equal show on a range around their value, a
-// histogram of one value is a narrow bar, and a graph of one point marks its point.
+// histogram of one value is a narrow bar (rows are one value only when they are as drawn, on
+// a logarithmic axis their logarithms), and a graph of one point marks its point.
 #include "plot/histc.h"
 #include "tests/unit/app/program_windows.h"
 
@@ -317,6 +318,48 @@ TEST_F(ProgramWindows, HistogramBarsCoverTheValuesTheyCount) {
         if (c.x) expectRange(plot->xAxis->range(), *c.x, std::string(c.what) + ", x axis");
         if (c.y) expectRange(plot->yAxis->range(), *c.y, std::string(c.what) + ", y axis");
         if (c.userEdges) trigger(graphs(), "usehistint");
+    }
+}
+
+// tests/fixtures/chain.tr's jitter (19 values of 0 and about 1e-17 s) on a logarithmic x axis:
+// the rows the logarithms leave (the 0 goes) lie apart (-37.65 to -35.46), so each counted row
+// is a bar of its own where its count is, with a logarithmic y axis too.
+TEST_F(ProgramWindows, OnALogarithmicAxisRowsAreOneValueOnlyWhenTheirLogarithmsAre) {
+    struct Bar {
+        double left, height;
+    };
+    struct Case {
+        const char* what;
+        bool lnY = false;            // the y axis too is logarithmic: only rows of a count are drawn
+        std::vector<Bar> counted;    // the bars of a count, as drawn
+    };
+    const Case cases[] = {
+        {.what = "jitter, ln x",
+         .counted = {{.left = -36.9599441210, .height = 2}, {.left = -36.0436533891, .height = 5}, {.left = -35.4558667242, .height = 1}}},
+        {.what = "jitter, ln x and ln y",
+         .lnY = true,
+         .counted = {{.left = -36.9599441210, .height = std::log(2.0)},
+                     {.left = -36.0436533891, .height = std::log(5.0)},
+                     {.left = -35.4558667242, .height = 0}}},
+    };
+    for (const Case& c : cases) {
+        open(ZK_SOURCE_DIR "/tests/fixtures/chain.tr", "chain.tr");
+        trigger(graphs(), "logscalex");
+        if (c.lnY) trigger(graphs(), "logscaley");
+        EXPECT_EQ(trigger(graphs(), "netjit_hist"), "") << c.what;
+        view()->replot();
+        auto* bars = qobject_cast<HistcBars*>(view()->plot()->plottable(0));
+        ASSERT_NE(bars, nullptr) << c.what;
+        std::vector<Bar> counted;
+        for (size_t i = 0; i < bars->barCount(); ++i)
+            if (c.lnY || bars->height(i) != 0) counted.push_back({bars->left(i), bars->height(i)});
+        ASSERT_EQ(counted.size(), c.counted.size()) << c.what;
+        for (size_t i = 0; i < counted.size(); ++i) {
+            EXPECT_NEAR(counted[i].left, c.counted[i].left, 1e-9) << c.what << ", bar " << i;
+            EXPECT_NEAR(counted[i].height, c.counted[i].height, 1e-12) << c.what << ", bar " << i;
+        }
+        trigger(graphs(), "logscalex");
+        if (c.lnY) trigger(graphs(), "logscaley");
     }
 }
 

@@ -65,7 +65,7 @@ TEST(MeasureShapes, HistogramBins) {
         Binning b;
         V wantX, wantY;
         V wantRight;           // the right end of each row's bar
-        bool oneValue = false;   // the rows are one value to the digits shown
+        bool oneValue = false;   // the rows are drawn as one value's bar (without logarithmic axes)
         int digits = 10;
     };
     const Binning ten{.bins = 10};
@@ -100,19 +100,19 @@ TEST(MeasureShapes, HistogramBins) {
         {.what = "no values: no bars", .values = {}, .b = ten, .wantX = {}, .wantY = {}, .wantRight = {}},
     };
     for (const Case& c : cases) {
-        const Series h = histogram(c.values, c.b, c.digits);
+        const Series h = histogram(c.values, c.b);
         expectSeries(h, c.wantX, c.wantY, c.what);
         if (c.values.empty()) continue;
         ASSERT_TRUE(h.meaning.bars) << c.what;
         expectSeries(Series{h.x, h.meaning.bars->right}, c.wantX, c.wantRight, c.what);
-        EXPECT_EQ(h.meaning.bars->oneValue, c.oneValue) << c.what;
+        EXPECT_EQ(oneValueRows(h.x, h.meaning.bars->right, c.digits), c.oneValue) << c.what;
     }
 }
 
 TEST(MeasureShapes, EqualBinEdgesAreARunningSum) {
     // the edges add the step one at a time, so each bin ends exactly where the next begins
     const V values = {0.1, 0.2, 0.3, 0.7, 1.0};
-    const Series h = histogram(values, Binning{.bins = 9}, 10);
+    const Series h = histogram(values, Binning{.bins = 9});
     double edge = 0.1;
     const double step = (1.0 - 0.1) / 9;
     for (size_t k = 0; k < h.x.size(); ++k, edge += step) EXPECT_EQ(h.x[k], edge) << k;

@@ -299,9 +299,9 @@ TEST_F(Pictures, ASingleBarIsANarrowBarOnARangeAroundItsValue) {
 }
 
 // Bars far narrower than a pixel (a histogram beside a curve of a thousand times its span,
-// in several-graphs mode) are drawn as wide as the bar of one value, so that their counts
-// are seen, and inside the frame.
-TEST_F(Pictures, NoBarIsDrawnNarrowerThanTheBarOfOneValue) {
+// in several-graphs mode) are painted in their fill colour within their bins, and the column
+// they share shows the tallest of them.
+TEST_F(Pictures, BarsNarrowerThanAPixelShowTheirFillWithinTheirBins) {
     s.CHECK.set(Switch::SeveralGraphs, 1);
     Drawn line = rysuj(s, {0, 100}, {0, 5}, graph);
     plot_info(s, "a curve", Value{}, line.plot, graph);
@@ -311,12 +311,23 @@ TEST_F(Pictures, NoBarIsDrawnNarrowerThanTheBarOfOneValue) {
     view()->replot();
     auto* bars = qobject_cast<HistcBars*>(drawn.plot);
     ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->barCount(), 3u);
     QCPAxis* x = view()->plot()->xAxis;
-    for (size_t i = 0; i < bars->barCount(); ++i) {
-        const double from = x->coordToPixel(bars->left(i)), to = x->coordToPixel(bars->right(i));
-        EXPECT_GE(to - from, HistcBars::kValueWidth - 0.5) << i;
-        EXPECT_LE(to, x->axisRect()->rect().right() + 1.5) << i;
-    }
+    QCPAxis* y = view()->plot()->yAxis;
+    const double from = x->coordToPixel(99.7), to = x->coordToPixel(100);
+    ASSERT_LT(to - from, 3) << "bars narrower than a pixel";
+    const QImage image = view()->plot()->grab().toImage();
+    const QRect frame = view()->plot()->axisRect()->rect();
+    int top = frame.bottom() + 1;
+    for (int c = frame.left(); c <= frame.right(); ++c)
+        for (int r = frame.top(); r <= frame.bottom(); ++r) {
+            if (image.pixelColor(c, r) != bars->brush().color()) continue;
+            EXPECT_TRUE(c >= std::floor(from) && c < std::ceil(to)) << "fill in column " << c << ", bins in " << from << ".." << to;
+            top = std::min(top, r);
+        }
+    ASSERT_LE(top, frame.bottom()) << "no fill painted";
+    EXPECT_NEAR(y->pixelToCoord(top), 3, 1.5 * y->range().size() / frame.height()) << "the tallest bar";
+    for (size_t i = 0; i < bars->barCount(); ++i) EXPECT_FALSE(bars->oneValue(i)) << i;
 }
 
 TEST_F(Pictures, HistcBarsTouchAndExportAsTiff) {

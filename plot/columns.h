@@ -1,0 +1,53 @@
+#pragma once
+// How the bars of a histogram are painted on the pixel columns of the axes: the one place
+// where what a bar shows depends on pixels.
+//
+// A bar of one value (and rows drawn as one value) is a few pixels wide at every zoom, from
+// its value on. Every other bar stays within its own bin: a bar wide enough for its outline
+// is drawn whole, fill and outline; a narrower one is painted in its fill colour on the
+// columns whose middle lies in its bin, at least one column (the one holding the middle of
+// a bin narrower than a pixel). A column that bars share shows the tallest of them, so that
+// an empty bin between two counted ones stays empty wherever it has a column of its own.
+#include <cstddef>
+#include <vector>
+
+namespace zk {
+
+// How wide the bar of one value is drawn, in pixels.
+constexpr double kValueWidth = 6;
+// The narrowest bar that is drawn with its outline, in pixels; narrower bars are their fill.
+constexpr double kOutlinedWidth = 4;
+
+// A bar along the key axis, in pixels: from its left edge to the right end of what it
+// covers (a bar of one value covers its value alone), `height` its count.
+struct PixelBar {
+    double from = 0, to = 0, height = 0;
+    bool oneValue = false;
+};
+
+// How each bar is painted.
+struct BarPaint {
+    // Columns first .. first + count - 1 show bar `bar` (fill only, up to its height).
+    struct Run {
+        int first = 0, count = 0;
+        size_t bar = 0;
+    };
+    // A bar drawn whole, fill and outline, from `from` to `to` (pixels far outside the frame
+    // brought to just outside it).
+    struct Whole {
+        size_t bar = 0;
+        double from = 0, to = 0;
+    };
+    std::vector<Whole> whole;
+    std::vector<Run> columns;     // the narrow bars, by columns
+    std::vector<size_t> values;   // bars of one value: kValueWidth wide from `from`, outlined
+};
+
+// The painting of bars on the columns of a frame whose first column, `frameLeft`, holds the
+// y axis line and whose last is `frameEnd` - 1: a narrow bar shows on the columns past the
+// axis line (a bar whose own columns all lie under it takes the first column past it), a
+// bar outside the frame nowhere, nor a narrow bar of height 0. Bars with a value that is no
+// finite number are not painted.
+BarPaint paintOf(const std::vector<PixelBar>& bars, int frameLeft, int frameEnd);
+
+} // namespace zk
