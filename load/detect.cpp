@@ -153,9 +153,11 @@ struct Detection : Found {
     }
 };
 
-// Examines the lines of the file after its first, until maxLines lines in all were read or
-// the answer is settled; walk counts the lines read, and names a line that cannot be read
-// (the error goes on).
+// Examines the lines of the file after its first, until the answer is settled or the
+// passes, counted from 1 for the first line, reach maxLines: a pass reads the next line, or
+// finds the end of the file, and so lines 2 to maxLines are examined at most. walk counts
+// the lines read and whether the count reached maxLines (also when the end of the file was
+// met on the last pass), and names a line that cannot be read (the error goes on).
 void examineLines(SharedState& s, const std::string& path, double maxLines, Detection& d, DetectionWalk& walk) {
     LineReader reader(path);
     auto next = [&]() -> std::optional<std::string> {
@@ -176,11 +178,13 @@ void examineLines(SharedState& s, const std::string& path, double maxLines, Dete
     std::optional<std::string> last = next();
     // the first line is not examined, except that it may mark the own format
     if (last && contains(*last, kOwnFormatMarker)) d.ownFormat = d.settled = true;
-    while (!d.settled && last && walk.linesRead < maxLines) {
+    long passes = 1;
+    while (!d.settled && last && passes < maxLines) {
         last = next();
         if (last) d.look(s, *last);
+        ++passes;
     }
-    walk.atLimit = walk.linesRead >= maxLines;
+    walk.atLimit = passes >= maxLines;
 }
 
 // The marker line of what was found, saying what it is.

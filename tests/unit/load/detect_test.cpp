@@ -172,12 +172,14 @@ TEST(Autoform, LineLimit) {
     Detected d = detectText(text, 100);
     EXPECT_EQ(d.marker, "wireless ");
     EXPECT_EQ(d.console, "Maximal number of lines (100) has been processed!\nwireless format detected\n");
-    // the limit line is printed when the limit's number of lines was read, the first
-    // included: for a file of that many lines, not for one line fewer
+    // the count starts at 1 for the first line and goes up by one for every line examined
+    // and for the end of the file: the limit line is printed also when the file ends on the
+    // last pass, so for a file of one line fewer than the limit, not for two fewer
     std::string exact = "x\n";
     for (int i = 0; i < 3; ++i) exact += oldLine;
     EXPECT_EQ(detectText(exact, 4).console, "Maximal number of lines (4) has been processed!\nwireless format detected\n");
-    EXPECT_EQ(detectText(exact, 5).console, "wireless format detected\n");
+    EXPECT_EQ(detectText(exact, 5).console, "Maximal number of lines (5) has been processed!\nwireless format detected\n");
+    EXPECT_EQ(detectText(exact, 6).console, "wireless format detected\n");
 }
 
 TEST(Autoform, FailuresGiveMessage16AndNoFormat) {
