@@ -32,11 +32,18 @@ struct DetectionWalk {
 // read.
 std::string autoform(SharedState& s, const std::string& name, const std::string& dir, DetectionWalk* walk = nullptr);
 
-// Why a trace that detection found no format for was read as old-format, for a refusal of
-// the line at offset `at` of it: the lines detection examined, or the line at which it gave
-// up; with the remedy of a larger MAXIMAL NUMBER OF LINES when detection stopped at that
-// limit and the line lies past the lines it read.
+// Why a trace that detection found no format for in the lines it examined was read as
+// old-format, for a refusal of the line at offset `at` of it: the lines detection examined;
+// with the remedy of a larger MAXIMAL NUMBER OF LINES when detection stopped at that limit
+// and the line lies past the lines it read.
 std::string whyReadAsOldFormat(const DetectionWalk& walk, size_t at);
+
+// The refusal of the trace at path, read as old-format because detection gave up at a line
+// it could not read (walk.stoppedAt), when that reading was refused with `refusal`: the line
+// at which detection stopped is the cause, named with its fault; the refusal of the
+// old-format reading follows when it is of another line.
+std::string refusalAfterDetectionStopped(const DetectionWalk& walk, const std::string& path,
+                                         const std::exception& refusal);
 
 // The format of the trace at path by its marker line: "zelkornfmt" the own format, "mixed12"
 // and "mixed13" the mixed formats; otherwise the line that decides is the marker line when it

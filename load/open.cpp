@@ -86,9 +86,7 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
         } catch (const Error& e) {
             // a refusal of a trace read as old-format only because detection gave up at a line
             if (!noFormat || noFormat->stoppedAt == 0) throw;
-            std::string text = e.what();
-            if (text.ends_with('.')) text.pop_back();
-            throw Error(text + "; " + whyReadAsOldFormat(*noFormat, 0));
+            throw Error(refusalAfterDetectionStopped(*noFormat, path, e));
         }
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);

@@ -257,23 +257,90 @@ TEST(HostileInput, ATraceLineLongerThanTheLimitIsRefusedNamingIt) {
     }
 }
 
-TEST(HostileInput, ALongLineThatStopsFormatDetectionIsNamedWithTheRefusalItLeadsTo) {
-    // Detection gives up at a line past 16 MiB and finds no format, so a wired trace is read
-    // as old-format and its first event line (valid) is refused: the refusal says why.
-    RunOptions o;
-    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
-    o.config = "PRECISION=10\n";
-    const std::string line = "r 0.2 0 1 cbr 500 ------- 1 0.0 1.0 0 0\n";
-    o.inputs["long.tr"] = "wired\n" + line + "M 0.0 nn 2 " + std::string(16u << 20, 'x') + "\n" + line;
-    o.timeout = std::chrono::seconds(60);
-    RunResult r = runZelkorn({"long.tr"}, o);
-    EXPECT_FALSE(r.timedOut);
-    EXPECT_TRUE(r.out.ends_with("ERROR: Cannot read the file!\n" + r.dir +
-                                "/long.tr, line 2: the line has no MAC header of four fields ([duration destination "
-                                "source type]); format detection stopped at line 3 (the line is longer than 16777216 "
-                                "bytes, the most a line may hold) and found no format, so the trace was read as "
-                                "old-format\n"))
-        << r.out.substr(0, 2000);
+TEST(HostileInput, ALongLineThatStopsFormatDetectionIsNamedAsTheCauseOfTheRefusal) {
+    // Detection gives up at line 61, past 16 MiB, and finds no format, so the trace is read as
+    // old-format: a wired or new-format trace is then refused at an earlier line that is
+    // valid in its own format. The refusal names line 61 and its fault first, then what the
+    // old-format reading refused; an old-format trace is refused at line 61 itself, and one
+    // cut to an interval that ends before it loads.
+    const std::string longLine = "M 0.0 nn 2 " + std::string(16u << 20, 'x') + "\n";
+    const std::string cause = ", line 61: the line is longer than 16777216 bytes, the most a line may hold";
+    const std::string readAsOld = "; format detection stopped at this line and found no format, so the trace was "
+                                  "read as old-format, and its line ";
+    struct Case {
+        const char* what;
+        const char* fixture;
+        std::vector<std::string> interval;
+        std::string refusal;   // after the trace's path; empty: the trace loads
+    };
+    const Case cases[] = {
+        {.what = "wired: its first receive has no MAC header", .fixture = "wired_drops.tr", .interval = {},
+         .refusal = cause + readAsOld +
+                    "6 was refused: the line has no MAC header of four fields ([duration destination source type])\n"},
+        {.what = "new format: its first line is a new-format line", .fixture = "wireless/dsdv_new.tr", .interval = {},
+         .refusal = cause + readAsOld + "1 was refused: the line is a new-format line (an event letter, then \" -t \")\n"},
+        {.what = "old format: the long line itself", .fixture = "wireless/aodv3_old.tr", .interval = {},
+         .refusal = cause + ".\n"},
+        {.what = "old format, an interval that ends before the long line", .fixture = "wireless/aodv3_old.tr",
+         .interval = {"0", "1.5"}, .refusal = ""},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
+        o.config = "PRECISION=10\n";
+        const std::string trace = readFile(fixture(c.fixture));
+        size_t line60 = 0;
+        for (int i = 0; i < 60; ++i) line60 = trace.find('\n', line60) + 1;
+        o.inputs["long.tr"] = trace.substr(0, line60) + longLine + trace.substr(line60);
+        o.timeout = std::chrono::seconds(60);
+        std::vector<std::string> words = {"long.tr"};
+        words.insert(words.end(), c.interval.begin(), c.interval.end());
+        RunResult r = runZelkorn(words, o);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        if (c.refusal.empty()) {
+            EXPECT_EQ(r.out.find("ERROR: Cannot read"), std::string::npos) << c.what << "\n" << r.out.substr(0, 2000);
+            continue;
+        }
+        EXPECT_TRUE(r.out.ends_with("ERROR: Cannot read the file!\n" + r.dir + "/long.tr" + c.refusal))
+            << c.what << "\n" << r.out.substr(0, 2000);
+    }
+}
+
+TEST(HostileInput, AControlByteInAFieldIsShownEscapedAndTheRefusalEndsWithItsReason) {
+    // A NUL inside a field would end the refusal where it stands: every format quotes the
+    // field with its control bytes written as \x and two hexadecimal digits.
+    const std::string wired = "r 0.2 0 1 cbr 500 ------- 1 0.0 1.0 0 0\n";
+    const std::string oldLine = "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n";
+    const std::string newLine = "s -t 1.0 -Hs 0 -Hd 1 -Ni 0 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 1.0 "
+                                "-It cbr -Il 512 -If 0 -Ii 0 -Iv 32 \n";
+    const auto with = [](std::string line, const std::string& from, const std::string& to) {
+        return line.replace(line.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string trace;
+        std::string refusal;   // after the trace's path
+    };
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {.what = "wired, a NUL in the to node", .trace = wired + with(wired, " 1 cbr", " 1" + nul + "x cbr") + wired,
+         .refusal = ", line 2: the to node field \"1\\x00x\" is not a number\n"},
+        {.what = "old wireless, a NUL in the size", .trace = oldLine + with(oldLine, "512", "5" + nul + "12") + oldLine,
+         .refusal = ", line 2: the size field \"5\\x0012\" is not a number (converted record: \"s 1.0 0 AGT 0 cbr "
+                    "           5\\x0012 0 0 1 0 0\")\n"},
+        {.what = "new wireless, a tab and an escape in the size", .trace = newLine + with(newLine, "512", "5\t\x1b" "12") + newLine,
+         .refusal = ", line 2: the size field \"5\\x09\\x1b12\" is not a number (converted record: \"s 1.0 0 AGT 0 "
+                    "cbr            5\\x09\\x1b12 0 0 1 1 -1\")\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
+        o.config = "PRECISION=10\n";
+        o.inputs["t.tr"] = c.trace;
+        RunResult r = runZelkorn({"t.tr"}, o);
+        EXPECT_TRUE(r.out.ends_with("ERROR: Cannot read the file!\n" + r.dir + "/t.tr" + c.refusal))
+            << c.what << "\n" << r.out;
+    }
 }
 
 TEST(HostileInput, AFieldOfMegabytesIsQuotedByItsFirstHundredCharacters) {
