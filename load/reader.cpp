@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <system_error>
 
 namespace zk {
 
@@ -74,7 +75,21 @@ void dropLastRow(TraceColumns& c) {
     drop(c.C9), drop(c.C10), drop(c.C11), drop(c.C12), drop(c.C13);
 }
 
-void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
+namespace {
+
+template <class Column>
+constexpr uint64_t each = sizeof(typename Column::value_type);
+
+// The bytes of a row of the columns a layout fills.
+uint64_t rowBytes(bool withC8, bool withC13) {
+    using C = TraceColumns;
+    return each<decltype(C::C1)> + each<decltype(C::C2)> + each<decltype(C::C3)> + each<decltype(C::C4)> +
+           each<decltype(C::C5)> + each<decltype(C::C6)> + each<decltype(C::C7)> + each<decltype(C::C9)> +
+           each<decltype(C::C10)> + each<decltype(C::C11)> + each<decltype(C::C12)> +
+           (withC8 ? each<decltype(C::C8)> : 0) + (withC13 ? each<decltype(C::C13)> : 0);
+}
+
+void sizeEachColumn(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
     std::vector<std::function<void()>> jobs = {
         [&] { sizeColumn(c.C1, rows); }, [&] { sizeColumn(c.C2, rows); }, [&] { sizeColumn(c.C3, rows); },
         [&] { sizeColumn(c.C4, rows); }, [&] { sizeColumn(c.C5, rows); }, [&] { sizeColumn(c.C6, rows); },
@@ -83,11 +98,34 @@ void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
     };
     if (withC8) jobs.push_back([&] { sizeColumn(c.C8, rows); });
     if (withC13) jobs.push_back([&] { sizeColumn(c.C13, rows); });
-    if (rows < (size_t{1} << 16)) {
-        for (auto& j : jobs) j();
-        return;
+    if (rows >= (size_t{1} << 16)) {
+        try {
+            runParallel(jobs.size(), [&](size_t i) { jobs[i](); });
+            return;
+        } catch (const std::system_error& e) {
+            // no thread could be started (its stack did not fit in the memory left, say): the
+            // columns are sized one after the other, those sized already kept as they are
+            if (e.code() != std::errc::resource_unavailable_try_again) throw;
+        }
     }
-    runParallel(jobs.size(), [&](size_t i) { jobs[i](); });
+    for (auto& j : jobs) j();
+}
+
+} // namespace
+
+uint64_t columnBytes(const TraceColumns& c) {
+    auto bytes = [](const auto& v) { return static_cast<uint64_t>(v.size()) * each<std::decay_t<decltype(v)>>; };
+    return bytes(c.C1) + bytes(c.C2) + bytes(c.C3) + bytes(c.C4) + bytes(c.C5) + bytes(c.C6) + bytes(c.C7) +
+           bytes(c.C8) + bytes(c.C9) + bytes(c.C10) + bytes(c.C11) + bytes(c.C12) + bytes(c.C13) + bytes(c.C14) +
+           bytes(c.C15) + bytes(c.C16);
+}
+
+void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
+    try {
+        sizeEachColumn(c, rows, withC8, withC13);
+    } catch (const std::bad_alloc&) {
+        throw RowsBeyondMemory(rows, rows * rowBytes(withC8, withC13));
+    }
 }
 
 } // namespace zk

@@ -100,6 +100,55 @@ TEST(HostileInput, ASavedStateThatCannotFitInTheMemoryIsRefusedBeforeItIsRead) {
     EXPECT_EQ(controlsDump(small, kDump)["stats.lnod"].string, "2");
 }
 
+TEST(HostileInput, ATraceWhoseRowsDoNotFitInTheMemoryIsRefusedNamingWhatTheLoadHeld) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory: no address-space limit can be set on it";
+#endif
+    // A run that may map 224 MiB on two processors with one malloc arena (so that neither the
+    // threads' stacks nor the arenas' reserves grow with the machine), given a wired trace of
+    // 3,000,000 rows (102 MB, whose columns take 165 MB) and an old-format trace of 1,500,000
+    // (102 MB, converted to records before it has rows): each is refused naming the file,
+    // that memory ran out and what the load held.
+    RunOptions o = startOnly();
+    o.addressSpaceLimit = 224ul << 20;
+    o.processors = 2;
+    o.env["MALLOC_ARENA_MAX"] = "1";
+    const std::string wired = "r 1 0 1 c 5 ------- 1 0.0 1.0 0 1\n";
+    const std::string old = "s 1 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n";
+    const auto times = [](const std::string& line, size_t n) {
+        std::string text;
+        text.reserve(line.size() * n);
+        for (size_t i = 0; i < n; ++i) text += line;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string line;      // every line of the trace
+        size_t rows;
+        std::string refusal;   // after the trace's path
+    };
+    const Case cases[] = {
+        {.what = "wired: the rows counted", .line = wired, .rows = 3000000,
+         .refusal = ": there is not enough memory for the trace: memory ran out while the load read its 3000000 rows, "
+                    "which take 165000000 bytes (165.0 MB) as columns.\n"},
+        {.what = "old format: converted before it has rows", .line = old, .rows = 1500000,
+         .refusal = ": there is not enough memory for the trace: memory ran out before the load held any of its rows, "
+                    "while it read the file's 102000000 bytes (102.0 MB).\n"},
+    };
+    for (const Case& c : cases) {
+        o.inputs = {{"big.tr", times(c.line, c.rows)}};
+        RunResult big = runZelkorn({"big.tr"}, o);
+        expectRejected(big, "ERROR: Cannot read the file!\n" + big.dir + "/big.tr" + c.refusal, c.what);
+        EXPECT_EQ(big.out.find("bad_alloc"), std::string::npos) << c.what << "\n" << big.out;
+
+        // the same trace of a thousand rows loads under the same limit
+        o.inputs = {{"small.tr", times(c.line, 1000)}};
+        RunResult small = runZelkorn({"small.tr"}, o);
+        EXPECT_EQ(small.out.find("ERROR"), std::string::npos) << c.what << "\n" << small.out;
+        EXPECT_EQ(controlsDump(small, kDump)["stats.lnod"].string, "2") << c.what;
+    }
+}
+
 TEST(HostileInput, AFifoOrADeviceIsNoTrace) {
     const std::string dir = makeTempDir();
     const std::string fifo = dir + "/f.tr", zero = dir + "/zero.tr", mat = dir + "/f.mat";
