@@ -94,8 +94,9 @@ TEST(ReadmeConsoleLines, EachIsPrintedWhenTheReadmeSaysAndNoOtherwise) {
             EXPECT_NE(readme.find("`" + l + "`"), std::string::npos) << "the README does not quote " << l;
     }
     // and it says when the limit line is printed as the cases above find it
-    EXPECT_NE(readme.find("| `Maximal number of lines (1000) has been processed!` | a load, with the format detection "
-                          "on, of a trace of 999 lines or more: `MAXIMAL NUMBER OF LINES` - 1 lines or more"),
+    EXPECT_NE(readme.find("| `Maximal number of lines (1000) has been processed!` | a load, or an address list written "
+                          "with `-ip`, with the format detection on, of a trace of 999 lines or more: `MAXIMAL NUMBER "
+                          "OF LINES` - 1 lines or more"),
               std::string::npos);
 }
 
