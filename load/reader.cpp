@@ -80,27 +80,21 @@ namespace {
 template <class Column>
 constexpr uint64_t each = sizeof(typename Column::value_type);
 
-// The bytes of a row of the columns a layout fills.
-uint64_t rowBytes(bool withC8, bool withC13) {
-    using C = TraceColumns;
-    return each<decltype(C::C1)> + each<decltype(C::C2)> + each<decltype(C::C3)> + each<decltype(C::C4)> +
-           each<decltype(C::C5)> + each<decltype(C::C6)> + each<decltype(C::C7)> + each<decltype(C::C9)> +
-           each<decltype(C::C10)> + each<decltype(C::C11)> + each<decltype(C::C12)> +
-           (withC8 ? each<decltype(C::C8)> : 0) + (withC13 ? each<decltype(C::C13)> : 0);
+// One column to size: how, and the bytes it takes a row.
+struct ColumnSizing {
+    std::function<void()> size;
+    uint64_t rowBytes;
+};
+template <class T>
+ColumnSizing sizing(std::vector<T>& v, size_t rows) {
+    return {.size = [&v, rows] { sizeColumn(v, rows); }, .rowBytes = sizeof(T)};
 }
 
-void sizeEachColumn(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
-    std::vector<std::function<void()>> jobs = {
-        [&] { sizeColumn(c.C1, rows); }, [&] { sizeColumn(c.C2, rows); }, [&] { sizeColumn(c.C3, rows); },
-        [&] { sizeColumn(c.C4, rows); }, [&] { sizeColumn(c.C5, rows); }, [&] { sizeColumn(c.C6, rows); },
-        [&] { sizeColumn(c.C7, rows); }, [&] { sizeColumn(c.C9, rows); }, [&] { sizeColumn(c.C10, rows); },
-        [&] { sizeColumn(c.C11, rows); }, [&] { sizeColumn(c.C12, rows); },
-    };
-    if (withC8) jobs.push_back([&] { sizeColumn(c.C8, rows); });
-    if (withC13) jobs.push_back([&] { sizeColumn(c.C13, rows); });
+// Sizes each column, on a thread of its own when the rows are many; raises std::bad_alloc.
+void sizeEachColumn(std::vector<ColumnSizing>& columns, size_t rows) {
     if (rows >= (size_t{1} << 16)) {
         try {
-            runParallel(jobs.size(), [&](size_t i) { jobs[i](); });
+            runParallel(columns.size(), [&](size_t i) { columns[i].size(); });
             return;
         } catch (const std::system_error& e) {
             // no thread could be started (its stack did not fit in the memory left, say): the
@@ -108,7 +102,7 @@ void sizeEachColumn(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
             if (e.code() != std::errc::resource_unavailable_try_again) throw;
         }
     }
-    for (auto& j : jobs) j();
+    for (ColumnSizing& c : columns) c.size();
 }
 
 } // namespace
@@ -121,10 +115,19 @@ uint64_t columnBytes(const TraceColumns& c) {
 }
 
 void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
+    std::vector<ColumnSizing> columns = {
+        sizing(c.C1, rows), sizing(c.C2, rows), sizing(c.C3, rows), sizing(c.C4, rows),
+        sizing(c.C5, rows), sizing(c.C6, rows), sizing(c.C7, rows), sizing(c.C9, rows),
+        sizing(c.C10, rows), sizing(c.C11, rows), sizing(c.C12, rows),
+    };
+    if (withC8) columns.push_back(sizing(c.C8, rows));
+    if (withC13) columns.push_back(sizing(c.C13, rows));
     try {
-        sizeEachColumn(c, rows, withC8, withC13);
+        sizeEachColumn(columns, rows);
     } catch (const std::bad_alloc&) {
-        throw RowsBeyondMemory(rows, rows * rowBytes(withC8, withC13));
+        uint64_t rowBytes = 0;
+        for (const ColumnSizing& column : columns) rowBytes += column.rowBytes;
+        throw RowsBeyondMemory(rows, rows * rowBytes);
     }
 }
 
