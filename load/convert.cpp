@@ -190,10 +190,12 @@ std::pair<size_t, size_t> addressSeparators(std::string_view l, bool dots) {
 // A new-format event line where old-format lines are read; when the trace is read so only
 // because detection found no format in the lines it examined, the refusal names those lines
 // (and the remedy when there is one). When detection gave up at a line it could not read,
-// the load names that line for every refusal.
+// the load names that line as the cause of every refusal, and says the trace was read as
+// old-format.
 [[noreturn]] void refuseNewFormatLine(const LineWork& w) {
     std::string text = "the line is a new-format line (an event letter, then \" -t \")";
-    if (!w.detection || w.detection->stoppedAt > 0) throw Error(text + ", in a trace read as old-format");
+    if (!w.detection) throw Error(text + ", in a trace read as old-format");
+    if (w.detection->stoppedAt > 0) throw Error(text);
     throw Error(text + ", but " + whyReadAsOldFormat(*w.detection, w.at));
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -148,9 +149,23 @@ std::pair<std::vector<int64_t>, std::vector<int64_t>> lastRowsPerKey(size_t n, c
 std::vector<double> deriveWired(TraceColumns& c) {
     const size_t n = c.rows();
     // FID: the flow ids as read, before the drops' marks change them; the column is sized
-    // beside the passes that find the marks
+    // beside the passes that find the marks. Memory that runs out there is raised again here,
+    // after the thread is joined, whichever way this function ends.
     std::vector<double> fid;
-    std::thread sizing([&] { sizeColumn(fid, n); });
+    std::exception_ptr sizingFailed;
+    std::thread sizing([&] {
+        try {
+            sizeColumn(fid, n);
+        } catch (...) {
+            sizingFailed = std::current_exception();
+        }
+    });
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } joinSizing{sizing};
     ClaimedParts parts(n);
     std::vector<std::vector<size_t>> partDrops(parts.parts);
     runClaimed(parts.parts, [&](size_t p) {
@@ -180,6 +195,7 @@ std::vector<double> deriveWired(TraceColumns& c) {
         std::tie(lastReceive, lastDequeue) = lastRowsPerKey(n, receives, dequeues);
     }
     sizing.join();
+    if (sizingFailed) std::rethrow_exception(sizingFailed);
     runClaimed(parts.parts, [&](size_t p) {
         for (size_t r = parts.begin(p); r < parts.end(p); ++r) fid[r] = c.C8[r];
     });

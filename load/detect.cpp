@@ -2,6 +2,7 @@
 
 #include "load/cutter.h"
 #include "load/ownformat.h"
+#include "load/reader.h"
 #include "load/trace.h"
 #include "platform/console.h"
 #include "platform/error.h"
@@ -153,9 +154,11 @@ struct Detection : Found {
     }
 };
 
-// Examines the lines of the file after its first, until maxLines lines in all were read or
-// the answer is settled; walk counts the lines read, and names a line that cannot be read
-// (the error goes on).
+// Examines the lines of the file after its first, until the answer is settled or the
+// passes, counted from 1 for the first line, reach maxLines: a pass reads the next line, or
+// finds the end of the file, and so lines 2 to maxLines are examined at most. walk counts
+// the lines read and whether the count reached maxLines (also when the end of the file was
+// met on the last pass), and names a line that cannot be read (the error goes on).
 void examineLines(SharedState& s, const std::string& path, double maxLines, Detection& d, DetectionWalk& walk) {
     LineReader reader(path);
     auto next = [&]() -> std::optional<std::string> {
@@ -176,11 +179,13 @@ void examineLines(SharedState& s, const std::string& path, double maxLines, Dete
     std::optional<std::string> last = next();
     // the first line is not examined, except that it may mark the own format
     if (last && contains(*last, kOwnFormatMarker)) d.ownFormat = d.settled = true;
-    while (!d.settled && last && walk.linesRead < maxLines) {
+    long passes = 1;
+    while (!d.settled && last && passes < maxLines) {
         last = next();
         if (last) d.look(s, *last);
+        ++passes;
     }
-    walk.atLimit = walk.linesRead >= maxLines;
+    walk.atLimit = passes >= maxLines;
 }
 
 // The marker line of what was found, saying what it is.
@@ -237,9 +242,6 @@ std::string autoform(SharedState& s, const std::string& name, const std::string&
 }
 
 std::string whyReadAsOldFormat(const DetectionWalk& walk, size_t at) {
-    if (walk.stoppedAt > 0)
-        return "format detection stopped at line " + std::to_string(walk.stoppedAt) + " (" + walk.stopCause +
-               ") and found no format, so the trace was read as old-format";
     const std::string examined = walk.linesRead < 2 ? std::string("examined no line (it never examines the first one)")
                                                     : "examined lines 2 to " + std::to_string(walk.linesRead) +
                                                           " (never the first one) and met no event line in them";
@@ -247,6 +249,19 @@ std::string whyReadAsOldFormat(const DetectionWalk& walk, size_t at) {
     if (walk.atLimit && at >= walk.bytesRead)
         why += "; raise MAXIMAL NUMBER OF LINES in zelkorn.cfg above this line's number";
     return why;
+}
+
+std::string refusalAfterDetectionStopped(const DetectionWalk& walk, const std::string& path,
+                                         const std::exception& refusal) {
+    const std::string place = path + ", line " + std::to_string(walk.stoppedAt) + ": ";
+    std::string text = refusal.what();
+    // the old-format reading came to the same line, and refused it for the same fault
+    if (text.starts_with(place)) return text;
+    if (text.ends_with('.')) text.pop_back();
+    const auto* line = dynamic_cast<const LineError*>(&refusal);
+    return place + walk.stopCause + "; format detection stopped at this line and found no format, so the trace was " +
+           "read as old-format, and " +
+           (line ? "its line " + std::to_string(line->line) + " was refused: " + line->fault : "that reading failed: " + text);
 }
 
 TraceFormat chooseFormat(const std::string& marker, const std::string& path, bool detected) {

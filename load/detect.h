@@ -14,7 +14,8 @@ struct SharedState;
 struct DetectionWalk {
     long linesRead = 0;       // lines read, the first (never examined) included
     size_t bytesRead = 0;     // their bytes: a line that starts at or past this offset was not read
-    bool atLimit = false;     // it read MAXIMAL NUMBER OF LINES lines, and stopped there
+    bool atLimit = false;     // its count of lines reached MAXIMAL NUMBER OF LINES (the first line
+                              // and the end of the file count), so it stopped there
     long stoppedAt = 0;       // a line it could not read, at which it gave up (0: none)
     std::string stopCause;    // why it could not read that line
 };
@@ -23,16 +24,26 @@ struct DetectionWalk {
 // first MAXLINIA lines; returns the marker line of the format found (the `marker` of its
 // row in load/formats.h), then "ip" and "hex" as found, or an empty text when no format was
 // recognised or the detection failed. Prints what it found, and "Maximal number of lines
-// (MAXLINIA) has been processed!" when it read MAXLINIA lines; sets HEX to 1 on finding a
-// hexadecimal MAC address. A first line that holds "zelkornfmt" marks an own-format file at
-// once. walk, when given, is told what was read.
+// (MAXLINIA) has been processed!" when its count reached MAXLINIA: the first line counts,
+// and so does the end of the file, so a trace of MAXLINIA - 1 lines or more whose format is
+// not settled earlier (an own-format record; wired, wireless and hexadecimal addresses all
+// seen) gives it. Sets HEX to 1 on finding a hexadecimal MAC address. A first line that
+// holds "zelkornfmt" marks an own-format file at once. walk, when given, is told what was
+// read.
 std::string autoform(SharedState& s, const std::string& name, const std::string& dir, DetectionWalk* walk = nullptr);
 
-// Why a trace that detection found no format for was read as old-format, for a refusal of
-// the line at offset `at` of it: the lines detection examined, or the line at which it gave
-// up; with the remedy of a larger MAXIMAL NUMBER OF LINES when detection stopped at that
-// limit and the line lies past the lines it read.
+// Why a trace that detection found no format for in the lines it examined was read as
+// old-format, for a refusal of the line at offset `at` of it: the lines detection examined;
+// with the remedy of a larger MAXIMAL NUMBER OF LINES when detection stopped at that limit
+// and the line lies past the lines it read.
 std::string whyReadAsOldFormat(const DetectionWalk& walk, size_t at);
+
+// The refusal of the trace at path, read as old-format because detection gave up at a line
+// it could not read (walk.stoppedAt), when that reading was refused with `refusal`: the line
+// at which detection stopped is the cause, named with its fault; the refusal of the
+// old-format reading follows when it is of another line.
+std::string refusalAfterDetectionStopped(const DetectionWalk& walk, const std::string& path,
+                                         const std::exception& refusal);
 
 // The format of the trace at path by its marker line: "zelkornfmt" the own format, "mixed12"
 // and "mixed13" the mixed formats; otherwise the line that decides is the marker line when it

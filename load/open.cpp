@@ -14,9 +14,12 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,10 +56,17 @@ struct LoadInterval {
     std::optional<Interval> cut() const { return both() ? std::optional<Interval>(Interval{start, end}) : std::nullopt; }
 };
 
+// The rows a load holds, and the bytes of their columns, for its refusal when memory runs out.
+struct HeldRows {
+    size_t rows = 0;
+    uint64_t bytes = 0;
+};
+
 // Reads the trace into a fresh LoadedTrace by the reader of the format its marker line
-// names; report takes what the reader tells besides the columns.
+// names; report takes what the reader tells besides the columns, held the rows read.
 LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string& name, const std::string& marker,
-                      const std::optional<DetectionWalk>& walk, const LoadInterval& iv, ReadReport& report) {
+                      const std::optional<DetectionWalk>& walk, const LoadInterval& iv, ReadReport& report,
+                      HeldRows& held) {
     // with detection on, the marker line is what it found; none makes the trace old-format
     const bool detected = walk.has_value();
     const std::optional<DetectionWalk> noFormat = detected && marker.empty() ? walk : std::nullopt;
@@ -68,12 +78,14 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
     switch (rulesOf(format).reading) {
     case Reading::own:
         t.cols = readOwnFile(path, cut, &cutLast);
+        held = {t.cols.rows(), columnBytes(t.cols)};
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
         report.lineOfRow = [path, cut](size_t k) { return ownLineOfRow(path, cut, k); };
         break;
     case Reading::wired:
         if (iv.both() || iv.none()) t.cols = readWiredFile(path, cut, &cutLast);
+        held = {t.cols.rows(), columnBytes(t.cols)};
         t.TRACEFORMAT = 1;
         t.MAC = 0;
         t.FID = deriveWired(t.cols);
@@ -86,10 +98,9 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
         } catch (const Error& e) {
             // a refusal of a trace read as old-format only because detection gave up at a line
             if (!noFormat || noFormat->stoppedAt == 0) throw;
-            std::string text = e.what();
-            if (text.ends_with('.')) text.pop_back();
-            throw Error(text + "; " + whyReadAsOldFormat(*noFormat, 0));
+            throw Error(refusalAfterDetectionStopped(*noFormat, path, e));
         }
+        held = {t.cols.rows(), columnBytes(t.cols)};
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
         break;
@@ -146,7 +157,24 @@ std::string withListLines(const LineError& e, const std::string& path, const Loa
     return text;
 }
 
-void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::string name) {
+// The refusal of a load of the trace at path that ran out of memory (e): the rows it held
+// and what their columns take, or the size of the file when it held none yet.
+std::string memoryShortText(const std::string& path, const std::bad_alloc& e, HeldRows held) {
+    if (const auto* beyond = dynamic_cast<const RowsBeyondMemory*>(&e)) held = {beyond->rows, beyond->bytes};
+    std::string text = path + ": there is not enough memory for the trace: memory ran out ";
+    if (held.rows > 0) {
+        text += "while the load read its " + std::to_string(held.rows) + " rows, which take " + byteSizeText(held.bytes) +
+                " as columns";
+    } else {
+        struct stat info {};
+        text += "before the load held any of its rows";
+        if (::stat(path.c_str(), &info) == 0)
+            text += ", while it read the file's " + byteSizeText(static_cast<uint64_t>(info.st_size));
+    }
+    return text + ".";
+}
+
+void readAndKeepTrace(SharedState& s, Handles& main, const std::string& dir, std::string name, HeldRows& held) {
     const bool timeint = main["timeint"].checked();
     const bool fromDialog = val(s.OPLIK) == 0;
     LoadInterval iv{val(s.TSTART, -1), val(s.TEND, -1)};
@@ -171,7 +199,7 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
     ReadReport report;
     LoadedTrace t;
     try {
-        t = readTrace(s, dir, name, marker, walk, iv, report);
+        t = readTrace(s, dir, name, marker, walk, iv, report, held);
     } catch (const LineError& e) {
         if (!addressed) throw;
         throw Error(withListLines(e, *addressed, iv));
@@ -194,6 +222,17 @@ void loadTrace(SharedState& s, Handles& main, const std::string& dir, std::strin
     s.TEND = iv.end;
     s.PLIKINT = cutToInterval;
     afterload(s, main, dir + name);
+}
+
+// Loads the trace; a load that runs out of memory is refused naming the trace and what the
+// load held.
+void loadTrace(SharedState& s, Handles& main, const std::string& dir, const std::string& name) {
+    HeldRows held;
+    try {
+        readAndKeepTrace(s, main, dir, name, held);
+    } catch (const std::bad_alloc& e) {
+        throw Error(memoryShortText(dir + name, e, held));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <system_error>
 
 namespace zk {
 
@@ -74,20 +75,60 @@ void dropLastRow(TraceColumns& c) {
     drop(c.C9), drop(c.C10), drop(c.C11), drop(c.C12), drop(c.C13);
 }
 
-void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
-    std::vector<std::function<void()>> jobs = {
-        [&] { sizeColumn(c.C1, rows); }, [&] { sizeColumn(c.C2, rows); }, [&] { sizeColumn(c.C3, rows); },
-        [&] { sizeColumn(c.C4, rows); }, [&] { sizeColumn(c.C5, rows); }, [&] { sizeColumn(c.C6, rows); },
-        [&] { sizeColumn(c.C7, rows); }, [&] { sizeColumn(c.C9, rows); }, [&] { sizeColumn(c.C10, rows); },
-        [&] { sizeColumn(c.C11, rows); }, [&] { sizeColumn(c.C12, rows); },
-    };
-    if (withC8) jobs.push_back([&] { sizeColumn(c.C8, rows); });
-    if (withC13) jobs.push_back([&] { sizeColumn(c.C13, rows); });
-    if (rows < (size_t{1} << 16)) {
-        for (auto& j : jobs) j();
-        return;
+namespace {
+
+template <class Column>
+constexpr uint64_t each = sizeof(typename Column::value_type);
+
+// One column to size: how, and the bytes it takes a row.
+struct ColumnSizing {
+    std::function<void()> size;
+    uint64_t rowBytes;
+};
+template <class T>
+ColumnSizing sizing(std::vector<T>& v, size_t rows) {
+    return {.size = [&v, rows] { sizeColumn(v, rows); }, .rowBytes = sizeof(T)};
+}
+
+// Sizes each column, on a thread of its own when the rows are many; raises std::bad_alloc.
+void sizeEachColumn(std::vector<ColumnSizing>& columns, size_t rows) {
+    if (rows >= (size_t{1} << 16)) {
+        try {
+            runParallel(columns.size(), [&](size_t i) { columns[i].size(); });
+            return;
+        } catch (const std::system_error& e) {
+            // no thread could be started (its stack did not fit in the memory left, say): the
+            // columns are sized one after the other, those sized already kept as they are
+            if (e.code() != std::errc::resource_unavailable_try_again) throw;
+        }
     }
-    runParallel(jobs.size(), [&](size_t i) { jobs[i](); });
+    for (ColumnSizing& c : columns) c.size();
+}
+
+} // namespace
+
+uint64_t columnBytes(const TraceColumns& c) {
+    auto bytes = [](const auto& v) { return static_cast<uint64_t>(v.size()) * each<std::decay_t<decltype(v)>>; };
+    return bytes(c.C1) + bytes(c.C2) + bytes(c.C3) + bytes(c.C4) + bytes(c.C5) + bytes(c.C6) + bytes(c.C7) +
+           bytes(c.C8) + bytes(c.C9) + bytes(c.C10) + bytes(c.C11) + bytes(c.C12) + bytes(c.C13) + bytes(c.C14) +
+           bytes(c.C15) + bytes(c.C16);
+}
+
+void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13) {
+    std::vector<ColumnSizing> columns = {
+        sizing(c.C1, rows), sizing(c.C2, rows), sizing(c.C3, rows), sizing(c.C4, rows),
+        sizing(c.C5, rows), sizing(c.C6, rows), sizing(c.C7, rows), sizing(c.C9, rows),
+        sizing(c.C10, rows), sizing(c.C11, rows), sizing(c.C12, rows),
+    };
+    if (withC8) columns.push_back(sizing(c.C8, rows));
+    if (withC13) columns.push_back(sizing(c.C13, rows));
+    try {
+        sizeEachColumn(columns, rows);
+    } catch (const std::bad_alloc&) {
+        uint64_t rowBytes = 0;
+        for (const ColumnSizing& column : columns) rowBytes += column.rowBytes;
+        throw RowsBeyondMemory(rows, rows * rowBytes);
+    }
 }
 
 } // namespace zk

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -137,7 +138,20 @@ void sizeColumn(std::vector<T>& v, size_t n) {
     v.resize(n);
 }
 
-// Sizes the columns a layout fills, each on its own thread.
+// Memory ran out while a read made room for the rows it had counted: how many, and the
+// bytes their columns take.
+struct RowsBeyondMemory : std::bad_alloc {
+    RowsBeyondMemory(size_t rows, uint64_t bytes) : rows(rows), bytes(bytes) {}
+    const char* what() const noexcept override { return "memory ran out for the rows of the trace"; }
+    size_t rows;
+    uint64_t bytes;
+};
+
+// The bytes the columns hold.
+uint64_t columnBytes(const TraceColumns& c);
+
+// Sizes the columns a layout fills, each on its own thread. Raises RowsBeyondMemory when
+// memory runs out.
 void sizeColumns(TraceColumns& c, size_t rows, bool withC8, bool withC13);
 
 // Drops the last row of every column that holds rows.

@@ -1,5 +1,7 @@
 #include "platform/memory.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -113,5 +115,11 @@ MemoryFigures currentMemoryFigures() {
 }
 
 uint64_t memoryAvailable() { return memoryAvailable(currentMemoryFigures()); }
+
+std::string byteSizeText(uint64_t bytes) {
+    const bool giga = bytes >= 1000000000;
+    const double size = static_cast<double>(bytes) / (giga ? 1e9 : 1e6);
+    return std::to_string(bytes) + " bytes (" + fixed(size, 1) + (giga ? " GB)" : " MB)");
+}
 
 } // namespace zk

@@ -4,6 +4,7 @@
 // the middle for want of memory.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zk {
@@ -39,5 +40,10 @@ MemoryFigures currentMemoryFigures();
 
 // memoryAvailable(currentMemoryFigures()).
 uint64_t memoryAvailable();
+
+// A number of bytes as a refusal for want of memory writes it: the bytes, then the size in
+// MB, or in GB from 10^9 bytes on, with one decimal, as every number is written whatever the
+// user's locale ("8457814124 bytes (8.5 GB)").
+std::string byteSizeText(uint64_t bytes);
 
 } // namespace zk

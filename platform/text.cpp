@@ -319,9 +319,21 @@ std::string trim(std::string_view text) {
 }
 
 std::string quoteText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
     const bool cut = text.size() > kQuoteChars;
     std::string out = "\"";
-    out.append(text.substr(0, std::min(text.size(), kQuoteChars)));
+    for (const char c : text.substr(0, std::min(text.size(), kQuoteChars))) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out += c;
+            continue;
+        }
+        // a control byte: a NUL would end the message where it stands, a CR or a tab
+        // would hide what follows
+        out += "\\x";
+        out += kHex[u >> 4];
+        out += kHex[u & 15];
+    }
     out += cut ? "\"..." : "\"";
     return out;
 }

@@ -64,7 +64,9 @@ std::string trimRight(std::string_view text);
 std::string trim(std::string_view text);
 // A piece of outside input as a message quotes it: between double quotes, at most its first
 // kQuoteChars characters, and "..." after the quote when the text was longer, so that a
-// line of megabytes never fills the console.
+// line of megabytes never fills the console. A control byte (below 0x20, and 0x7f) is
+// written as \x and two hexadecimal digits ("\x00" for a NUL), so that the message goes
+// on after it and shows it.
 constexpr size_t kQuoteChars = 100;
 std::string quoteText(std::string_view text);
 

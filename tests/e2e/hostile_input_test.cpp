@@ -100,6 +100,55 @@ TEST(HostileInput, ASavedStateThatCannotFitInTheMemoryIsRefusedBeforeItIsRead) {
     EXPECT_EQ(controlsDump(small, kDump)["stats.lnod"].string, "2");
 }
 
+TEST(HostileInput, ATraceWhoseRowsDoNotFitInTheMemoryIsRefusedNamingWhatTheLoadHeld) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory: no address-space limit can be set on it";
+#endif
+    // A run that may map 224 MiB on two processors with one malloc arena (so that neither the
+    // threads' stacks nor the arenas' reserves grow with the machine), given a wired trace of
+    // 3,000,000 rows (102 MB, whose columns take 165 MB) and an old-format trace of 1,500,000
+    // (102 MB, converted to records before it has rows): each is refused naming the file,
+    // that memory ran out and what the load held.
+    RunOptions o = startOnly();
+    o.addressSpaceLimit = 224ul << 20;
+    o.processors = 2;
+    o.env["MALLOC_ARENA_MAX"] = "1";
+    const std::string wired = "r 1 0 1 c 5 ------- 1 0.0 1.0 0 1\n";
+    const std::string old = "s 1 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n";
+    const auto times = [](const std::string& line, size_t n) {
+        std::string text;
+        text.reserve(line.size() * n);
+        for (size_t i = 0; i < n; ++i) text += line;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string line;      // every line of the trace
+        size_t rows;
+        std::string refusal;   // after the trace's path
+    };
+    const Case cases[] = {
+        {.what = "wired: the rows counted", .line = wired, .rows = 3000000,
+         .refusal = ": there is not enough memory for the trace: memory ran out while the load read its 3000000 rows, "
+                    "which take 165000000 bytes (165.0 MB) as columns.\n"},
+        {.what = "old format: converted before it has rows", .line = old, .rows = 1500000,
+         .refusal = ": there is not enough memory for the trace: memory ran out before the load held any of its rows, "
+                    "while it read the file's 102000000 bytes (102.0 MB).\n"},
+    };
+    for (const Case& c : cases) {
+        o.inputs = {{"big.tr", times(c.line, c.rows)}};
+        RunResult big = runZelkorn({"big.tr"}, o);
+        expectRejected(big, "ERROR: Cannot read the file!\n" + big.dir + "/big.tr" + c.refusal, c.what);
+        EXPECT_EQ(big.out.find("bad_alloc"), std::string::npos) << c.what << "\n" << big.out;
+
+        // the same trace of a thousand rows loads under the same limit
+        o.inputs = {{"small.tr", times(c.line, 1000)}};
+        RunResult small = runZelkorn({"small.tr"}, o);
+        EXPECT_EQ(small.out.find("ERROR"), std::string::npos) << c.what << "\n" << small.out;
+        EXPECT_EQ(controlsDump(small, kDump)["stats.lnod"].string, "2") << c.what;
+    }
+}
+
 TEST(HostileInput, AFifoOrADeviceIsNoTrace) {
     const std::string dir = makeTempDir();
     const std::string fifo = dir + "/f.tr", zero = dir + "/zero.tr", mat = dir + "/f.mat";
@@ -257,23 +306,90 @@ TEST(HostileInput, ATraceLineLongerThanTheLimitIsRefusedNamingIt) {
     }
 }
 
-TEST(HostileInput, ALongLineThatStopsFormatDetectionIsNamedWithTheRefusalItLeadsTo) {
-    // Detection gives up at a line past 16 MiB and finds no format, so a wired trace is read
-    // as old-format and its first event line (valid) is refused: the refusal says why.
-    RunOptions o;
-    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
-    o.config = "PRECISION=10\n";
-    const std::string line = "r 0.2 0 1 cbr 500 ------- 1 0.0 1.0 0 0\n";
-    o.inputs["long.tr"] = "wired\n" + line + "M 0.0 nn 2 " + std::string(16u << 20, 'x') + "\n" + line;
-    o.timeout = std::chrono::seconds(60);
-    RunResult r = runZelkorn({"long.tr"}, o);
-    EXPECT_FALSE(r.timedOut);
-    EXPECT_TRUE(r.out.ends_with("ERROR: Cannot read the file!\n" + r.dir +
-                                "/long.tr, line 2: the line has no MAC header of four fields ([duration destination "
-                                "source type]); format detection stopped at line 3 (the line is longer than 16777216 "
-                                "bytes, the most a line may hold) and found no format, so the trace was read as "
-                                "old-format\n"))
-        << r.out.substr(0, 2000);
+TEST(HostileInput, ALongLineThatStopsFormatDetectionIsNamedAsTheCauseOfTheRefusal) {
+    // Detection gives up at line 61, past 16 MiB, and finds no format, so the trace is read as
+    // old-format: a wired or new-format trace is then refused at an earlier line that is
+    // valid in its own format. The refusal names line 61 and its fault first, then what the
+    // old-format reading refused; an old-format trace is refused at line 61 itself, and one
+    // cut to an interval that ends before it loads.
+    const std::string longLine = "M 0.0 nn 2 " + std::string(16u << 20, 'x') + "\n";
+    const std::string cause = ", line 61: the line is longer than 16777216 bytes, the most a line may hold";
+    const std::string readAsOld = "; format detection stopped at this line and found no format, so the trace was "
+                                  "read as old-format, and its line ";
+    struct Case {
+        const char* what;
+        const char* fixture;
+        std::vector<std::string> interval;
+        std::string refusal;   // after the trace's path; empty: the trace loads
+    };
+    const Case cases[] = {
+        {.what = "wired: its first receive has no MAC header", .fixture = "wired_drops.tr", .interval = {},
+         .refusal = cause + readAsOld +
+                    "6 was refused: the line has no MAC header of four fields ([duration destination source type])\n"},
+        {.what = "new format: its first line is a new-format line", .fixture = "wireless/dsdv_new.tr", .interval = {},
+         .refusal = cause + readAsOld + "1 was refused: the line is a new-format line (an event letter, then \" -t \")\n"},
+        {.what = "old format: the long line itself", .fixture = "wireless/aodv3_old.tr", .interval = {},
+         .refusal = cause + ".\n"},
+        {.what = "old format, an interval that ends before the long line", .fixture = "wireless/aodv3_old.tr",
+         .interval = {"0", "1.5"}, .refusal = ""},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
+        o.config = "PRECISION=10\n";
+        const std::string trace = readFile(fixture(c.fixture));
+        size_t line60 = 0;
+        for (int i = 0; i < 60; ++i) line60 = trace.find('\n', line60) + 1;
+        o.inputs["long.tr"] = trace.substr(0, line60) + longLine + trace.substr(line60);
+        o.timeout = std::chrono::seconds(60);
+        std::vector<std::string> words = {"long.tr"};
+        words.insert(words.end(), c.interval.begin(), c.interval.end());
+        RunResult r = runZelkorn(words, o);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        if (c.refusal.empty()) {
+            EXPECT_EQ(r.out.find("ERROR: Cannot read"), std::string::npos) << c.what << "\n" << r.out.substr(0, 2000);
+            continue;
+        }
+        EXPECT_TRUE(r.out.ends_with("ERROR: Cannot read the file!\n" + r.dir + "/long.tr" + c.refusal))
+            << c.what << "\n" << r.out.substr(0, 2000);
+    }
+}
+
+TEST(HostileInput, AControlByteInAFieldIsShownEscapedAndTheRefusalEndsWithItsReason) {
+    // A NUL inside a field would end the refusal where it stands: every format quotes the
+    // field with its control bytes written as \x and two hexadecimal digits.
+    const std::string wired = "r 0.2 0 1 cbr 500 ------- 1 0.0 1.0 0 0\n";
+    const std::string oldLine = "s 1.0 _0_ AGT  --- 0 cbr 512 [0 0 0 0] ------- [0:0 1:0 32 0] [0] 0 0\n";
+    const std::string newLine = "s -t 1.0 -Hs 0 -Hd 1 -Ni 0 -Nl AGT -Nw --- -Ma 0 -Md 0 -Ms 0 -Mt 0 -Is 0.0 -Id 1.0 "
+                                "-It cbr -Il 512 -If 0 -Ii 0 -Iv 32 \n";
+    const auto with = [](std::string line, const std::string& from, const std::string& to) {
+        return line.replace(line.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string trace;
+        std::string refusal;   // after the trace's path
+    };
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {.what = "wired, a NUL in the to node", .trace = wired + with(wired, " 1 cbr", " 1" + nul + "x cbr") + wired,
+         .refusal = ", line 2: the to node field \"1\\x00x\" is not a number\n"},
+        {.what = "old wireless, a NUL in the size", .trace = oldLine + with(oldLine, "512", "5" + nul + "12") + oldLine,
+         .refusal = ", line 2: the size field \"5\\x0012\" is not a number (converted record: \"s 1.0 0 AGT 0 cbr "
+                    "           5\\x0012 0 0 1 0 0\")\n"},
+        {.what = "new wireless, a tab and an escape in the size", .trace = newLine + with(newLine, "512", "5\t\x1b" "12") + newLine,
+         .refusal = ", line 2: the size field \"5\\x09\\x1b12\" is not a number (converted record: \"s 1.0 0 AGT 0 "
+                    "cbr            5\\x09\\x1b12 0 0 1 1 -1\")\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
+        o.config = "PRECISION=10\n";
+        o.inputs["t.tr"] = c.trace;
+        RunResult r = runZelkorn({"t.tr"}, o);
+        EXPECT_TRUE(r.out.ends_with("ERROR: Cannot read the file!\n" + r.dir + "/t.tr" + c.refusal))
+            << c.what << "\n" << r.out;
+    }
 }
 
 TEST(HostileInput, AFieldOfMegabytesIsQuotedByItsFirstHundredCharacters) {

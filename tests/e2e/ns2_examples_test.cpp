@@ -186,3 +186,53 @@ TEST(Ns2Examples, LinesOutsideTheFormatsAreRefusedAndEnergyLinesAloneHoldNoEvent
         EXPECT_FALSE(r.hasFile(std::string(c.trace) + ".ip")) << c.what;
     }
 }
+
+TEST(Ns2Examples, FormatDetectionCountsTheEndOfTheFileTowardItsLimit) {
+    // The energy lines and the first event line of the tdma dsr run, cut to traces about
+    // MAXIMAL NUMBER OF LINES=100 long. Detection counts the first line (never examined),
+    // each line it examines and the end of the file: a trace of 99 lines reaches the limit
+    // on its last pass. A refusal names the lines examined, and the remedy of a larger limit
+    // only for a line past them.
+    const std::string all = readFile(fixture("ns2examples/energy_lines_then_new_format.tr"));
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = all.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(all.substr(at, nl + 1 - at));
+    const std::string event = lines[1000];   // line 1001: the first event line
+    const auto energy = [&](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += lines[static_cast<size_t>(i)];
+        return text;
+    };
+    const std::string limit = "Maximal number of lines (100) has been processed!\n";
+    const std::string isNew = "the line is a new-format line (an event letter, then \" -t \"), but format detection ";
+    const std::string noFormat = " (never the first one) and met no event line in them, so it found no format and the "
+                                 "trace was read as old-format";
+    struct Case {
+        const char* what;
+        std::string trace;
+        std::string console;   // the end of the console; DIR stands for the run's folder
+    };
+    const Case cases[] = {
+        {.what = "98 lines, the event line first: below the limit", .trace = event + energy(97),
+         .console = "ERROR: Cannot read the file!\nDIR/t.tr, line 1: " + isNew + "examined lines 2 to 98" + noFormat + "\n"},
+        {.what = "99 lines, the event line first: the end of the file reaches the limit", .trace = event + energy(98),
+         .console = limit + "ERROR: Cannot read the file!\nDIR/t.tr, line 1: " + isNew + "examined lines 2 to 99" +
+                    noFormat + "\n"},
+        {.what = "100 lines, the event line last: examined, and found", .trace = energy(99) + event,
+         .console = limit + "new trace format detected\n"},
+        {.what = "101 lines, the event line last: past the lines examined", .trace = energy(100) + event,
+         .console = limit + "ERROR: Cannot read the file!\nDIR/t.tr, line 101: " + isNew + "examined lines 2 to 100" +
+                    noFormat + "; raise MAXIMAL NUMBER OF LINES in zelkorn.cfg above this line's number\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}};
+        o.config = "PRECISION=10\nMAXIMAL NUMBER OF LINES=100\n";
+        o.inputs = {{"t.tr", c.trace}};
+        o.timeout = std::chrono::seconds(30);
+        RunResult r = runZelkorn({"t.tr"}, o);
+        std::string want = c.console;
+        if (size_t dir = want.find("DIR"); dir != std::string::npos) want.replace(dir, 3, r.dir);
+        EXPECT_TRUE(r.out.ends_with(want)) << c.what << "\n" << r.out;
+    }
+}

@@ -15,6 +15,7 @@ TEST(ReadmeConsoleLines, EachIsPrintedWhenTheReadmeSaysAndNoOtherwise) {
     struct Case {
         const char* what;
         std::string trace;                   // the path of the trace
+        int cutTo = 0;                       // above 0: the trace is its first cutTo lines only
         std::optional<std::string> config;   // zelkorn.cfg, when there is one
         std::string lines;                   // lines printed one after the other
         bool printed;
@@ -39,9 +40,26 @@ TEST(ReadmeConsoleLines, EachIsPrintedWhenTheReadmeSaysAndNoOtherwise) {
         {.what = "a trace of as many lines as the number", .trace = sample,
          .config = "MAXIMAL NUMBER OF LINES=5079\n", .lines = "Maximal number of lines (5079) has been processed!\n",
          .printed = true, .quoted = false},
+        // the detection counts the end of the file too: one line fewer than the number gives
+        // the line, two fewer do not
         {.what = "a trace one line shorter than the number", .trace = sample,
          .config = "MAXIMAL NUMBER OF LINES=5080\n", .lines = "Maximal number of lines (5080) has been processed!\n",
+         .printed = true, .quoted = false},
+        {.what = "a trace two lines shorter than the number", .trace = sample,
+         .config = "MAXIMAL NUMBER OF LINES=5081\n", .lines = "Maximal number of lines (5081) has been processed!\n",
          .printed = false, .quoted = false},
+        {.what = "998 lines, the number 1000", .trace = sample, .cutTo = 998, .config = "PRECISION=10\n",
+         .lines = "Maximal number of lines (1000) has been processed!\n", .printed = false, .quoted = true},
+        {.what = "999 lines, the number 1000", .trace = sample, .cutTo = 999, .config = "PRECISION=10\n",
+         .lines = "Maximal number of lines (1000) has been processed!\n", .printed = true, .quoted = true},
+        {.what = "1000 lines, the number 1000", .trace = sample, .cutTo = 1000, .config = "PRECISION=10\n",
+         .lines = "Maximal number of lines (1000) has been processed!\n", .printed = true, .quoted = true},
+        {.what = "98 lines, the number 100", .trace = sample, .cutTo = 98, .config = "MAXIMAL NUMBER OF LINES=100\n",
+         .lines = "Maximal number of lines (100) has been processed!\n", .printed = false, .quoted = false},
+        {.what = "99 lines, the number 100", .trace = sample, .cutTo = 99, .config = "MAXIMAL NUMBER OF LINES=100\n",
+         .lines = "Maximal number of lines (100) has been processed!\n", .printed = true, .quoted = false},
+        {.what = "100 lines, the number 100", .trace = sample, .cutTo = 100, .config = "MAXIMAL NUMBER OF LINES=100\n",
+         .lines = "Maximal number of lines (100) has been processed!\n", .printed = true, .quoted = false},
         {.what = "the format found: wired", .trace = sample, .config = "PRECISION=10\n",
          .lines = "wired format detected\n", .printed = true, .quoted = true},
         {.what = "the format found: new wireless", .trace = twoSends, .config = "PRECISION=10\n",
@@ -57,8 +75,15 @@ TEST(ReadmeConsoleLines, EachIsPrintedWhenTheReadmeSaysAndNoOtherwise) {
         const std::string trace = c.trace.substr(c.trace.rfind('/') + 1);
         RunOptions o;
         o.config = c.config;
-        o.copies = {c.trace};
         o.inputs = {{"run.zks", "console lines\nCLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\nGRAPHS\n"}};
+        if (c.cutTo == 0) {
+            o.copies = {c.trace};
+        } else {
+            const std::string whole = readFile(c.trace);
+            size_t end = 0;
+            for (int i = 0; i < c.cutTo; ++i) end = whole.find('\n', end) + 1;
+            o.inputs[trace] = whole.substr(0, end);
+        }
         const RunResult r = runZelkorn({trace, "-script", "run.zks"}, o);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         const bool found = ("\n" + r.out).find("\n" + c.lines) != std::string::npos;
@@ -68,6 +93,11 @@ TEST(ReadmeConsoleLines, EachIsPrintedWhenTheReadmeSaysAndNoOtherwise) {
         for (std::string l; std::getline(lines, l);)
             EXPECT_NE(readme.find("`" + l + "`"), std::string::npos) << "the README does not quote " << l;
     }
+    // and it says when the limit line is printed as the cases above find it
+    EXPECT_NE(readme.find("| `Maximal number of lines (1000) has been processed!` | a load, or an address list written "
+                          "with `-ip`, with the format detection on, of a trace of 999 lines or more: `MAXIMAL NUMBER "
+                          "OF LINES` - 1 lines or more"),
+              std::string::npos);
 }
 
 // Qt's own line for a start without a runtime folder: printed with XDG_RUNTIME_DIR unset (into
@@ -107,7 +137,9 @@ TEST(ReadmeConsoleLines, QtNamesTheRuntimeFolderItTakesWhenNoneIsSet) {
         EXPECT_EQ(r.exitCode, 0) << r.out;
         const size_t at = r.out.find(qtLine);
         EXPECT_EQ(at != std::string::npos, c.printed) << r.out;
-        if (at != std::string::npos) EXPECT_NE(r.out.find(scratch.string(), at), std::string::npos) << r.out;
+        if (at != std::string::npos) {
+            EXPECT_NE(r.out.find(scratch.string(), at), std::string::npos) << r.out;
+        }
     }
     EXPECT_NE(readFile(sourcePath("README.md")).find("`" + qtLine), std::string::npos)
         << "the README does not quote Qt's line";

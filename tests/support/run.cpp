@@ -216,6 +216,14 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
             setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
         }
         for (const int sig : opts.ignoredSignals) signal(sig, SIG_IGN);
+        if (opts.processors) {
+            cpu_set_t mine, some;
+            CPU_ZERO(&some);
+            if (sched_getaffinity(0, sizeof mine, &mine) != 0) _exit(127);
+            for (unsigned c = 0, taken = 0; c < CPU_SETSIZE && taken < *opts.processors; ++c)
+                if (CPU_ISSET(c, &mine)) CPU_SET(c, &some), ++taken;
+            if (sched_setaffinity(0, sizeof some, &some) != 0) _exit(127);
+        }
         if (opts.addressSpaceLimit) {
             rlimit lim{*opts.addressSpaceLimit, *opts.addressSpaceLimit};
             if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(127);

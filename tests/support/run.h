@@ -46,6 +46,10 @@ struct RunOptions {
     // The most address space the run may map (RLIMIT_AS), set as a shell's `ulimit -v` sets
     // it: the memory the program can have.
     std::optional<unsigned long> addressSpaceLimit;
+    // The most processors the run may use, the first of those this process may use, set as
+    // `taskset` sets them: the threads the program starts, and the address space their stacks
+    // take, do not grow with the machine.
+    std::optional<unsigned> processors;
     // The run is held at the first flush of a file to the disk (fsync, the step before a file
     // it wrote is renamed into place, its temporary file complete) and sent this signal
     // there: a run ended while it writes a file, at a moment known without timing. Once the

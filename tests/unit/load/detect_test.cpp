@@ -1,5 +1,7 @@
 #include "load/detect.h"
 
+#include "load/reader.h"
+#include "platform/error.h"
 #include "state/state.h"
 #include "tests/support/run.h"
 
@@ -172,12 +174,14 @@ TEST(Autoform, LineLimit) {
     Detected d = detectText(text, 100);
     EXPECT_EQ(d.marker, "wireless ");
     EXPECT_EQ(d.console, "Maximal number of lines (100) has been processed!\nwireless format detected\n");
-    // the limit line is printed when the limit's number of lines was read, the first
-    // included: for a file of that many lines, not for one line fewer
+    // the count starts at 1 for the first line and goes up by one for every line examined
+    // and for the end of the file: the limit line is printed also when the file ends on the
+    // last pass, so for a file of one line fewer than the limit, not for two fewer
     std::string exact = "x\n";
     for (int i = 0; i < 3; ++i) exact += oldLine;
     EXPECT_EQ(detectText(exact, 4).console, "Maximal number of lines (4) has been processed!\nwireless format detected\n");
-    EXPECT_EQ(detectText(exact, 5).console, "wireless format detected\n");
+    EXPECT_EQ(detectText(exact, 5).console, "Maximal number of lines (5) has been processed!\nwireless format detected\n");
+    EXPECT_EQ(detectText(exact, 6).console, "wireless format detected\n");
 }
 
 TEST(Autoform, FailuresGiveMessage16AndNoFormat) {
@@ -226,4 +230,36 @@ TEST(Autoform, ANulByteDoesNotJoinALineToTheNext) {
     Detected d = detectText("title\n" + nulWired + oldLine);
     EXPECT_EQ(d.marker, "mixed12 ");
     EXPECT_EQ(d.console, "wired-wireless format detected\n");
+}
+
+TEST(Autoform, ARefusalAfterDetectionStoppedNamesTheLineItStoppedAt) {
+    // Detection gave up at line 61; the old-format reading that followed was refused. The
+    // line detection stopped at is the cause, named first; the reading's refusal follows
+    // unless it is of that same line.
+    const DetectionWalk walk{.linesRead = 60, .bytesRead = 2400, .stoppedAt = 61,
+                             .stopCause = "the line is longer than 16777216 bytes, the most a line may hold"};
+    const std::string stopped = "t.tr, line 61: the line is longer than 16777216 bytes, the most a line may hold";
+    const std::string readAsOld = "; format detection stopped at this line and found no format, so the trace was read "
+                                  "as old-format, and ";
+    struct Case {
+        const char* what;
+        std::exception_ptr refusal;
+        std::string text;
+    };
+    const Case cases[] = {
+        {.what = "an earlier line refused by the old-format reading",
+         .refusal = std::make_exception_ptr(LineError(ReadSource{"t.tr"}, 5, "the line has no MAC header")),
+         .text = stopped + readAsOld + "its line 5 was refused: the line has no MAC header"},
+        {.what = "the same line, reached by the reading", .refusal = std::make_exception_ptr(Error(stopped + ".")),
+         .text = stopped + "."},
+        {.what = "a refusal of no line", .refusal = std::make_exception_ptr(Error("t.tr: more than 65536 distinct packet types.")),
+         .text = stopped + readAsOld + "that reading failed: t.tr: more than 65536 distinct packet types"},
+    };
+    for (const Case& c : cases) {
+        try {
+            std::rethrow_exception(c.refusal);
+        } catch (const std::exception& e) {
+            EXPECT_EQ(refusalAfterDetectionStopped(walk, "t.tr", e), c.text) << c.what;
+        }
+    }
 }

@@ -46,3 +46,18 @@ TEST(Memory, TheLeastOfWhatEachLimitLeavesAndOfWhatTheMachineHas) {
     };
     for (const Case& c : cases) EXPECT_EQ(memoryAvailable(c.figures), c.available) << c.what;
 }
+
+TEST(Memory, SizesAreWrittenInBytesAndInMegabytesOrGigabytes) {
+    const struct {
+        uint64_t bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 bytes (0.0 MB)"},
+        {165000000, "165000000 bytes (165.0 MB)"},
+        {999999999, "999999999 bytes (1000.0 MB)"},
+        {1000000000, "1000000000 bytes (1.0 GB)"},
+        {1845493760, "1845493760 bytes (1.8 GB)"},
+        {UINT64_MAX, "18446744073709551615 bytes (18446744073.7 GB)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(byteSizeText(c.bytes), c.text);
+}

@@ -280,12 +280,19 @@ TEST(TextHelpers, SubstringsAreCaseSensitive) {
     EXPECT_EQ(replaceAll("a:b:c", ":", "_"), "a_b_c");
 }
 
-TEST(TextHelpers, QuotedInputIsCutAfterAHundredCharacters) {
+TEST(TextHelpers, QuotedInputIsCutAfterAHundredCharactersAndShowsItsControlBytes) {
     EXPECT_EQ(quoteText("CN: x"), "\"CN: x\"");
     EXPECT_EQ(quoteText(""), "\"\"");
     const std::string hundred(100, 'a');
     EXPECT_EQ(quoteText(hundred), "\"" + hundred + "\"");
     EXPECT_EQ(quoteText(hundred + "b" + std::string(5000000, 'c')), "\"" + hundred + "\"...");
+    // control bytes are written as \x and two hexadecimal digits, so that a NUL does not
+    // end the message; the hundred characters are those of the text
+    EXPECT_EQ(quoteText(std::string("1\0x", 3)), "\"1\\x00x\"");
+    EXPECT_EQ(quoteText("a\tb\rc\x1f\x7f\xc3\xa9"), "\"a\\x09b\\x0dc\\x1f\\x7f\xc3\xa9\"");
+    std::string nuls;
+    for (int i = 0; i < 100; ++i) nuls += "\\x00";
+    EXPECT_EQ(quoteText(std::string(100, '\0') + "b"), "\"" + nuls + "\"...");
 }
 
 TEST(LineReader, KeepsLineEndsAndLastLineWithoutOne) {
