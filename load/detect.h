@@ -16,7 +16,7 @@ struct DetectionWalk {
     size_t bytesRead = 0;     // their bytes: a line that starts at or past this offset was not read
     bool atLimit = false;     // it read MAXIMAL NUMBER OF LINES lines, and stopped there
     long stoppedAt = 0;       // a line it could not read, at which it gave up (0: none)
-    std::string stopCause;    // why it could not read that line
+    std::string stopCause = {};   // why it could not read that line
 };
 
 // Classifies the trace dir + name (name alone is the whole path when dir is empty) by its

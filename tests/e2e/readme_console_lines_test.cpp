@@ -107,7 +107,9 @@ TEST(ReadmeConsoleLines, QtNamesTheRuntimeFolderItTakesWhenNoneIsSet) {
         EXPECT_EQ(r.exitCode, 0) << r.out;
         const size_t at = r.out.find(qtLine);
         EXPECT_EQ(at != std::string::npos, c.printed) << r.out;
-        if (at != std::string::npos) EXPECT_NE(r.out.find(scratch.string(), at), std::string::npos) << r.out;
+        if (at != std::string::npos) {
+            EXPECT_NE(r.out.find(scratch.string(), at), std::string::npos) << r.out;
+        }
     }
     EXPECT_NE(readFile(sourcePath("README.md")).find("`" + qtLine), std::string::npos)
         << "the README does not quote Qt's line";

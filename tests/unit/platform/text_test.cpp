@@ -249,7 +249,9 @@ TEST(DecimalNumber, NoInfinityNoNanAndNothingPastTheRange) {
     for (const Case& c : cases) {
         const std::optional<double> v = decimalNumber(c.text);
         EXPECT_EQ(v.has_value(), c.want.has_value()) << c.what;
-        if (v && c.want) EXPECT_EQ(*v, *c.want) << c.what;
+        if (v && c.want) {
+            EXPECT_EQ(*v, *c.want) << c.what;
+        }
     }
     // 0 keeps the sign of an underflow, as any other rounding does
     EXPECT_TRUE(std::signbit(*decimalNumber("-1e-400")));
