@@ -25,9 +25,13 @@ exit 0
 CLANG = STAND_IN + """exit "${CLANG_STATUS:-0}"
 """
 DPKG_QUERY = "#!/bin/sh\nprintf 'install ok installed'\n"
-# The ctest stand-in also leaves a folder named $LEAVE in its TMPDIR when asked, and ends
-# with $STATUS.
+# The ctest stand-in also leaves a folder named $LEAVE in its TMPDIR when asked, writes a
+# configuration where Qt would (QtProject.conf in XDG_CONFIG_HOME, else ~/.config) when asked,
+# and ends with $STATUS.
 CTEST = STAND_IN + """[ -z "${LEAVE:-}" ] || mkdir "$TMPDIR/$LEAVE"
+if [ -n "${WRITE_CONFIG:-}" ]; then
+  mkdir -p "${XDG_CONFIG_HOME:-$HOME/.config}" && echo '[FileDialog]' > "${XDG_CONFIG_HOME:-$HOME/.config}/QtProject.conf"
+fi
 exit "${STATUS:-0}"
 """
 
@@ -150,12 +154,15 @@ class SetupScripts(unittest.TestCase):
                 self.assertEqual([x for x in calls if x[0].startswith("fuzz_")], [])
 
     def test_tests_fail_when_they_leave_anything_in_tmpdir(self):
-        # ctest runs with a TMPDIR of its own, which must hold nothing after it; the folder is
-        # removed in every case but the one that keeps the tests' files for a look
+        # ctest runs with a TMPDIR of its own, which must hold nothing after it, and with the
+        # configuration folder in it; the folder is removed in every case but the one that keeps
+        # the tests' files for a look
         left = "zelkorn-test-Ab12Cd"
         cases = [
             {"what": "nothing left", "env": {}, "status": 0, "says": None, "kept": False},
             {"what": "a folder left", "env": {"LEAVE": left}, "status": 1, "says": left, "kept": False},
+            {"what": "a configuration written outside the tests' own folders", "env": {"WRITE_CONFIG": "1"},
+             "status": 1, "says": "config/QtProject.conf", "kept": False},
             {"what": "failed tests that left a folder", "env": {"LEAVE": left, "STATUS": "8"}, "status": 8,
              "says": left, "kept": False},
             {"what": "files kept for a look", "env": {"LEAVE": left, "ZELKORN_KEEP_TEST_FILES": "1"},
@@ -174,6 +181,8 @@ class SetupScripts(unittest.TestCase):
                 self.assertEqual(len(suites), 1 if c["kept"] else 0, out)
                 if c["kept"]:
                     self.assertEqual(os.listdir(os.path.join(self.root, suites[0])), [left])
+                # the user's configuration folder is left alone
+                self.assertFalse(os.path.exists(os.path.join(self.root, ".config")), c["what"])
 
 
 if __name__ == "__main__":
