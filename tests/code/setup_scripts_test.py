@@ -80,6 +80,9 @@ class SetupScripts(unittest.TestCase):
     def builds(self, calls):
         return [words for tool, _, _, words, _ in calls if tool == "cmake" and words.startswith("--build")]
 
+    def configures(self, calls, folder):
+        return [c for c in calls if c[0] == "cmake" and c[3].startswith("-S . -B " + folder + " ")]
+
     def test_first_start_builds_the_program_alone(self):
         for what, env in [("with a display", {"DISPLAY": ":99"}),
                           ("without one", {"QT_QPA_PLATFORM": "offscreen"})]:
@@ -89,6 +92,8 @@ class SetupScripts(unittest.TestCase):
                 _, calls = self.run_script("run.sh", **env)
                 self.assertEqual(len(self.builds(calls)), 1, calls)
                 self.assertTrue(self.builds(calls)[0].endswith("--target zelkorn"), calls)
+                # a compiler warning fails the build
+                self.assertIn("-DZELKORN_WERROR=ON", self.configures(calls, "build")[0][3])
 
     def test_first_start_with_a_display_opens_the_sample_trace(self):
         _, calls = self.run_script("run.sh", DISPLAY=":99")
@@ -112,6 +117,7 @@ class SetupScripts(unittest.TestCase):
     def test_tests_build_everything_and_run_headless(self):
         _, calls = self.run_script("test.sh", DISPLAY=":99")
         self.assertNotIn("--target", self.builds(calls)[0])
+        self.assertIn("-DZELKORN_WERROR=ON", self.configures(calls, "build")[0][3])
         ctest = [c for c in calls if c[0] == "ctest"]
         self.assertEqual(len(ctest), 1, calls)
         self.assertEqual(ctest[0][2], "offscreen")
@@ -146,7 +152,7 @@ class SetupScripts(unittest.TestCase):
                 self.assertTrue(folder.startswith("build/") and folder != "build/", fuzz)
                 target = fuzz[0].split("--target ")[1]
                 self.assertIn(target.removeprefix("fuzz_"), self.fuzz_targets, fuzz)
-                configure = [x for x in calls if x[0] == "cmake" and "-B " + folder in x[3]]
+                configure = self.configures(calls, folder)
                 self.assertEqual(len(configure), 1, calls)
                 self.assertIn("-DZELKORN_FUZZ=ON", configure[0][3])
                 self.assertEqual(configure[0][4], "clang++")
