@@ -17,7 +17,7 @@ struct DetectionWalk {
     bool atLimit = false;     // its count of lines reached MAXIMAL NUMBER OF LINES (the first line
                               // and the end of the file count), so it stopped there
     long stoppedAt = 0;       // a line it could not read, at which it gave up (0: none)
-    std::string stopCause;    // why it could not read that line
+    std::string stopCause = {};   // why it could not read that line
 };
 
 // Classifies the trace dir + name (name alone is the whole path when dir is empty) by its

@@ -43,7 +43,7 @@ struct ConvertJob {
     ReadReport* report = nullptr;   // when set, the converter tells its notes there
     // what format detection read, when it found no format and so the trace is read as
     // old-format (nothing: the format was found or given)
-    std::optional<DetectionWalk> detection;
+    std::optional<DetectionWalk> detection = {};
 };
 
 // A converter returns the columns of the converted records as parseOwnRecords gives them

@@ -16,6 +16,7 @@
 #include "graphs/banded/commands.h"
 #include "platform/controls.h"
 #include "platform/numeric.h"
+#include "tests/support/temp_dirs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,7 +40,7 @@ public:
         d.text = "bench";
         return d;
     }
-    Drawn draw(std::vector<double> x, std::vector<double> y, Handles*) override {
+    Drawn draw(std::vector<double> x, std::vector<double> y, const Meaning&, Handles*) override {
         points += x.size();
         Drawn d;
         d.x = x;
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
 
     SharedState s = dumbbell(static_cast<size_t>(millions * 1e6));
     std::printf("%zu rows, %.1f simulated seconds\n", s.cols.rows(), s.cols.C2.back());
-    const std::string path = "/tmp/zk_bench_banded.tr";
+    const std::string path = zktest::tempDirRemovedAtExit("zk_bench_banded") + "/trace.tr";
     writeTrace(s, path);
     const std::string awk = zkbench::mawkDelayJoin(path) + " > /dev/null";
 

@@ -16,6 +16,7 @@
 #include "platform/numeric.h"
 #include "platform/text.h"
 #include "state/state.h"
+#include "tests/support/temp_dirs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
     };
 
     // the mawk values against those of the command that computes the same
-    const std::string ref = "/tmp/zk_bench_bysize_mawk.txt";
+    const std::string ref = zktest::tempDirRemovedAtExit("zk_bench_bysize") + "/mawk.txt";
     zkbench::timeCommand(mawkCommand(path, d) + " > " + ref + "; true");
     std::map<double, std::vector<double>> want;
     {

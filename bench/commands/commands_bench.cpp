@@ -10,6 +10,8 @@
 //   ZELKORN_BEFORE: a second build timed side by side with the first: each pair of one build is
 //   followed by a pair of the other (which goes first alternates), so that both see the same
 //   moments of a shared machine; its medians over the load are printed beside the first's.
+#include "tests/support/temp_dirs.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -110,9 +112,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no command in %s\n", argv[2]);
         return 1;
     }
-    // a folder of its own for the program's files, the trace linked into it
-    char dirTemplate[] = "/tmp/zk_bench_commands_XXXXXX";
-    const std::string dir = ::mkdtemp(dirTemplate);
+    // a folder of its own for the program's files, the trace linked into it, and the folders
+    // Qt keeps between runs
+    const std::string dir = zktest::tempDirRemovedAtExit("zk_bench_commands");
+    zktest::giveOwnFolders();
     if (::symlink(real, (dir + "/trace.tr").c_str()) != 0) return 1;
     std::free(real);
     std::ofstream(dir + "/load.zks") << script("");

@@ -13,6 +13,7 @@
 #include "core/typstart.h"
 #include "platform/text.h"
 #include "state/state.h"
+#include "tests/support/temp_dirs.h"
 #include "bench/core/dumbbell_trace.h"
 
 #include <chrono>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         std::printf("  %-34s first %8.3f s   repeated %8.3f s\n", name.c_str(), t.first, t.repeat);
         std::fflush(stdout);
     };
+    const std::string dir = zktest::tempDirRemovedAtExit("zk_bench_core");
     for (double millions : sizes) {
         const size_t rows = static_cast<size_t>(millions * 1e6);
         std::printf("%zu rows\n", rows);
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
         SelectOptions o;
         o.sentpkt = 1;
         o.ackpkt = 2;
-        const std::string path = "/tmp/zk_bench_core.tr";
+        const std::string path = dir + "/trace.tr";
         if (wanted("mawk delays by packet id")) writeTrace(s, path);
         const std::string awk = zkbench::mawkDelayJoin(path) + " > /dev/null";
         note("mawk delays by packet id", [&] { return once([&] { if (std::system(awk.c_str()) != 0) std::puts("mawk failed"); }); });

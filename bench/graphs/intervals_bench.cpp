@@ -13,6 +13,7 @@
 #include "core/typstart.h"
 #include "graphs/intervals.h"
 #include "platform/numeric.h"
+#include "tests/support/temp_dirs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     SharedState s = dumbbell(static_cast<size_t>(millions * 1e6));
     const TraceColumns& c = s.cols;
     std::printf("%zu rows, %.1f simulated seconds\n", c.rows(), c.C2.back());
-    const std::string path = "/tmp/zk_bench_intervals.tr";
+    const std::string path = zktest::tempDirRemovedAtExit("zk_bench_intervals") + "/trace.tr";
     writeTrace(s, path);
 
     // the receptions at the packets' destinations, as the network throughput graphs select

@@ -7,6 +7,7 @@
 //        folder, 3 rounds; run zk_bench_load first to make it)
 #include "bench/child_run.h"
 #include "bench/mawk.h"
+#include "tests/support/temp_dirs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,9 +49,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no trace %s: run zk_bench_load first (it makes bench_dumbbell.tr)\n", trace.c_str());
         return 1;
     }
-    // a folder of its own for the program's files, the trace linked into it
-    char dirTemplate[] = "/tmp/zk_bench_measures_XXXXXX";
-    const std::string dir = ::mkdtemp(dirTemplate);
+    // a folder of its own for the program's files, the trace linked into it, and the folders
+    // Qt keeps between runs
+    const std::string dir = zktest::tempDirRemovedAtExit("zk_bench_measures");
+    zktest::giveOwnFolders();
     const std::string link = dir + "/trace.tr";
     if (::symlink(real, link.c_str()) != 0) return 1;
     std::free(real);

@@ -5,6 +5,7 @@
 #include "plot/view.h"
 #include "platform/numeric.h"
 #include "platform/text.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QApplication>
 #include <qcustomplot.h>
@@ -88,12 +89,12 @@ void row(const char* what, Pair p) {
 int main(int argc, char** argv) {
     const double millions = argc > 1 ? std::atof(argv[1]) : 3.6;
     const int pairs = argc > 2 ? std::atoi(argv[2]) : 7;
+    zktest::giveOwnFolders();
     QApplication app(argc, argv);
     std::printf("%-52s %11s %11s %8s\n", "", "before", "after", "ratio");
 
     // ---- writing: 1 M points and the full set, PREC 10
-    const std::string dir = std::filesystem::temp_directory_path().string() + "/zk_bench_graph_" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
+    const std::string dir = zktest::tempDirRemovedAtExit("zk_bench_graph");
     for (size_t n : {size_t{1000000}, static_cast<size_t>(millions * 1e6)}) {
         std::vector<double> x, y;
         countPoints(n, x, y);
@@ -106,7 +107,6 @@ int main(int argc, char** argv) {
                           std::system(("cmp -s " + dir + "/old.zkn " + dir + "/new.zkn").c_str()) == 0;
         if (!same) std::printf("  the two files differ!\n");
     }
-    std::filesystem::remove_all(dir);
 
     // ---- drawing: full-view redraws of the whole set, lines, then lines with point marks
     std::vector<double> x, y;

@@ -15,6 +15,7 @@
 #include "platform/numeric.h"
 #include "platform/text.h"
 #include "state/state.h"
+#include "tests/support/temp_dirs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
 
     // the two series agree
     const Series s = throughputValues(st, core, row, nullptr);
-    const std::string ref = "/tmp/zk_bench_throughput_mawk.txt";
+    const std::string ref = zktest::tempDirRemovedAtExit("zk_bench_throughput") + "/mawk.txt";
     zkbench::timeCommand(mawkCommand(path, node, d) + " > " + ref + "; true");
     const auto want = readPoints(ref);
     size_t differ = want.size() == s.x.size() ? 0 : 1;

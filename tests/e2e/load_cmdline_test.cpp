@@ -176,8 +176,8 @@ TEST(LoadCommandLine, ALineWhoseTimeIsNoNumberIsRefusedWithOrWithoutAnInterval) 
     struct Case {
         const char* what;
         std::string trace;
-        std::vector<std::string> interval;   // the times after the trace's name
-        std::string refused;                 // the time the refusal of line 2 quotes; empty: the trace loads
+        std::vector<std::string> interval = {};   // the times after the trace's name
+        std::string refused = {};                 // the time the refusal of line 2 quotes; empty: the trace loads
     };
     const Case cases[] = {
         {.what = "new format, an interval, nan", .trace = newLine("1.0") + newLine("nan") + newLine("2.0"),

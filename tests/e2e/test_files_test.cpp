@@ -1,6 +1,6 @@
 // What a test program makes under TMPDIR is gone when the program ends, whether its tests
 // passed or failed: the folders of makeTempDir, the folders its runs of the program worked in,
-// and the runtime folder Qt wants for the program's windows on a machine that gives none.
+// and the runtime and configuration folders Qt wants for the program's windows.
 // ZELKORN_KEEP_TEST_FILES=1 keeps them for a look and names them.
 #include "tests/support/run.h"
 
@@ -21,11 +21,13 @@ std::vector<std::string> entries(const std::string& dir) {
     return out;
 }
 
-// Stands for a test program with TMPDIR=tmp on a server (no XDG_RUNTIME_DIR): makes a folder,
-// opens the windows on a trace, and ends with the status. Runs in a child of this test.
+// Stands for a test program with TMPDIR=tmp on a server (no XDG_RUNTIME_DIR, no
+// XDG_CONFIG_HOME): makes a folder, opens the windows on a trace, and ends with the status.
+// Runs in a child of this test.
 [[noreturn]] void testProgram(const std::string& tmp, bool keep, int status) {
     ::setenv("TMPDIR", tmp.c_str(), 1);
     ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("XDG_CONFIG_HOME");
     if (keep) ::setenv("ZELKORN_KEEP_TEST_FILES", "1", 1);
     else ::unsetenv("ZELKORN_KEEP_TEST_FILES");
     writeFile(makeTempDir() + "/made.txt", "made by a test\n");
@@ -62,11 +64,11 @@ TEST(TestFiles, WhatATestProgramMadeIsGoneWhenItEnds) {
             EXPECT_EQ(left, std::vector<std::string>{}) << c.what;
             continue;
         }
-        // the folder of makeTempDir, the run's folder and the runtime folder
-        ASSERT_EQ(left.size(), 3u) << c.what;
-        EXPECT_EQ(std::count_if(left.begin(), left.end(),
-                                [](const std::string& n) { return n.starts_with("zelkorn-test-runtime-"); }),
-                  1)
-            << c.what;
+        // the folder of makeTempDir, the run's folder, the runtime and the configuration folder
+        ASSERT_EQ(left.size(), 4u) << c.what;
+        for (const char* own : {"zelkorn-test-runtime-", "zelkorn-test-config-"})
+            EXPECT_EQ(std::count_if(left.begin(), left.end(), [&](const std::string& n) { return n.starts_with(own); }),
+                      1)
+                << c.what << ": " << own;
     }
 }

@@ -77,7 +77,7 @@ TEST(TimeRange, TimesWhoseDifferencesOverflowAreRefusedNamingTheLine) {
     struct Case {
         const char* what;
         std::string trace;
-        std::vector<std::string> interval;
+        std::vector<std::string> interval = {};
         long line;
         double time;
     };

@@ -1,6 +1,6 @@
 #pragma once
 // One QApplication for the widget tests of a test program (offscreen under ctest), with a
-// runtime folder that goes when the program ends.
+// runtime and a configuration folder of its own that go when the program ends.
 #include "tests/support/temp_dirs.h"
 
 #include <QApplication>
@@ -11,7 +11,7 @@ inline QApplication& testApp() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         if (QApplication::instance()) return static_cast<QApplication*>(QApplication::instance());
-        zktest::giveRuntimeDir();
+        zktest::giveOwnFolders();
         return new QApplication(argc, argv);
     }();
     return *app;

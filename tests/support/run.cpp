@@ -141,7 +141,7 @@ std::string bindMountsUnavailable() {
 RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts) {
     RunResult r;
     r.dir = makeTempDir();
-    giveRuntimeDir();
+    giveOwnFolders();
     if (opts.config) writeFile(r.dir + "/zelkorn.cfg", *opts.config);
     for (auto& [point, folder] : opts.bindMounts) {
         makeFolder(r.dir + "/" + point);

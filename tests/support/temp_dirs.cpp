@@ -1,5 +1,6 @@
 #include "tests/support/temp_dirs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,10 @@ public:
     void add(const std::string& dir) {
         const std::lock_guard lock(mutex_);
         folders_.emplace_back(::getpid(), dir);
+    }
+    bool holds(const std::string& dir) {
+        const std::lock_guard lock(mutex_);
+        return std::any_of(folders_.begin(), folders_.end(), [&](const auto& made) { return made.second == dir; });
     }
     ~MadeFolders() {
         const bool keep = keepTestFiles();
@@ -60,9 +65,13 @@ std::string tempDirRemovedAtExit(const std::string& prefix) {
     return path;
 }
 
-void giveRuntimeDir() {
+void giveOwnFolders() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || !*runtime) ::setenv("XDG_RUNTIME_DIR", tempDirRemovedAtExit("zelkorn-test-runtime").c_str(), 1);
+    // a folder of this process, or of the process it was forked from, is kept
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (!config || !madeFolders().holds(config))
+        ::setenv("XDG_CONFIG_HOME", tempDirRemovedAtExit("zelkorn-test-config").c_str(), 1);
 }
 
 } // namespace zktest

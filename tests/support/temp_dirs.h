@@ -12,9 +12,12 @@ namespace zktest {
 // A new empty folder TMPDIR/PREFIX-XXXXXX of this process.
 std::string tempDirRemovedAtExit(const std::string& prefix);
 
-// Gives this process XDG_RUNTIME_DIR, when it has none, as one such folder: without it Qt
-// makes TMPDIR/runtime-USER for the program's windows and leaves it there. Programs this
-// process starts inherit it.
-void giveRuntimeDir();
+// Gives this process folders of its own for what Qt keeps between runs, each one such folder,
+// before it makes its QApplication or starts the program; programs it starts inherit them:
+// - XDG_RUNTIME_DIR, when it has none: without it Qt makes TMPDIR/runtime-USER for the
+//   program's windows and leaves it there;
+// - XDG_CONFIG_HOME, always (once): Qt's file dialog keeps its history there (QtProject.conf),
+//   which would otherwise go to the user's ~/.config.
+void giveOwnFolders();
 
 } // namespace zktest

@@ -220,7 +220,7 @@ TEST_F(TraceNumbers, NanInfinityAndNumbersPastTheRangeAreNoNumbers) {
         const char* what;
         std::string text;
         const char* field;   // as the error names it
-        bool converted;      // the error quotes the converted record too
+        bool converted = false;   // the error quotes the converted record too
     };
     const Case cases[] = {
         {.what = "wired time", .text = wired + "- @ 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n", .field = "time"},

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -103,4 +107,24 @@ TEST(SaveDialog, AsksBeforeReplacingTheFileReallyWritten) {
         }
         for (const std::string& f : c.existing) EXPECT_EQ(zktest::readFile(dir + f), "old") << c.what;
     }
+}
+
+// Qt's dialog keeps its history (QtProject.conf) in the configuration folder: the test
+// program's own, which goes when it ends (tests/support/temp_dirs.h), never the user's.
+TEST(SaveDialog, KeepsItsHistoryInTheTestProgramsOwnConfigurationFolder) {
+    namespace fs = std::filesystem;
+    // the user's home and configuration folder, as a test program started from a shell has them
+    const char* userHome = std::getenv("HOME");
+    const std::string savedHome = userHome ? userHome : "";
+    const std::string home = zktest::makeTempDir();
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    typeInSaveDialog(zktest::makeTempDir() + "/", "state", QMessageBox::No, {"*.mat", "mat files"}, withMat);
+    const fs::path history = QSettings(QSettings::UserScope, "QtProject").fileName().toStdString();
+    EXPECT_TRUE(fs::is_regular_file(history)) << history << ": the dialog kept no history";
+    const char* tmp = std::getenv("TMPDIR");
+    EXPECT_TRUE(fs::equivalent(history.parent_path().parent_path(), tmp && *tmp ? tmp : "/tmp")) << history;
+    EXPECT_TRUE(history.parent_path().filename().string().starts_with("zelkorn-test-config-")) << history;
+    EXPECT_TRUE(fs::is_empty(home)) << "the dialog wrote into the user's home";
+    if (userHome) ::setenv("HOME", savedHome.c_str(), 1);
 }
