@@ -87,7 +87,8 @@ void writeSavedState(const SharedState& s, const std::string& path, bool compres
             throw Error("the file holds " + std::to_string(size) + " of its " + std::to_string(*want) + " bytes.");
         }
         const std::set<std::string> names(w.names().begin(), w.names().end());
-        if (checkMatFile(temp, names) != w.names())
+        const MatContents read = checkMatFile(temp, names);
+        if (read.names != w.names() || read.count != w.names().size())
             throw Error("the file does not hold the variables written.");
     });
 }
@@ -405,7 +406,9 @@ SavedState readSavedState(const std::string& path, uint64_t available) {
     file.scalar("TRACEFORMAT", saved.TRACEFORMAT, {1, 2});
     const bool wired = *saved.TRACEFORMAT == 1;
     checkMemory(file, wired, available);
-    const size_t rows = file.need("C1").rows;
+    const MatVariable& c1 = file.need("C1");
+    if (c1.kind != MatArray::Kind::Char) file.fail("C1 is not a character column");
+    const size_t rows = c1.rows;
     if (rows == 0) file.fail("it holds no events");
     readColumns(file, wired, rows, saved);
     readNumbersAndLists(file, wired, rows, saved);

@@ -6,6 +6,7 @@
 #include "load_support.h"
 #include "platform/dialogs.h"
 #include "platform/matfile.h"
+#include "tests/support/mat_bytes.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -175,4 +176,53 @@ TEST_F(SavedStateChecks, IncompleteOrInconsistentFilesChangeNothing) {
     EXPECT_EQ(s.plik, "same.mat");
     EXPECT_EQ(s.cols.rows(), 12u);
     EXPECT_EQ(s.LNOD, 4);
+}
+
+TEST_F(SavedStateChecks, LayoutsOfOtherWritersRestoreTheSameTrace) {
+    // the saved state laid out as other writers may lay it out: variables of their own among
+    // the saved state's, columns with dimensions of 1 after their two, packed or not
+    EXPECT_EQ(open("wired12.tr"), "");
+    const SharedState loaded = s;
+    namespace mat = zktest::mat;
+    using Dims = std::map<std::string, std::vector<int32_t>>;
+    struct Case {
+        const char* what;
+        std::string before = {}, after = {};
+        Dims dims = {};
+    };
+    const Case cases[] = {
+        {.what = "a cell before the variables and a structure after them", .before = mat::cell("info", 1),
+         .after = mat::structure("s", 2)},
+        {.what = "a variable whose name has 5000 bytes", .after = mat::numbers(std::string(5000, 'n'), {1, 1}, {1})},
+        {.what = "another writer's variables named as the program's globals",
+         .before = mat::numbers("plik", {1, 1}, {3}) + mat::cell("katalog", 4)},
+        {.what = "columns saved with a third dimension of 1",
+         .dims = {{"C1", {12, 1, 1}}, {"C5", {12, 15, 1}}, {"C9", {12, 1, 1}}, {"FID", {12, 1, 1, 1}}}},
+    };
+    for (const Case& c : cases)
+        for (bool packed : {false, true}) {
+            const std::string what = std::string(c.what) + (packed ? ", packed" : "");
+            std::string file = mat::header() + (packed && !c.before.empty() ? mat::packed(c.before) : c.before);
+            for (const char* name : kOrder) {
+                const MatArray& a = good.at(name);
+                const auto d = c.dims.find(name);
+                const std::vector<int32_t> dims =
+                    d != c.dims.end() ? d->second : std::vector<int32_t>{int32_t(a.rows), int32_t(a.cols)};
+                const std::string v = a.kind == MatArray::Kind::Char ? mat::chars(name, dims, a.chars)
+                                                                     : mat::numbers(name, dims, a.numbers);
+                file += packed ? mat::packed(v) : v;
+            }
+            file += packed && !c.after.empty() ? mat::packed(c.after) : c.after;
+            zktest::writeFile(dir + "other.mat", file);
+            EXPECT_EQ(open("wired_drops.tr"), "") << what;
+            EXPECT_EQ(open("other.mat"), "") << what;
+            const TraceColumns &a = s.cols, &b = loaded.cols;
+            EXPECT_TRUE(a.C1 == b.C1 && a.C2 == b.C2 && a.C3 == b.C3 && a.C4 == b.C4 && a.C5 == b.C5 &&
+                        a.types == b.types && a.C6 == b.C6 && a.C7 == b.C7 && a.flags == b.flags && a.C8 == b.C8 &&
+                        a.C9 == b.C9 && a.C10 == b.C10 && a.C11 == b.C11 && a.C12 == b.C12)
+                << what;
+            EXPECT_EQ(s.FID, loaded.FID) << what;
+            EXPECT_EQ(s.LNOD, loaded.LNOD) << what;
+            EXPECT_EQ(s.plik, "other.mat") << what;
+        }
 }
