@@ -134,13 +134,15 @@ void checkListText(const std::string& text, const std::vector<std::string>& item
 }
 
 // The values the load computes from the columns, which a saved state must hold as they are.
+// The node columns hold nodes as licz_stale leaves them (readColumns), so the node count is
+// one more than their largest value.
 void checkDerived(const SavedState& saved, const std::string& path) {
     const TraceColumns& c = saved.cols;
     double top = -HUGE_VAL;
     for (int32_t x : c.C3) top = std::max(top, double(x));
     for (int32_t x : c.C4) top = std::max(top, double(x));
-    for (double x : c.C9) top = std::max(top, std::floor(x));
-    for (double x : c.C10) top = std::max(top, std::floor(x));
+    for (double x : c.C9) top = std::max(top, x);
+    for (double x : c.C10) top = std::max(top, x);
     if (*saved.LNOD != top + 1) bad(path, "LNOD is not one more than the largest node number");
 
     std::vector<std::string> types;
@@ -211,12 +213,13 @@ public:
         return v;
     }
 
-    // The values of a numeric variable into out, each as convert(name, value) gives it.
+    // The values of a numeric variable into out, each as convert(name, row, value) gives
+    // it (the row counted from 0).
     template <class T, class Convert>
     void numbers(const MatVariable& v, std::vector<T>& out, Convert convert) const {
         resizeLarge(out, v.size());
         reader_.numbers(v.name, [&](size_t first, const double* x, size_t n) {
-            for (size_t i = 0; i < n; ++i) out[first + i] = convert(v.name, x[i]);
+            for (size_t i = 0; i < n; ++i) out[first + i] = convert(v.name, first + i, x[i]);
         });
     }
 
@@ -273,6 +276,13 @@ int32_t wholeNumber(const SavedFile& file, const std::string& name, double x) {
 
 double finiteNumber(const SavedFile& file, const std::string& name, double x) {
     if (!std::isfinite(x)) file.fail(name + " holds a value that is not finite");
+    return x;
+}
+
+// A value of a node column, which must be one that a load leaves there (load/trace.h).
+double nodeValue(const SavedFile& file, NodeColumn column, bool wired, const std::string& name, size_t row, double x) {
+    if (!isNodeValue(column, x, wired))
+        file.fail(name + ", row " + std::to_string(row + 1) + ": " + nodeValueText(column, x, wired));
     return x;
 }
 
@@ -340,15 +350,25 @@ void checkMemory(const SavedFile& file, bool wired, uint64_t available) {
 // The columns: present, one row count, the right kinds and widths.
 void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& saved) {
     auto numbers = [&](const std::string& name) -> const MatVariable& { return file.column(name, rows, 1, false); };
-    auto whole = [&](const std::string& name, double x) { return wholeNumber(file, name, x); };
-    auto finite = [&](const std::string& name, double x) { return finiteNumber(file, name, x); };
+    auto whole = [&](const std::string& name, size_t, double x) { return wholeNumber(file, name, x); };
+    auto finite = [&](const std::string& name, size_t, double x) { return finiteNumber(file, name, x); };
+    auto node = [&](NodeColumn column) {
+        return [&file, column, wired](const std::string& name, size_t row, double x) {
+            return nodeValue(file, column, wired, name, row, x);
+        };
+    };
+    auto nodeNumber = [&](NodeColumn column) {
+        return [&file, column, wired](const std::string& name, size_t row, double x) {
+            return static_cast<int32_t>(nodeValue(file, column, wired, name, row, x));
+        };
+    };
     TraceColumns& c = saved.cols;
     const MatVariable& c1 = file.column("C1", rows, 1, true);
     resizeLarge(c.C1, rows);
     file.reader().chars(c1.name, [&](size_t first, const char* x, size_t n) { std::copy(x, x + n, c.C1.begin() + first); });
     file.numbers(numbers("C2"), c.C2, finite);
-    file.numbers(numbers("C3"), c.C3, whole);
-    file.numbers(numbers("C4"), c.C4, whole);
+    file.numbers(numbers("C3"), c.C3, nodeNumber(NodeColumn::from));
+    file.numbers(numbers("C4"), c.C4, nodeNumber(NodeColumn::to));
     file.charRows(file.column("C5", rows, 15, true), c.C5, c.types, kMaxTypes);
     file.numbers(numbers("C6"), c.C6, whole);
     if (wired) file.charRows(file.column("C7", rows, 7, true), c.C7, c.flags, kMaxFlags);
@@ -356,8 +376,8 @@ void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& sav
     const MatVariable& c8 = file.emptyOrColumn("C8", file.need("C8"), rows);
     if (wired && c8.size() == 0) file.fail("C8 holds no flow ids");
     file.numbers(c8, c.C8, whole);
-    file.numbers(numbers("C9"), c.C9, finite);
-    file.numbers(numbers("C10"), c.C10, finite);
+    file.numbers(numbers("C9"), c.C9, node(NodeColumn::source));
+    file.numbers(numbers("C10"), c.C10, node(NodeColumn::destination));
     file.numbers(numbers("C11"), c.C11, whole);
     file.numbers(numbers("C12"), c.C12, whole);
     if (!wired) file.charRows(file.column("C13", rows, 3, true), c.C13, c.levels, kMaxLevels);
@@ -365,7 +385,7 @@ void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& sav
                                     std::tuple{"C16", &c.C16, &saved.hasC16}}) {
         const MatVariable* v = file.find(name);
         if (!v) continue;
-        file.numbers(file.emptyOrColumn(name, *v, rows), *dest, [](const std::string&, double x) { return x; });
+        file.numbers(file.emptyOrColumn(name, *v, rows), *dest, [](const std::string&, size_t, double x) { return x; });
         *flag = true;
     }
 }
@@ -388,7 +408,7 @@ void readNumbersAndLists(const SavedFile& file, bool wired, size_t rows, SavedSt
         if (v.kind != MatArray::Kind::Numeric || !(v.size() == 0 || v.isVector()))
             file.fail(std::string(name) + " is not a numeric column");
         dest->emplace();
-        file.numbers(v, **dest, [](const std::string&, double x) { return x; });
+        file.numbers(v, **dest, [](const std::string&, size_t, double x) { return x; });
     }
     if (wired) {
         if (saved.FID->size() != rows) file.fail("FID is not a column of " + std::to_string(rows) + " flow ids");
