@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <unordered_map>
 #include <cstdlib>
 #include <cerrno>
@@ -321,12 +320,6 @@ uint64_t heldBytes(const MatVariable& v) {
     for (const Held& h : kHeld)
         if (v.name == h.name) return (text ? v.rows : v.size()) * h.perRow + (text ? v.size() : 0) * h.perChar;
     return v.size() * sizeof(double);   // the numbers and lists
-}
-
-std::string bytesText(uint64_t n) {
-    char unit[32];
-    std::snprintf(unit, sizeof unit, n >= 1000000000 ? "%.1f GB" : "%.1f MB", n >= 1000000000 ? n / 1e9 : n / 1e6);
-    return std::to_string(n) + " bytes (" + unit + ")";
 }
 
 // Before anything is read: what the file's variables take once read (the columns, lists

@@ -4,6 +4,7 @@
 // the middle for want of memory.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zk {
@@ -39,5 +40,11 @@ MemoryFigures currentMemoryFigures();
 
 // memoryAvailable(currentMemoryFigures()).
 uint64_t memoryAvailable();
+
+// A size as the messages about memory write it: the bytes in full, then in gigabytes (from
+// 10^9 bytes on) or megabytes with one decimal, "8457814124 bytes (8.5 GB)". The numbers are
+// written as every other number of the program is (platform/text.h): with a decimal point
+// whatever the locale says.
+std::string bytesText(uint64_t n);
 
 } // namespace zk

@@ -46,3 +46,19 @@ TEST(Memory, TheLeastOfWhatEachLimitLeavesAndOfWhatTheMachineHas) {
     };
     for (const Case& c : cases) EXPECT_EQ(memoryAvailable(c.figures), c.available) << c.what;
 }
+
+TEST(Memory, SizesAreWrittenInBytesAndInMegabytesOrGigabytes) {
+    struct Case {
+        uint64_t bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {.bytes = 0, .text = "0 bytes (0.0 MB)"},
+        {.bytes = 2097152, .text = "2097152 bytes (2.1 MB)"},
+        {.bytes = 999999999, .text = "999999999 bytes (1000.0 MB)"},
+        {.bytes = 1000000000, .text = "1000000000 bytes (1.0 GB)"},
+        {.bytes = 8457814124, .text = "8457814124 bytes (8.5 GB)"},
+        {.bytes = UINT64_MAX, .text = "18446744073709551615 bytes (18446744073.7 GB)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bytesText(c.bytes), c.text) << c.bytes;
+}
