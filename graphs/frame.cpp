@@ -98,11 +98,14 @@ void run2D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame2D&
 
 void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D& f,
            const std::function<Matrix(size_t lnod, bool directcon)>& compute) {
+    // the node count is compared before it becomes a size: one past the sizes (1e300, say)
+    // has no size
     const double lnodValue = val(st.LNOD);
-    const size_t lnod = lnodValue > 0 ? static_cast<size_t>(lnodValue) : 0;
-    if (static_cast<double>(lnod) * static_cast<double>(lnod) > kMaxPairCells)
+    const double nodes = lnodValue > 0 ? std::floor(lnodValue) : 0;
+    if (!(nodes * nodes <= kMaxPairCells))
         throw Error("ERROR: " + num2str(lnodValue) + " nodes are too many for a node-pair matrix (at most " +
                     num2str(std::sqrt(kMaxPairCells)) + " nodes)!");
+    const size_t lnod = static_cast<size_t>(nodes);
 
     std::optional<ScopedFlag> noDc;
     if (f.noDc) noDc.emplace(st.DC, 0, val(st.DC, 0));

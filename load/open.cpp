@@ -163,13 +163,13 @@ std::string memoryShortText(const std::string& path, const std::bad_alloc& e, He
     if (const auto* beyond = dynamic_cast<const RowsBeyondMemory*>(&e)) held = {beyond->rows, beyond->bytes};
     std::string text = path + ": there is not enough memory for the trace: memory ran out ";
     if (held.rows > 0) {
-        text += "while the load read its " + std::to_string(held.rows) + " rows, which take " + byteSizeText(held.bytes) +
+        text += "while the load read its " + std::to_string(held.rows) + " rows, which take " + bytesText(held.bytes) +
                 " as columns";
     } else {
         struct stat info {};
         text += "before the load held any of its rows";
         if (::stat(path.c_str(), &info) == 0)
-            text += ", while it read the file's " + byteSizeText(static_cast<uint64_t>(info.st_size));
+            text += ", while it read the file's " + bytesText(static_cast<uint64_t>(info.st_size));
     }
     return text + ".";
 }

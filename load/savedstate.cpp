@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <unordered_map>
 #include <cstdlib>
 #include <cerrno>
@@ -87,7 +86,8 @@ void writeSavedState(const SharedState& s, const std::string& path, bool compres
             throw Error("the file holds " + std::to_string(size) + " of its " + std::to_string(*want) + " bytes.");
         }
         const std::set<std::string> names(w.names().begin(), w.names().end());
-        if (checkMatFile(temp, names) != w.names())
+        const MatContents read = checkMatFile(temp, names);
+        if (read.names != w.names() || read.count != w.names().size())
             throw Error("the file does not hold the variables written.");
     });
 }
@@ -133,13 +133,15 @@ void checkListText(const std::string& text, const std::vector<std::string>& item
 }
 
 // The values the load computes from the columns, which a saved state must hold as they are.
+// The node columns hold nodes as licz_stale leaves them (readColumns), so the node count is
+// one more than their largest value.
 void checkDerived(const SavedState& saved, const std::string& path) {
     const TraceColumns& c = saved.cols;
     double top = -HUGE_VAL;
     for (int32_t x : c.C3) top = std::max(top, double(x));
     for (int32_t x : c.C4) top = std::max(top, double(x));
-    for (double x : c.C9) top = std::max(top, std::floor(x));
-    for (double x : c.C10) top = std::max(top, std::floor(x));
+    for (double x : c.C9) top = std::max(top, x);
+    for (double x : c.C10) top = std::max(top, x);
     if (*saved.LNOD != top + 1) bad(path, "LNOD is not one more than the largest node number");
 
     std::vector<std::string> types;
@@ -210,12 +212,13 @@ public:
         return v;
     }
 
-    // The values of a numeric variable into out, each as convert(name, value) gives it.
+    // The values of a numeric variable into out, each as convert(name, row, value) gives
+    // it (the row counted from 0).
     template <class T, class Convert>
     void numbers(const MatVariable& v, std::vector<T>& out, Convert convert) const {
         resizeLarge(out, v.size());
         reader_.numbers(v.name, [&](size_t first, const double* x, size_t n) {
-            for (size_t i = 0; i < n; ++i) out[first + i] = convert(v.name, x[i]);
+            for (size_t i = 0; i < n; ++i) out[first + i] = convert(v.name, first + i, x[i]);
         });
     }
 
@@ -275,6 +278,13 @@ double finiteNumber(const SavedFile& file, const std::string& name, double x) {
     return x;
 }
 
+// A value of a node column, which must be one that a load leaves there (load/trace.h).
+double nodeValue(const SavedFile& file, NodeColumn column, bool wired, const std::string& name, size_t row, double x) {
+    if (!isNodeValue(column, x, wired))
+        file.fail(name + ", row " + std::to_string(row + 1) + ": " + nodeValueText(column, x, wired));
+    return x;
+}
+
 // What a variable takes once read: bytes per row of the trace (a row of a character matrix,
 // an element of a numeric array) and per character of a text kept whole.
 struct Held {
@@ -312,12 +322,6 @@ uint64_t heldBytes(const MatVariable& v) {
     return v.size() * sizeof(double);   // the numbers and lists
 }
 
-std::string bytesText(uint64_t n) {
-    char unit[32];
-    std::snprintf(unit, sizeof unit, n >= 1000000000 ? "%.1f GB" : "%.1f MB", n >= 1000000000 ? n / 1e9 : n / 1e6);
-    return std::to_string(n) + " bytes (" + unit + ")";
-}
-
 // Before anything is read: what the file's variables take once read (the columns, lists
 // and numbers, and the reader's pieces beside them) must fit in the memory available, or the
 // file is refused, naming the first variable that does not fit.
@@ -339,15 +343,25 @@ void checkMemory(const SavedFile& file, bool wired, uint64_t available) {
 // The columns: present, one row count, the right kinds and widths.
 void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& saved) {
     auto numbers = [&](const std::string& name) -> const MatVariable& { return file.column(name, rows, 1, false); };
-    auto whole = [&](const std::string& name, double x) { return wholeNumber(file, name, x); };
-    auto finite = [&](const std::string& name, double x) { return finiteNumber(file, name, x); };
+    auto whole = [&](const std::string& name, size_t, double x) { return wholeNumber(file, name, x); };
+    auto finite = [&](const std::string& name, size_t, double x) { return finiteNumber(file, name, x); };
+    auto node = [&](NodeColumn column) {
+        return [&file, column, wired](const std::string& name, size_t row, double x) {
+            return nodeValue(file, column, wired, name, row, x);
+        };
+    };
+    auto nodeNumber = [&](NodeColumn column) {
+        return [&file, column, wired](const std::string& name, size_t row, double x) {
+            return static_cast<int32_t>(nodeValue(file, column, wired, name, row, x));
+        };
+    };
     TraceColumns& c = saved.cols;
     const MatVariable& c1 = file.column("C1", rows, 1, true);
     resizeLarge(c.C1, rows);
     file.reader().chars(c1.name, [&](size_t first, const char* x, size_t n) { std::copy(x, x + n, c.C1.begin() + first); });
     file.numbers(numbers("C2"), c.C2, finite);
-    file.numbers(numbers("C3"), c.C3, whole);
-    file.numbers(numbers("C4"), c.C4, whole);
+    file.numbers(numbers("C3"), c.C3, nodeNumber(NodeColumn::from));
+    file.numbers(numbers("C4"), c.C4, nodeNumber(NodeColumn::to));
     file.charRows(file.column("C5", rows, 15, true), c.C5, c.types, kMaxTypes);
     file.numbers(numbers("C6"), c.C6, whole);
     if (wired) file.charRows(file.column("C7", rows, 7, true), c.C7, c.flags, kMaxFlags);
@@ -355,8 +369,8 @@ void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& sav
     const MatVariable& c8 = file.emptyOrColumn("C8", file.need("C8"), rows);
     if (wired && c8.size() == 0) file.fail("C8 holds no flow ids");
     file.numbers(c8, c.C8, whole);
-    file.numbers(numbers("C9"), c.C9, finite);
-    file.numbers(numbers("C10"), c.C10, finite);
+    file.numbers(numbers("C9"), c.C9, node(NodeColumn::source));
+    file.numbers(numbers("C10"), c.C10, node(NodeColumn::destination));
     file.numbers(numbers("C11"), c.C11, whole);
     file.numbers(numbers("C12"), c.C12, whole);
     if (!wired) file.charRows(file.column("C13", rows, 3, true), c.C13, c.levels, kMaxLevels);
@@ -364,7 +378,7 @@ void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& sav
                                     std::tuple{"C16", &c.C16, &saved.hasC16}}) {
         const MatVariable* v = file.find(name);
         if (!v) continue;
-        file.numbers(file.emptyOrColumn(name, *v, rows), *dest, [](const std::string&, double x) { return x; });
+        file.numbers(file.emptyOrColumn(name, *v, rows), *dest, [](const std::string&, size_t, double x) { return x; });
         *flag = true;
     }
 }
@@ -387,7 +401,7 @@ void readNumbersAndLists(const SavedFile& file, bool wired, size_t rows, SavedSt
         if (v.kind != MatArray::Kind::Numeric || !(v.size() == 0 || v.isVector()))
             file.fail(std::string(name) + " is not a numeric column");
         dest->emplace();
-        file.numbers(v, **dest, [](const std::string&, double x) { return x; });
+        file.numbers(v, **dest, [](const std::string&, size_t, double x) { return x; });
     }
     if (wired) {
         if (saved.FID->size() != rows) file.fail("FID is not a column of " + std::to_string(rows) + " flow ids");
@@ -405,7 +419,9 @@ SavedState readSavedState(const std::string& path, uint64_t available) {
     file.scalar("TRACEFORMAT", saved.TRACEFORMAT, {1, 2});
     const bool wired = *saved.TRACEFORMAT == 1;
     checkMemory(file, wired, available);
-    const size_t rows = file.need("C1").rows;
+    const MatVariable& c1 = file.need("C1");
+    if (c1.kind != MatArray::Kind::Char) file.fail("C1 is not a character column");
+    const size_t rows = c1.rows;
     if (rows == 0) file.fail("it holds no events");
     readColumns(file, wired, rows, saved);
     readNumbersAndLists(file, wired, rows, saved);

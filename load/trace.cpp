@@ -70,6 +70,26 @@ std::string timeTooLargeText(double t) {
            num2str(kLargestTime, 6) + " s: a delay or a jitter of such times would be no number";
 }
 
+std::string nodeValueText(NodeColumn column, double x, bool wired) {
+    const std::string value = num2str(x, 6);
+    switch (column) {
+    case NodeColumn::from:
+    case NodeColumn::to:
+        using Whole = decltype(TraceColumns::C3)::value_type;
+        return "the node " + value + " is no whole number from " + num2str(std::numeric_limits<Whole>::lowest()) +
+               " to " + num2str(std::numeric_limits<Whole>::max());
+    case NodeColumn::source:
+    case NodeColumn::destination: {
+        const std::string what = column == NodeColumn::source ? "the source " : "the destination ";
+        if (!std::isfinite(x)) return what + value + " is no number";
+        if (sourceNode(x, wired) != x) return what + value + " of a wired trace is no whole number (a node)";
+        return what + value + " is a group or broadcast address (" + num2str(kFirstGroup) +
+               " or more), which a load reads as no node (-1)";
+    }
+    }
+    return {};
+}
+
 std::string listText(const std::vector<std::string>& items) {
     std::string out;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -92,29 +112,26 @@ void licz_stale(LoadedTrace& t) {
         size_t firstGroup = SIZE_MAX;
     };
     std::vector<Part> parts(cut.parts);
-    auto topOf = [&](auto& v, size_t p, bool whole, double m) {
+    auto topOf = [&](auto& v, size_t p, double m) {
         const Cut own{v.size(), cut.parts};
         for (size_t r = own.begin(p); r < own.end(p); ++r) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v[r])>, double>)
-                if (whole) v[r] = std::trunc(v[r]);
+            if constexpr (std::is_same_v<std::decay_t<decltype(v[r])>, double>) v[r] = sourceNode(v[r], wired);
             m = std::max(m, static_cast<double>(v[r]));
         }
         return m;
     };
     runClaimed(cut.parts, [&](size_t p) {
         Part q;   // kept apart from the other parts' figures while it is found
-        q.top = topOf(c.C3, p, false, q.top);
-        q.top = topOf(c.C4, p, false, q.top);
-        q.top = topOf(c.C9, p, wired, q.top);
+        q.top = topOf(c.C3, p, q.top);
+        q.top = topOf(c.C4, p, q.top);
+        q.top = topOf(c.C9, p, q.top);
         // the destinations: a group (or broadcast) address is no node
         const Cut dest{c.C10.size(), cut.parts};
         for (size_t r = dest.begin(p); r < dest.end(p); ++r) {
             double& v = c.C10[r];
-            if (wired) v = std::trunc(v);
-            if (isGroupAddress(v)) {
-                if (!isBroadcastAddress(v)) q.firstGroup = std::min(q.firstGroup, r);
-                v = -1;
-            }
+            const double address = sourceNode(v, wired);
+            v = destinationNode(v, wired);
+            if (v != address && !isBroadcastAddress(address)) q.firstGroup = std::min(q.firstGroup, r);
             q.top = std::max(q.top, v);
         }
         const Cut own{c.C6.size(), cut.parts};

@@ -5,8 +5,11 @@
 #include "state/columns.h"
 #include "state/state.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +23,36 @@ namespace zk {
 inline constexpr double kFirstGroup = 0xE000000;
 inline bool isGroupAddress(double address) { return address >= kFirstGroup; }
 inline bool isBroadcastAddress(double address) { return address == 2147483647.0 || address == 4294967295.0; }
+
+// The node columns and the values a load leaves in them, in every format. The from and to
+// nodes (C3, C4) are whole numbers of their column's type, as the readers take them. The
+// source and the destination (C9, C10) are any number the readers take (finite), which
+// licz_stale turns into nodes: sourceNode and destinationNode. A saved state holds the same.
+enum class NodeColumn { from, to, source, destination };
+// A source address as licz_stale leaves it: in the wired layout its node, the whole number
+// toward zero (a wired address is a node and a port joined by a point).
+inline double sourceNode(double address, bool wired) { return wired ? std::trunc(address) : address; }
+// A destination as licz_stale leaves it: its node as a source's, and no node (-1) when that
+// is a group or broadcast address.
+inline double destinationNode(double address, bool wired) {
+    const double node = sourceNode(address, wired);
+    return isGroupAddress(node) ? -1 : node;
+}
+// Whether a load can leave x in the node column: a value that licz_stale leaves as it is.
+inline bool isNodeValue(NodeColumn column, double x, bool wired) {
+    using Whole = decltype(TraceColumns::C3)::value_type;
+    static_assert(std::is_same_v<decltype(TraceColumns::C4)::value_type, Whole>);
+    switch (column) {
+    case NodeColumn::from:
+    case NodeColumn::to:
+        return x >= std::numeric_limits<Whole>::lowest() && x <= std::numeric_limits<Whole>::max() && x == std::trunc(x);
+    case NodeColumn::source: return std::isfinite(x) && sourceNode(x, wired) == x;
+    case NodeColumn::destination: return std::isfinite(x) && destinationNode(x, wired) == x;
+    }
+    return false;
+}
+// What is wrong with x, which isNodeValue refuses, for the refusal that names where it stands.
+std::string nodeValueText(NodeColumn column, double x, bool wired);
 
 // The largest time a trace may hold, either way. A delay, a processing time or a round-trip
 // time is the difference of two times, so at most twice this; a jitter is the difference of

@@ -96,14 +96,13 @@ double asClass(double x, uint32_t cls) {
     }
 }
 
-// One variable of the file as its header declares it, and where its data lies.
+// One wanted variable of the file as its header declares it, and where its data lies.
 struct Entry {
     MatVariable var;
-    int k = 0;                  // its number in the file, from 1
+    uint64_t k = 0;             // its number in the file, from 1
     uint64_t at = 0;            // offset of its element's bytes, after the element's tag
     uint32_t bytes = 0;         // the element's byte count (of a packed one, the packed bytes)
     bool packed = false;
-    bool wanted = false;
     uint32_t cls = 0;
     uint64_t elements = 0;      // what its dimensions declare
     uint32_t dataType = 0;
@@ -111,15 +110,18 @@ struct Entry {
 };
 
 // Elements read and converted at a time: 512 KiB as stored (at most 8 bytes each) and as
-// many converted, within MatReader::kBufferBytes with the unpacking's buffers.
+// many converted. Beside them, within MatReader::kBufferBytes: the window through which the
+// walk reads the file (also the packed bytes read at a time) and the unpacking's buffers.
 constexpr size_t kPiece = size_t{1} << 16;
-static_assert(2 * 8 * kPiece + (1 << 18) <= MatReader::kBufferBytes);
+constexpr size_t kWindow = size_t{1} << 16;
+static_assert(2 * 8 * kPiece + kWindow + (1 << 18) <= MatReader::kBufferBytes);
 
-// One sub-element of a variable at offset p of b: its type, its byte count and the offset
-// of its data; the offset after it. Small elements keep up to four bytes in their tag.
-struct Sub {
+// The tag of a sub-element of a variable: its type and byte count. A small element keeps its
+// data, up to four bytes, in its tag.
+struct Tag {
     uint32_t type = 0, bytes = 0;
-    size_t data = 0, next = 0;
+    bool small = false;
+    char inTag[4] = {};
 };
 
 } // namespace
@@ -129,66 +131,79 @@ struct Sub {
 struct MatReader::Frame {
     std::string path;
     std::set<std::string> wanted;
+    size_t longestName = 0;               // of the wanted names
     uint64_t maxElements = 0;
     int fd = -1;
     uint64_t size = 0;
     bool swap = false;
-    std::vector<Entry> entries;
-    std::vector<MatVariable> variables;   // the first of each wanted name
-    std::vector<std::string> names;
-
-    static constexpr size_t kHead = 4096;   // the flags, dimensions and name of any sound array
-    static constexpr uint64_t kMaxUnpacked = uint64_t{1} << 36;
+    std::vector<Entry> entries;           // the wanted variables taken, in file order
+    std::vector<MatVariable> variables;   // their headers
+    uint64_t count = 0;                   // every variable of the file
+    // The bytes of the file from windowAt on, through which small reads go.
+    mutable std::string window;
+    mutable uint64_t windowAt = 0;
 
     ~Frame() {
         if (fd >= 0) ::close(fd);
     }
 
-    Error cut(int k) const { return Error(path + " is cut short inside its variable number " + std::to_string(k)); }
-    Error broken(int k, const std::string& what) const {
+    Error cut(uint64_t k) const { return Error(path + " is cut short inside its variable number " + std::to_string(k)); }
+    Error broken(uint64_t k, const std::string& what) const {
         return Error(path + ": its variable number " + std::to_string(k) + " " + what);
     }
     Error ofVariable(const std::string& name, const std::string& what) const {
         return Error(path + ": the variable " + name + " " + what);
     }
 
-    uint32_t u32(const std::string& b, size_t at) const { return load<uint32_t>(b.data() + at, swap); }
-
-    // Up to n bytes of the file from offset at; fewer only at its end.
-    std::string readAt(uint64_t at, uint64_t n) const {
-        std::string b(n, '\0');
+    // Up to n bytes of the file from offset at into dst; fewer only at its end.
+    size_t fileBytes(uint64_t at, char* dst, size_t n) const {
         size_t got = 0;
         while (got < n) {
-            const ssize_t r = ::pread(fd, b.data() + got, n - got, static_cast<off_t>(at + got));
+            const ssize_t r = ::pread(fd, dst + got, n - got, static_cast<off_t>(at + got));
             if (r < 0 && errno == EINTR) continue;
             if (r < 0) throw Error(withReason("Cannot read " + path, errno));
             if (r == 0) break;
             got += static_cast<size_t>(r);
         }
-        b.resize(got);
-        return b;
+        return got;
+    }
+    // The same; a small read comes from the window, which moves on as the reads do, so that
+    // the walk over the tags and headers of many small variables reads the file a window at
+    // a time.
+    size_t readAt(uint64_t at, char* dst, size_t n) const {
+        if (n > kWindow / 2) return fileBytes(at, dst, n);
+        if (at < windowAt || at + n > windowAt + window.size()) {
+            window.resize(kWindow);
+            window.resize(fileBytes(at, window.data(), kWindow));
+            windowAt = at;
+        }
+        const size_t got = std::min<uint64_t>(n, windowAt + window.size() - at);
+        std::memcpy(dst, window.data() + (at - windowAt), got);
+        return got;
     }
 
     class Content;
     void walk();
-    void readHead(const std::string& b, std::optional<uint64_t> length, Entry& e);
+    bool readHead(Content& c, Entry& e);
     const Entry& entry(const std::string& name) const;
     template <class Take>
     void elements(const Entry& e, Take take) const;
 };
 
-// The content of one variable, the bytes after its element's tag, read in order: from the
-// file, or unpacked as they are asked for.
+// The content of one variable, the bytes after its element's tag, read in order up to the
+// end its element declares: from the file, or unpacked as they are asked for.
 class MatReader::Frame::Content {
 public:
-    Content(const Frame& f, const Entry& e) : f_(f), e_(e) {
-        if (!e.packed) return;
+    Content(const Frame& f, uint64_t k, uint64_t at, uint32_t bytes, bool packed)
+        : f_(f), k_(k), at_(at), bytes_(bytes), packed_(packed), length_(bytes), packedLeft_(bytes) {
+        if (!packed) return;
         if (inflateInit(&z_) != Z_OK) throw Error("Cannot read " + f.path + ": out of memory");
         zInit_ = true;
         try {   // a packed element begins with the tag of what it unpacks to
             char tag[8];
-            if (unpack(tag, 8) < 8) throw f.cut(e.k);
+            if (unpack(tag, 8) < 8) throw f.cut(k);
             tagType_ = load<uint32_t>(tag, f.swap);
+            length_ = load<uint32_t>(tag + 4, f.swap);
         } catch (...) {
             inflateEnd(&z_);
             throw;
@@ -201,28 +216,39 @@ public:
     Content& operator=(const Content&) = delete;
 
     // The type of the element a packed variable unpacks to (a variable: MAT_T_MATRIX).
-    uint32_t tagType() const { return e_.packed ? tagType_ : uint32_t{MAT_T_MATRIX}; }
+    uint32_t tagType() const { return packed_ ? tagType_ : uint32_t{MAT_T_MATRIX}; }
+    // The bytes of the content as its element declares them, and those read so far.
+    uint64_t length() const { return length_; }
+    uint64_t pos() const { return pos_; }
 
     // Up to n bytes; fewer only at the end of the content.
     size_t read(char* dst, size_t n) {
-        if (e_.packed) return unpack(dst, n);
-        const std::string b = f_.readAt(e_.at + pos_, std::min<uint64_t>(n, e_.bytes - pos_));
-        std::memcpy(dst, b.data(), b.size());
-        pos_ += b.size();
-        return b.size();
+        n = static_cast<size_t>(std::min<uint64_t>(n, length_ - pos_));
+        const size_t got = packed_ ? unpack(dst, n) : f_.readAt(at_ + pos_, dst, n);
+        pos_ += got;
+        return got;
     }
     void skip(uint64_t n) {
-        if (!e_.packed) {
-            pos_ = std::min<uint64_t>(e_.bytes, pos_ + n);
+        n = std::min(n, length_ - pos_);
+        if (!packed_) {
+            pos_ += n;
             return;
         }
         char scratch[1 << 14];
-        while (n > 0 && !ended_) n -= unpack(scratch, std::min<uint64_t>(n, sizeof scratch));
+        while (n > 0 && !ended_) {
+            const size_t got = unpack(scratch, static_cast<size_t>(std::min<uint64_t>(n, sizeof scratch)));
+            n -= got;
+            pos_ += got;
+        }
     }
-    // A packed variable is unpacked to the end of its stream.
-    void drain() {
-        char scratch[1 << 14];
-        while (e_.packed && !ended_) unpack(scratch, sizeof scratch);
+    // A packed variable is unpacked to the end its element declares, where its stream must
+    // end: one that goes on is refused, its bytes past that end never unpacked.
+    void finish(const std::string& name) {
+        if (!packed_) return;
+        skip(length_ - pos_);
+        char past;
+        if (unpack(&past, 1) > 0)
+            throw f_.ofVariable(name, "unpacks to more than the " + std::to_string(length_) + " bytes its element declares");
     }
 
 private:
@@ -230,8 +256,9 @@ private:
         size_t got = 0;
         while (got < n && !ended_) {
             if (z_.avail_in == 0 && packedLeft_ > 0) {
-                in_ = f_.readAt(e_.at + (e_.bytes - packedLeft_), std::min<uint64_t>(packedLeft_, 1 << 16));
-                if (in_.empty()) throw f_.cut(e_.k);
+                in_.resize(static_cast<size_t>(std::min<uint64_t>(packedLeft_, kWindow)));
+                in_.resize(f_.readAt(at_ + (bytes_ - packedLeft_), in_.data(), in_.size()));
+                if (in_.empty()) throw f_.cut(k_);
                 packedLeft_ -= in_.size();
                 z_.next_in = reinterpret_cast<Bytef*>(in_.data());
                 z_.avail_in = static_cast<uInt>(in_.size());
@@ -240,161 +267,186 @@ private:
             z_.avail_out = static_cast<uInt>(std::min<size_t>(n - got, 1 << 30));
             const uInt before = z_.avail_out;
             const int rc = inflate(&z_, Z_NO_FLUSH);
-            if (rc == Z_BUF_ERROR && z_.avail_in == 0 && packedLeft_ == 0) throw f_.cut(e_.k);   // the stream stops early
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) throw f_.broken(e_.k, "is packed wrongly");
+            if (rc == Z_BUF_ERROR && z_.avail_in == 0 && packedLeft_ == 0) throw f_.cut(k_);   // the stream stops early
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) throw f_.broken(k_, "is packed wrongly");
             got += before - z_.avail_out;
-            total_ += before - z_.avail_out;
-            if (total_ > kMaxUnpacked) throw f_.broken(e_.k, "unpacks to more than the program reads");
             if (rc == Z_STREAM_END) ended_ = true;
         }
         return got;
     }
 
     const Frame& f_;
-    const Entry& e_;
-    uint64_t pos_ = 0;
+    const uint64_t k_, at_;
+    const uint32_t bytes_;
+    const bool packed_;
+    uint64_t length_, pos_ = 0;
     z_stream z_{};
     bool zInit_ = false, ended_ = false;
     uint32_t tagType_ = 0;
-    uint64_t packedLeft_ = e_.bytes, total_ = 0;
+    uint64_t packedLeft_;
     std::string in_;
 };
 
 void MatReader::Frame::walk() {
     fd = openRegularFile(path);
-    const std::string head = readAt(0, 128);
-    if (head.empty()) throw Error(path + " is empty");
-    if (head.size() < 128 || head.compare(0, 6, "MATLAB") != 0 ||
-        !(head.compare(126, 2, "IM") == 0 || head.compare(126, 2, "MI") == 0))
+    for (const std::string& name : wanted) longestName = std::max(longestName, name.size());
+    char head[128];
+    const size_t got = readAt(0, head, sizeof head);
+    if (got == 0) throw Error(path + " is empty");
+    if (got < 128 || std::memcmp(head, "MATLAB", 6) != 0 ||
+        !(std::memcmp(head + 126, "IM", 2) == 0 || std::memcmp(head + 126, "MI", 2) == 0))
         throw Error(path + " is no MAT-file (version 5)");
-    swap = head.compare(126, 2, "MI") == 0;
+    swap = std::memcmp(head + 126, "MI", 2) == 0;
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw Error(withReason("Cannot read " + path, errno));
     size = static_cast<uint64_t>(st.st_size);
     uint64_t p = 128;
-    for (int k = 1; p < size; ++k) {
-        const std::string tag = readAt(p, 8);
-        if (tag.size() < 8) throw cut(k);
-        const uint32_t type = u32(tag, 0), bytes = u32(tag, 4);
+    for (uint64_t k = 1; p < size; ++k) {
+        char tag[8];
+        if (readAt(p, tag, 8) < 8) throw cut(k);
+        const uint32_t type = load<uint32_t>(tag, swap), bytes = load<uint32_t>(tag + 4, swap);
         if (p + 8 + bytes > size) throw cut(k);
-        Entry e{.var = {}, .k = k, .at = p + 8, .bytes = bytes, .packed = type == MAT_T_COMPRESSED};
-        p += 8 + (e.packed ? uint64_t{bytes} : padded(bytes));
-        if (e.packed) {
-            // only the first bytes are unpacked now, the rest when the variable is read
-            Content c(*this, e);
-            if (c.tagType() != MAT_T_MATRIX) continue;
-            std::string b(kHead, '\0');
-            b.resize(c.read(b.data(), kHead));
-            readHead(b, b.size() < kHead ? std::optional<uint64_t>(b.size()) : std::nullopt, e);
-        } else if (type == MAT_T_MATRIX) {
-            readHead(readAt(e.at, std::min<uint64_t>(bytes, kHead)), bytes, e);
-        } else {
-            continue;
-        }
-        if (e.wanted && !std::any_of(variables.begin(), variables.end(), [&](auto& v) { return v.name == e.var.name; }))
-            variables.push_back(e.var);
+        ++count;
+        const uint64_t at = p + 8;
+        const bool packed = type == MAT_T_COMPRESSED;
+        p = at + (packed ? uint64_t{bytes} : padded(bytes));
+        if (!packed && type != MAT_T_MATRIX) continue;
+        // of a packed variable only the first bytes are unpacked now, the rest when it is read
+        Content c(*this, k, at, bytes, packed);
+        if (c.tagType() != MAT_T_MATRIX) continue;
+        Entry e{.var = {}, .k = k, .at = at, .bytes = bytes, .packed = packed};
+        if (!readHead(c, e)) continue;
+        variables.push_back(e.var);
         entries.push_back(std::move(e));
     }
 }
 
-// The header of a variable: b holds the first bytes of its content, length all of them when
-// known (a packed variable's length is known only once it is unpacked to its end). Every
-// variable is checked so far that passing over it is safe; a wanted one so far that its data
-// holds what its dimensions declare, as far as its header tells.
-void MatReader::Frame::readHead(const std::string& b, std::optional<uint64_t> length, Entry& e) {
-    const int k = e.k;
-    const uint64_t len = length.value_or(UINT64_MAX);
-    auto sub = [&](size_t p) {
-        if (p + 8 > b.size() || p + 8 > len) throw broken(k, "ends inside its header");
-        Sub s;
-        const uint32_t t = u32(b, p);
-        if (t >> 16) {
-            s.type = t & 0xFFFF;
-            s.bytes = t >> 16;
+// The header of a variable, read from its content c: true when it is a wanted one, taken.
+// Of every variable only so much is read as shows its name; a wanted one is checked so far
+// that its data holds what its dimensions declare, as far as its header tells.
+bool MatReader::Frame::readHead(Content& c, Entry& e) {
+    const uint64_t k = e.k;
+    auto tag = [&] {
+        char t[8];
+        if (c.read(t, 8) < 8) throw broken(k, "ends inside its header");
+        Tag s;
+        const uint32_t w = load<uint32_t>(t, swap);
+        if (w >> 16) {
+            s.type = w & 0xFFFF;
+            s.bytes = w >> 16;
             if (s.bytes > 4) throw broken(k, "has a broken header");
-            s.data = p + 4;
-            s.next = p + 8;
-            return s;
+            s.small = true;
+            std::memcpy(s.inTag, t + 4, 4);
+        } else {
+            s.type = w;
+            s.bytes = load<uint32_t>(t + 4, swap);
         }
-        s.type = t;
-        s.bytes = u32(b, p + 4);
-        s.data = p + 8;
-        s.next = p + 8 + padded(s.bytes);
         return s;
     };
-    const Sub flags = sub(0);
-    if (flags.bytes < 8 || flags.data + 8 > b.size()) throw broken(k, "has broken array flags");
-    e.cls = u32(b, flags.data) & 0xFF;
-    const bool complex = u32(b, flags.data) & 0x0800;
-    const Sub dims = sub(flags.next);
-    if (dims.type != MAT_T_INT32 || dims.bytes % 4 != 0 || dims.bytes < 8 || dims.data + dims.bytes > b.size())
-        throw broken(k, "has broken dimensions");
+    // The first n bytes of a sub-element's data (n at most its byte count) into dst; the
+    // rest of it is passed over.
+    auto data = [&](const Tag& s, char* dst, size_t n) {
+        if (s.small) return static_cast<void>(std::memcpy(dst, s.inTag, n));
+        if (c.read(dst, n) < n) throw broken(k, "ends inside its header");
+        c.skip(padded(s.bytes) - n);
+    };
+    const Tag flags = tag();
+    char flagBytes[8] = {};
+    data(flags, flagBytes, std::min<size_t>(flags.bytes, 8));
+    e.cls = load<uint32_t>(flagBytes, swap) & 0xFF;
+    const bool complex = load<uint32_t>(flagBytes, swap) & 0x0800;
+
+    // the dimensions: their product, the first two, and whether any after them is not 1
+    const Tag dims = tag();
+    const bool dimsRead = !dims.small && dims.type == MAT_T_INT32 && dims.bytes % 4 == 0 && dims.bytes >= 8;
     uint64_t n = 1;
-    for (size_t i = 0; i < dims.bytes / 4; ++i) {
-        const int32_t d = static_cast<int32_t>(u32(b, dims.data + 4 * i));
-        if (d < 0) throw broken(k, "has a negative dimension");
-        if (__builtin_mul_overflow(n, static_cast<uint64_t>(d), &n)) n = UINT64_MAX;
+    uint32_t firstTwo[2] = {0, 0};
+    bool negative = false, higher = false;
+    if (!dimsRead) {
+        char skipped[4];
+        data(dims, skipped, 0);
+    } else {
+        char b[256];
+        for (uint32_t i = 0; i < dims.bytes / 4;) {
+            const uint32_t m = std::min<uint32_t>(sizeof b / 4, dims.bytes / 4 - i);
+            if (c.read(b, 4 * m) < 4 * m) throw broken(k, "ends inside its header");
+            for (uint32_t j = 0; j < m; ++j, ++i) {
+                const int32_t d = load<int32_t>(b + 4 * j, swap);
+                negative = negative || d < 0;
+                if (i < 2) firstTwo[i] = static_cast<uint32_t>(d);
+                else higher = higher || d != 1;
+                if (__builtin_mul_overflow(n, static_cast<uint64_t>(d), &n)) n = UINT64_MAX;
+            }
+        }
+        c.skip(padded(dims.bytes) - dims.bytes);
     }
-    e.elements = n;
-    const Sub name = sub(dims.next);
-    if (name.data + name.bytes > b.size()) throw broken(k, "has a name too long");
-    std::string text = b.substr(name.data, name.bytes);
-    text = text.substr(0, text.find('\0'));   // a name ends at a NUL byte, as matio reads it
-    names.push_back(text);
+
+    // the name ends at a NUL byte, as matio reads it; of a name longer than every wanted
+    // one only so much is read as shows that
+    const Tag name = tag();
+    std::string text(std::min<size_t>(name.bytes, longestName + 1), '\0');
+    data(name, text.data(), text.size());
+    text.resize(std::strlen(text.c_str()));
+    if (text.size() > longestName || !wanted.count(text)) return false;
+    if (std::any_of(variables.begin(), variables.end(), [&](const MatVariable& v) { return v.name == text; }))
+        return false;
     e.var.name = text;
+
+    if (flags.bytes < 8) throw broken(k, "has broken array flags");
+    if (!dimsRead) throw broken(k, "has broken dimensions");
+    if (negative) throw broken(k, "has a negative dimension");
+    e.elements = n;
     const bool numeric = isNumericClass(e.cls);
-    // a saved state holds no cell, field or object, and a reader that passes over one may
-    // have to lay it out at the size its dimensions give
-    if (!(numeric || e.cls == MAT_C_CHAR || e.cls == MAT_C_EMPTY || e.cls == MAT_C_SPARSE))
-        throw ofVariable(text, "is no numeric or character array");
-    if (!wanted.count(text)) return;
-    e.wanted = true;
-    if (dims.bytes == 8 && !complex && e.cls != MAT_C_EMPTY) {
-        e.var.rows = u32(b, dims.data);
-        e.var.cols = u32(b, dims.data + 4);
+    if (!higher && !complex && e.cls != MAT_C_EMPTY) {
+        e.var.rows = firstTwo[0];
+        e.var.cols = firstTwo[1];
         if (e.cls == MAT_C_CHAR) e.var.kind = MatArray::Kind::Char;
         else if (numeric || n == 0) e.var.kind = MatArray::Kind::Numeric;
     }
-    if (e.cls == MAT_C_EMPTY) e.var.kind = MatArray::Kind::Numeric;   // of no element
-    if (e.cls == MAT_C_EMPTY) return;
+    if (e.cls == MAT_C_EMPTY) {
+        e.var.kind = MatArray::Kind::Numeric;   // of no element
+        return true;
+    }
     if (!(numeric || e.cls == MAT_C_CHAR) || complex) throw ofVariable(text, "is no numeric or character array");
     if (n > maxElements)
         throw ofVariable(text, "declares more elements (" + std::to_string(n) + ") than the program reads");
-    if (name.next + 8 > len) throw ofVariable(text, "has no data");
-    const Sub data = sub(name.next);
-    const size_t each = sizeOfType(data.type);
+    if (c.pos() + 8 > c.length()) throw ofVariable(text, "has no data");
+    const Tag values = tag();
+    const size_t each = sizeOfType(values.type);
     if (each == 0) throw ofVariable(text, "holds data of an unknown type");
     if (e.cls == MAT_C_CHAR && each > 2) throw ofVariable(text, "holds characters of more than two bytes");
-    if (data.data + uint64_t{data.bytes} > len) throw Error(path + ": the data of the variable " + text + " runs past its end");
-    if (data.bytes / each < n)
-        throw ofVariable(text, "declares " + std::to_string(n) + " elements but holds " + std::to_string(data.bytes / each));
-    e.dataType = data.type;
-    e.dataAt = data.data;
+    e.dataAt = values.small ? c.pos() - 4 : c.pos();
+    if (e.dataAt + values.bytes > c.length()) throw Error(path + ": the data of the variable " + text + " runs past its end");
+    if (values.bytes / each < n)
+        throw ofVariable(text, "declares " + std::to_string(n) + " elements but holds " + std::to_string(values.bytes / each));
+    e.dataType = values.type;
+    return true;
 }
 
 const Entry& MatReader::Frame::entry(const std::string& name) const {
     for (const Entry& e : entries)
-        if (e.wanted && e.var.name == name) return e;
+        if (e.var.name == name) return e;
     throw Error(path + " holds no variable " + name);
 }
 
 // Hands the stored bytes of a variable's elements to take(first, bytes, count), a piece at
-// a time, then reads the variable to its end.
+// a time, then reads the variable to the end its element declares.
 template <class Take>
 void MatReader::Frame::elements(const Entry& e, Take take) const {
-    Content c(*this, e);
-    if (e.var.kind == MatArray::Kind::Other || e.var.size() == 0) return c.drain();
-    const size_t each = sizeOfType(e.dataType);
-    c.skip(e.dataAt);
-    std::vector<char> raw(kPiece * each);
-    for (uint64_t first = 0; first < e.elements;) {
-        const size_t k = static_cast<size_t>(std::min<uint64_t>(kPiece, e.elements - first));
-        if (c.read(raw.data(), k * each) < k * each)
-            throw Error(path + ": the data of the variable " + e.var.name + " runs past its end");
-        take(static_cast<size_t>(first), raw.data(), k);
-        first += k;
+    Content c(*this, e.k, e.at, e.bytes, e.packed);
+    if (e.var.kind != MatArray::Kind::Other && e.var.size() > 0) {
+        const size_t each = sizeOfType(e.dataType);
+        c.skip(e.dataAt);
+        std::vector<char> raw(kPiece * each);
+        for (uint64_t first = 0; first < e.elements;) {
+            const size_t k = static_cast<size_t>(std::min<uint64_t>(kPiece, e.elements - first));
+            if (c.read(raw.data(), k * each) < k * each)
+                throw Error(path + ": the data of the variable " + e.var.name + " runs past its end");
+            take(static_cast<size_t>(first), raw.data(), k);
+            first += k;
+        }
     }
-    c.drain();
+    c.finish(e.var.name);
 }
 
 MatReader::MatReader(const std::string& path, const std::set<std::string>& wanted, size_t maxElements)
@@ -415,7 +467,7 @@ const MatVariable* MatReader::find(const std::string& name) const {
     return nullptr;
 }
 
-const std::vector<std::string>& MatReader::names() const { return frame_->names; }
+uint64_t MatReader::count() const { return frame_->count; }
 
 void MatReader::numbers(const std::string& name, const TakeNumbers& take) const {
     const Entry& e = frame_->entry(name);
@@ -462,8 +514,7 @@ MatArray MatReader::array(const std::string& name) const {
 }
 
 void MatReader::checkData() const {
-    for (const Entry& e : frame_->entries)
-        if (e.wanted) frame_->elements(e, [](size_t, const char*, size_t) {});
+    for (const Entry& e : frame_->entries) frame_->elements(e, [](size_t, const char*, size_t) {});
 }
 
 MatWriter::MatWriter(const std::string& path, bool compress) : compress_(compress), path_(path) {
@@ -514,11 +565,12 @@ void MatWriter::close() {
     if (errno != 0) lastError_ = errno;
 }
 
-std::vector<std::string> checkMatFile(const std::string& path, const std::set<std::string>& wanted,
-                                      size_t maxElements) {
+MatContents checkMatFile(const std::string& path, const std::set<std::string>& wanted, size_t maxElements) {
     MatReader r(path, wanted, maxElements);
     r.checkData();
-    return r.names();
+    MatContents out{.names = {}, .count = r.count()};
+    for (const MatVariable& v : r.variables()) out.names.push_back(v.name);
+    return out;
 }
 
 std::vector<MatArray> readMatFile(const std::string& path, const std::set<std::string>& wanted, size_t maxElements) {

@@ -76,36 +76,45 @@ struct MatVariable {
 // however large the variable. (matio reads a piece of a packed variable by unpacking the
 // variable again from its start, so reading a column in n pieces takes as long as unpacking
 // it about n / 2 times.)
+//
+// Only the wanted variables are taken: every other variable, whatever its class, its name or
+// its size, is stepped over by the byte count of its element once its name shows that it is
+// not wanted, and nothing of it is kept. Of a wanted name that stands twice, the first is
+// taken and the others are stepped over.
 class MatReader {
 public:
     static constexpr size_t kMaxElements = size_t{1} << 32;
     // What a read holds beside the values it hands over, at most: a piece of elements as
-    // stored and converted, and the unpacking's buffers.
+    // stored and converted, the unpacking's buffers and the walk's window of the file.
     static constexpr size_t kBufferBytes = size_t{2} << 20;
 
-    // Opens the file and walks its frame: the header and, of every variable, the array
-    // flags, dimensions and name (of a packed variable only these first bytes are
-    // unpacked). Raises zk::Error naming the fault when the file is empty, cut short or no
-    // MAT-file, when a variable's header is broken or it holds cells, fields or objects, and
-    // when a wanted variable is no numeric or character array, declares more elements than
-    // maxElements, or its data declares fewer elements than its dimensions.
+    // Opens the file and walks its frame: the header and, of every variable, its array flags,
+    // dimensions and name (of a packed variable only these first bytes are unpacked), and of
+    // a wanted one the tag of its data. Dimensions of 1 after the first two are no dimension
+    // (an N x 1 x 1 array is a column). Raises zk::Error naming the fault when the file is
+    // empty, cut short or no MAT-file, when the header of a variable is broken so far that
+    // its name cannot be found, and when a wanted variable is no numeric or character array,
+    // declares more elements than maxElements, or its data declares fewer elements than its
+    // dimensions or runs past its element.
     MatReader(const std::string& path, const std::set<std::string>& wanted, size_t maxElements = kMaxElements);
     ~MatReader();
     MatReader(const MatReader&) = delete;
     MatReader& operator=(const MatReader&) = delete;
 
     // The wanted variables the file holds, in file order (of a name that stands twice, the
-    // first), and the names of all its variables, in file order.
+    // first).
     const std::vector<MatVariable>& variables() const;
     const MatVariable* find(const std::string& name) const;
-    const std::vector<std::string>& names() const;
+    // The number of variables of the file, wanted or not.
+    uint64_t count() const;
 
     // The elements of a wanted variable in file order (column after column), a piece at a
     // time: take(index of the piece's first element, elements, count). numbers() gives a
     // numeric array's elements as doubles, chars() a character array's characters (wider
     // characters keep their low byte). Raises zk::Error when the data ends before the
     // elements its dimensions declare, and when a packed variable is cut short or packed
-    // wrongly (it is unpacked to its end).
+    // wrongly: it is unpacked to the end its element declares, where its stream must end,
+    // and no further.
     using TakeNumbers = std::function<void(size_t first, const double* x, size_t n)>;
     using TakeChars = std::function<void(size_t first, const char* x, size_t n)>;
     void numbers(const std::string& name, const TakeNumbers& take) const;
@@ -121,11 +130,18 @@ private:
     std::unique_ptr<Frame> frame_;
 };
 
+// What the structural check finds in a MAT-file: the names of its wanted variables in file
+// order (of a name that stands twice, the first) and the number of its variables.
+struct MatContents {
+    std::vector<std::string> names;
+    uint64_t count = 0;
+};
+
 // The structural check of the reader: walks the frame of a MAT-file (version 5) and the
-// data of its wanted variables as a MatReader does, and returns the names of its variables
-// in file order. Raises zk::Error naming the fault as MatReader does.
-std::vector<std::string> checkMatFile(const std::string& path, const std::set<std::string>& wanted,
-                                      size_t maxElements = MatReader::kMaxElements);
+// data of its wanted variables as a MatReader does. Raises zk::Error naming the fault as
+// MatReader does.
+MatContents checkMatFile(const std::string& path, const std::set<std::string>& wanted,
+                         size_t maxElements = MatReader::kMaxElements);
 
 // Reads the arrays of the MAT-file (version 5) whose names are in wanted (every other
 // variable is passed over), in file order, each whole. Raises zk::Error as MatReader does.

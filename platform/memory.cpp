@@ -11,6 +11,12 @@
 
 namespace zk {
 
+std::string bytesText(uint64_t n) {
+    const bool giga = n >= 1000000000;
+    return std::to_string(n) + " bytes (" + fixed(static_cast<double>(n) / (giga ? 1e9 : 1e6), 1) +
+           (giga ? " GB)" : " MB)");
+}
+
 uint64_t memoryAvailable(const MemoryFigures& f) {
     uint64_t least = UINT64_MAX;
     auto bound = [&](uint64_t limit, uint64_t used) { least = std::min(least, limit > used ? limit - used : 0); };
@@ -93,7 +99,8 @@ void addControlGroups(std::vector<MemoryFigures::Group>& out) {
     for (std::string line; std::getline(lines, line);) {
         const size_t a = line.find(':'), b = line.find(':', a + 1);
         if (a == std::string::npos || b == std::string::npos) continue;
-        const std::string controllers = "," + line.substr(a + 1, b - a - 1) + ",";
+        std::string controllers = ",";
+        controllers.append(line, a + 1, b - a - 1).push_back(',');
         const std::string path = line.substr(b + 1);
         if (line.compare(0, a, "0") == 0 && controllers == ",,") addGroups(kUnified, path, out);
         else if (controllers.find(",memory,") != std::string::npos) addGroups(kLegacy, path, out);
@@ -115,11 +122,5 @@ MemoryFigures currentMemoryFigures() {
 }
 
 uint64_t memoryAvailable() { return memoryAvailable(currentMemoryFigures()); }
-
-std::string byteSizeText(uint64_t bytes) {
-    const bool giga = bytes >= 1000000000;
-    const double size = static_cast<double>(bytes) / (giga ? 1e9 : 1e6);
-    return std::to_string(bytes) + " bytes (" + fixed(size, 1) + (giga ? " GB)" : " MB)");
-}
 
 } // namespace zk

@@ -41,9 +41,10 @@ MemoryFigures currentMemoryFigures();
 // memoryAvailable(currentMemoryFigures()).
 uint64_t memoryAvailable();
 
-// A number of bytes as a refusal for want of memory writes it: the bytes, then the size in
-// MB, or in GB from 10^9 bytes on, with one decimal, as every number is written whatever the
-// user's locale ("8457814124 bytes (8.5 GB)").
-std::string byteSizeText(uint64_t bytes);
+// A size as the messages about memory write it: the bytes in full, then in gigabytes (from
+// 10^9 bytes on) or megabytes with one decimal, "8457814124 bytes (8.5 GB)". The numbers are
+// written as every other number of the program is (platform/text.h): with a decimal point
+// whatever the locale says.
+std::string bytesText(uint64_t n);
 
 } // namespace zk

@@ -5,13 +5,21 @@
 // sets it). Beside them, the same rows as a wired trace (their text, also made in the working
 // folder) loaded by the trace loader: the memory a saved state should not go beyond.
 //
+// Two files of other writers' making, each of 12 rows, also made in the working folder and
+// read the same way: one with COUNT tiny variables more that the program does not take (a
+// number named "u" each, 64 bytes), one whose C2 is packed with BYTES zero bytes past the
+// end its element declares.
+//
 // Usage: zk_bench_savedstate [ROWS ...]   (without ROWS: 33554432 134217728)
+//        zk_bench_savedstate --unwanted COUNT
+//        zk_bench_savedstate --past-end BYTES
 #include "bench/child_run.h"
 #include "load/derive.h"
 #include "load/savedstate.h"
 #include "load/trace.h"
 #include "load/wired.h"
 #include "platform/error.h"
+#include "tests/support/mat_bytes.h"
 #include "tests/support/packed_state.h"
 
 #include <cstdio>
@@ -75,9 +83,38 @@ void print(const char* what, const Run& r) {
     else std::printf("%lld rows\n", r.rows);
 }
 
+long long fileBytes(const std::string& path) { return static_cast<long long>(std::ifstream(path, std::ios::ate).tellg()); }
+
+// A saved state of 12 rows made by make, read without a limit.
+template <class Make>
+void otherWriters(const std::string& path, const char* what, Make make) {
+    if (!exists(path)) make(path);
+    std::printf("%s: %lld bytes\n", path.c_str(), fileBytes(path));
+    print(what, inChild(std::nullopt, [&] { return readState(path); }));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--unwanted") == 0) {
+        const unsigned long long count = std::strtoull(argv[2], nullptr, 10);
+        otherWriters("bench_state_unwanted_" + std::to_string(count) + ".mat", "saved state, unwanted variables",
+                     [&](const std::string& path) {
+                         std::ofstream out(path, std::ios::binary);
+                         out << zktest::equalRowsState(12);
+                         std::string block;
+                         for (int i = 0; i < 4096; ++i) block += zktest::mat::numbers("u", {1, 1}, {1});
+                         for (unsigned long long i = 0; i < count / 4096; ++i) out << block;
+                         for (unsigned long long i = 0; i < count % 4096; ++i) out << block.substr(0, 64);
+                     });
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--past-end") == 0) {
+        const unsigned long long bytes = std::strtoull(argv[2], nullptr, 10);
+        otherWriters("bench_state_past_end_" + std::to_string(bytes) + ".mat", "saved state, C2 packed past its end",
+                     [&](const std::string& path) { std::ofstream(path, std::ios::binary) << zktest::pastItsEndState(bytes); });
+        return 0;
+    }
     std::vector<uint64_t> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::strtoull(argv[i], nullptr, 10));
     if (counts.empty()) counts = {33554432, 134217728};

@@ -117,9 +117,10 @@ private:
 };
 
 // One variable of rows x cols elements, its bytes given as runs, packed as the top-level
-// element of a MAT-file.
+// element of a MAT-file; its stream goes on with `beyond` zero bytes past the end its element
+// declares.
 std::string variable(const std::string& name, uint32_t cls, uint32_t rows, uint32_t cols, uint32_t dataType,
-                     const std::vector<Run>& data) {
+                     const std::vector<Run>& data, uint64_t beyond = 0) {
     uint64_t dataBytes = 0;
     for (const Run& r : data) dataBytes += r.bytes();
     const std::string nameElement = name.size() <= 4
@@ -133,12 +134,13 @@ std::string variable(const std::string& name, uint32_t cls, uint32_t rows, uint3
     z.addBytes(le32(kMatrix) + le32(uint32_t(content)) + head);
     for (const Run& r : data) z.add(r);
     z.addBytes(std::string(padded(dataBytes) - dataBytes, '\0'));
+    if (beyond > 0) z.add({std::string(1, '\0'), beyond});
     const std::string packed = z.finish();
     return le32(kPacked) + le32(uint32_t(packed.size())) + packed;
 }
 
-std::string numbers(const std::string& name, uint32_t rows, double x) {
-    return variable(name, kDoubleClass, rows, rows ? 1 : 0, kDouble, {{bytesOf(x), rows}});
+std::string numbers(const std::string& name, uint32_t rows, double x, uint64_t beyond = 0) {
+    return variable(name, kDoubleClass, rows, rows ? 1 : 0, kDouble, {{bytesOf(x), rows}}, beyond);
 }
 
 // A character matrix of rows equal rows of the text, column-major.
@@ -150,7 +152,11 @@ std::string chars(const std::string& name, uint32_t rows, const std::string& tex
 
 } // namespace
 
-std::string equalRowsState(uint64_t rows) {
+std::string equalRowsState(uint64_t rows) { return equalRowsState(rows, 0); }
+
+std::string pastItsEndState(uint64_t zeros) { return equalRowsState(12, zeros); }
+
+std::string equalRowsState(uint64_t rows, uint64_t zerosPastC2) {
     if (rows > INT32_MAX) throw std::runtime_error("too many rows");
     const uint32_t n = static_cast<uint32_t>(rows);
     std::string head = "MATLAB 5.0 MAT-file, a saved state of equal rows";
@@ -158,7 +164,7 @@ std::string equalRowsState(uint64_t rows) {
     head += std::string("\x00\x01", 2) + "IM";
     const std::string type = "cbr            ";
     const std::string vars[] = {
-        chars("C1", n, "+"), numbers("C2", n, 1), numbers("C3", n, 0), numbers("C4", n, 1), chars("C5", n, type),
+        chars("C1", n, "+"), numbers("C2", n, 1, zerosPastC2), numbers("C3", n, 0), numbers("C4", n, 1), chars("C5", n, type),
         numbers("C6", n, 1000), chars("C7", n, "-------"), numbers("C8", n, 2), numbers("C9", n, 0),
         numbers("C10", n, 1), numbers("C11", n, 5), numbers("C12", n, 7),
         variable("C13", kDoubleClass, 0, 0, kDouble, {}), numbers("LNOD", 1, 2), chars("PAKIETY", 1, type),

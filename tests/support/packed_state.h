@@ -13,4 +13,11 @@ namespace zktest {
 // program writes them: 33,554,432 rows take 4.4 MB.
 std::string equalRowsState(uint64_t rows);
 
+// The same, with the packed stream of C2 going on with zerosPastC2 zero bytes past the end its
+// element declares (another writer's fault, or a hostile file): 2 GiB of zeros pack into
+// about 2 MB.
+std::string equalRowsState(uint64_t rows, uint64_t zerosPastC2);
+// The saved state of 12 rows so made.
+std::string pastItsEndState(uint64_t zeros);
+
 } // namespace zktest

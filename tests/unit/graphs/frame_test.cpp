@@ -241,6 +241,28 @@ TEST(Frame3D, RefusesAMatrixOfMoreThanFourMillionCells) {
     EXPECT_EQ(asked, 2000u);
 }
 
+TEST(Frame3D, ANodeCountPastEverySizeIsRefusedBeforeItBecomesOne) {
+    // a node count no size holds (a trace's source address of 1e300 gives 1e300 + 1) is
+    // compared before it is converted: refused, never a matrix of the size a conversion
+    // past the range makes
+    for (double lnod : {1e300, 1.8e19, HUGE_VAL}) {
+        Trace t(zktest::wiredRows(), 1, 4);
+        t.st.LNOD = lnod;
+        FakeGraph g(t.st);
+        bool computed = false;
+        try {
+            run3D(t.st, g, CommandCall{}, droppedFrame(), [&](size_t n, bool) { computed = true; return Matrix::zeros(n); });
+            ADD_FAILURE() << lnod << ": no error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(" nodes are too many for a node-pair matrix (at most 2000 nodes)!"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(computed) << lnod;
+        EXPECT_TRUE(g.calls.empty()) << lnod;
+    }
+}
+
 TEST(CountCommands, ReceivedAtANodeThroughTheFrame) {
     Trace t(zktest::wiredRows(), 1, 4);
     t.st.AKTWEZ = 1;

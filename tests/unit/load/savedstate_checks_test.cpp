@@ -6,6 +6,7 @@
 #include "load_support.h"
 #include "platform/dialogs.h"
 #include "platform/matfile.h"
+#include "tests/support/mat_bytes.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -106,9 +107,10 @@ TEST_F(SavedStateChecks, IncompleteOrInconsistentFilesChangeNothing) {
          .fault = "C2, row 4: the time 1.7e+308 lies outside the times read, -4.49423e+307 to 4.49423e+307 s: a "
                   "delay or a jitter of such times would be no number"},
         {.what = "an infinite address",
-         .change = [](Vars& v) { v["C10"].numbers[0] = INFINITY; }, .fault = "C10 holds a value that is not finite"},
+         .change = [](Vars& v) { v["C10"].numbers[0] = INFINITY; },
+         .fault = "C10, row 1: the destination Inf is no number"},
         {.what = "an infinite source address",
-         .change = [](Vars& v) { v["C9"].numbers[0] = -INFINITY; }, .fault = "C9 holds a value that is not finite"},
+         .change = [](Vars& v) { v["C9"].numbers[0] = -INFINITY; }, .fault = "C9, row 1: the source -Inf is no number"},
         {.what = "a size of infinity",
          .change = [](Vars& v) { v["C6"].numbers[0] = INFINITY; }, .fault = "C6 holds a value that is no whole number"},
         {.what = "a packet id that is no number",
@@ -122,7 +124,8 @@ TEST_F(SavedStateChecks, IncompleteOrInconsistentFilesChangeNothing) {
          .change = [](Vars& v) { v["PAKROZ"].numbers.back() = NAN; },
          .fault = "PAKROZ is not the list of the packet sizes of C6"},
         {.what = "a node number with a fraction",
-         .change = [](Vars& v) { v["C3"].numbers[0] = 1.5; }, .fault = "C3 holds a value that is no whole number"},
+         .change = [](Vars& v) { v["C3"].numbers[0] = 1.5; },
+         .fault = "C3, row 1: the node 1.5 is no whole number from -2147483648 to 2147483647"},
         {.what = "a node number beyond the node count",
          .change = [](Vars& v) { v["C4"].numbers[0] = 9; },
          .fault = "LNOD is not one more than the largest node number"},
@@ -175,4 +178,134 @@ TEST_F(SavedStateChecks, IncompleteOrInconsistentFilesChangeNothing) {
     EXPECT_EQ(s.plik, "same.mat");
     EXPECT_EQ(s.cols.rows(), 12u);
     EXPECT_EQ(s.LNOD, 4);
+}
+
+TEST_F(SavedStateChecks, NodeNumbersNoLoadLeavesAreRefusedNamingTheVariableAndTheRow) {
+    // what the readers and licz_stale leave in the node columns: whole numbers of 32 bits
+    // from and to, finite sources and destinations (whole in the wired layout), and no
+    // destination at a group or broadcast address (a load makes it -1)
+    struct Case {
+        const char* what;
+        std::function<void(Vars&)> change;
+        const char* fault;
+    };
+    auto set = [](const char* name, size_t row, double x) { return [=](Vars& v) { v[name].numbers[row] = x; }; };
+    const Case cases[] = {
+        {.what = "a from node past 32 bits", .change = set("C3", 4, 3e9),
+         .fault = "C3, row 5: the node 3e+09 is no whole number from -2147483648 to 2147483647"},
+        {.what = "a to node below 32 bits", .change = set("C4", 11, -2147483649.0),
+         .fault = "C4, row 12: the node -2.14748e+09 is no whole number from -2147483648 to 2147483647"},
+        {.what = "a to node that is no number", .change = set("C4", 0, NAN),
+         .fault = "C4, row 1: the node NaN is no whole number from -2147483648 to 2147483647"},
+        {.what = "a wired source with a fraction", .change = set("C9", 2, 1.5),
+         .fault = "C9, row 3: the source 1.5 of a wired trace is no whole number (a node)"},
+        {.what = "a wired destination with a fraction", .change = set("C10", 7, 3.25),
+         .fault = "C10, row 8: the destination 3.25 of a wired trace is no whole number (a node)"},
+        {.what = "a destination at the first group address", .change = set("C10", 6, 234881024),
+         .fault = "C10, row 7: the destination 2.34881e+08 is a group or broadcast address (234881024 or more), "
+                  "which a load reads as no node (-1)"},
+        {.what = "a destination at the broadcast address of hierarchical addressing", .change = set("C10", 1, 2147483647),
+         .fault = "C10, row 2: the destination 2.14748e+09 is a group or broadcast address (234881024 or more), "
+                  "which a load reads as no node (-1)"},
+        {.what = "every destination and the node count 1e300 (no load leaves them, and no node-pair matrix holds them)",
+         .change = [](Vars& v) {
+             for (double& x : v["C10"].numbers) x = 1e300;
+             v["LNOD"].numbers[0] = 1e300;
+         },
+         .fault = "C10, row 1: the destination 1e+300 is a group or broadcast address (234881024 or more), which a "
+                  "load reads as no node (-1)"},
+        {.what = "a node count one short of the largest node", .change = set("LNOD", 0, 3),
+         .fault = "LNOD is not one more than the largest node number"},
+    };
+    for (const Case& c : cases) {
+        Vars v = good;
+        c.change(v);
+        writeAll(dir + "bad.mat", v);
+        EXPECT_EQ(open("bad.mat"),
+                  "ERROR: Cannot read the file!\n" + dir + "bad.mat is no saved state of a trace: " + c.fault + "\n")
+            << c.what;
+        EXPECT_EQ(s.plik, "wired_drops.tr") << c.what;
+    }
+
+    // the edges a load can leave: the least and the largest whole numbers of 32 bits as from
+    // and to nodes, a destination of no node (-1), and one just below the first group
+    Vars v = good;
+    v["C3"].numbers[0] = -2147483648.0;
+    v["C4"].numbers[0] = 2147483647.0;
+    v["C10"].numbers[0] = -1;
+    v["C10"].numbers[1] = 234881023;
+    v["LNOD"].numbers[0] = 2147483648.0;
+    writeAll(dir + "edges.mat", v);
+    EXPECT_EQ(open("edges.mat"), "");
+    EXPECT_EQ(s.cols.C3[0], INT32_MIN);
+    EXPECT_EQ(s.cols.C4[0], INT32_MAX);
+    EXPECT_EQ(s.cols.C10[1], 234881023);
+    EXPECT_EQ(s.LNOD, 2147483648.0);
+}
+
+TEST_F(SavedStateChecks, ASavedStateOfNodesWithFractionsLoadsAsTheTraceDid) {
+    // an own-format trace (the wireless layout) keeps its sources and destinations as it
+    // reads them, fractions too, and counts its nodes from them: its saved state loads back
+    zktest::writeFile(dir + "own.tr", "zelkornfmt\n"
+                                      "s 1.0 0 AGT 0 cbr            512 0 2.5 1 0 0\n"
+                                      "r 1.1 1 AGT 0 cbr            512 0 2.5 1.75 0 0\n");
+    EXPECT_EQ(open("own.tr"), "");
+    ASSERT_EQ(s.LNOD, 3.5);
+    const TraceColumns loaded = s.cols;
+    writeSavedState(s, dir + "own.mat");
+    EXPECT_EQ(open("wired_drops.tr"), "");
+    EXPECT_EQ(open("own.mat"), "");
+    EXPECT_EQ(s.plik, "own.mat");
+    EXPECT_EQ(s.LNOD, 3.5);
+    EXPECT_EQ(s.cols.C9, loaded.C9);
+    EXPECT_EQ(s.cols.C10, loaded.C10);
+}
+
+TEST_F(SavedStateChecks, LayoutsOfOtherWritersRestoreTheSameTrace) {
+    // the saved state laid out as other writers may lay it out: variables of their own among
+    // the saved state's, columns with dimensions of 1 after their two, packed or not
+    EXPECT_EQ(open("wired12.tr"), "");
+    const SharedState loaded = s;
+    namespace mat = zktest::mat;
+    using Dims = std::map<std::string, std::vector<int32_t>>;
+    struct Case {
+        const char* what;
+        std::string before = {}, after = {};
+        Dims dims = {};
+    };
+    const Case cases[] = {
+        {.what = "a cell before the variables and a structure after them", .before = mat::cell("info", 1),
+         .after = mat::structure("s", 2)},
+        {.what = "a variable whose name has 5000 bytes", .after = mat::numbers(std::string(5000, 'n'), {1, 1}, {1})},
+        {.what = "another writer's variables named as the program's globals",
+         .before = mat::numbers("plik", {1, 1}, {3}) + mat::cell("katalog", 4)},
+        {.what = "columns saved with a third dimension of 1",
+         .dims = {{"C1", {12, 1, 1}}, {"C5", {12, 15, 1}}, {"C9", {12, 1, 1}}, {"FID", {12, 1, 1, 1}}}},
+    };
+    for (const Case& c : cases)
+        for (bool packed : {false, true}) {
+            const std::string what = std::string(c.what) + (packed ? ", packed" : "");
+            std::string file = mat::header() + (packed && !c.before.empty() ? mat::packed(c.before) : c.before);
+            for (const char* name : kOrder) {
+                const MatArray& a = good.at(name);
+                const auto d = c.dims.find(name);
+                const std::vector<int32_t> dims =
+                    d != c.dims.end() ? d->second : std::vector<int32_t>{int32_t(a.rows), int32_t(a.cols)};
+                const std::string v = a.kind == MatArray::Kind::Char ? mat::chars(name, dims, a.chars)
+                                                                     : mat::numbers(name, dims, a.numbers);
+                file += packed ? mat::packed(v) : v;
+            }
+            file += packed && !c.after.empty() ? mat::packed(c.after) : c.after;
+            zktest::writeFile(dir + "other.mat", file);
+            EXPECT_EQ(open("wired_drops.tr"), "") << what;
+            EXPECT_EQ(open("other.mat"), "") << what;
+            const TraceColumns &a = s.cols, &b = loaded.cols;
+            EXPECT_TRUE(a.C1 == b.C1 && a.C2 == b.C2 && a.C3 == b.C3 && a.C4 == b.C4 && a.C5 == b.C5 &&
+                        a.types == b.types && a.C6 == b.C6 && a.C7 == b.C7 && a.flags == b.flags && a.C8 == b.C8 &&
+                        a.C9 == b.C9 && a.C10 == b.C10 && a.C11 == b.C11 && a.C12 == b.C12)
+                << what;
+            EXPECT_EQ(s.FID, loaded.FID) << what;
+            EXPECT_EQ(s.LNOD, loaded.LNOD) << what;
+            EXPECT_EQ(s.plik, "other.mat") << what;
+        }
 }

@@ -48,16 +48,19 @@ TEST(Memory, TheLeastOfWhatEachLimitLeavesAndOfWhatTheMachineHas) {
 }
 
 TEST(Memory, SizesAreWrittenInBytesAndInMegabytesOrGigabytes) {
-    const struct {
+    struct Case {
         uint64_t bytes;
         const char* text;
-    } cases[] = {
-        {0, "0 bytes (0.0 MB)"},
-        {165000000, "165000000 bytes (165.0 MB)"},
-        {999999999, "999999999 bytes (1000.0 MB)"},
-        {1000000000, "1000000000 bytes (1.0 GB)"},
-        {1845493760, "1845493760 bytes (1.8 GB)"},
-        {UINT64_MAX, "18446744073709551615 bytes (18446744073.7 GB)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(byteSizeText(c.bytes), c.text);
+    const Case cases[] = {
+        {.bytes = 0, .text = "0 bytes (0.0 MB)"},
+        {.bytes = 2097152, .text = "2097152 bytes (2.1 MB)"},
+        {.bytes = 165000000, .text = "165000000 bytes (165.0 MB)"},
+        {.bytes = 999999999, .text = "999999999 bytes (1000.0 MB)"},
+        {.bytes = 1000000000, .text = "1000000000 bytes (1.0 GB)"},
+        {.bytes = 1845493760, .text = "1845493760 bytes (1.8 GB)"},
+        {.bytes = 8457814124, .text = "8457814124 bytes (8.5 GB)"},
+        {.bytes = UINT64_MAX, .text = "18446744073709551615 bytes (18446744073.7 GB)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bytesText(c.bytes), c.text) << c.bytes;
 }

@@ -1,0 +1,75 @@
+#include "tests/support/mat_bytes.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace zktest::mat {
+
+namespace {
+
+size_t padded(size_t n) { return (n + 7) / 8 * 8; }
+
+} // namespace
+
+std::string le32(uint32_t x) {
+    std::string b(4, '\0');
+    std::memcpy(b.data(), &x, 4);
+    return b;
+}
+
+std::string header() {
+    std::string h = "MATLAB 5.0 MAT-file, laid out by a test";
+    h.resize(124, ' ');
+    return h + std::string("\x00\x01", 2) + "IM";
+}
+
+std::string element(uint32_t type, const std::string& bytes) {
+    return le32(type) + le32(static_cast<uint32_t>(bytes.size())) + bytes + std::string(padded(bytes.size()) - bytes.size(), '\0');
+}
+
+std::string array(uint32_t cls, const std::vector<int32_t>& dims, const std::string& name, const std::string& rest) {
+    std::string d;
+    for (int32_t x : dims) d += le32(static_cast<uint32_t>(x));
+    // a name of up to four bytes is a small element, its bytes in its tag, as most writers write it
+    const std::string nameElement = !name.empty() && name.size() <= 4
+        ? le32(static_cast<uint32_t>(name.size()) << 16 | kInt8) + name + std::string(4 - name.size(), '\0')
+        : element(kInt8, name);
+    return element(kMatrix, element(kUint32, le32(cls) + le32(0)) + element(kInt32, d) + nameElement + rest);
+}
+
+std::string numbers(const std::string& name, const std::vector<int32_t>& dims, const std::vector<double>& x) {
+    std::string b(x.size() * 8, '\0');
+    if (!x.empty()) std::memcpy(b.data(), x.data(), b.size());
+    return array(kDoubleClass, dims, name, element(kDouble, b));
+}
+
+std::string chars(const std::string& name, const std::vector<int32_t>& dims, const std::string& text) {
+    return array(kCharClass, dims, name, element(kUint8, text));
+}
+
+std::string cell(const std::string& name, double x) {
+    return array(kCellClass, {1, 1}, name, numbers("", {1, 1}, {x}));
+}
+
+std::string structure(const std::string& name, double x) {
+    // the length of each field name (small element), the names in that length, the fields
+    const std::string nameLength = le32(uint32_t{4} << 16 | kInt32) + le32(32);
+    std::string fieldName = "a";
+    fieldName.resize(32, '\0');
+    return array(kStructClass, {1, 1}, name, nameLength + element(kInt8, fieldName) + numbers("", {1, 1}, {x}));
+}
+
+std::string packed(const std::string& element, size_t beyond) {
+    const std::string in = element + std::string(beyond, '\0');
+    uLongf size = compressBound(static_cast<uLong>(in.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.data()),
+                  static_cast<uLong>(in.size()), 6) != Z_OK)
+        throw std::runtime_error("compress2 failed");
+    out.resize(size);
+    return le32(kPacked) + le32(static_cast<uint32_t>(out.size())) + out;
+}
+
+} // namespace zktest::mat

@@ -1,0 +1,36 @@
+#pragma once
+// MAT-files (version 5) laid out byte by byte, as writers other than the program may lay them
+// out: arrays of any class, dimensions and name, cells and structures, packed with deflate or
+// not, and packed streams that go on past the end their element declares. Little-endian.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zktest::mat {
+
+// Data types and array classes of the format.
+constexpr uint32_t kInt8 = 1, kUint8 = 2, kInt32 = 5, kUint32 = 6, kDouble = 9, kMatrix = 14, kPacked = 15;
+constexpr uint32_t kCellClass = 1, kStructClass = 2, kObjectClass = 3, kCharClass = 4, kSparseClass = 5,
+                   kDoubleClass = 6;
+
+std::string le32(uint32_t x);
+
+// The 128-byte header.
+std::string header();
+// A data element: its tag, its bytes and the padding to 8 bytes.
+std::string element(uint32_t type, const std::string& bytes);
+// An array element (a variable, or a cell or field of one, named ""): its array flags,
+// dimensions and name, then its other sub-elements as they stand (the data, the cells, the
+// field names and fields).
+std::string array(uint32_t cls, const std::vector<int32_t>& dims, const std::string& name, const std::string& rest);
+// Numbers stored as doubles and characters as bytes, column-major.
+std::string numbers(const std::string& name, const std::vector<int32_t>& dims, const std::vector<double>& x);
+std::string chars(const std::string& name, const std::vector<int32_t>& dims, const std::string& text);
+// A one-by-one cell holding the number x, and a one-by-one structure whose field "a" holds it.
+std::string cell(const std::string& name, double x);
+std::string structure(const std::string& name, double x);
+// An element packed with deflate, as one zlib stream; the stream goes on with `beyond` zero
+// bytes past the end the element declares.
+std::string packed(const std::string& element, size_t beyond = 0);
+
+} // namespace zktest::mat
