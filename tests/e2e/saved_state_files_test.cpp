@@ -20,16 +20,7 @@ using namespace zktest;
 
 namespace {
 
-const char* const kDump = "controls.txt";
-
-// A run that loads what its command line names and ends, writing its controls to kDump.
-RunOptions startOnly() {
-    RunOptions o;
-    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", kDump}};
-    o.config = "PRECISION=10\n";
-    o.timeout = std::chrono::seconds(30);
-    return o;
-}
+const char* const kDump = kControlsDump;
 
 RunResult openFixture(const std::string& file) {
     RunOptions o = startOnly();

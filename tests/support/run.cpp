@@ -138,6 +138,14 @@ std::string bindMountsUnavailable() {
     return why;
 }
 
+RunOptions startOnly() {
+    RunOptions o;
+    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", kControlsDump}};
+    o.config = "PRECISION=10\n";
+    o.timeout = std::chrono::seconds(30);
+    return o;
+}
+
 RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts) {
     RunResult r;
     r.dir = makeTempDir();

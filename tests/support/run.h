@@ -75,6 +75,14 @@ std::string makeTempDir();
 // namespace of its own nor a user namespace in which to have it); empty when it can.
 std::string bindMountsUnavailable();
 
+// The file a run of startOnly() writes its controls to.
+inline constexpr const char* kControlsDump = "controls.txt";
+
+// The options of a run that loads what its command line names and ends once its windows are
+// up, writing its controls to kControlsDump; zelkorn.cfg sets PRECISION=10, and the run has
+// 30 seconds.
+RunOptions startOnly();
+
 // Runs zelkorn with the given words in a new temporary folder.
 RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts = {});
 
