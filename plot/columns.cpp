@@ -13,28 +13,24 @@ constexpr size_t kNone = std::numeric_limits<size_t>::max();
 bool finite(const PixelBar& b) { return std::isfinite(b.from) && std::isfinite(b.to) && std::isfinite(b.height); }
 
 // The columns a narrow bar from a to b (a <= b) shows at, within first .. end - 1: those
-// whose middle lies in [a, b), else the one holding the bar's middle; a bar whose columns all
-// lie outside takes the nearest column within when it reaches in (past first - 1, the axis
-// line's column), and none when it lies outside.
+// whose middle lies in [a, b), else the one holding the bar's middle; none when those lie
+// outside (a bar cut by the frame's edge leaves the columns past the edge to their own bins).
 std::pair<int, int> columnsOf(double a, double b, int first, int end) {
     // (a narrow bar that reaches in lies within a few pixels of the frame: its columns fit an int)
-    if (!(b > first - 1) || !(a < end)) return {0, 0};
+    if (!(b > first) || !(a < end)) return {0, 0};
     int c0 = static_cast<int>(std::ceil(a - 0.5)), c1 = static_cast<int>(std::ceil(b - 0.5));
     if (c0 >= c1) {
         c0 = static_cast<int>(std::floor((a + b) / 2));
         c1 = c0 + 1;
     }
     const int lo = std::max(c0, first), hi = std::min(c1, end);
-    if (lo < hi) return {lo, hi};
-    const int nearest = std::clamp(c0, first, end - 1);
-    return {nearest, nearest + 1};
+    return lo < hi ? std::pair{lo, hi} : std::pair{0, 0};
 }
 
 } // namespace
 
-BarPaint paintOf(const std::vector<PixelBar>& bars, int frameLeft, int frameEnd) {
+BarPaint paintOf(const std::vector<PixelBar>& bars, int first, int end) {
     BarPaint paint;
-    const int first = frameLeft + 1, end = frameEnd;
     std::vector<size_t> shown(static_cast<size_t>(std::max(0, end - first)), kNone);
     for (size_t i = 0; i < bars.size(); ++i) {
         const PixelBar& bar = bars[i];
@@ -43,8 +39,8 @@ BarPaint paintOf(const std::vector<PixelBar>& bars, int frameLeft, int frameEnd)
         if (bar.oneValue) {
             paint.values.push_back(i);
         } else if (b - a >= kOutlinedWidth) {
-            if (b >= frameLeft && a <= frameEnd)
-                paint.whole.push_back({.bar = i, .from = std::max(a, frameLeft - 2.0), .to = std::min(b, frameEnd + 2.0)});
+            if (b >= first && a <= end)
+                paint.whole.push_back({.bar = i, .from = std::max(a, first - 2.0), .to = std::min(b, end + 2.0)});
         } else if (bar.height != 0 && first < end) {
             const auto [c0, c1] = columnsOf(a, b, first, end);
             for (int c = c0; c < c1; ++c) {
@@ -66,6 +62,11 @@ BarPaint paintOf(const std::vector<PixelBar>& bars, int frameLeft, int frameEnd)
         paint.columns.push_back({.first = column, .count = 1, .bar = shown[k]});
     }
     return paint;
+}
+
+double topOf(double base, double top, double height, double up) {
+    if (height == 0 || std::fabs(top - base) >= 1) return top;
+    return base + (height > 0 ? up : -up);
 }
 
 } // namespace zk

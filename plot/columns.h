@@ -8,6 +8,9 @@
 // columns whose middle lies in its bin, at least one column (the one holding the middle of
 // a bin narrower than a pixel). A column that bars share shows the tallest of them, so that
 // an empty bin between two counted ones stays empty wherever it has a column of its own.
+// Every bar with a count is at least a pixel high. The axis lines and their tick marks stand
+// outside the frame (plot/view.cpp), so a bar on the frame's first column or row is seen
+// apart from them.
 #include <cstddef>
 #include <vector>
 
@@ -43,11 +46,16 @@ struct BarPaint {
     std::vector<size_t> values;   // bars of one value: kValueWidth wide from `from`, outlined
 };
 
-// The painting of bars on the columns of a frame whose first column, `frameLeft`, holds the
-// y axis line and whose last is `frameEnd` - 1: a narrow bar shows on the columns past the
-// axis line (a bar whose own columns all lie under it takes the first column past it), a
-// bar outside the frame nowhere, nor a narrow bar of height 0. Bars with a value that is no
+// The painting of bars on the columns first .. end - 1 of a frame (the axis lines
+// stand outside it): a narrow bar shows on its own columns within the frame, a bar with no
+// column of its own there nowhere, nor a narrow bar of height 0. Bars with a value that is no
 // finite number are not painted.
-BarPaint paintOf(const std::vector<PixelBar>& bars, int frameLeft, int frameEnd);
+BarPaint paintOf(const std::vector<PixelBar>& bars, int first, int end);
+
+// Where a bar standing on `base` ends, in pixels, given `top`, where its height maps: a bar
+// whose height is not 0 reaches at least one pixel from its base (`up` is the direction,
+// +1 or -1, in which pixels go for greater values), so that a count of 1 beside thousands is
+// seen as a bar.
+double topOf(double base, double top, double height, double up);
 
 } // namespace zk

@@ -89,7 +89,9 @@ void HistcBars::draw(QCPPainter* painter) {
     const BarPaint paint = paintOf(pixels, frame.left(), frame.right() + 1);
     applyDefaultAntialiasingHint(painter);
     const double base = mValueAxis->coordToPixel(0);
-    auto top = [&](size_t i) { return mValueAxis->coordToPixel(height(i)); };
+    const QCPRange values = mValueAxis->range();
+    const double up = mValueAxis->coordToPixel(values.upper) < mValueAxis->coordToPixel(values.lower) ? -1 : 1;
+    auto top = [&](size_t i) { return topOf(base, mValueAxis->coordToPixel(height(i)), height(i), up); };
     // the wide bars, then the narrow ones over their outlines, then the bars of one value
     painter->setPen(mPen);
     painter->setBrush(mBrush);

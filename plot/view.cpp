@@ -78,6 +78,9 @@ QColor letterColour(char letter) {
     }
 }
 
+// How far outside the frame the axis lines stand, in pixels.
+constexpr int kAxisGap = 4;
+
 // How far past the data on each side an axis of lines reaches, as a share of the data's span.
 constexpr double kLineMargin = 0.03;
 
@@ -241,7 +244,15 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
     stack_->addWidget(plot_);
     stack_->addWidget(bars3d_);
     plot_->legend->setVisible(false);
-    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) axis->setTicker(QSharedPointer<QCPAxisTicker>(new DistinctTicks));
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new DistinctTicks));
+        // the axis line a few pixels outside the frame, its tick marks pointing away from it:
+        // what is drawn at the edge of the range (the first bin's bar, a low bar, a curve at 0
+        // or at the first time) is seen apart from the axes
+        axis->setOffset(kAxisGap);
+        axis->setTickLength(0, 5);
+        axis->setSubTickLength(0, 3);
+    }
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     connect(plot_, &QCustomPlot::afterLayout, this, &GraphView::fitLabels);
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {

@@ -46,7 +46,7 @@ std::string text(const std::vector<Shown>& v) {
 
 } // namespace
 
-// The frame's columns 5 (the y axis line) to 49.
+// The frame's columns 5 to 49 (the axis lines stand outside them).
 TEST(BarColumns, EachBarWithinItsBinTheTallestWhereBinsShareAColumn) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -70,9 +70,18 @@ TEST(BarColumns, EachBarWithinItsBinTheTallestWhereBinsShareAColumn) {
         {.what = "a bar of exactly one pixel",
          .bars = {{.from = 20, .to = 21, .height = 1}},
          .columns = {{20, 0}}},
-        {.what = "the first bin under the y axis line shows on the first column past it",
+        {.what = "the first bin, narrower than a pixel, shows on the frame's first column, its own",
          .bars = {{.from = 5, .to = 5.7, .height = 4}, {.from = 5.7, .to = 6.4, .height = 1}, {.from = 6.4, .to = 7.6, .height = 2}},
-         .columns = {{6, 0}, {7, 2}}},
+         .columns = {{5, 0}, {6, 2}, {7, 2}}},
+        {.what = "a zoom whose left edge cuts 0.1 pixel into a counted bin: the empty bin past it keeps its columns empty",
+         .bars = {{.from = 2.1, .to = 5.1, .height = 66}, {.from = 5.1, .to = 8.1, .height = 0}, {.from = 8.1, .to = 11.1, .height = 3}},
+         .columns = {{8, 2}, {9, 2}, {10, 2}}},
+        {.what = "a zoom whose right edge cuts 0.1 pixel into the last counted bin: the empty bin before it stays empty",
+         .bars = {{.from = 43.9, .to = 46.9, .height = 5}, {.from = 46.9, .to = 49.9, .height = 0}, {.from = 49.9, .to = 52.9, .height = 66}},
+         .columns = {{44, 0}, {45, 0}, {46, 0}}},
+        {.what = "a bin narrower than a pixel whose middle lies outside the frame is not painted",
+         .bars = {{.from = 4.6, .to = 5.3, .height = 9}, {.from = 49.8, .to = 50.4, .height = 9}},
+         .columns = {}},
         {.what = "bars outside the frame, or with a value that is no number, are not painted",
          .bars = {{.from = 1, .to = 3, .height = 1}, {.from = 60, .to = 62, .height = 1}, {.from = -1e300, .to = -1e299, .height = 1},
                   {.from = 30, .to = 31, .height = nan}, {.from = nan, .to = 31, .height = 1}},
@@ -103,4 +112,21 @@ TEST(BarColumns, RunsJoinTheColumnsOfOneBar) {
     EXPECT_EQ(p.columns[0].count, 3);
     EXPECT_EQ(p.columns[1].first, 13);
     EXPECT_EQ(p.columns[1].bar, 1u);
+}
+
+// A bar with a count is at least a pixel high, however tall the tallest; a bar of 0 has none.
+TEST(BarColumns, ABarWithACountIsAtLeastAPixelHigh) {
+    struct Case {
+        const char* what;
+        double top, height, up, drawn;
+    };
+    const Case cases[] = {
+        {.what = "a count of 1 beside 658 on 400 pixels", .top = 499.4, .height = 1, .up = -1, .drawn = 499},
+        {.what = "a count too small to move the top at all", .top = 500, .height = 1e-300, .up = -1, .drawn = 499},
+        {.what = "a bar taller than a pixel keeps its top", .top = 480.5, .height = 20, .up = -1, .drawn = 480.5},
+        {.what = "a bar of 0 (ln 1 on a logarithmic axis) stays flat", .top = 500, .height = 0, .up = -1, .drawn = 500},
+        {.what = "a negative value reaches a pixel the other way", .top = 500.2, .height = -0.5, .up = -1, .drawn = 501},
+        {.what = "an axis whose values grow downwards", .top = 500.3, .height = 2, .up = 1, .drawn = 501},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(topOf(500, c.top, c.height, c.up), c.drawn) << c.what;
 }
