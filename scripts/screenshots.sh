@@ -17,6 +17,10 @@
 #   chain-jitter-histogram-lsx.png   that jitter on a logarithmic x axis: three bars apart
 #   histogram-250-bins.png  the network delays in 250 bins of about 3 pixels: empty bins empty
 #   histogram-1000-bins.png the same in 1000 bins, narrower than a pixel: each column the tallest
+#   histogram-1000-bins-lsx.png   the same on a logarithmic x axis: the first bin on its own column
+#   histograms-several-250.png    delays, jitter and processing times in 250 bins, several-graphs
+#                           mode: the processing times' first bin of 657 apart from the y axis
+#   throughput-at-zero.png  dropped packets per 0.1 s, at 0 for a while: the curve apart from the x axis
 #   value-bars-several-graphs.png   two one-value bars, the second at the end of the x axis
 # Usage: scripts/screenshots.sh [FOLDER [CHECKS]] (docs/, build/pictures). SCREEN=800x600
 # takes them on a smaller screen (into folders of its own: docs/ shows 1600 x 1000).
@@ -216,6 +220,21 @@ for bins in 250 1000; do
     shot "histogram-$bins-bins.png" "$checks"
     stop
 done
+graph_by_script examples/sample.tr "End to end delay frequency distribution in network,HISTINT: 1000,LSX"
+shot histogram-1000-bins-lsx.png "$checks"
+stop
+# several-graphs mode on after the delays, then the jitter and the processing times
+graph_by_script examples/sample.tr "End to end delay frequency distribution in network,HISTINT: 250"
+item_in "$graphs" o 1
+for tag in netjit_hist procnet_hist; do
+    read -r -a keys <<<"$(cd "$root" && menu_keys "$tag")"
+    keys_in "$graphs" "${keys[@]}"
+done
+shot histograms-several-250.png "$checks"
+stop
+graph_by_script examples/sample.tr "Throughput of dropped packets in network,TIL: 0.1"
+shot throughput-at-zero.png "$checks"
+stop
 # the one delay between nodes 0 and 4 in 0.5-0.6 s, then in several-graphs mode the one of
 # 0.86-1.01 s, the largest delay of the trace
 graph_by_script examples/sample.tr "End to end delay frequency distribution between nodes,CN: 0,ON: 4,ST: 0.5,ET: 0.6"
