@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <iomanip>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -624,3 +627,99 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
     EXPECT_NE(readFile(queueDrops[0]).find("\nD 1.193771101 _0_ IFQ  IFQ 13 cbr "), std::string::npos);
 }
 
+// docs/outputs.md: the points of the interval grid are the first time plus k times TIL as
+// the computer's numbers give them, which the program writes with more digits when asked.
+TEST(DocsExamples, TheOutputsPageGivesTheGridPointsAsTheProgramHasThem) {
+    const std::string page = pageText("outputs.md");
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(page, line, std::regex(R"(`(Throughput of generated packets at node,CN: 1,TIL: 0\.7)` writes `([^`]+)`)")))
+        << "outputs.md has no such example";
+    RunOptions o;
+    o.config = "PRECISION=16\n";
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n" + line[1].str() + "\n"}};
+    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::vector<double> points;
+    for (const std::string& l : linesOf(r.file(line[2]))) points.push_back(std::stod(l.substr(0, l.find(' '))));
+    ASSERT_GE(points.size(), 7u);
+    // "0.1 plus 0.7 is ...", "0.1 plus 3 times 0.7 is ..."
+    const std::regex said(R"((\d+\.\d+) plus (?:(\d+) times )?(\d+\.\d+) is (\d+\.\d+))");
+    int told = 0;
+    for (std::sregex_iterator it(page.begin(), page.end(), said), end; it != end; ++it, ++told) {
+        const std::smatch& m = *it;
+        const size_t k = m[2].matched ? std::stoul(m[2]) : 1;
+        EXPECT_EQ(std::stod(m[1]), points[0]) << m.str();
+        EXPECT_EQ(std::stod(m[3]), 0.7) << m.str();
+        EXPECT_EQ(points[k], std::stod(m[4])) << m.str() << ": the program has " << std::setprecision(17) << points[k];
+        char written[64];
+        std::snprintf(written, sizeof written, "%.10f", points[k]);
+        EXPECT_NE(points[k], std::stod(written)) << m.str() << ": the point is the number it is written as";
+    }
+    EXPECT_EQ(told, 3);
+}
+
+// docs/outputs.md: by sent throughput every send row counts, with a delay or without.
+TEST(DocsExamples, TheOutputsPageCountsTheSendRowsOfTheSentThroughputAsTheProgramDoes) {
+    const std::string page = pageText("outputs.md");
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(
+        page, said,
+        std::regex(R"((\d+) send rows leave their sources \(the simulation panel's sent packets\) and (\d+) of them have a delay)")))
+        << "outputs.md does not say it";
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n"
+                            "End to end delay by packet id in network,\nNETWORK INFORMATION\nSimulation information,\n"}};
+    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.file("sample.tr-Simulation info.zkn").find("\nSent packets: " + said[1].str() + "\n"), std::string::npos);
+    EXPECT_EQ(std::to_string(linesOf(r.file("sample.tr-End to end delay by packet id in network X_packet id.zkn")).size()),
+              said[2].str());
+}
+
+// docs/outputs.md: the two blanks of a wireless trace's delay file, as the program names it.
+TEST(DocsExamples, TheOutputsPageQuotesTheTwoBlanksOfAGraphNameAsWritten) {
+    const std::string page = pageText("outputs.md");
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(page, said, std::regex(R"(the delays of a wireless trace write\s+`TRACE(-(End to end delay by packet id in network)[^`]+)`)")))
+        << "outputs.md names no such file";
+    EXPECT_NE(said[1].str().find("  STL_"), std::string::npos) << said[1];
+    RunOptions o;
+    o.copies = {fixture("wireless/aodv3_new.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n" + said[2].str() + ",\n"}};
+    const RunResult r = runZelkorn({"aodv3_new.tr", "-script", "run.zks"}, o);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(r.hasFile("aodv3_new.tr" + said[1].str())) << said[1] << "\n" << r.out;
+    // the other two: an example of the page each
+    const std::vector<Example> examples = examplesOf(readFile(sourcePath("docs/outputs.md")));
+    for (const char* part : {" ON_4  SPAK_tcp ACK_ack.zkn", " PT_tcp  PS_1040.zkn"})
+        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(), [&](const Example& e) { return e.file.ends_with(part); }))
+            << "outputs.md shows no file named ..." << part;
+}
+
+// docs/files.md: a run killed while it writes leaves the hidden temporary file the page names
+// beside the file it was writing, which stays as it was.
+TEST(DocsExamples, TheFilesPageNamesTheTemporaryFileThatAKilledWriteLeaves) {
+    const std::string page = pageText("files.md");
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(page, said,
+                                  std::regex(R"(`SIGKILL` .{0,200}leaves its hidden temporary\s+file, `(\.zelkorn-)` and six letters or digits \(such as `([^`]+)`\))")))
+        << "files.md names no such file";
+    const std::regex name("\\" + said[1].str() + "[A-Za-z0-9]{6}");
+    EXPECT_TRUE(std::regex_match(said[2].str(), name)) << said[2];
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n"},
+                {"sample.mat", "the saved state of an earlier run\n"}};
+    o.signalAtFileSync = SIGKILL;
+    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    EXPECT_EQ(r.signal, SIGKILL) << r.out;
+    EXPECT_EQ(r.file("sample.mat"), "the saved state of an earlier run\n");
+    std::vector<std::string> left;
+    for (const std::string& f : r.files())
+        if (std::regex_match(f, name)) left.push_back(f);
+    ASSERT_EQ(left.size(), 1u) << "files left: " << ::testing::PrintToString(r.files());
+    // the complete saved state it was to become
+    EXPECT_EQ(r.file(left[0]).substr(0, 6), "MATLAB");
+}
