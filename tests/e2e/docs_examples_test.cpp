@@ -723,3 +723,18 @@ TEST(DocsExamples, TheFilesPageNamesTheTemporaryFileThatAKilledWriteLeaves) {
     // the complete saved state it was to become
     EXPECT_EQ(r.file(left[0]).substr(0, 6), "MATLAB");
 }
+
+// docs/script.md quotes the error of an option value that holds a NUL as the console prints it.
+TEST(DocsExamples, TheScriptPageQuotesAnOptionValueWithANulAsTheConsolePrintsIt) {
+    std::smatch said;
+    const std::string page = pageText("script.md");
+    ASSERT_TRUE(std::regex_search(page, said, std::regex(R"(\(`(CN: 4)`, a NUL and `x` give `([^`]+)`)")))
+        << "script.md quotes no such message";
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n"
+                            "Cumulative count of received packets at node," + said[1].str() + std::string(1, '\0') + "x\n"}};
+    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("\n" + said[2].str() + "\nError processing script file: line 8 !\n"), std::string::npos) << r.out;
+}
