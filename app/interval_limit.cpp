@@ -26,7 +26,7 @@ constexpr double kMaxIntervals = static_cast<double>(IntervalGrid::kMaxIntervals
 bool tooManyIntervals(const SharedState& s, double length) { return timeSpan(s) / length > kMaxIntervals; }
 
 std::string tooManyIntervalsText(const std::string& text) {
-    return text + " gives more than " + num2str(kMaxIntervals) + " intervals over the trace.";
+    return quoteText(text) + " gives more than " + num2str(kMaxIntervals) + " intervals over the trace.";
 }
 
 } // namespace zk

@@ -15,7 +15,8 @@ constexpr double kMaxHistogramBins = 1'000'000;
 // is earlier) into more intervals than an interval grid may have (IntervalGrid::kMaxIntervals).
 bool tooManyIntervals(const SharedState& s, double length);
 
-// "<text> gives more than 10000000 intervals over the trace."
+// "\"TEXT\" gives more than 10000000 intervals over the trace.": the text quoted as every
+// message quotes outside input (quoteText).
 std::string tooManyIntervalsText(const std::string& text);
 
 } // namespace zk

@@ -180,7 +180,7 @@ void executeLine(Run& run, Section section, const std::string& asRead) {
             applyOption(s, run.main, graph, option.code, option.values);
         }
         if (item->callback().empty())
-            throw Error("The menu item \"" + line.label + "\" runs no command.");
+            throw Error("The menu item " + quoteText(line.label) + " runs no command.");
         if (section == Section::Graphs) {
             run.reg.callWindow(item->callback(), item, &graph);
         } else {
@@ -243,7 +243,7 @@ MenuItem findMenuItem(const std::vector<Handles*>& windows, const std::string& l
         if (!h) continue;
         for (auto& [tag, c] : h->all()) {
             if ((c->kind() != Kind::Item && c->kind() != Kind::Menu) || c->label() != label) continue;
-            if (found.item) throw Error("More than one menu item bears the label \"" + label + "\".");
+            if (found.item) throw Error("More than one menu item bears the label " + quoteText(label) + ".");
             found = {c.get(), h};
         }
     }

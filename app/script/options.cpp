@@ -50,7 +50,7 @@ std::vector<double> binEdges(const std::vector<std::string>& values) {
     std::vector<double> edges;
     for (auto& text : values) {
         Opt v = number(text);
-        if (!v) throw Error("Option HISTEDGES: \"" + text + "\" is not a number.");
+        if (!v) throw Error("Option HISTEDGES: " + quoteText(text) + " is not a number.");
         edges.push_back(*v);
     }
     for (size_t i = 0; i < edges.size(); ++i)
@@ -77,7 +77,7 @@ Apply markOn(bool graphWindow, std::string tag) {
 // value, and files would be named for a selection that was not made.
 double required(const std::string& code, const std::string& text) {
     Opt v = number(text);
-    if (!v || std::isnan(*v)) throw Error("Option " + code + " needs a number, not \"" + text + "\".");
+    if (!v || std::isnan(*v)) throw Error("Option " + code + " needs a number, not " + quoteText(text) + ".");
     return *v;
 }
 
@@ -257,8 +257,8 @@ std::optional<double> packetTypeValue(const std::vector<std::string>& types,
     for (size_t i = 0; i < types.size(); ++i) {
         std::string name = nameOf(types[i]);
         if (name.size() > v.size())
-            throw Error("Packet type \"" + v + "\" is shorter than the trace's packet type \"" + name +
-                        "\" that it is compared with.");
+            throw Error("Packet type " + quoteText(v) + " is shorter than the trace's packet type " + quoteText(name) +
+                        " that it is compared with.");
         if (v.compare(0, name.size(), name) == 0) return static_cast<double>(i + 1);
     }
     if (types.empty()) return std::nullopt;

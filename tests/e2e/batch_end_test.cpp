@@ -87,6 +87,62 @@ TEST(BatchEnd, ScriptErrorsEndTheRunWithAFailureStatus) {
     }
 }
 
+// An option value quoted by an error or a warning shows its control bytes escaped, so the
+// message goes on after a NUL and a terminal takes no command from it, and is cut after its
+// first hundred bytes.
+TEST(BatchEnd, ScriptOptionValuesAreQuotedEscapedAndCut) {
+    struct Case {
+        const char* what;
+        std::string options;   // after the label of line 8
+        std::string message;   // a line the console holds
+        int exitCode = 1;
+    };
+    const std::string graph = "Cumulative count of received packets at node";
+    const std::string end = "\nError processing script file: line 8 !\n";
+    const std::string xs(16'000'000, 'x'), hundredXs(100, 'x');
+    const Case cases[] = {
+        {.what = "a NUL in a node", .options = std::string("CN: 4\0x", 7),
+         .message = "\nOption CN: needs a number, not \"4\\x00x\"." + end},
+        {.what = "a NUL in a start time", .options = std::string("CN: 4,ST: 1\0x", 13),
+         .message = "\nOption ST: needs a number, not \"1\\x00x\"." + end},
+        {.what = "a NUL in a bin edge", .options = std::string("CN: 4,HISTEDGES: 0 0.1\0", 23),
+         .message = "\nOption HISTEDGES: \"0.1\\x00\" is not a number." + end},
+        {.what = "a NUL in a packet type", .options = std::string("CN: 4,SPAK: c\0", 14),
+         .message = "\nOption SPAK: packet type \"c\\x00\" is shorter than the trace's packet type \"cbr\" that it is "
+                    "compared with." + end},
+        {.what = "a CR inside a value", .options = "CN: 4\rx",
+         .message = "\nOption CN: needs a number, not \"4\\x0dx\"." + end},
+        {.what = "an escape sequence", .options = "CN: \x1b[2J",
+         .message = "\nOption CN: needs a number, not \"\\x1b[2J\"." + end},
+        {.what = "a C1 control (CSI)", .options = "CN: \xc2\x9b" "2J",
+         .message = "\nOption CN: needs a number, not \"\\xc2\\x9b2J\"." + end},
+        {.what = "valid UTF-8 stays", .options = "CN: 4\xc2\xb5s",
+         .message = "\nOption CN: needs a number, not \"4\xc2\xb5s\"." + end},
+        {.what = "a value of 16 MB", .options = "CN: " + xs,
+         .message = "\nOption CN: needs a number, not \"" + hundredXs + "\"...." + end},
+        {.what = "an interval of 16 MB that is a number",
+         .options = "CN: 4,TIL: 0.000000001" + std::string(16'000'000, '0'),
+         .message = "\nOption TIL: \"0.000000001" + std::string(89, '0') +
+                    "\"... gives more than 10000000 intervals over the trace." + end},
+        {.what = "a C1 control in an unknown option: the warning",
+         .options = "CN: 4,X\xc2\x85", .message = "\nWARNING: unknown option in script file: line 8: \"X\\xc2\\x85\"\n",
+         .exitCode = 0},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = batch("sample.tr", header("GRAPHS", kClose) + graph + "," + c.options + "\n");
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.out.substr(0, 2000);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out.substr(0, 2000);
+        EXPECT_LT(r.out.size(), 4000u) << c.what;
+        // no control byte reaches the console but the line ends
+        for (size_t i = 0; i < r.out.size(); ++i) {
+            const auto u = static_cast<unsigned char>(r.out[i]);
+            const bool c1 = u == 0xc2 && i + 1 < r.out.size() && static_cast<unsigned char>(r.out[i + 1]) <= 0x9f;
+            EXPECT_FALSE((u < 0x20 && u != '\n') || u == 0x7f || c1) << c.what << ": byte " << int(u) << " at " << i;
+        }
+    }
+}
+
 TEST(BatchEnd, ScriptThatCannotStartEndsTheRunWithAFailureStatus) {
     const std::string script = header("GRAPHS", kClose) + "Cumulative count of received packets at node,CN: 5\n";
     struct Case {

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <iomanip>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -435,8 +438,14 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
         std::vector<std::string> written;  // lines of that file
         std::vector<std::string> quoted;   // what the page says of it
         std::vector<std::string> missing = {};  // beginnings of lines that the file has not
+        long lines = -1;                        // the lines of the file, when they are counted
+        std::vector<std::string> unprinted = {};  // what the console does not hold
     };
     const std::vector<std::string> salvage = {fixture("wireless/dsr_salvage.tr")};
+    const std::vector<std::string> aodv = {fixture("wireless/aodv3_new.tr")};
+    const std::vector<std::string> queueDrops = {fixture("wireless/dsr_queue_drops.tr")};
+    const std::vector<std::string> mixed = {fixture("wireless/mixed_new.tr"), fixture("wireless/mixed_new.tr.ip")};
+    const std::string mixedDelays = "mixed_new_no_ip.tr-End to end delay by send time in network X_send event time  ";
     const std::string salvaged = "12.0000000000 ";   // packet 12: dropped at its source, sent again
     const Case cases[] = {
         {.what = "a trace with MAC rows: the time and the sizes of its MAC rows",
@@ -501,6 +510,80 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
          .section = "GRAPHS", .line = "End to end delay by packet id between nodes,CN: 0,ON: 2,TM",
          .file = "dsr_salvage.tr-End to end delay by packet id between nodes X_packet id CN_0 ON_2  STL_AGT DTL_AGT TM.zkn",
          .written = {"12.0000000000 2.1619437200"}, .quoted = {"(`CN: 0,ON: 2,TM`) packet 12 has its delay of 2.16194372 s"}},
+        {.what = "AODV's routing packets, all of id 0, take the arrival of data packet 0", .copies = aodv,
+         .trace = "aodv3_new.tr", .section = "GRAPHS", .line = "End to end delay by send time in network,STL: RTR",
+         .file = "aodv3_new.tr-End to end delay by send time in network X_send event time  STL_RTR DTL_AGT.zkn",
+         .written = {"1.0000000000 0.0253018930", "1.0018698930 0.0234320000", "1.0031385600 0.0221633330",
+                     "1.0130578930 0.0122440000"},
+         .quoted = {"ns-2's AODV gives every routing packet the id 0 (`-Ii 0`",
+                    "arrival of data packet 0 at node 2's agent, at 1.025301893 s",
+                    "shows four delays of packet 0, from 1.0 s (0.025301893 s), 1.001869893 s (0.023432 s), 1.00313856 s "
+                    "(0.022163333 s) and 1.013057893 s (0.012244 s, the data packet's own send)"}},
+        {.what = "the four delays are packet 0's", .copies = aodv, .trace = "aodv3_new.tr", .section = "GRAPHS",
+         .line = "End to end delay by packet id in network,STL: RTR",
+         .file = "aodv3_new.tr-End to end delay by packet id in network X_packet id  STL_RTR DTL_AGT.zkn",
+         .written = {"0.0000000000 0.0253018930", "0.0000000000 0.0234320000", "0.0000000000 0.0221633330",
+                     "0.0000000000 0.0122440000", "1.0000000000 0.0116799980"},
+         .quoted = {}},
+        {.what = "the packet-type filter leaves AODV's routing packets out of the delays", .copies = aodv,
+         .trace = "aodv3_new.tr", .section = "GRAPHS", .line = "End to end delay by send time in network,STL: RTR,PT: cbr",
+         .file = "aodv3_new.tr-End to end delay by send time in network X_send event time PT_cbr  STL_RTR DTL_AGT.zkn",
+         .written = {"1.0130578930 0.0122440000"}, .quoted = {"filter (`PT: cbr`) leaves the routing packets out"},
+         .missing = {"1.0000000000 ", "1.0018698930 ", "1.0031385600 "}},
+        {.what = "the hop counts of packet 0 take the routing packets' receptions", .copies = aodv,
+         .trace = "aodv3_new.tr", .section = "GRAPHS", .line = "Intermediate receiving nodes by packet id in network,",
+         .file = "aodv3_new.tr-Intermediate receiving nodes by packet id in network X_packet id.zkn",
+         .written = {"0.0000000000 6.0000000000", "1.0000000000 1.0000000000"},
+         .quoted = {"data packet 0 has 6 intermediate receiving nodes and 2 forwarding nodes, where packet 1, which takes "
+                    "the same way, has 1 and 1"}},
+        {.what = "the hop counts of packet 0 take the routing packets' forwards", .copies = aodv,
+         .trace = "aodv3_new.tr", .section = "GRAPHS", .line = "Intermediate forwarding nodes by packet id in network,",
+         .file = "aodv3_new.tr-Intermediate forwarding nodes by packet id in network X_packet id.zkn",
+         .written = {"0.0000000000 2.0000000000", "1.0000000000 1.0000000000"}, .quoted = {}},
+        {.what = "the hop counts of data packet 0 alone", .copies = aodv, .trace = "aodv3_new.tr", .section = "GRAPHS",
+         .line = "Intermediate receiving nodes by packet id in network,PT: cbr",
+         .file = "aodv3_new.tr-Intermediate receiving nodes by packet id in network X_packet id PT_cbr.zkn",
+         .written = {"0.0000000000 1.0000000000"}, .quoted = {"with `PT: cbr` packet 0 has 1 and 1"}},
+        {.what = "turbo mode pairs ids that are not consecutive by position, without a message", .copies = queueDrops,
+         .trace = "dsr_queue_drops.tr", .section = "GRAPHS", .line = "End to end delay by packet id in network,TM",
+         .file = "dsr_queue_drops.tr-End to end delay by packet id in network X_packet id  STL_AGT DTL_AGT TM.zkn",
+         .written = {"11.0000000000 0.6599294340", "13.0000000000 0.0212867670", "15.0000000000 0.0292534340"},
+         .quoted = {"gives packet 13, which never arrives, the delay 0.021286767 s (packet 15's arrival less packet 13's send)",
+                    "pairs by position instead, without a message"},
+         .unprinted = {"Cannot calculate in turbo mode!"}},
+        {.what = "without turbo mode the lost packet has no delay", .copies = queueDrops, .trace = "dsr_queue_drops.tr",
+         .section = "GRAPHS", .line = "End to end delay by packet id in network,",
+         .file = "dsr_queue_drops.tr-End to end delay by packet id in network X_packet id  STL_AGT DTL_AGT.zkn",
+         .written = {"11.0000000000 0.6599294340", "15.0000000000 0.0192867670"},
+         .quoted = {"without `TM`, packet 13 has no delay and packet 15 has 0.019286767 s"}, .missing = {"13.0000000000 "}},
+        {.what = "a mixed trace: from the wired nodes, agent to agent", .copies = mixed, .trace = "mixed_new.tr",
+         .section = "GRAPHS", .line = "End to end delay by send time in network,STL: AGT,DTL: AGT",
+         .file = mixedDelays + "STL_AGT DTL_AGT.zkn", .written = {},
+         .quoted = {"`mixed_new.tr` gives 27 delays with `STL: AGT,DTL: AGT` (the levels a load chooses) or "
+                    "`STL: MAC,DTL: AGT`: the 16 CBR packets and the 11 TCP acknowledgements"},
+         .lines = 27},
+        {.what = "a mixed trace: from the wired nodes' dequeues", .copies = mixed, .trace = "mixed_new.tr",
+         .section = "GRAPHS", .line = "End to end delay by send time in network,STL: MAC,DTL: AGT",
+         .file = mixedDelays + "STL_MAC DTL_AGT.zkn", .written = {}, .quoted = {}, .lines = 27},
+        {.what = "a mixed trace: from the wireless node to the wired node", .copies = mixed, .trace = "mixed_new.tr",
+         .section = "GRAPHS", .line = "End to end delay by send time in network,STL: AGT,DTL: MAC",
+         .file = mixedDelays + "STL_AGT DTL_MAC.zkn", .written = {},
+         .quoted = {"11 with `STL: AGT,DTL: MAC`: the TCP segments that reach wired node 0"}, .lines = 11},
+        {.what = "a mixed trace: nothing from the router level", .copies = mixed, .trace = "mixed_new.tr",
+         .section = "GRAPHS", .line = "End to end delay by send time in network,STL: RTR,DTL: AGT",
+         .file = mixedDelays + "STL_RTR DTL_AGT.zkn", .written = {"0"},
+         .quoted = {"none with the router level at either end, nor with MAC at both"}, .lines = 1},
+        {.what = "a mixed trace: nothing to the router level", .copies = mixed, .trace = "mixed_new.tr",
+         .section = "GRAPHS", .line = "End to end delay by send time in network,STL: AGT,DTL: RTR",
+         .file = mixedDelays + "STL_AGT DTL_RTR.zkn", .written = {"0"}, .quoted = {}, .lines = 1},
+        {.what = "a mixed trace: nothing from MAC to MAC", .copies = mixed, .trace = "mixed_new.tr",
+         .section = "GRAPHS", .line = "End to end delay by send time in network,STL: MAC,DTL: MAC",
+         .file = mixedDelays + "STL_MAC DTL_MAC.zkn", .written = {"0"}, .quoted = {}, .lines = 1},
+        {.what = "a mixed trace: the lost packets of its MAC-level rows", .copies = mixed, .trace = "mixed_new.tr",
+         .section = "NETWORK INFORMATION", .line = "Simulation information,",
+         .file = "mixed_new_no_ip.tr-Simulation info.zkn",
+         .written = {"Generated packets: 28", "Dropped packets: 1", "Lost packets: 17"},
+         .quoted = {"`mixed_new.tr` shows `Lost packets: 17`: the 28 packets generated, less the 11 TCP segments"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -512,10 +595,15 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
         if (c.file.empty()) {
             for (const std::string& f : r.files()) EXPECT_EQ(f.find(".zkn"), std::string::npos) << f;
         } else {
+            EXPECT_TRUE(r.hasFile(c.file)) << c.file;
             const std::string text = "\n" + r.file(c.file);
             for (const std::string& l : c.written) EXPECT_NE(text.find("\n" + l + "\n"), std::string::npos) << l << text;
             for (const std::string& l : c.missing) EXPECT_EQ(text.find("\n" + l), std::string::npos) << l << text;
+            if (c.lines >= 0) {
+                EXPECT_EQ(std::count(text.begin(), text.end(), '\n') - 1, c.lines) << text;
+            }
         }
+        for (const std::string& p : c.unprinted) EXPECT_EQ(r.out.find(p), std::string::npos) << p << "\n" << r.out;
         for (const std::string& q : c.quoted) EXPECT_NE(page.find(q), std::string::npos) << "measures.md does not say " << q;
     }
     // the events the page tells of packet 12 are those of the trace
@@ -523,4 +611,130 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
     for (const char* row : {"\ns 2.300000000 _0_ AGT  --- 12 tcp ", "\nD 2.333765000 _0_ MAC  RET 12 tcp ",
                             "\nr 4.461943720 _2_ AGT  --- 12 tcp "})
         EXPECT_NE(trace.find(row), std::string::npos) << row;
+    // the data packets the page lists for the DSR trace are its agent's first send rows, and
+    // packet 13 is dropped at its source
+    std::smatch listed;
+    ASSERT_TRUE(std::regex_search(page, listed, std::regex(R"(has the data packets ((\d+, )+\d+) and on)")));
+    std::string ids;
+    std::istringstream rows(readFile(queueDrops[0]));
+    for (std::string row; std::getline(rows, row) && ids.size() < listed[1].str().size();) {
+        std::istringstream f(row);
+        std::string event, time, node, level, reason, id;
+        if (f >> event >> time >> node >> level >> reason >> id && event == "s" && level == "AGT")
+            ids += (ids.empty() ? "" : ", ") + id;
+    }
+    EXPECT_EQ(ids, listed[1].str());
+    EXPECT_NE(readFile(queueDrops[0]).find("\nD 1.193771101 _0_ IFQ  IFQ 13 cbr "), std::string::npos);
+}
+
+// docs/outputs.md: the points of the interval grid are the first time plus k times TIL as
+// the computer's numbers give them, which the program writes with more digits when asked.
+TEST(DocsExamples, TheOutputsPageGivesTheGridPointsAsTheProgramHasThem) {
+    const std::string page = pageText("outputs.md");
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(page, line, std::regex(R"(`(Throughput of generated packets at node,CN: 1,TIL: 0\.7)` writes `([^`]+)`)")))
+        << "outputs.md has no such example";
+    RunOptions o;
+    o.config = "PRECISION=16\n";
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n" + line[1].str() + "\n"}};
+    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::vector<double> points;
+    for (const std::string& l : linesOf(r.file(line[2]))) points.push_back(std::stod(l.substr(0, l.find(' '))));
+    ASSERT_GE(points.size(), 7u);
+    // "0.1 plus 0.7 is ...", "0.1 plus 3 times 0.7 is ..."
+    const std::regex said(R"((\d+\.\d+) plus (?:(\d+) times )?(\d+\.\d+) is (\d+\.\d+))");
+    int told = 0;
+    for (std::sregex_iterator it(page.begin(), page.end(), said), end; it != end; ++it, ++told) {
+        const std::smatch& m = *it;
+        const size_t k = m[2].matched ? std::stoul(m[2]) : 1;
+        EXPECT_EQ(std::stod(m[1]), points[0]) << m.str();
+        EXPECT_EQ(std::stod(m[3]), 0.7) << m.str();
+        EXPECT_EQ(points[k], std::stod(m[4])) << m.str() << ": the program has " << std::setprecision(17) << points[k];
+        char written[64];
+        std::snprintf(written, sizeof written, "%.10f", points[k]);
+        EXPECT_NE(points[k], std::stod(written)) << m.str() << ": the point is the number it is written as";
+    }
+    EXPECT_EQ(told, 3);
+}
+
+// docs/outputs.md: by sent throughput every send row counts, with a delay or without.
+TEST(DocsExamples, TheOutputsPageCountsTheSendRowsOfTheSentThroughputAsTheProgramDoes) {
+    const std::string page = pageText("outputs.md");
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(
+        page, said,
+        std::regex(R"((\d+) send rows leave their sources \(the simulation panel's sent packets\) and (\d+) of them have a delay)")))
+        << "outputs.md does not say it";
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n"
+                            "End to end delay by packet id in network,\nNETWORK INFORMATION\nSimulation information,\n"}};
+    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.file("sample.tr-Simulation info.zkn").find("\nSent packets: " + said[1].str() + "\n"), std::string::npos);
+    EXPECT_EQ(std::to_string(linesOf(r.file("sample.tr-End to end delay by packet id in network X_packet id.zkn")).size()),
+              said[2].str());
+}
+
+// docs/outputs.md: the two blanks of a wireless trace's delay file, as the program names it.
+TEST(DocsExamples, TheOutputsPageQuotesTheTwoBlanksOfAGraphNameAsWritten) {
+    const std::string page = pageText("outputs.md");
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(page, said, std::regex(R"(the delays of a wireless trace write\s+`TRACE(-(End to end delay by packet id in network)[^`]+)`)")))
+        << "outputs.md names no such file";
+    EXPECT_NE(said[1].str().find("  STL_"), std::string::npos) << said[1];
+    RunOptions o;
+    o.copies = {fixture("wireless/aodv3_new.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n" + said[2].str() + ",\n"}};
+    const RunResult r = runZelkorn({"aodv3_new.tr", "-script", "run.zks"}, o);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(r.hasFile("aodv3_new.tr" + said[1].str())) << said[1] << "\n" << r.out;
+    // the other two: an example of the page each
+    const std::vector<Example> examples = examplesOf(readFile(sourcePath("docs/outputs.md")));
+    for (const char* part : {" ON_4  SPAK_tcp ACK_ack.zkn", " PT_tcp  PS_1040.zkn"})
+        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(), [&](const Example& e) { return e.file.ends_with(part); }))
+            << "outputs.md shows no file named ..." << part;
+}
+
+// docs/files.md: a run killed while it writes leaves the hidden temporary file the page names
+// beside the file it was writing, which stays as it was.
+TEST(DocsExamples, TheFilesPageNamesTheTemporaryFileThatAKilledWriteLeaves) {
+    const std::string page = pageText("files.md");
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(page, said,
+                                  std::regex(R"(`SIGKILL` .{0,200}leaves its hidden temporary\s+file, `(\.zelkorn-)` and six letters or digits \(such as `([^`]+)`\))")))
+        << "files.md names no such file";
+    const std::regex name("\\" + said[1].str() + "[A-Za-z0-9]{6}");
+    EXPECT_TRUE(std::regex_match(said[2].str(), name)) << said[2];
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n"},
+                {"sample.mat", "the saved state of an earlier run\n"}};
+    o.signalAtFileSync = SIGKILL;
+    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    EXPECT_EQ(r.signal, SIGKILL) << r.out;
+    EXPECT_EQ(r.file("sample.mat"), "the saved state of an earlier run\n");
+    std::vector<std::string> left;
+    for (const std::string& f : r.files())
+        if (std::regex_match(f, name)) left.push_back(f);
+    ASSERT_EQ(left.size(), 1u) << "files left: " << ::testing::PrintToString(r.files());
+    // the complete saved state it was to become
+    EXPECT_EQ(r.file(left[0]).substr(0, 6), "MATLAB");
+}
+
+// docs/script.md quotes the error of an option value that holds a NUL as the console prints it.
+TEST(DocsExamples, TheScriptPageQuotesAnOptionValueWithANulAsTheConsolePrintsIt) {
+    std::smatch said;
+    const std::string page = pageText("script.md");
+    ASSERT_TRUE(std::regex_search(page, said, std::regex(R"(\(`(CN: 4)`, a NUL and `x` give `([^`]+)`)")))
+        << "script.md quotes no such message";
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n"
+                            "Cumulative count of received packets at node," + said[1].str() + std::string(1, '\0') + "x\n"}};
+    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("\n" + said[2].str() + "\nError processing script file: line 8 !\n"), std::string::npos) << r.out;
 }

@@ -276,9 +276,9 @@ TEST_F(Callbacks, ThroughputIntervalRefusesMoreThanTenMillionIntervals) {
     struct Case { const char* what; const char* text; double bandi; const char* console; };
     const Case cases[] = {
         {.what = "just over the limit", .text = "9e-6", .bandi = 1,
-         .console = "ERROR: The throughput interval 9e-6 gives more than 10000000 intervals over the trace.\n"},
+         .console = "ERROR: The throughput interval \"9e-6\" gives more than 10000000 intervals over the trace.\n"},
         {.what = "far below", .text = "1e-300", .bandi = 1,
-         .console = "ERROR: The throughput interval 1e-300 gives more than 10000000 intervals over the trace.\n"},
+         .console = "ERROR: The throughput interval \"1e-300\" gives more than 10000000 intervals over the trace.\n"},
         {.what = "exactly the limit", .text = "1e-5", .bandi = 1e-5, .console = ""},
     };
     for (const Case& c : cases) {

@@ -295,6 +295,46 @@ TEST(TextHelpers, QuotedInputIsCutAfterAHundredCharactersAndShowsItsControlBytes
     EXPECT_EQ(quoteText(std::string(100, '\0') + "b"), "\"" + nuls + "\"...");
 }
 
+// Valid UTF-8 text stays as it is; what would command a terminal or show as no character is
+// escaped byte by byte; the cut never splits a character.
+TEST(TextHelpers, QuotedInputEscapesC1ControlsAndBytesOfNoCharacterAndKeepsValidUtf8) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string quoted;   // without the quotes around it
+    };
+    const std::string a99(99, 'a');
+    const Case cases[] = {
+        {.what = "two-, three- and four-byte characters", .text = "\xc3\xa9\xe2\x82\xac\xf0\x9f\x93\x88",
+         .quoted = "\xc3\xa9\xe2\x82\xac\xf0\x9f\x93\x88"},
+        {.what = "the first and the last C1 control", .text = "a\xc2\x80" "b\xc2\x9f",
+         .quoted = "a\\xc2\\x80b\\xc2\\x9f"},
+        {.what = "CSI (U+009B) followed by a command", .text = "\xc2\x9b" "2J", .quoted = "\\xc2\\x9b2J"},
+        {.what = "the escape sequence of ESC", .text = "4\x1b[2J", .quoted = "4\\x1b[2J"},
+        {.what = "the no-break space after the C1 controls stays", .text = "\xc2\xa0\xc2\xbf",
+         .quoted = "\xc2\xa0\xc2\xbf"},
+        {.what = "a lone C1 byte, as Latin-1 writes CSI", .text = "x\x9b" "2J", .quoted = "x\\x9b2J"},
+        {.what = "a Latin-1 letter", .text = "caf\xe9", .quoted = "caf\\xe9"},
+        {.what = "a lead byte without its continuation", .text = "\xc3(", .quoted = "\\xc3("},
+        {.what = "a character cut at the end", .text = "\xe2\x82", .quoted = "\\xe2\\x82"},
+        {.what = "an overlong slash", .text = "\xc0\xaf", .quoted = "\\xc0\\xaf"},
+        {.what = "an overlong C1 control", .text = "\xe0\x82\x9b", .quoted = "\\xe0\\x82\\x9b"},
+        {.what = "a surrogate", .text = "\xed\xa0\x80", .quoted = "\\xed\\xa0\\x80"},
+        {.what = "past U+10FFFF", .text = "\xf4\x90\x80\x80", .quoted = "\\xf4\\x90\\x80\\x80"},
+        {.what = "the last code point", .text = "\xf4\x8f\xbf\xbf", .quoted = "\xf4\x8f\xbf\xbf"},
+        {.what = "a character across the hundredth byte is left out whole", .text = a99 + "\xc3\xa9",
+         .quoted = a99 + "\"..."},
+        {.what = "a C1 control across the hundredth byte is left out whole", .text = a99 + "\xc2\x85",
+         .quoted = a99 + "\"..."},
+        {.what = "a character ending at the hundredth byte is kept", .text = std::string(98, 'a') + "\xc3\xa9",
+         .quoted = std::string(98, 'a') + "\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        const std::string want = "\"" + c.quoted + (c.quoted.ends_with("\"...") ? "" : "\"");
+        EXPECT_EQ(quoteText(c.text), want) << c.what;
+    }
+}
+
 TEST(LineReader, KeepsLineEndsAndLastLineWithoutOne) {
     std::string path = zktest::makeTempDir() + "/lines.txt";
     {
