@@ -1,7 +1,9 @@
 // The MAT-file reader's walk over files that other writers lay out (tests/support/mat_bytes.h):
 // the variables it does not take are stepped over whatever they are, without being kept;
-// dimensions of 1 after the first two are no dimension; a packed variable is unpacked to the
-// end its element declares and no further.
+// dimensions of 1 after the first two are no dimension; a packed variable is unpacked no
+// further than the reader needs (the name of one not taken, the data of a wanted one), and
+// where its element ends with its data its stream must end too; a header that declares more
+// than the format gives, and a variable packed twice, are refused naming the variable.
 #include "platform/error.h"
 #include "platform/matfile.h"
 #include "tests/support/mat_bytes.h"
@@ -164,7 +166,7 @@ std::string c2Declaring4GiB(const std::string& after) {
 
 } // namespace
 
-TEST(MatFile, AHeaderThatDeclaresMoreThanAHeaderHoldsIsRefusedNamingItsVariable) {
+TEST(MatFile, HeadersOfMoreThanTheFormatGivesAndVariablesPackedTwiceAreRefusedNamingThem) {
     // array flags are 8 bytes; dimensions or a name of more than 64 KiB are no header of an
     // array. Packed, such a header of about 4 GiB takes a few kilobytes of a file, and would
     // take seconds to unpack: the variable is refused by its tag, before its name is known
@@ -180,7 +182,7 @@ TEST(MatFile, AHeaderThatDeclaresMoreThanAHeaderHoldsIsRefusedNamingItsVariable)
          .variable = mat::packed(mat::tag(mat::kMatrix, kContent4GiB) + mat::tag(mat::kUint32, k4GiB) + kZeros),
          .refusal = "its variable number 2 declares array flags of 4294967040 bytes, not 8"},
         {.what = "array flags of 16 bytes",
-         .variable = mat::element(mat::kMatrix, mat::element(mat::kUint32, std::string(16, '\0')) + kDims.substr(0, 16) +
+         .variable = mat::element(mat::kMatrix, mat::element(mat::kUint32, std::string(16, '\0')) + kDims +
                                                     mat::element(mat::kInt8, "u") + mat::element(mat::kDouble, kZeros)),
          .refusal = "its variable number 2 declares array flags of 16 bytes, not 8"},
         {.what = "dimensions of about 4 GiB, packed",
