@@ -107,6 +107,7 @@ struct Entry {
     uint64_t elements = 0;      // what its dimensions declare
     uint32_t dataType = 0;
     uint64_t dataAt = 0;        // offset of its data in its content
+    uint64_t dataEnd = 0;       // offset in its content where its elements end
 };
 
 // Elements read and converted at a time: 512 KiB as stored (at most 8 bytes each) and as
@@ -115,6 +116,15 @@ struct Entry {
 constexpr size_t kPiece = size_t{1} << 16;
 constexpr size_t kWindow = size_t{1} << 16;
 static_assert(2 * 8 * kPiece + kWindow + (1 << 18) <= MatReader::kBufferBytes);
+
+// The header of a variable: its array flags, which are 8 bytes, its dimensions and its name.
+// A dimensions element of more than kHeaderElement bytes (16,384 dimensions) is broken, and
+// so is the name element of a wanted variable of more than that: a packed variable can
+// declare 4 GiB of header in a few megabytes of a file, which would take seconds to unpack
+// before its name or its data is reached. (A variable not taken is stepped over once its name
+// shows it, whatever its name element declares.)
+constexpr uint32_t kFlagBytes = 8;
+constexpr uint32_t kHeaderElement = uint32_t{1} << 16;
 
 // The tag of a sub-element of a variable: its type and byte count. A small element keeps its
 // data, up to four bytes, in its tag.
@@ -241,11 +251,15 @@ public:
             pos_ += got;
         }
     }
-    // A packed variable is unpacked to the end its element declares, where its stream must
-    // end: one that goes on is refused, its bytes past that end never unpacked.
-    void finish(const std::string& name) {
+    // A packed variable is unpacked as far as its data reaches (dataEnd, and the padding to 8
+    // bytes after it): what its element declares beyond that is passed over, never unpacked.
+    // Where its element ends with its data, its stream must end too: one that goes on is
+    // refused, its bytes past that end never unpacked.
+    void finish(const std::string& name, uint64_t dataEnd) {
         if (!packed_) return;
-        skip(length_ - pos_);
+        const uint64_t end = std::min(length_, padded(dataEnd));
+        skip(end - std::min(end, pos_));
+        if (end < length_) return;
         char past;
         if (unpack(&past, 1) > 0)
             throw f_.ofVariable(name, "unpacks to more than the " + std::to_string(length_) + " bytes its element declares");
@@ -313,6 +327,7 @@ void MatReader::Frame::walk() {
         if (!packed && type != MAT_T_MATRIX) continue;
         // of a packed variable only the first bytes are unpacked now, the rest when it is read
         Content c(*this, k, at, bytes, packed);
+        if (c.tagType() == MAT_T_COMPRESSED) throw broken(k, "is packed twice");
         if (c.tagType() != MAT_T_MATRIX) continue;
         Entry e{.var = {}, .k = k, .at = at, .bytes = bytes, .packed = packed};
         if (!readHead(c, e)) continue;
@@ -322,8 +337,9 @@ void MatReader::Frame::walk() {
 }
 
 // The header of a variable, read from its content c: true when it is a wanted one, taken.
-// Of every variable only so much is read as shows its name; a wanted one is checked so far
-// that its data holds what its dimensions declare, as far as its header tells.
+// Of every variable only so much is read as shows its name, and of a header element no more
+// than the format gives it; a wanted one is checked so far that its data holds what its
+// dimensions declare, as far as its header tells.
 bool MatReader::Frame::readHead(Content& c, Entry& e) {
     const uint64_t k = e.k;
     auto tag = [&] {
@@ -343,28 +359,35 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
         }
         return s;
     };
-    // The first n bytes of a sub-element's data (n at most its byte count) into dst; the
-    // rest of it is passed over.
-    auto data = [&](const Tag& s, char* dst, size_t n) {
+    // The first n bytes of a sub-element's data (n at most its byte count) into dst.
+    auto first = [&](const Tag& s, char* dst, size_t n) {
         if (s.small) return static_cast<void>(std::memcpy(dst, s.inTag, n));
         if (c.read(dst, n) < n) throw broken(k, "ends inside its header");
-        c.skip(padded(s.bytes) - n);
+    };
+    // The rest of a sub-element, after its first n bytes, passed over.
+    auto rest = [&](const Tag& s, size_t n) {
+        if (!s.small) c.skip(padded(s.bytes) - n);
     };
     const Tag flags = tag();
-    char flagBytes[8] = {};
-    data(flags, flagBytes, std::min<size_t>(flags.bytes, 8));
+    if (flags.bytes > kFlagBytes)
+        throw broken(k, "declares array flags of " + std::to_string(flags.bytes) + " bytes, not " + std::to_string(kFlagBytes));
+    char flagBytes[kFlagBytes] = {};
+    first(flags, flagBytes, flags.bytes);
+    rest(flags, flags.bytes);
     e.cls = load<uint32_t>(flagBytes, swap) & 0xFF;
     const bool complex = load<uint32_t>(flagBytes, swap) & 0x0800;
 
     // the dimensions: their product, the first two, and whether any after them is not 1
     const Tag dims = tag();
+    if (dims.bytes > kHeaderElement)
+        throw broken(k, "declares dimensions of " + std::to_string(dims.bytes) + " bytes, more than the " +
+                            std::to_string(kHeaderElement) + " that the program reads");
     const bool dimsRead = !dims.small && dims.type == MAT_T_INT32 && dims.bytes % 4 == 0 && dims.bytes >= 8;
     uint64_t n = 1;
     uint32_t firstTwo[2] = {0, 0};
     bool negative = false, higher = false;
     if (!dimsRead) {
-        char skipped[4];
-        data(dims, skipped, 0);
+        rest(dims, 0);
     } else {
         char b[256];
         for (uint32_t i = 0; i < dims.bytes / 4;) {
@@ -378,21 +401,27 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
                 if (__builtin_mul_overflow(n, static_cast<uint64_t>(d), &n)) n = UINT64_MAX;
             }
         }
-        c.skip(padded(dims.bytes) - dims.bytes);
+        rest(dims, dims.bytes);
     }
 
     // the name ends at a NUL byte, as matio reads it; of a name longer than every wanted
-    // one only so much is read as shows that
+    // one only so much is read as shows that, and of a variable not taken nothing more:
+    // the walk steps over it by its element's byte count
     const Tag name = tag();
     std::string text(std::min<size_t>(name.bytes, longestName + 1), '\0');
-    data(name, text.data(), text.size());
+    first(name, text.data(), text.size());
+    const size_t nameRead = text.size();
     text.resize(std::strlen(text.c_str()));
     if (text.size() > longestName || !wanted.count(text)) return false;
     if (std::any_of(variables.begin(), variables.end(), [&](const MatVariable& v) { return v.name == text; }))
         return false;
     e.var.name = text;
+    if (name.bytes > kHeaderElement)
+        throw ofVariable(text, "declares a name of " + std::to_string(name.bytes) + " bytes, more than the " +
+                                   std::to_string(kHeaderElement) + " that the program reads");
+    rest(name, nameRead);
 
-    if (flags.bytes < 8) throw broken(k, "has broken array flags");
+    if (flags.bytes < kFlagBytes) throw broken(k, "has broken array flags");
     if (!dimsRead) throw broken(k, "has broken dimensions");
     if (negative) throw broken(k, "has a negative dimension");
     e.elements = n;
@@ -405,6 +434,7 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     }
     if (e.cls == MAT_C_EMPTY) {
         e.var.kind = MatArray::Kind::Numeric;   // of no element
+        e.dataEnd = c.pos();
         return true;
     }
     if (!(numeric || e.cls == MAT_C_CHAR) || complex) throw ofVariable(text, "is no numeric or character array");
@@ -420,6 +450,7 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     if (values.bytes / each < n)
         throw ofVariable(text, "declares " + std::to_string(n) + " elements but holds " + std::to_string(values.bytes / each));
     e.dataType = values.type;
+    e.dataEnd = e.dataAt + n * each;
     return true;
 }
 
@@ -446,7 +477,7 @@ void MatReader::Frame::elements(const Entry& e, Take take) const {
             first += k;
         }
     }
-    c.finish(e.var.name);
+    c.finish(e.var.name, e.dataEnd);
 }
 
 MatReader::MatReader(const std::string& path, const std::set<std::string>& wanted, size_t maxElements)

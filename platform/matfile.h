@@ -79,8 +79,8 @@ struct MatVariable {
 //
 // Only the wanted variables are taken: every other variable, whatever its class, its name or
 // its size, is stepped over by the byte count of its element once its name shows that it is
-// not wanted, and nothing of it is kept. Of a wanted name that stands twice, the first is
-// taken and the others are stepped over.
+// not wanted (of a packed one nothing more is unpacked), and nothing of it is kept. Of a
+// wanted name that stands twice, the first is taken and the others are stepped over.
 class MatReader {
 public:
     static constexpr size_t kMaxElements = size_t{1} << 32;
@@ -92,10 +92,12 @@ public:
     // dimensions and name (of a packed variable only these first bytes are unpacked), and of
     // a wanted one the tag of its data. Dimensions of 1 after the first two are no dimension
     // (an N x 1 x 1 array is a column). Raises zk::Error naming the fault when the file is
-    // empty, cut short or no MAT-file, when the header of a variable is broken so far that
-    // its name cannot be found, and when a wanted variable is no numeric or character array,
-    // declares more elements than maxElements, or its data declares fewer elements than its
-    // dimensions or runs past its element.
+    // empty, cut short or no MAT-file; naming the variable's number when its header is
+    // broken so far that its name cannot be found (array flags of more than 8 bytes,
+    // dimensions of more than 64 KiB) or when it is packed twice; and naming the variable
+    // when a wanted one declares a name of more than 64 KiB, is no numeric or character
+    // array, declares more elements than maxElements, or its data declares fewer elements
+    // than its dimensions or runs past its element.
     MatReader(const std::string& path, const std::set<std::string>& wanted, size_t maxElements = kMaxElements);
     ~MatReader();
     MatReader(const MatReader&) = delete;
@@ -113,8 +115,8 @@ public:
     // numeric array's elements as doubles, chars() a character array's characters (wider
     // characters keep their low byte). Raises zk::Error when the data ends before the
     // elements its dimensions declare, and when a packed variable is cut short or packed
-    // wrongly: it is unpacked to the end its element declares, where its stream must end,
-    // and no further.
+    // wrongly: it is unpacked as far as its data reaches and no further (what its element
+    // declares beyond is passed over); where its element ends there, its stream must end too.
     using TakeNumbers = std::function<void(size_t first, const double* x, size_t n)>;
     using TakeChars = std::function<void(size_t first, const char* x, size_t n)>;
     void numbers(const std::string& name, const TakeNumbers& take) const;

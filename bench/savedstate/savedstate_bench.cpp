@@ -5,14 +5,16 @@
 // sets it). Beside them, the same rows as a wired trace (their text, also made in the working
 // folder) loaded by the trace loader: the memory a saved state should not go beyond.
 //
-// Two files of other writers' making, each of 12 rows, also made in the working folder and
-// read the same way: one with COUNT tiny variables more that the program does not take (a
-// number named "u" each, 64 bytes), one whose C2 is packed with BYTES zero bytes past the
-// end its element declares.
+// Files of other writers' making, each of 12 rows, also made in the working folder and read
+// the same way: one with COUNT tiny variables more that the program does not take (a number
+// named "u" each, 64 bytes), one whose C2 is packed with BYTES zero bytes past the end its
+// element declares, and four of about 4 MB whose packed elements declare about 4 GiB and
+// hold it: a variable whose array flags, dimensions or name do, or C2.
 //
 // Usage: zk_bench_savedstate [ROWS ...]   (without ROWS: 33554432 134217728)
 //        zk_bench_savedstate --unwanted COUNT
 //        zk_bench_savedstate --past-end BYTES
+//        zk_bench_savedstate --declares
 #include "bench/child_run.h"
 #include "load/derive.h"
 #include "load/savedstate.h"
@@ -30,6 +32,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +116,18 @@ int main(int argc, char** argv) {
         const unsigned long long bytes = std::strtoull(argv[2], nullptr, 10);
         otherWriters("bench_state_past_end_" + std::to_string(bytes) + ".mat", "saved state, C2 packed past its end",
                      [&](const std::string& path) { std::ofstream(path, std::ios::binary) << zktest::pastItsEndState(bytes); });
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--declares") == 0) {
+        using zktest::Declares;
+        const std::pair<const char*, Declares> shapes[] = {
+            {"flags", Declares::flags}, {"dimensions", Declares::dimensions}, {"name", Declares::name},
+            {"column", Declares::column}};
+        for (const auto& [what, declares] : shapes)
+            otherWriters("bench_state_declares_" + std::string(what) + ".mat",
+                         (std::string("4 GiB declared: ") + what).c_str(), [&](const std::string& path) {
+                             std::ofstream(path, std::ios::binary) << zktest::declaresGibibytesState(declares);
+                         });
         return 0;
     }
     std::vector<uint64_t> counts;

@@ -1,5 +1,6 @@
 // Broken and unusual inputs given to the real program on its command line: saved states
-// that are cut, short or oversized (tests/fixtures/hostile, made by make_mat.py) or too
+// that are cut, short, oversized, declare headers of gibibytes or are packed twice
+// (tests/fixtures/hostile, made by make_mat.py) or too
 // large for the memory the program may have, and traces that are no regular file. Each ends
 // in message 7 with a text that says what is wrong, promptly, with the windows left empty
 // and open.
@@ -55,6 +56,13 @@ TEST(HostileInput, BrokenSavedStatesAreRejectedWithTheirFault) {
         {.what = "an empty file", .file = "empty.mat", .text = "empty.mat is empty"},
         {.what = "a header without variables", .file = "header_only.mat",
          .text = "header_only.mat is no saved state of a trace: it holds none of the variables of a saved state"},
+        {.what = "a variable whose array flags declare about 4 GiB, packed into a few hundred bytes",
+         .file = "flags_4g.mat", .text = "flags_4g.mat: its variable number 1 declares array flags of 4294967040 bytes, not 8"},
+        {.what = "a variable whose dimensions declare about 4 GiB, packed into a few hundred bytes",
+         .file = "dims_4g.mat",
+         .text = "dims_4g.mat: its variable number 1 declares dimensions of 4294967040 bytes, more than the 65536 "
+                 "that the program reads"},
+        {.what = "C2 packed twice", .file = "C2_nested.mat", .text = "C2_nested.mat: its variable number 2 is packed twice"},
     };
     for (const Case& c : cases)
         expectRejected(run({c.file}, {fixture(std::string("hostile/") + c.file)}), c.text, c.what);

@@ -3,8 +3,10 @@
 // the program does not take are stepped over whatever they are, a column saved with
 // dimensions of 1 after its two is a column, and what no load of a trace leaves in the
 // columns (node numbers past the nodes, a packed stream past its end) is refused naming where
-// it stands. Beside them, the node-pair matrix of a trace whose node count no matrix holds,
-// and the memory refusal's sizes in a locale whose decimal point is a comma.
+// it stands; what a file declares past what the program reads (headers and columns of
+// gibibytes in megabytes) is not unpacked. Beside them, the node-pair matrix of a trace whose
+// node count no matrix holds, and the memory refusal's sizes in a locale whose decimal point
+// is a comma.
 #include "tests/support/packed_state.h"
 #include "tests/support/run.h"
 
@@ -81,6 +83,9 @@ TEST(SavedStateFiles, VariablesOfOtherWritersAreSteppedOverAndColumnsOfMoreDimen
         {.what = "one more variable, a structure", .file = "extra_struct.mat"},
         {.what = "one more variable, whose name has 5000 bytes", .file = "long_name.mat"},
         {.what = "the events saved as 12 x 1 x 1 characters", .file = "column_12x1x1.mat"},
+        {.what = "one more variable, whose name declares about 4 GiB, its stream stopping after 64 KiB of it",
+         .file = "name_4g.mat"},
+        {.what = "C2 declaring 4 GiB, its stream stopping 64 KiB after its data", .file = "C2_4g.mat"},
     };
     for (const Case& c : cases) {
         RunResult r = openFixture(c.file);
@@ -114,6 +119,42 @@ TEST(SavedStateFiles, WhatNoLoadLeavesInTheColumnsIsRefusedNamingWhereItStands) 
             << c.what << "\n" << r.out;
         ASSERT_TRUE(r.hasFile(kDump)) << c.what;
         EXPECT_EQ(controlsDump(r, kDump)["stats.lnod"].string, "") << c.what;
+    }
+}
+
+TEST(SavedStateFiles, WhatAFileDeclaresPastWhatTheProgramReadsIsNotUnpacked) {
+    // files of about 4 MB that declare about 4 GiB and hold it (zeros): a header of that
+    // size is refused by its tag; a variable not taken is stepped over once its name shows
+    // it; a column is unpacked as far as its data reaches
+    struct Case {
+        const char* what;
+        Declares declares;
+        const char* refusal;   // after the file's path; none: the saved state opens
+    };
+    const Case cases[] = {
+        {.what = "array flags of about 4 GiB", .declares = Declares::flags,
+         .refusal = ": its variable number 1 declares array flags of 4294967040 bytes, not 8\n"},
+        {.what = "dimensions of about 4 GiB", .declares = Declares::dimensions,
+         .refusal = ": its variable number 1 declares dimensions of 4294967040 bytes, more than the 65536 that the "
+                    "program reads\n"},
+        {.what = "a name of about 4 GiB of a variable not taken", .declares = Declares::name, .refusal = nullptr},
+        {.what = "C2 declaring 4 GiB, its 12 rows followed by zeros", .declares = Declares::column, .refusal = nullptr},
+    };
+    for (const Case& c : cases) {
+        RunOptions o = startOnly();
+        o.inputs["big.mat"] = declaresGibibytesState(c.declares);
+        RunResult r = runZelkorn({"big.mat"}, o);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
+        ASSERT_TRUE(r.hasFile(kDump)) << c.what;
+        if (c.refusal) {
+            EXPECT_NE(r.out.find("ERROR: Cannot read the file!\n" + r.dir + "/big.mat" + c.refusal), std::string::npos)
+                << c.what << "\n" << r.out;
+            EXPECT_EQ(controlsDump(r, kDump)["stats.lnod"].string, "") << c.what;
+        } else {
+            EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.what << "\n" << r.out;
+            EXPECT_EQ(controlsDump(r, kDump)["stats.lnod"].string, "2") << c.what;
+        }
     }
 }
 

@@ -72,4 +72,21 @@ std::string packed(const std::string& element, size_t beyond) {
     return le32(kPacked) + le32(static_cast<uint32_t>(out.size())) + out;
 }
 
+std::string packedUnended(const std::string& bytes) {
+    z_stream z{};
+    if (deflateInit(&z, 6) != Z_OK) throw std::runtime_error("deflateInit failed");
+    std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&z, Z_SYNC_FLUSH);   // every byte given can be unpacked, and no end follows
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    if (rc != Z_OK || z.avail_in != 0) throw std::runtime_error("deflate failed");
+    return le32(kPacked) + le32(static_cast<uint32_t>(out.size())) + out;
+}
+
+std::string tag(uint32_t type, uint32_t bytes) { return le32(type) + le32(bytes); }
+
 } // namespace zktest::mat

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -118,9 +119,10 @@ private:
 
 // One variable of rows x cols elements, its bytes given as runs, packed as the top-level
 // element of a MAT-file; its stream goes on with `beyond` zero bytes past the end its element
-// declares.
+// declares. An element that declares more bytes than the variable takes (`declares`) is
+// filled with zeros to that end.
 std::string variable(const std::string& name, uint32_t cls, uint32_t rows, uint32_t cols, uint32_t dataType,
-                     const std::vector<Run>& data, uint64_t beyond = 0) {
+                     const std::vector<Run>& data, uint64_t beyond = 0, uint32_t declares = 0) {
     uint64_t dataBytes = 0;
     for (const Run& r : data) dataBytes += r.bytes();
     const std::string nameElement = name.size() <= 4
@@ -130,10 +132,12 @@ std::string variable(const std::string& name, uint32_t cls, uint32_t rows, uint3
                              le32(cols) + nameElement + le32(dataType) + le32(uint32_t(dataBytes));
     const uint64_t content = head.size() + padded(dataBytes);
     if (content > UINT32_MAX) throw std::runtime_error("a variable of more than 4 GiB");
+    const uint32_t declared = std::max(declares, uint32_t(content));
     PackedStream z;
-    z.addBytes(le32(kMatrix) + le32(uint32_t(content)) + head);
+    z.addBytes(le32(kMatrix) + le32(declared) + head);
     for (const Run& r : data) z.add(r);
     z.addBytes(std::string(padded(dataBytes) - dataBytes, '\0'));
+    if (declared > content) z.add({std::string(1, '\0'), declared - content});
     if (beyond > 0) z.add({std::string(1, '\0'), beyond});
     const std::string packed = z.finish();
     return le32(kPacked) + le32(uint32_t(packed.size())) + packed;
@@ -150,6 +154,36 @@ std::string chars(const std::string& name, uint32_t rows, const std::string& tex
     return variable(name, kCharClass, rows, uint32_t(text.size()), kUint8, runs);
 }
 
+// An element packed as the top-level element of a MAT-file: the bytes given, then `zeros`
+// zero bytes.
+std::string packedWithZeros(const std::string& bytes, uint64_t zeros) {
+    PackedStream z;
+    z.addBytes(bytes);
+    z.add({std::string(1, '\0'), zeros});
+    const std::string packed = z.finish();
+    return le32(kPacked) + le32(uint32_t(packed.size())) + packed;
+}
+
+// The saved state of n equal rows whose C2 is the one given, with another writer's variables
+// before its own.
+std::string stateOf(uint32_t n, const std::string& c2, const std::string& before) {
+    std::string head = "MATLAB 5.0 MAT-file, a saved state of equal rows";
+    head.resize(124, ' ');
+    head += std::string("\x00\x01", 2) + "IM";
+    const std::string type = "cbr            ";
+    const std::string vars[] = {
+        chars("C1", n, "+"), c2, numbers("C3", n, 0), numbers("C4", n, 1), chars("C5", n, type),
+        numbers("C6", n, 1000), chars("C7", n, "-------"), numbers("C8", n, 2), numbers("C9", n, 0),
+        numbers("C10", n, 1), numbers("C11", n, 5), numbers("C12", n, 7),
+        variable("C13", kDoubleClass, 0, 0, kDouble, {}), numbers("LNOD", 1, 2), chars("PAKIETY", 1, type),
+        numbers("TRACEFORMAT", 1, 1), chars("pole", 1, "-" + type), numbers("MAC", 1, 0), numbers("PLIKINT", 1, 0),
+        numbers("FID", n, 2), numbers("PAKROZ", 1, 1000), chars("rozpak", 1, "-1000"),
+    };
+    std::string file = head + before;
+    for (const std::string& v : vars) file += v;
+    return file;
+}
+
 } // namespace
 
 std::string equalRowsState(uint64_t rows) { return equalRowsState(rows, 0); }
@@ -159,21 +193,28 @@ std::string pastItsEndState(uint64_t zeros) { return equalRowsState(12, zeros); 
 std::string equalRowsState(uint64_t rows, uint64_t zerosPastC2) {
     if (rows > INT32_MAX) throw std::runtime_error("too many rows");
     const uint32_t n = static_cast<uint32_t>(rows);
-    std::string head = "MATLAB 5.0 MAT-file, a saved state of equal rows";
-    head.resize(124, ' ');
-    head += std::string("\x00\x01", 2) + "IM";
-    const std::string type = "cbr            ";
-    const std::string vars[] = {
-        chars("C1", n, "+"), numbers("C2", n, 1, zerosPastC2), numbers("C3", n, 0), numbers("C4", n, 1), chars("C5", n, type),
-        numbers("C6", n, 1000), chars("C7", n, "-------"), numbers("C8", n, 2), numbers("C9", n, 0),
-        numbers("C10", n, 1), numbers("C11", n, 5), numbers("C12", n, 7),
-        variable("C13", kDoubleClass, 0, 0, kDouble, {}), numbers("LNOD", 1, 2), chars("PAKIETY", 1, type),
-        numbers("TRACEFORMAT", 1, 1), chars("pole", 1, "-" + type), numbers("MAC", 1, 0), numbers("PLIKINT", 1, 0),
-        numbers("FID", n, 2), numbers("PAKROZ", 1, 1000), chars("rozpak", 1, "-1000"),
-    };
-    std::string file = head;
-    for (const std::string& v : vars) file += v;
-    return file;
+    return stateOf(n, numbers("C2", n, 1, zerosPastC2), "");
+}
+
+std::string declaresGibibytesState(Declares what) {
+    // the element of a variable declares 4 GiB less 16 bytes, the largest whole number of
+    // 8-byte units; one of its header elements about 4 GiB (0xFFFFFF00 bytes)
+    constexpr uint32_t kContent = 0xFFFFFFF0, kElement = 0xFFFFFF00;
+    const std::string matrix = le32(kMatrix) + le32(kContent);
+    const std::string flags = le32(kUint32) + le32(8) + le32(kDoubleClass) + le32(0);
+    const std::string dims = le32(kInt32) + le32(8) + le32(1) + le32(1);
+    switch (what) {
+    case Declares::flags:
+        return stateOf(12, numbers("C2", 12, 1), packedWithZeros(matrix + le32(kUint32) + le32(kElement), kElement));
+    case Declares::dimensions:
+        return stateOf(12, numbers("C2", 12, 1), packedWithZeros(matrix + flags + le32(kInt32) + le32(kElement), kElement));
+    case Declares::name:
+        return stateOf(12, numbers("C2", 12, 1),
+                       packedWithZeros(matrix + flags + dims + le32(kInt8) + le32(kElement) + "junk", kElement - 4));
+    case Declares::column:
+        break;
+    }
+    return stateOf(12, variable("C2", kDoubleClass, 12, 1, kDouble, {{bytesOf(1), 12}}, 0, kContent), "");
 }
 
 } // namespace zktest

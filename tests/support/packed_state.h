@@ -20,4 +20,11 @@ std::string equalRowsState(uint64_t rows, uint64_t zerosPastC2);
 // The saved state of 12 rows so made.
 std::string pastItsEndState(uint64_t zeros);
 
+// The saved state of 12 rows, in about 4 MB, with one variable whose element declares about
+// 4 GiB and whose stream holds that many bytes, zeros after what is given: before the saved
+// state's own, a variable whose array flags, dimensions or name ("junk") declare about
+// 4 GiB; or C2, its 12 rows followed by zeros to that end.
+enum class Declares { flags, dimensions, name, column };
+std::string declaresGibibytesState(Declares what);
+
 } // namespace zktest

@@ -1,7 +1,9 @@
 // The MAT-file reader's walk over files that other writers lay out (tests/support/mat_bytes.h):
 // the variables it does not take are stepped over whatever they are, without being kept;
-// dimensions of 1 after the first two are no dimension; a packed variable is unpacked to the
-// end its element declares and no further.
+// dimensions of 1 after the first two are no dimension; a packed variable is unpacked no
+// further than the reader needs (the name of one not taken, the data of a wanted one), and
+// where its element ends with its data its stream must end too; a header that declares more
+// than the format gives, and a variable packed twice, are refused naming the variable.
 #include "platform/error.h"
 #include "platform/matfile.h"
 #include "tests/support/mat_bytes.h"
@@ -144,5 +146,110 @@ TEST(MatFile, APackedVariableIsUnpackedToTheEndItsElementDeclares) {
         MatReader other(past.path, {"C1"});
         EXPECT_EQ(other.array("C1").chars, "+-r") << beyond;
         EXPECT_EQ(other.count(), 2u) << beyond;
+    }
+}
+
+namespace {
+
+// Parts of hand-made variables: array flags of a double array, dimensions 3 x 1, a tag that
+// declares about 4 GiB and a kibibyte of zeros to stand for what follows it.
+const std::string kFlags = mat::tag(mat::kUint32, 8) + mat::le32(mat::kDoubleClass) + mat::le32(0);
+const std::string kDims = mat::tag(mat::kInt32, 8) + mat::le32(3) + mat::le32(1);
+constexpr uint32_t k4GiB = 0xFFFFFF00, kContent4GiB = 0xFFFFFFF0;
+const std::string kZeros(1024, '\0');
+
+// C2 (3 x 1 numbers) whose element declares about 4 GiB: its content as it stands, then
+// what is given.
+std::string c2Declaring4GiB(const std::string& after) {
+    return mat::tag(mat::kMatrix, kContent4GiB) + mat::numbers("C2", {3, 1}, kTimes).substr(8) + after;
+}
+
+} // namespace
+
+TEST(MatFile, HeadersOfMoreThanTheFormatGivesAndVariablesPackedTwiceAreRefusedNamingThem) {
+    // array flags are 8 bytes; dimensions or a name of more than 64 KiB are no header of an
+    // array. Packed, such a header of about 4 GiB takes a few kilobytes of a file, and would
+    // take seconds to unpack: the variable is refused by its tag, before its name is known
+    // (by its number) or, of a name that shows a wanted variable, naming it.
+    std::vector<int32_t> dims16385(16385, 1);
+    struct Case {
+        const char* what;
+        std::string variable;   // the file's second variable, after C1 and before C2
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {.what = "array flags of about 4 GiB, packed",
+         .variable = mat::packed(mat::tag(mat::kMatrix, kContent4GiB) + mat::tag(mat::kUint32, k4GiB) + kZeros),
+         .refusal = "its variable number 2 declares array flags of 4294967040 bytes, not 8"},
+        {.what = "array flags of 16 bytes",
+         .variable = mat::element(mat::kMatrix, mat::element(mat::kUint32, std::string(16, '\0')) + kDims +
+                                                    mat::element(mat::kInt8, "u") + mat::element(mat::kDouble, kZeros)),
+         .refusal = "its variable number 2 declares array flags of 16 bytes, not 8"},
+        {.what = "dimensions of about 4 GiB, packed",
+         .variable = mat::packed(mat::tag(mat::kMatrix, kContent4GiB) + kFlags + mat::tag(mat::kInt32, k4GiB) + kZeros),
+         .refusal = "its variable number 2 declares dimensions of 4294967040 bytes, more than the 65536 that the "
+                    "program reads"},
+        {.what = "dimensions of about 4 GiB of another type, packed",
+         .variable = mat::packed(mat::tag(mat::kMatrix, kContent4GiB) + kFlags + mat::tag(mat::kDouble, k4GiB) + kZeros),
+         .refusal = "its variable number 2 declares dimensions of 4294967040 bytes, more than the 65536 that the "
+                    "program reads"},
+        {.what = "16385 dimensions of 1", .variable = mat::numbers("u", dims16385, {1}),
+         .refusal = "its variable number 2 declares dimensions of 65540 bytes, more than the 65536 that the program "
+                    "reads"},
+        {.what = "a wanted name of about 4 GiB, packed",
+         .variable = mat::packed(mat::tag(mat::kMatrix, kContent4GiB) + kFlags + kDims + mat::tag(mat::kInt8, k4GiB) +
+                                 "C2" + kZeros),
+         .refusal = "the variable C2 declares a name of 4294967040 bytes, more than the 65536 that the program reads"},
+        {.what = "C2 packed twice", .variable = mat::packed(mat::packed(mat::numbers("C2", {3, 1}, kTimes))),
+         .refusal = "its variable number 2 is packed twice"},
+        {.what = "a variable not taken packed twice", .variable = mat::packed(mat::packed(mat::numbers("u", {1, 1}, {1}))),
+         .refusal = "its variable number 2 is packed twice"},
+    };
+    for (const Case& c : cases) {
+        const Written f = writeMat(mat::chars("C1", {3, 1}, "+-r") + c.variable + mat::numbers("C2", {3, 1}, kTimes));
+        EXPECT_EQ(errorOf([&] { MatReader(f.path, {"C1", "C2"}); }), f.path + ": " + c.refusal) << c.what;
+    }
+}
+
+TEST(MatFile, WhatAVariableDeclaresPastWhatTheReaderNeedsIsNotUnpacked) {
+    // a variable not taken is stepped over once its name shows it, whatever its name element
+    // declares; a wanted one is unpacked as far as its data reaches, whatever its element
+    // declares past that. Streams that stop there without their end show that nothing past
+    // it is unpacked.
+    std::vector<int32_t> dims16384(16384, 1);
+    struct Case {
+        const char* what;
+        std::string before = {};   // before C1
+        std::string c2;       // C2, holding kTimes
+    };
+    const std::string c2 = mat::numbers("C2", {3, 1}, kTimes);
+    const Case cases[] = {
+        {.what = "a variable not taken whose name declares about 4 GiB, its stream stopping after the name",
+         .before = mat::packedUnended(mat::tag(mat::kMatrix, kContent4GiB) + kFlags + kDims +
+                                      mat::tag(mat::kInt8, k4GiB) + "junk" + kZeros),
+         .c2 = c2},
+        {.what = "a variable not taken of 16384 dimensions of 1, the most the program reads",
+         .before = mat::numbers("u", dims16384, {1}), .c2 = c2},
+        {.what = "the same, packed", .before = mat::packed(mat::numbers("u", dims16384, {1})), .c2 = c2},
+        {.what = "C2 declaring about 4 GiB, its stream stopping after its data",
+         .c2 = mat::packedUnended(c2Declaring4GiB(""))},
+        {.what = "C2 declaring about 4 GiB, its data followed by zeros and the stream's end",
+         .c2 = mat::packed(c2Declaring4GiB(kZeros))},
+        {.what = "C2 declaring about 4 GiB of data for its 3 values, its stream stopping after them",
+         .c2 = mat::packedUnended(mat::tag(mat::kMatrix, kContent4GiB) + kFlags + kDims +
+                                  mat::le32(2u << 16 | mat::kInt8) + "C2" + std::string(2, '\0') +
+                                  mat::tag(mat::kDouble, k4GiB) + c2.substr(c2.size() - 24))},
+    };
+    for (const Case& c : cases) {
+        const Written f = writeMat(c.before + mat::chars("C1", {3, 1}, "+-r") + c.c2);
+        try {
+            MatReader r(f.path, {"C1", "C2"});
+            ASSERT_EQ(r.variables().size(), 2u) << c.what;
+            EXPECT_EQ(r.array("C2").numbers, kTimes) << c.what;
+            EXPECT_EQ(r.array("C1").chars, "+-r") << c.what;
+            EXPECT_EQ(errorOf([&] { checkMatFile(f.path, {"C1", "C2"}); }), "") << c.what;
+        } catch (const Error& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+        }
     }
 }
