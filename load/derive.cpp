@@ -6,8 +6,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -144,68 +142,68 @@ std::pair<std::vector<int64_t>, std::vector<int64_t>> lastRowsPerKey(size_t n, c
     return {join(foundA), join(foundB)};
 }
 
-} // namespace
+// The drop rows of a wired trace, and for each the rows its marks come from.
+struct DropMarks {
+    std::vector<size_t> drops;           // the drop rows, in file order
+    std::vector<uint32_t> dropSlot;      // each drop's key in lastReceive
+    std::vector<int64_t> lastReceive;    // per key: the last receive of the packet at the dropping node
+    std::vector<int64_t> lastDequeue;    // per key: the last dequeue of the packet on the drop's hop
+};
 
-std::vector<double> deriveWired(TraceColumns& c) {
+DropMarks dropMarks(const TraceColumns& c, const ClaimedParts& parts) {
     const size_t n = c.rows();
-    // FID: the flow ids as read, before the drops' marks change them; the column is sized
-    // beside the passes that find the marks. Memory that runs out there is raised again here,
-    // after the thread is joined, whichever way this function ends.
-    std::vector<double> fid;
-    std::exception_ptr sizingFailed;
-    std::thread sizing([&] {
-        try {
-            sizeColumn(fid, n);
-        } catch (...) {
-            sizingFailed = std::current_exception();
-        }
-    });
-    struct Join {
-        std::thread& t;
-        ~Join() {
-            if (t.joinable()) t.join();
-        }
-    } joinSizing{sizing};
-    ClaimedParts parts(n);
+    DropMarks m;
     std::vector<std::vector<size_t>> partDrops(parts.parts);
     runClaimed(parts.parts, [&](size_t p) {
         for (size_t r = parts.begin(p); r < parts.end(p); ++r)
             if (c.C1[r] == 'd') partDrops[p].push_back(r);
     });
-    std::vector<size_t> drops;
-    for (auto& d : partDrops) drops.insert(drops.end(), d.begin(), d.end());
+    for (auto& d : partDrops) m.drops.insert(m.drops.end(), d.begin(), d.end());
 
     // previous hop: the last receive of the packet at the dropping node; dequeue mark: the
     // last dequeue of the packet on the drop's hop
     DropKeys atNode, onHop;
-    std::vector<uint32_t> dropSlot(drops.size());
-    for (size_t i = 0; i < drops.size(); ++i) {
-        size_t d = drops[i];
-        dropSlot[i] = atNode.add(Key{c.C12[d], c.C3[d], 0}, c.C12[d]);
+    m.dropSlot.resize(m.drops.size());
+    for (size_t i = 0; i < m.drops.size(); ++i) {
+        size_t d = m.drops[i];
+        m.dropSlot[i] = atNode.add(Key{c.C12[d], c.C3[d], 0}, c.C12[d]);
         onHop.add(Key{c.C3[d], c.C4[d], c.C12[d]}, c.C12[d]);
     }
     atNode.seal();
     onHop.seal();
-    std::vector<int64_t> lastReceive, lastDequeue;
-    if (!drops.empty()) {
+    if (!m.drops.empty()) {
         auto receives = KeySearch{atNode, [&](size_t r) { return c.C1[r] == 'r'; },
                                   [&](size_t r) { return std::pair{Key{c.C12[r], c.C4[r], 0}, c.C12[r]}; }};
         auto dequeues = KeySearch{onHop, [&](size_t r) { return c.C1[r] == '-'; },
                                   [&](size_t r) { return std::pair{Key{c.C3[r], c.C4[r], c.C12[r]}, c.C12[r]}; }};
-        std::tie(lastReceive, lastDequeue) = lastRowsPerKey(n, receives, dequeues);
+        std::tie(m.lastReceive, m.lastDequeue) = lastRowsPerKey(n, receives, dequeues);
     }
-    sizing.join();
-    if (sizingFailed) std::rethrow_exception(sizingFailed);
+    return m;
+}
+
+} // namespace
+
+std::vector<double> deriveWired(TraceColumns& c) {
+    const size_t n = c.rows();
+    // FID: the flow ids as read, before the drops' marks change them; the column is sized
+    // beside the passes that find the marks
+    std::vector<double> fid;
+    const ClaimedParts parts(n);
+    DropMarks marks;
+    runParallel(2, [&](size_t k) {
+        if (k == 0) sizeColumn(fid, n);
+        else marks = dropMarks(c, parts);
+    });
     runClaimed(parts.parts, [&](size_t p) {
         for (size_t r = parts.begin(p); r < parts.end(p); ++r) fid[r] = c.C8[r];
     });
 
-    for (size_t d : drops) c.C8[d] = -1;
-    for (size_t i = 0; i < drops.size(); ++i) {
-        int64_t r = lastReceive[dropSlot[i]];
-        if (r >= 0) c.C8[drops[i]] = c.C3[static_cast<size_t>(r)];
+    for (size_t d : marks.drops) c.C8[d] = -1;
+    for (size_t i = 0; i < marks.drops.size(); ++i) {
+        int64_t r = marks.lastReceive[marks.dropSlot[i]];
+        if (r >= 0) c.C8[marks.drops[i]] = c.C3[static_cast<size_t>(r)];
     }
-    for (int64_t r : lastDequeue)
+    for (int64_t r : marks.lastDequeue)
         if (r >= 0) c.C8[static_cast<size_t>(r)] = -2;
     return fid;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <system_error>
 
 namespace zk {
 
@@ -92,17 +91,9 @@ ColumnSizing sizing(std::vector<T>& v, size_t rows) {
 
 // Sizes each column, on a thread of its own when the rows are many; raises std::bad_alloc.
 void sizeEachColumn(std::vector<ColumnSizing>& columns, size_t rows) {
-    if (rows >= (size_t{1} << 16)) {
-        try {
-            runParallel(columns.size(), [&](size_t i) { columns[i].size(); });
-            return;
-        } catch (const std::system_error& e) {
-            // no thread could be started (its stack did not fit in the memory left, say): the
-            // columns are sized one after the other, those sized already kept as they are
-            if (e.code() != std::errc::resource_unavailable_try_again) throw;
-        }
-    }
-    for (ColumnSizing& c : columns) c.size();
+    if (rows >= (size_t{1} << 16)) runParallel(columns.size(), [&](size_t i) { columns[i].size(); });
+    else
+        for (ColumnSizing& c : columns) c.size();
 }
 
 } // namespace

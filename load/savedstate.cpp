@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,8 +325,8 @@ uint64_t heldBytes(const MatVariable& v) {
 
 // Before anything is read: what the file's variables take once read (the columns, lists
 // and numbers, and the reader's pieces beside them) must fit in the memory available, or the
-// file is refused, naming the first variable that does not fit.
-void checkMemory(const SavedFile& file, bool wired, uint64_t available) {
+// file is refused, naming the first variable that does not fit. Returns what they take.
+uint64_t checkMemory(const SavedFile& file, bool wired, uint64_t available) {
     uint64_t need = MatReader::kBufferBytes;
     const MatVariable* first = nullptr;
     for (const MatVariable& v : file.reader().variables()) {
@@ -333,7 +334,7 @@ void checkMemory(const SavedFile& file, bool wired, uint64_t available) {
         need += heldBytes(v);
         if (!first && need > available) first = &v;
     }
-    if (!first) return;
+    if (!first) return need;
     const size_t rows = first->kind == MatArray::Kind::Char ? first->rows : first->size();
     throw Error(file.path() + ": there is not enough memory for the saved state: it needs " + bytesText(need) +
                 ", and " + bytesText(available) + " are available; its variable " + first->name + " (" +
@@ -418,13 +419,21 @@ SavedState readSavedState(const std::string& path, uint64_t available) {
     SavedState saved;
     file.scalar("TRACEFORMAT", saved.TRACEFORMAT, {1, 2});
     const bool wired = *saved.TRACEFORMAT == 1;
-    checkMemory(file, wired, available);
+    const uint64_t need = checkMemory(file, wired, available);
     const MatVariable& c1 = file.need("C1");
     if (c1.kind != MatArray::Kind::Char) file.fail("C1 is not a character column");
     const size_t rows = c1.rows;
     if (rows == 0) file.fail("it holds no events");
-    readColumns(file, wired, rows, saved);
-    readNumbersAndLists(file, wired, rows, saved);
+    try {
+        readColumns(file, wired, rows, saved);
+        readNumbersAndLists(file, wired, rows, saved);
+    } catch (const std::bad_alloc&) {
+        // what the read needs beside the variables (the threads' stacks, the allocator's
+        // reserves) can still be more than the check left
+        throw Error(file.path() + ": there is not enough memory for the saved state: memory ran out while it was "
+                    "read; it needs " + bytesText(need) + ", and " + bytesText(available) +
+                    " were available before the read began.");
+    }
     checkDerived(saved, path);
     checkTimes(saved, path);
     return saved;

@@ -6,18 +6,45 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <limits>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zk {
 
-// Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread). An error
-// raised on any of them (a file that got shorter while it was read, memory that ran out)
-// is raised again on the calling thread once every thread has ended; the first one raised
-// wins.
+// Tests set this to the number of threads that may still start: a start past them fails as
+// one fails where the system has no room left for another thread.
+inline std::atomic<long long> threadStartsLeft{std::numeric_limits<long long>::max()};
+
+// Starts f() on a thread of its own, added to threads (which has room for it); false when no
+// thread could be started (no room left for its stack or its state, the limit of threads
+// reached), nothing added then.
+template <class F>
+bool startThread(std::vector<std::thread>& threads, F&& f) {
+    try {
+        if (threadStartsLeft.fetch_sub(1, std::memory_order_relaxed) <= 0)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        threads.emplace_back(std::forward<F>(f));
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Runs f(0) .. f(n-1), each on its own thread (the last on the calling thread). Where a thread
+// cannot start, no later one is tried: the calling thread runs the work of those not started
+// one after another, after its own. An error raised on any of them (a file that got shorter
+// while it was read, memory that ran out) is raised again on the calling thread once every
+// thread has ended; the first one raised wins.
 template <class F>
 void runParallel(size_t n, F&& f) {
+    if (n == 0) return;
     std::mutex lock;
     std::exception_ptr first;
     auto guarded = [&](size_t i) {
@@ -29,14 +56,11 @@ void runParallel(size_t n, F&& f) {
         }
     };
     std::vector<std::thread> threads;
-    threads.reserve(n > 0 ? n - 1 : 0);
-    try {
-        for (size_t i = 0; i + 1 < n; ++i) threads.emplace_back(guarded, i);
-    } catch (...) {   // no thread could be started: those that run are waited for
-        for (auto& t : threads) t.join();
-        throw;
+    threads.reserve(n - 1);
+    while (threads.size() + 1 < n && startThread(threads, [&guarded, i = threads.size()] { guarded(i); })) {
     }
-    if (n > 0) guarded(n - 1);
+    guarded(n - 1);
+    for (size_t i = threads.size(); i + 1 < n; ++i) guarded(i);
     for (auto& t : threads) t.join();
     if (first) std::rethrow_exception(first);
 }
@@ -89,8 +113,10 @@ void runClaimed(size_t n, F&& f) {
 // in the order of i on the calling thread, each as soon as make(i, slot) has ended, while later
 // ones are made. slot (i modulo ring) is what make(i) and take(i) share, such as a
 // buffer: it goes to make(i + ring) only after take(i) has ended. An error raised by either
-// stops the rest and is raised again on the calling thread. One item is made and taken on the
-// calling thread alone.
+// stops the rest and is raised again on the calling thread. The calling thread makes an item
+// itself when it is next to be taken and no other thread has claimed it: where no thread could
+// be started, it makes and takes every item in turn. One item is made and taken on the calling
+// thread alone.
 template <class Make, class Take>
 void makeInOrder(size_t n, size_t ring, Make&& make, Take&& take) {
     if (n <= 1) {
@@ -134,14 +160,23 @@ void makeInOrder(size_t n, size_t ring, Make&& make, Take&& take) {
             changed.notify_all();
         }
     };
+    // the taker claims item i itself when it is next to be taken and no maker has claimed it:
+    // so it never waits for a maker that is not there (one whose thread could not start, whose
+    // work the calling thread would run only after the taker's)
+    auto claimHere = [&](size_t i) {
+        size_t unclaimed = i;
+        return next.compare_exchange_strong(unclaimed, i + 1, std::memory_order_relaxed);
+    };
     auto taker = [&] {
         try {
             for (size_t i = 0; i < n; ++i) {
+                bool here = false;   // made on this thread: no maker had claimed it
                 {
                     std::unique_lock<std::mutex> g(lock);
-                    changed.wait(g, [&] { return stop || made[i]; });
+                    changed.wait(g, [&] { return stop || made[i] || (here = claimHere(i)); });
                     if (stop) return;
                 }
+                if (here) make(i, i % ring);
                 take(i, i % ring);
                 {
                     std::lock_guard<std::mutex> g(lock);

@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -458,4 +461,97 @@ TEST(HostileInput, ATimeThatReadsNanIsRefusedAtLoadInsteadOfHangingAGraph) {
         << r.out;
     EXPECT_EQ(r.file("t.mat"), good);
     for (const std::string& f : r.files()) EXPECT_EQ(f.find("rocessing time"), std::string::npos) << f;
+}
+
+namespace {
+
+// examples/sample.tr again and again to the given number of rows, each round's times and
+// packet ids moved past the previous round's.
+std::string repeatedSample(size_t rows) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(readFile(sourcePath("examples/sample.tr")));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> fields{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        if (!fields.empty()) lines.push_back(std::move(fields));
+    }
+    const double period = std::stod(lines.back()[1]) + 0.1;
+    long idStep = 0;
+    for (const auto& l : lines) idStep = std::max(idStep, std::stol(l[11]) + 1);
+    std::string text;
+    for (size_t n = 0, round = 0; n < rows; ++round)
+        for (size_t k = 0; k < lines.size() && n < rows; ++k, ++n) {
+            std::vector<std::string> l = lines[k];
+            char time[32];
+            std::snprintf(time, sizeof time, "%.6f", std::stod(l[1]) + static_cast<double>(round) * period);
+            l[1] = time;
+            l[11] = std::to_string(std::stol(l[11]) + static_cast<long>(round) * idStep);
+            for (size_t f = 0; f < l.size(); ++f) text += (f ? " " : "") + l[f];
+            text += '\n';
+        }
+    return text;
+}
+
+// The .zkn files a run wrote, by their names after the loaded file's name.
+std::map<std::string, std::string> writtenFiles(const RunResult& r, const std::string& loaded) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : r.files())
+        if (name.rfind(loaded + "-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".zkn")
+            files[name.substr(loaded.size())] = r.file(name);
+    return files;
+}
+
+// Each of the files expected is written with the same contents (named alone where it is not).
+void expectSameFiles(const std::map<std::string, std::string>& written,
+                     const std::map<std::string, std::string>& expected, const std::string& what) {
+    for (const auto& [name, text] : expected) {
+        const auto it = written.find(name);
+        EXPECT_TRUE(it != written.end() && it->second == text) << what << ": " << name << " is missing or differs";
+    }
+}
+
+} // namespace
+
+TEST(HostileInput, WhereNoThreadCanStartTheCallingThreadDoesTheWork) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory: no address-space limit can be set on it";
+#endif
+    // A wired trace of 300,000 rows (16 MB: read in chunks side by side, its rows in parts, its
+    // graph files formatted in parts), run by a script whose graphs and panel reach the load's
+    // passes, the drops' marks and the files' writers, and which saves the state. Under a stack
+    // of 4 GiB for each new thread and 1 GiB of address space no thread can start: the trace
+    // and its saved state load all the same, and every file is the one a run without limits
+    // writes.
+    const std::string script = "threads\nSAVE GRAPHS STATISTICS: ON\nSAVE MAT FILE: ON\nGRAPHS LEGEND: ON\n"
+                               "RESET OPTIONS: ON\nCLOSE PROGRAM WHEN FINISHED: ON\nGRAPHS\n"
+                               "Cumulative count of received packets at node,CN: 5\n"
+                               "Cumulative count of dropped packets at node,CN: 2\n"
+                               "End to end delay frequency distribution in network,HISTINT: 20\n"
+                               "NETWORK INFORMATION\nSimulation information,\n";
+    RunOptions free;
+    free.inputs = {{"big.tr", repeatedSample(300000)}, {"run.zks", script}};
+    free.config = "PRECISION=10\n";
+    free.timeout = std::chrono::seconds(120);
+    const RunResult expected = runZelkorn({"big.tr", "-script", "run.zks"}, free);
+    ASSERT_EQ(expected.exitCode, 0) << expected.out;
+    const std::map<std::string, std::string> files = writtenFiles(expected, "big.tr");
+    ASSERT_EQ(files.size(), 7u) << expected.out;   // three graphs with their statistics, the panel
+    ASSERT_TRUE(expected.hasFile("big.mat"));
+
+    RunOptions bound = free;
+    bound.addressSpaceLimit = 1ul << 30;
+    bound.stackLimit = 4ul << 30;
+    const RunResult trace = runZelkorn({"big.tr", "-script", "run.zks"}, bound);
+    EXPECT_EQ(trace.exitCode, 0) << trace.out;
+    EXPECT_EQ(trace.out.find("ERROR"), std::string::npos) << trace.out;
+    EXPECT_EQ(trace.out.find("Resource temporarily unavailable"), std::string::npos) << trace.out;
+    expectSameFiles(writtenFiles(trace, "big.tr"), files, "the trace");
+    EXPECT_TRUE(trace.hasFile("big.mat"));
+
+    bound.inputs = {{"big.mat", expected.file("big.mat")}, {"run.zks", script}};
+    const RunResult saved = runZelkorn({"big.mat", "-script", "run.zks"}, bound);
+    EXPECT_EQ(saved.exitCode, 0) << saved.out;
+    EXPECT_EQ(saved.out.find("ERROR"), std::string::npos) << saved.out;
+    EXPECT_EQ(saved.out.find("Resource temporarily unavailable"), std::string::npos) << saved.out;
+    expectSameFiles(writtenFiles(saved, "big.mat"), files, "its saved state");
 }

@@ -236,6 +236,10 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
             rlimit lim{*opts.addressSpaceLimit, *opts.addressSpaceLimit};
             if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(127);
         }
+        if (opts.stackLimit) {
+            rlimit lim{*opts.stackLimit, *opts.stackLimit};
+            if (setrlimit(RLIMIT_STACK, &lim) != 0) _exit(127);
+        }
         if (opts.fileSizeLimit) {
             signal(SIGXFSZ, SIG_DFL);
             rlimit lim{*opts.fileSizeLimit, *opts.fileSizeLimit};

@@ -46,6 +46,10 @@ struct RunOptions {
     // The most address space the run may map (RLIMIT_AS), set as a shell's `ulimit -v` sets
     // it: the memory the program can have.
     std::optional<unsigned long> addressSpaceLimit;
+    // The stack of each thread the program starts (RLIMIT_STACK), set as a shell's `ulimit -s`
+    // sets it: the address space every new thread takes at its start. One larger than
+    // addressSpaceLimit leaves no thread room to start.
+    std::optional<unsigned long> stackLimit;
     // The most processors the run may use, the first of those this process may use, set as
     // `taskset` sets them: the threads the program starts, and the address space their stacks
     // take, do not grow with the machine.

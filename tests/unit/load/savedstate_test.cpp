@@ -3,14 +3,19 @@
 #include "load_support.h"
 #include "platform/dialogs.h"
 #include "platform/matfile.h"
+#include "tests/support/packed_state.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using namespace zk;
 using zktest::FakeWindows;
@@ -400,4 +405,49 @@ TEST_F(SavedStateTest, ColumnsOfMoreRowsThanTheReaderTakesAtATimeComeBackAsLoade
         EXPECT_EQ(s.PAKROZ, loaded.PAKROZ) << c.what;
         EXPECT_EQ(s.LNOD, loaded.LNOD) << c.what;
     }
+}
+
+TEST(SavedStateMemory, MemoryThatRunsOutWhileItIsReadIsRefusedNamingIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory: no address-space limit can be set on it";
+#endif
+    // The check before the read is told of 4 GB, while the process that reads may map only
+    // 256 MiB more than it has (what the read needs beside the variables can outrun the check
+    // so): the 16,777,216 rows, 1.06 GB once read, run out while they are read.
+    const std::string path = zktest::makeTempDir() + "/big.mat";
+    zktest::writeFile(path, zktest::equalRowsState(16777216));
+    int pipefd[2];
+    ASSERT_EQ(::pipe(pipefd), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(pipefd[0]);
+        std::string said = "no limit could be set";
+        unsigned long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlimit limit{pages * 4096 + (256ul << 20), pages * 4096 + (256ul << 20)};
+        if (pages > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0) {
+            try {
+                readSavedState(path, 4000000000);
+                said = "read";
+            } catch (const Error& e) {
+                said = e.what();
+            } catch (const std::exception& e) {
+                said = std::string("not refused: ") + e.what();
+            }
+        }
+        const bool told = ::write(pipefd[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        ::_exit(told ? 0 : 1);
+    }
+    ::close(pipefd[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t got; (got = ::read(pipefd[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(got));
+    ::close(pipefd[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(said, path + ": there is not enough memory for the saved state: memory ran out while it was read; it "
+                           "needs 1059061868 bytes (1.1 GB), and 4000000000 bytes (4.0 GB) were available before "
+                           "the read began.");
 }
