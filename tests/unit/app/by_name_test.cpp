@@ -5,7 +5,10 @@
 
 #include "plot/draw.h"
 #include "platform/error.h"
+#include "platform/layout.h"
 #include "platform/text.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <filesystem>
@@ -72,6 +75,14 @@ std::string errorOf(const std::string& name, const Args& args) {
         return e.what();
     }
     return {};
+}
+
+// The windows open with a handle record stored with them.
+std::vector<QWidget*> windowsWithRecords() {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget() && handlesOf(w)) out.push_back(w);
+    return out;
 }
 
 std::string capture(const std::function<void()>& run) {
@@ -271,3 +282,55 @@ TEST(ByName, ArgumentsThatDoNotFitAreRefused) {
     s = before;
 }
 
+// graphs and stats with no argument open a new window of their layout, its record built by
+// tag and stored with it; the window is their result. The windows of the start stay the
+// program's.
+TEST_F(ProgramWindows, GraphsAndStatsWithNoArgumentOpenANewWindow) {
+    struct Case {
+        const char* window;
+        QWidget* started;
+        Handles* startedRecord;
+        const char* item;   // an item of the layout, wired to the window function
+        const char* tag;    // a control of the layout
+    };
+    const Case cases[] = {
+        {"graphs", s().gfig, s().ghandles, "markgraph", "bandwidth"},
+        {"stats", s().sfig, s().shandles, "autozminf", "lnod"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const Results r = registry().call(c.window, Args{}, 1);
+        ASSERT_EQ(r.size(), 1u);
+        Control* figure = std::get<Control*>(r[0]);
+        auto* window = qobject_cast<QWidget*>(figure->object());
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(window, c.started);
+        EXPECT_TRUE(window->isVisible());
+        Handles* record = handlesOf(window);
+        ASSERT_NE(record, nullptr);
+        EXPECT_NE(record, c.startedRecord);
+        EXPECT_EQ(record->window(), c.window);
+        EXPECT_EQ(&(*record)["figure1"], figure);
+        EXPECT_TRUE(record->has(c.tag));
+        // its items call the window function with its own record
+        const bool checked = (*record)[c.item].checked();
+        const bool started = (*c.startedRecord)[c.item].checked();
+        trigger(*record, c.item);
+        EXPECT_NE((*record)[c.item].checked(), checked);
+        EXPECT_EQ((*c.startedRecord)[c.item].checked(), started);
+        // the start's windows stay the program's
+        EXPECT_EQ(s().gfig, cases[0].started);
+        EXPECT_EQ(s().shandles, cases[1].startedRecord);
+        // asked for no result: a new window all the same
+        delete window;
+        const std::vector<QWidget*> open = windowsWithRecords();
+        EXPECT_TRUE(registry().call(c.window, Args{}, 0).empty());
+        const std::vector<QWidget*> after = windowsWithRecords();
+        ASSERT_EQ(after.size(), open.size() + 1);
+        for (QWidget* w : after)
+            if (std::find(open.begin(), open.end(), w) == open.end()) {
+                EXPECT_EQ(handlesOf(w)->window(), c.window);
+                delete w;
+            }
+    }
+}
