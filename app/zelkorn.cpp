@@ -132,6 +132,7 @@ LoadedWindow openWindow(const std::string& file, const std::string& window) {
             sayError(e.what());
         }
     });
+    if (window == "stats") arrangePanelsInColumns(w.widget);
     return w;
 }
 
@@ -160,7 +161,6 @@ void windowedStart(const std::vector<std::string>& words) {
     readConfig(kConfig, s);
     // the three windows, each with its record
     LoadedWindow stats = openWindow("stats.ui", "stats");
-    arrangePanelsInColumns(stats.widget);
     s.sfig = stats.widget;
     s.shandles = stats.handles;
     LoadedWindow graphs = openWindow("graphs.ui", "graphs");
@@ -222,6 +222,12 @@ void commandLineCallback(const std::vector<std::string>& words) {
 
 namespace {
 
+// A call by name from the command line runs without windows and opens none.
+void requireWindowPlatform() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw Error("A call by name from the command line opens no window.");
+}
+
 Results zelkornFunction(const Args& args, int nout) {
     SharedState& s = shared();
     if (allText(args)) {
@@ -231,9 +237,7 @@ Results zelkornFunction(const Args& args, int nout) {
         StartPlan p = classifyStart(words, s);
         if (p.kind == StartKind::CallbackCall) commandLineCallback(words);
         if (p.kind != StartKind::Windowed) return {};
-        // a call by name from the command line runs without windows and opens none
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            throw Error("A call by name from the command line opens no window.");
+        requireWindowPlatform();
         windowedStart(words);
         // the first result of a windowed start is the main window
         if (nout >= 1 && s.fhandles) return {&(*s.fhandles)["figure1"]};
@@ -252,9 +256,21 @@ Results zelkornFunction(const Args& args, int nout) {
     }
 }
 
-// graphs and stats: their own callbacks, then the registry; an error prints its text alone.
-Entry windowFunction(const CallbackTable& own) {
-    return [&own](const Args& args, int nout) -> Results {
+// A new window of graphs or stats from its layout file, shown; its record is stored with it.
+// The first result is the window.
+Results newWindow(const std::string& file, const std::string& window, int nout) {
+    requireWindowPlatform();
+    LoadedWindow w = openWindow(file, window);
+    w.widget->show();
+    if (nout >= 1) return {&(*w.handles)["figure1"]};
+    return {};
+}
+
+// graphs and stats: with no argument a new window of their own; with a name their own
+// callbacks, then the registry, where an error prints its text alone.
+Entry windowFunction(const CallbackTable& own, const char* file, const char* window) {
+    return [&own, file, window](const Args& args, int nout) -> Results {
+        if (args.empty()) return newWindow(file, window, nout);
         std::string name = argText(args, 0);
         if (name.empty()) return {};
         try {
@@ -270,8 +286,8 @@ Entry windowFunction(const CallbackTable& own) {
 
 void registerWindowFunctions(Registry& r) {
     r.add({"zelkorn", -1, -1, zelkornFunction});
-    r.add({"graphs", -1, -1, windowFunction(graphCallbacks())});
-    r.add({"stats", -1, -1, windowFunction(statsCallbacks())});
+    r.add({"graphs", -1, -1, windowFunction(graphCallbacks(), "graphs.ui", "graphs")});
+    r.add({"stats", -1, -1, windowFunction(statsCallbacks(), "stats.ui", "stats")});
 }
 
 void registerShellFunctions(Registry& r) {

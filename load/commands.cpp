@@ -5,6 +5,7 @@
 #include "load/detect.h"
 #include "load/ip.h"
 #include "load/open.h"
+#include "load/steps.h"
 #include "load/trace.h"
 #include "platform/controls.h"
 #include "platform/error.h"
@@ -46,6 +47,19 @@ void registerLoadCommands(Registry& r) {
            }});
     r.add({"zamien_ip", 1, 1, [](const Args& a, int) -> Results {
                return {static_cast<double>(zamien_ip(shared(), argText(a, 0)).result)};
+           }});
+    // the steps of a load through files of their own (load/steps.h)
+    r.add({"usun_linie_wired", 3, 0, [](const Args& a, int) -> Results {
+               usun_linie_wired(shared(), argText(a, 0), argText(a, 1), argText(a, 2));
+               return {};
+           }});
+    r.add({"usun_czas", 2, 0, [](const Args& a, int) -> Results {
+               usun_czas(shared(), argText(a, 0), argText(a, 1));
+               return {};
+           }});
+    r.add({"zmien_kolumny", 2, 0, [](const Args& a, int) -> Results {
+               zmien_kolumny(shared(), argText(a, 0), argText(a, 1));
+               return {};
            }});
 }
 

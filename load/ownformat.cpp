@@ -16,7 +16,7 @@ struct OwnLayout {
     static constexpr bool withC13 = true;
     static constexpr bool withFlags = false;
 
-    static bool isEvent(const char* p, const char* e) { return !isBlankLine(p, e); }
+    static bool isEvent(const char* p, const char* e) { return isOwnRecordLine(p, e); }
 
     static void parse(const char* p, const char* e, RowSink& sink) {
         TraceColumns& c = *sink.out;
@@ -88,9 +88,16 @@ TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>&
     return readLines<OwnLayout>(text, first, text.size(), ReadSource{path, 1, cutLast}, cut);
 }
 
-long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k) {
+TraceColumns readOwnRecords(const std::string& path) {
     TextSource text(path);
-    return lineOfRow<OwnLayout>(text, text.nextLineStart(0), text.size(), ReadSource{path, 1}, cut, k);
+    return readLines<OwnLayout>(text, 0, text.size(), ReadSource{path, 1}, std::nullopt);
+}
+
+bool isOwnRecordLine(const char* p, const char* e) { return !isBlankLine(p, e); }
+
+long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k, bool markerLine) {
+    TextSource text(path);
+    return lineOfRow<OwnLayout>(text, markerLine ? text.nextLineStart(0) : 0, text.size(), ReadSource{path, 1}, cut, k);
 }
 
 } // namespace zk

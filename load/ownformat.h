@@ -48,7 +48,16 @@ void parseOwnRecordLine(std::string_view line, TraceColumns& cols);
 TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt,
                          std::optional<CutLine>* cutLast = nullptr);
 
-// The line of the own-format file at path that gave row k of readOwnFile (0: none).
-long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k);
+// Reads a file of records from its first line on (no marker line): the converted file a
+// conversion writes without one.
+TraceColumns readOwnRecords(const std::string& path);
+
+// True when the line [p, e) (its line end removed) is read as a record: every line that is
+// not empty or blank.
+bool isOwnRecordLine(const char* p, const char* e);
+
+// The line of the own-format file at path that gave row k of readOwnFile (0: none); with
+// markerLine false, of readOwnRecords.
+long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k, bool markerLine = true);
 
 } // namespace zk

@@ -113,6 +113,28 @@ inline bool timeOfLine(const char* p, const char* e, double& t) {
     }
 }
 
+// Where an event line stands to an interval cut: in it, before it (passed over), after it
+// (the first such line ends the cut) or without a time (the cut refuses the line).
+enum class CutPlace { in, before, after, noTime };
+inline CutPlace cutPlaceOf(const char* p, const char* e, const Interval& cut) {
+    double t = 0;
+    if (!timeOfLine(p, e, t)) return CutPlace::noTime;
+    if (t > cut.end) return CutPlace::after;
+    return t < cut.start ? CutPlace::before : CutPlace::in;
+}
+
+// What is wrong with an event line that gives a cut no time (its time field, named).
+inline std::string noTimeFault(const char* p, const char* e) {
+    try {
+        FieldCursor f(p, e);
+        f.field("event");
+        f.number("time");
+    } catch (const LineFault& lf) {
+        return lf.what;
+    }
+    return "the line has no time";
+}
+
 // The end of the last whole line of [b, e): just after its last line feed, or b.
 inline const char* lineEndsIn(const char* b, const char* e) {
     const char* nl = static_cast<const char*>(::memrchr(b, '\n', static_cast<size_t>(e - b)));
@@ -204,10 +226,10 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
             if (!Layout::isEvent(p, le)) return true;
             Kind k = Kind::Keep;
             if (cut) {
-                double t = 0;
-                if (!timeOfLine(p, le, t)) k = Kind::NoTime;
-                else if (t > cut->end) k = Kind::Late;
-                else if (t < cut->start) return true;
+                const CutPlace place = cutPlaceOf(p, le, *cut);
+                if (place == CutPlace::before) return true;
+                if (place == CutPlace::noTime) k = Kind::NoTime;
+                else if (place == CutPlace::after) k = Kind::Late;
             }
             return visit(p, le, at, next, k);
         });
@@ -301,17 +323,10 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
         walk(i, [&](const char* p, const char* le, size_t at, size_t, Kind k) {
             if (k == Kind::Late) return false;
             if (k == Kind::NoTime) {
-                try {
-                    FieldCursor f(p, le);
-                    f.field("event");
-                    f.number("time");
-                    throw LineFault{"the line has no time"};
-                } catch (const LineFault& lf) {
-                    c.stop = Stop::Fault;
-                    c.faultAt = at;
-                    c.fault = lf.what;
-                    return false;
-                }
+                c.stop = Stop::Fault;
+                c.faultAt = at;
+                c.fault = noTimeFault(p, le);
+                return false;
             }
             return parse(p, le, at);
         });
@@ -348,9 +363,9 @@ long lineOfRow(const TextSource& text, size_t from, size_t to, const ReadSource&
         ++line;
         if (!Layout::isEvent(p, le)) return true;
         if (cut) {
-            double t = 0;
-            if (!timeOfLine(p, le, t) || t > cut->end) return false;
-            if (t < cut->start) return true;
+            const CutPlace place = cutPlaceOf(p, le, *cut);
+            if (place == CutPlace::noTime || place == CutPlace::after) return false;
+            if (place == CutPlace::before) return true;
         }
         if (rows++ != k) return true;
         found = line;

@@ -5,8 +5,13 @@
 
 #include "plot/draw.h"
 #include "platform/error.h"
+#include "platform/layout.h"
 #include "platform/text.h"
 
+#include <QApplication>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -57,14 +62,10 @@ const char* const kOwnFunctions =
     "suma_bajtow_rys suma_pak_fwd suma_pak_fwd_3d suma_pak_fwd_net suma_pak_gen suma_pak_gen_3d "
     "suma_pak_gen_net suma_pak_lost_3d suma_pak_odb suma_pak_odb_3d suma_pak_odb_net suma_pak_odrz "
     "suma_pak_odrz_3d suma_pak_odrz_net suma_pak_wys suma_pak_wys_3d suma_pak_wys_net sym_delay "
-    "sym_delay_cdf sym_delay_hist sym_delay_txt sym_info sym_info1 typstart usunpowt wez_delay "
-    "wez_delay_cdf wez_delay_hist wez_delay_txt wez_info wez_info1 wez_rtt wez_rtt_txt wezdel wezhop wezrtt "
-    "wykrespusty xylabel zamien_ip zapisz_info zapisz_plik zapisz_wykres zapisz_wykres_jpg zelkorn";
-
-// The steps of a load that work through temporary files of the load (an open trace file,
-// the normalised wired copy, the converted records): a load here reads a trace in one pass
-// into fresh columns, so these are not functions of their own.
-const char* const kLoadSteps[] = {"usun_czas", "usun_linie_wired", "zmien_kolumny"};
+    "sym_delay_cdf sym_delay_hist sym_delay_txt sym_info sym_info1 typstart usun_czas usun_linie_wired "
+    "usunpowt wez_delay wez_delay_cdf wez_delay_hist wez_delay_txt wez_info wez_info1 wez_rtt wez_rtt_txt "
+    "wezdel wezhop wezrtt wykrespusty xylabel zamien_ip zapisz_info zapisz_plik zapisz_wykres "
+    "zapisz_wykres_jpg zelkorn zmien_kolumny";
 
 // The text of the error a call raises; empty when it raises none.
 std::string errorOf(const std::string& name, const Args& args) {
@@ -74,6 +75,14 @@ std::string errorOf(const std::string& name, const Args& args) {
         return e.what();
     }
     return {};
+}
+
+// The windows open with a handle record stored with them.
+std::vector<QWidget*> windowsWithRecords() {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget() && handlesOf(w)) out.push_back(w);
+    return out;
 }
 
 std::string capture(const std::function<void()>& run) {
@@ -89,8 +98,7 @@ TEST(ByName, EveryOwnFunctionIsInTheRegistry) {
     std::istringstream names(kOwnFunctions);
     size_t count = 0;
     for (std::string name; names >> name; ++count) EXPECT_TRUE(registry().has(name)) << name;
-    EXPECT_EQ(count + std::size(kLoadSteps), 318u);
-    for (const char* step : kLoadSteps) EXPECT_FALSE(registry().has(step)) << step;
+    EXPECT_EQ(count, 318u);
 }
 
 TEST_F(ProgramWindows, TheOwnFunctionsCalledByName) {
@@ -209,6 +217,33 @@ TEST_F(ProgramWindows, TheOwnFunctionsCalledByName) {
              s().CZY3D = 0;
              s().LNOD = 6;
          }},
+        {"usun_linie_wired writes the normalised copy of a wired trace, given its words as texts",
+         [&] {
+             registry().call("usun_linie_wired", Args{std::string("sample.tr"), dir, std::string("norm.tr")});
+             const std::string norm = zktest::readFile(dir + "norm.tr");
+             EXPECT_TRUE(norm.starts_with("+ 0.1 1 2 cbr            500 ------- 2 1.0 5.0 0 0\n")) << norm.substr(0, 80);
+             EXPECT_EQ(std::count(norm.begin(), norm.end(), '\n'), 5079);
+         }},
+        {"usun_czas cuts the trace to the interval into temp",
+         [&] {
+             s().TSTART = 0.1;
+             s().TEND = 0.11;
+             registry().call("usun_czas", Args{dir + "sample.tr", dir});
+             EXPECT_EQ(zktest::readFile(dir + "temp"),
+                       "+ 0.1 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n- 0.1 1 2 cbr 500 ------- 2 1.0 5.0 0 0\n"
+                       "+ 0.11 1 2 cbr 500 ------- 2 1.0 5.0 1 1\n- 0.11 1 2 cbr 500 ------- 2 1.0 5.0 1 1\n");
+             s().TSTART = -1;
+             s().TEND = -1;
+         }},
+        {"zmien_kolumny leaves the columns of a wired trace as the load finished them",
+         [&] {
+             const std::vector<double> fid = s().FID;
+             const std::vector<int32_t> marks = s().cols.C8;
+             registry().call("zmien_kolumny", Args{std::string("temp"), dir});
+             EXPECT_EQ(s().FID, fid);
+             EXPECT_EQ(s().cols.C8, marks);
+             EXPECT_TRUE(std::filesystem::exists(dir + "temp"));
+         }},
         {"zapisz_wykres_jpg saves the picture of a graph drawn by a script",
          [&] {
              s().PLIKSKRYPT = "run.zks";
@@ -230,6 +265,8 @@ TEST(ByName, ArgumentsThatDoNotFitAreRefused) {
     // the registry's rule on the number of inputs holds for every function
     EXPECT_EQ(errorOf("dystemp", Args{1.0, 2.0}), "Too many input arguments.");
     EXPECT_EQ(errorOf("czyscosie", Args{1.0}), "Too many input arguments.");
+    EXPECT_EQ(errorOf("usun_czas", Args{std::string("t.tr"), std::string("./"), std::string("x")}),
+              "Too many input arguments.");
     // graph data that are neither the empty graph nor two columns, a matrix that is not square
     SharedState& s = shared();
     const SharedState before = s;
@@ -243,4 +280,57 @@ TEST(ByName, ArgumentsThatDoNotFitAreRefused) {
     s = SharedState{};
     EXPECT_EQ(errorOf("licz_stale", Args{}), "No trace events are loaded.");
     s = before;
+}
+
+// graphs and stats with no argument open a new window of their layout, its record built by
+// tag and stored with it; the window is their result. The windows of the start stay the
+// program's.
+TEST_F(ProgramWindows, GraphsAndStatsWithNoArgumentOpenANewWindow) {
+    struct Case {
+        const char* window;
+        QWidget* started;
+        Handles* startedRecord;
+        const char* item;   // an item of the layout, wired to the window function
+        const char* tag;    // a control of the layout
+    };
+    const Case cases[] = {
+        {"graphs", s().gfig, s().ghandles, "markgraph", "bandwidth"},
+        {"stats", s().sfig, s().shandles, "autozminf", "lnod"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const Results r = registry().call(c.window, Args{}, 1);
+        ASSERT_EQ(r.size(), 1u);
+        Control* figure = std::get<Control*>(r[0]);
+        auto* window = qobject_cast<QWidget*>(figure->object());
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(window, c.started);
+        EXPECT_TRUE(window->isVisible());
+        Handles* record = handlesOf(window);
+        ASSERT_NE(record, nullptr);
+        EXPECT_NE(record, c.startedRecord);
+        EXPECT_EQ(record->window(), c.window);
+        EXPECT_EQ(&(*record)["figure1"], figure);
+        EXPECT_TRUE(record->has(c.tag));
+        // its items call the window function with its own record
+        const bool checked = (*record)[c.item].checked();
+        const bool started = (*c.startedRecord)[c.item].checked();
+        trigger(*record, c.item);
+        EXPECT_NE((*record)[c.item].checked(), checked);
+        EXPECT_EQ((*c.startedRecord)[c.item].checked(), started);
+        // the start's windows stay the program's
+        EXPECT_EQ(s().gfig, cases[0].started);
+        EXPECT_EQ(s().shandles, cases[1].startedRecord);
+        // asked for no result: a new window all the same
+        delete window;
+        const std::vector<QWidget*> open = windowsWithRecords();
+        EXPECT_TRUE(registry().call(c.window, Args{}, 0).empty());
+        const std::vector<QWidget*> after = windowsWithRecords();
+        ASSERT_EQ(after.size(), open.size() + 1);
+        for (QWidget* w : after)
+            if (std::find(open.begin(), open.end(), w) == open.end()) {
+                EXPECT_EQ(handlesOf(w)->window(), c.window);
+                delete w;
+            }
+    }
 }

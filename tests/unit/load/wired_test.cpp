@@ -1,6 +1,7 @@
 #include "load/wired.h"
 #include "platform/error.h"
 #include "tests/support/run.h"
+#include "same_columns.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 using namespace zk;
+using zktest::expectSameColumns;
 
 namespace {
 
@@ -247,23 +249,6 @@ std::string randomLines(std::mt19937& rng, size_t bytes) {
     }
     text.pop_back();
     return text;
-}
-
-void expectSameColumns(const TraceColumns& a, const TraceColumns& b, const std::string& what) {
-    EXPECT_EQ(a.C1, b.C1) << what;
-    EXPECT_EQ(a.C2, b.C2) << what;
-    EXPECT_EQ(a.C3, b.C3) << what;
-    EXPECT_EQ(a.C4, b.C4) << what;
-    EXPECT_EQ(a.C5, b.C5) << what;
-    EXPECT_EQ(a.C6, b.C6) << what;
-    EXPECT_EQ(a.C7, b.C7) << what;
-    EXPECT_EQ(a.C8, b.C8) << what;
-    EXPECT_EQ(a.C9, b.C9) << what;
-    EXPECT_EQ(a.C10, b.C10) << what;
-    EXPECT_EQ(a.C11, b.C11) << what;
-    EXPECT_EQ(a.C12, b.C12) << what;
-    EXPECT_EQ(a.types, b.types) << what;
-    EXPECT_EQ(a.flags, b.flags) << what;
 }
 
 } // namespace
