@@ -1,5 +1,7 @@
 #include "load/ownformat.h"
 
+#include "load/cutter.h"
+#include "platform/text.h"
 
 namespace zk {
 
@@ -56,7 +58,23 @@ struct OwnLayout {
     }
 };
 
+// Where the records of an own-format file begin: after its first line when that is a marker
+// line, at the start when it is a record.
+size_t recordsStart(const TextSource& text) {
+    size_t start = 0;
+    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t, size_t next) {
+        const std::string_view line(p, static_cast<size_t>(le - p));
+        if (contains(line, kOwnFormatMarker) || !isOwnRecordLine(line)) start = next;
+        return false;
+    });
+    return start;
+}
+
 } // namespace
+
+bool isOwnRecordLine(std::string_view line) {
+    return countOf(line, '.') == 1 && !contains(line, "_") && lineStarts(line, "rsfd");
+}
 
 TraceColumns parseOwnRecords(const char* begin, const char* end, const OwnReadOptions& opt) {
     TextSource text(begin, end);
@@ -84,13 +102,12 @@ void parseOwnRecordLine(std::string_view line, TraceColumns& cols) {
 TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut,
                          std::optional<CutLine>* cutLast) {
     TextSource text(path);
-    const size_t first = text.nextLineStart(0);   // the marker line is skipped
-    return readLines<OwnLayout>(text, first, text.size(), ReadSource{path, 1, cutLast}, cut);
+    return readLines<OwnLayout>(text, recordsStart(text), text.size(), ReadSource{path, 1, cutLast}, cut);
 }
 
 long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k) {
     TextSource text(path);
-    return lineOfRow<OwnLayout>(text, text.nextLineStart(0), text.size(), ReadSource{path, 1}, cut, k);
+    return lineOfRow<OwnLayout>(text, recordsStart(text), text.size(), ReadSource{path, 1}, cut, k);
 }
 
 } // namespace zk

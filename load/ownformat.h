@@ -43,7 +43,13 @@ TraceColumns parseOwnRecords(const char* begin, const char* end, const OwnReadOp
 // extends. Raises zk::Error naming the fault.
 void parseOwnRecordLine(std::string_view line, TraceColumns& cols);
 
-// Reads an own-format file: its first line (the marker line) is skipped. With cutLast, a
+// A line that format detection takes for an own-format record: it begins with "r", "s", "f"
+// or "d" and a blank, and holds exactly one "." and no "_".
+bool isOwnRecordLine(std::string_view line);
+
+// Reads an own-format file. Its first line is a marker line, passed over, when it holds the
+// marker word or is no record by isOwnRecordLine; a first line that is a record is read as
+// the first event (a converted file kept without a marker line opens whole). With cutLast, a
 // last line without a line feed that does not read is passed over and reported there.
 TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt,
                          std::optional<CutLine>* cutLast = nullptr);
