@@ -1,4 +1,5 @@
-// The own-format record reader: a file after its marker line, and records in memory.
+// The own-format record reader: a file (its first line passed over when it is no record),
+// and records in memory.
 #include "load/ownformat.h"
 #include "platform/error.h"
 #include "tests/fuzz/support.h"
