@@ -82,8 +82,8 @@ struct Detection : Found {
         } else if (!wired && lineStarts(l, "dr")) {
             size_t n = countOf(l, ' ');
             if ((n == 11 || n == 15) && countOf(l, '.') > 1) wiredLine(l);
-        } else if (countOf(l, '.') == 1 && !contains(l, "_")) {
-            if (lineStarts(l, "rsfd")) ownFormat = settled = true;
+        } else if (isOwnRecordLine(l)) {
+            ownFormat = settled = true;
         }
     }
 

@@ -1,5 +1,7 @@
 #include "load/ownformat.h"
 
+#include "load/cutter.h"
+#include "platform/text.h"
 
 namespace zk {
 
@@ -16,7 +18,7 @@ struct OwnLayout {
     static constexpr bool withC13 = true;
     static constexpr bool withFlags = false;
 
-    static bool isEvent(const char* p, const char* e) { return isOwnRecordLine(p, e); }
+    static bool isEvent(const char* p, const char* e) { return isOwnEventLine(p, e); }
 
     static void parse(const char* p, const char* e, RowSink& sink) {
         TraceColumns& c = *sink.out;
@@ -58,6 +60,24 @@ struct OwnLayout {
 
 } // namespace
 
+// Where the records of an own-format file begin: after its first line when that is a marker
+// line, at the start when it is a record.
+size_t ownRecordsStart(const TextSource& text) {
+    size_t start = 0;
+    text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t, size_t next) {
+        const std::string_view line(p, static_cast<size_t>(le - p));
+        if (contains(line, kOwnFormatMarker) || !isOwnRecordLine(line)) start = next;
+        return false;
+    });
+    return start;
+}
+
+bool isOwnEventLine(const char* p, const char* e) { return !isBlankLine(p, e); }
+
+bool isOwnRecordLine(std::string_view line) {
+    return countOf(line, '.') == 1 && !contains(line, "_") && lineStarts(line, "rsfd");
+}
+
 TraceColumns parseOwnRecords(const char* begin, const char* end, const OwnReadOptions& opt) {
     TextSource text(begin, end);
     return readLines<OwnLayout>(text, 0, text.size(), ReadSource{opt.sourceName, opt.firstLine}, opt.cut);
@@ -84,20 +104,12 @@ void parseOwnRecordLine(std::string_view line, TraceColumns& cols) {
 TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut,
                          std::optional<CutLine>* cutLast) {
     TextSource text(path);
-    const size_t first = text.nextLineStart(0);   // the marker line is skipped
-    return readLines<OwnLayout>(text, first, text.size(), ReadSource{path, 1, cutLast}, cut);
+    return readLines<OwnLayout>(text, ownRecordsStart(text), text.size(), ReadSource{path, 1, cutLast}, cut);
 }
 
-TraceColumns readOwnRecords(const std::string& path) {
+long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k) {
     TextSource text(path);
-    return readLines<OwnLayout>(text, 0, text.size(), ReadSource{path, 1}, std::nullopt);
-}
-
-bool isOwnRecordLine(const char* p, const char* e) { return !isBlankLine(p, e); }
-
-long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k, bool markerLine) {
-    TextSource text(path);
-    return lineOfRow<OwnLayout>(text, markerLine ? text.nextLineStart(0) : 0, text.size(), ReadSource{path, 1}, cut, k);
+    return lineOfRow<OwnLayout>(text, ownRecordsStart(text), text.size(), ReadSource{path, 1}, cut, k);
 }
 
 } // namespace zk

@@ -43,21 +43,26 @@ TraceColumns parseOwnRecords(const char* begin, const char* end, const OwnReadOp
 // extends. Raises zk::Error naming the fault.
 void parseOwnRecordLine(std::string_view line, TraceColumns& cols);
 
-// Reads an own-format file: its first line (the marker line) is skipped. With cutLast, a
+// A line that format detection takes for an own-format record: it begins with "r", "s", "f"
+// or "d" and a blank, and holds exactly one "." and no "_".
+bool isOwnRecordLine(std::string_view line);
+
+// Reads an own-format file. Its first line is a marker line, passed over, when it holds the
+// marker word or is no record by isOwnRecordLine; a first line that is a record is read as
+// the first event (a converted file kept without a marker line opens whole). With cutLast, a
 // last line without a line feed that does not read is passed over and reported there.
 TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt,
                          std::optional<CutLine>* cutLast = nullptr);
 
-// Reads a file of records from its first line on (no marker line): the converted file a
-// conversion writes without one.
-TraceColumns readOwnRecords(const std::string& path);
+// Where the records of an own-format file begin: after its first line when that is a marker
+// line (it holds the marker word or is no record by isOwnRecordLine), else at its start.
+size_t ownRecordsStart(const TextSource& text);
 
-// True when the line [p, e) (its line end removed) is read as a record: every line that is
-// not empty or blank.
-bool isOwnRecordLine(const char* p, const char* e);
+// True when the line [p, e) (its line end removed) of an own-format file after its marker line
+// is read as a record: every line that is not empty or blank.
+bool isOwnEventLine(const char* p, const char* e);
 
-// The line of the own-format file at path that gave row k of readOwnFile (0: none); with
-// markerLine false, of readOwnRecords.
-long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k, bool markerLine = true);
+// The line of the own-format file at path that gave row k of readOwnFile (0: none).
+long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k);
 
 } // namespace zk

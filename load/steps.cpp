@@ -106,7 +106,7 @@ struct CutStart {
 };
 CutStart cutStartOf(const std::string& path, const TextSource& text) {
     switch (chooseFormat(firstLine(path), path, false)) {
-    case TraceFormat::own: return {text.nextLineStart(0), isOwnRecordLine};
+    case TraceFormat::own: return {ownRecordsStart(text), isOwnEventLine};
     case TraceFormat::wired: return {0, isWiredEvent};
     default:
         throw Error(path + " is no wired trace and no own-format file (whose first line holds \"" +
@@ -168,10 +168,9 @@ void zmien_kolumny(SharedState& s, const std::string& plik, const std::string& k
     requireFolder(katalog);
     const std::string path = katalog + plik;
     const bool temp = plik == "temp";
-    const bool markerLine = !(temp && val(s.USUNPLIK) == 1);
-    TraceColumns cols = markerLine ? readOwnFile(path) : readOwnRecords(path);
+    TraceColumns cols = readOwnFile(path);
     if (const std::optional<size_t> row = firstTimeTooLarge(cols))
-        throw Error(path + ", line " + std::to_string(ownLineOfRow(path, std::nullopt, *row, markerLine)) + ": " +
+        throw Error(path + ", line " + std::to_string(ownLineOfRow(path, std::nullopt, *row)) + ": " +
                     timeTooLargeText(cols.C2[*row]));
     if (temp && s.DELTEMP == 1) removeFile(path);
     const bool any = !cols.empty();

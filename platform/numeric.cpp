@@ -15,13 +15,16 @@ std::vector<double> colon(double a, double d, double b) {
     std::vector<double> out;
     if (!std::isfinite(a) || !std::isfinite(d) || !std::isfinite(b) || d == 0) return out;
     if ((d > 0 && a > b) || (d < 0 && a < b)) return out;
-    double tol = 1e-9 * std::fabs(d);
-    double span = (b - a) / d;
-    long long n = static_cast<long long>(std::floor(span + 1e-9));
+    // what the rounding of a, d, b and of a + k*d can put between a point and b
+    const double rounding = 4 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b));
+    const double span = (b - a) / d;
+    const long long n = static_cast<long long>(std::floor(span + 1e-9));
     out.reserve(static_cast<size_t>(n + 1));
-    for (long long k = 0; k <= n; ++k) {
+    out.push_back(a);
+    for (long long k = 1; k <= n; ++k) {
         double x = a + static_cast<double>(k) * d;
-        if (std::fabs(x - b) <= tol) x = b;
+        if (std::fabs(x - b) <= rounding) x = b;
+        else if (d > 0 ? x > b : x < b) break;
         out.push_back(x);
     }
     return out;

@@ -10,9 +10,10 @@
 
 namespace zk {
 
-// Points a, a+d, a+2d, ... not past b. A computed point within 1e-9*|d| of b is taken as b
-// exactly, so no near-duplicate end point follows. Empty when d == 0, d has the wrong sign
-// or a value is not finite.
+// Points a, a+d, a+2d, ... not past b. The first point is a, however near b. A later point
+// that differs from b only by rounding (0.1 + 3*0.7 is 2.1999999999999997 where b is 2.2) is
+// taken as b exactly, so no near-duplicate end point follows; a point truly before b stays,
+// however near. Empty when d == 0, d has the wrong sign or a value is not finite.
 std::vector<double> colon(double a, double d, double b);
 
 // Indices that sort v ascending (or descending), equal keys keeping their order.

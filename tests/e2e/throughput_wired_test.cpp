@@ -228,3 +228,56 @@ TEST(ThroughputWired, DescriptionWritesTheIntervalWithSixSignificantDigits) {
     expectPoints(r, "grid.tr", label.at(c.tag) + " X_time TIL_0.123457 CN_0",
                  perInterval(timedRows(lines, c.kind, 0), d, Unit::Bits));
 }
+
+TEST(ThroughputWired, TheFirstPointHoldsOnlyTheFirstTimeForAnyInterval) {
+    // The first point of the grid is the first selected time, however large TIL is; only a
+    // later point that rounding puts beside the last time is taken as it.
+    const std::string sample = zktest::sourcePath("examples/sample.tr");
+    const std::string twoReceptions = "r 1.0 0 1 cbr 100 ------- 0 0.0 1.0 0 0\n"
+                                      "r 1.000000001 0 1 cbr 100 ------- 0 0.0 1.0 1 1\n";
+    struct Case {
+        const char* what;
+        std::string trace;   // a path to copy, or the name of the two receptions' trace
+        std::string line;    // the script line
+        std::string stem;    // of the graph data file
+        std::string data;
+    };
+    const Case cases[] = {
+        {.what = "an interval far longer than the trace: the first time, then the last",
+         .trace = sample, .line = "Throughput of received bits in network,TIL: 1e10",
+         .stem = "Throughput of received bits in network X_time TIL_1e+10",
+         .data = "0.1520000000 4000.0000000000\n4.5629600000 2173600.0000000000\n"},
+        {.what = "the same intervals a tenth as long",
+         .trace = sample, .line = "Throughput of received bits in network,TIL: 1e9",
+         .stem = "Throughput of received bits in network X_time TIL_1e+09",
+         .data = "0.1520000000 4000.0000000000\n4.5629600000 2173600.0000000000\n"},
+        {.what = "the mean by packet size over those two intervals",
+         .trace = sample, .line = "Mean throughput of received bits by packet size in network,TIL: 1e10",
+         .stem = "Mean throughput of received bits by packet size in network X_packet size TIL_1e+10",
+         .data = "40.0000000000 10560.0000000000\n500.0000000000 812000.0000000000\n"
+                 "1040.0000000000 266240.0000000000\n"},
+        {.what = "two receptions a billionth of a second apart: two points",
+         .trace = "two.tr", .line = "Throughput of received bits at node,CN: 1,TIL: 1.5",
+         .stem = "Throughput of received bits at node X_time TIL_1.5 CN_1",
+         .data = "1.0000000000 800.0000000000\n1.0000000010 800.0000000000\n"},
+        {.what = "the point that rounding puts just below the last time is that time",
+         .trace = sample, .line = "Throughput of generated packets at node,CN: 1,TIL: 0.7,ST: 0.1,ET: 2.2",
+         .stem = "Throughput of generated packets at node X_time TIL_0.7 CN_1 ST_0.1 ET_2.2",
+         .data = "0.1000000000 1.0000000000\n0.8000000000 69.0000000000\n1.5000000000 71.0000000000\n"
+                 "2.2000000000 70.0000000000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zktest::RunOptions o;
+        std::string name = c.trace;
+        if (c.trace == "two.tr") o.inputs["two.tr"] = twoReceptions;
+        else {
+            o.copies = {c.trace};
+            name = c.trace.substr(c.trace.find_last_of('/') + 1);
+        }
+        o.inputs["run.zks"] = scriptOf({c.line}, false);
+        const zktest::RunResult r = zktest::runZelkorn({name, "-script", "run.zks"}, o);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.file(name + "-" + c.stem + ".zkn"), c.data);
+    }
+}

@@ -1,12 +1,14 @@
 // How the loader reads the less usual lines of ns-2 traces, through the real program in
 // batch mode (docs/traces.md): a next hop of none or broadcast names no node; the source's
 // own router-level reception of the new format is left out as the old format does not log
-// it; a trace cut off in its last line loads without that line.
+// it; a trace cut off in its last line loads without that line; the converted file kept with
+// REMOVE TEMP FILE=OFF opens again with every file the same.
 #include "counts_e2e.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 using namespace counts_e2e;
 
@@ -97,4 +99,60 @@ TEST(TraceLoading, ATraceCutOffInItsLastLineLoadsWithAWarning) {
         << r.out;
     EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
     EXPECT_TRUE(r.hasFile("cut.tr-" + label.at("suma_pak_odb_net") + " X_time.zkn")) << r.out;
+}
+
+TEST(TraceLoading, AKeptConvertedTraceOpensAgainWithEveryFileTheSame) {
+    // The wireless conversions write no marker line: the kept file begins with its first
+    // event, which it keeps when it is opened as an own-format trace. Every graph of the menus
+    // and every panel, with a node, a start node and counted options, writes the same files
+    // for the kept file as for the trace.
+    std::vector<std::string> graphs, panels;
+    std::istringstream menus(zktest::readFile(zktest::sourcePath("ui/menus.tsv")));
+    for (std::string row; std::getline(menus, row);) {
+        std::vector<std::string> cell;
+        std::istringstream in(row);
+        for (std::string c; std::getline(in, c, '\t');) cell.push_back(c);
+        if (cell.size() < 4) continue;
+        const std::string menu = cell[3].substr(0, cell[3].find('/'));
+        if (cell[2] == "graphs" && (menu == "wykresy2d" || menu == "wykresy3d" || menu == "histograms"))
+            graphs.push_back(cell[1] + ",CN: 1,ON: 0,TIL: 0.5,HISTINT: 20");
+        if (cell[2] == "stats" && cell[0] != "zapisuj_info" && cell[0] != "autozminf")
+            panels.push_back(cell[1] + ",CN: 1,ON: 0");
+    }
+    ASSERT_GT(graphs.size(), 200u);
+    ASSERT_EQ(panels.size(), 10u);
+    std::string script = "CLOSE PROGRAM WHEN FINISHED: ON\nSAVE GRAPHS STATISTICS: ON\n%\n%\n%\n%\nGRAPHS\n";
+    for (const std::string& l : graphs) script += l + "\n";
+    script += "NETWORK INFORMATION\n";
+    for (const std::string& l : panels) script += l + "\n";
+
+    for (const char* name : {"aodv_old_mac.tr", "aodv3_new.tr"}) {
+        const std::string trace = name;
+        SCOPED_TRACE(trace);
+        zktest::RunOptions o;
+        o.config = "PRECISION=10\nREMOVE TEMP FILE=OFF\n";
+        o.copies = {zktest::fixture("wireless/" + trace)};
+        o.inputs["run.zks"] = script;
+        o.timeout = std::chrono::seconds(300);
+        const zktest::RunResult r = zktest::runZelkorn({trace, "-script", "run.zks"}, o);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        const std::string kept = r.file("temp");
+        ASSERT_EQ(kept.substr(0, 2), "s ") << "the kept file begins with a record";
+
+        zktest::RunOptions again = o;
+        again.copies = {};
+        again.inputs["kept.tr"] = kept;
+        const zktest::RunResult k = zktest::runZelkorn({"kept.tr", "-script", "run.zks"}, again);
+        ASSERT_EQ(k.exitCode, 0) << k.out;
+        EXPECT_NE(k.out.find("Zelkorn format detected\n"), std::string::npos) << k.out;
+        size_t compared = 0;
+        for (const std::string& f : r.files()) {
+            if (!f.starts_with(trace + "-")) continue;
+            const std::string same = "kept.tr-" + f.substr(trace.size() + 1);
+            ASSERT_TRUE(k.hasFile(same)) << same;
+            EXPECT_EQ(k.file(same), r.file(f)) << f;
+            ++compared;
+        }
+        EXPECT_GT(compared, 2 * graphs.size()) << "graph data and statistics files, and information files";
+    }
 }

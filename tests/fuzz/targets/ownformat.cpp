@@ -1,5 +1,5 @@
-// The own-format record reader: a file after its marker line, and records in memory; the
-// steps usun_czas and zmien_kolumny on the same file.
+// The own-format record reader: a file (its first line passed over when it is no record),
+// and records in memory; the steps usun_czas and zmien_kolumny on the same file.
 #include "load/ownformat.h"
 #include "load/steps.h"
 #include "platform/error.h"

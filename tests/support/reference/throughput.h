@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,14 +38,16 @@ inline std::vector<Timed> timedRows(const std::vector<WRow>& rows, bool mac, Kin
     return out;
 }
 
-// The grid: a, a + d, a + 2d, ... (each point a + k d) not past b, a point within a
-// billionth of d of b taken as b, then b itself when the last point is below it.
+// The grid: a, a + d, a + 2d, ... (each point a + k d) not past b. The first point is a,
+// however near b; a later point that only rounding parts from b (by a few units in the last
+// place of the larger end) is taken as b; then b itself when the last point is below it.
 inline std::vector<double> grid(double a, double b, double d) {
-    std::vector<double> g;
-    for (long k = 0;; ++k) {
+    const double rounding = 4 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b));
+    std::vector<double> g = {a};
+    for (long k = 1;; ++k) {
         const double p = a + static_cast<double>(k) * d;
-        if (p > b + 1e-9 * d) break;
-        g.push_back(std::fabs(p - b) <= 1e-9 * d ? b : p);
+        if (p > b + rounding) break;
+        g.push_back(std::fabs(p - b) <= rounding ? b : p);
     }
     if (g.back() < b) g.push_back(b);
     return g;

@@ -77,16 +77,42 @@ TEST(OwnFormat, MisfitRecords) {
     for (const Case& k : cases) EXPECT_NE(parseError(k.text).find(k.error), std::string::npos) << parseError(k.text);
 }
 
-TEST(OwnFormat, FileSkipsItsFirstLineAndCutsToTheInterval) {
+TEST(OwnFormat, FilePassesOverAFirstLineThatIsNoRecordAndCutsToTheInterval) {
     std::string dir = zktest::makeTempDir();
     std::string body;
-    for (int i = 0; i < 6; ++i) body += record('s', i, 0, "AGT", i, "cbr", 100, 0, 0, 1, 0, i);
-    zktest::writeFile(dir + "/own.tr", "zelkornfmt\n" + body);
-    EXPECT_EQ(readOwnFile(dir + "/own.tr").rows(), 6u);
-    EXPECT_EQ(readOwnFile(dir + "/own.tr", Interval{2, 4}).C2, (std::vector<double>{2, 3, 4}));
-    // a file that begins with a record loses that record to the marker rule
-    zktest::writeFile(dir + "/bare.tr", body);
-    EXPECT_EQ(readOwnFile(dir + "/bare.tr").rows(), 5u);
+    for (int i = 0; i < 6; ++i) body += record('s', i + 0.5, 0, "AGT", i, "cbr", 100, 0, 0, 1, 0, i);
+    const std::vector<double> times = {0.5, 1.5, 2.5, 3.5, 4.5, 5.5};
+    const std::vector<double> cutTimes = {0.5, 1.5, 2.5, 3.5};
+    struct Case {
+        const char* what;
+        std::string first;   // the first line; the six records follow it
+        bool isRecord;       // read as the first event
+    };
+    const Case cases[] = {
+        {.what = "the marker line", .first = "zelkornfmt\n", .isRecord = false},
+        {.what = "the marker word in a record", .first = "s 0.25 0 AGT 9 cbr            100 0 0 1 0 9 zelkornfmt\n",
+         .isRecord = false},
+        {.what = "a header", .first = "# converted from wl.tr\n", .isRecord = false},
+        {.what = "a line with two points", .first = "s 0.25 0 AGT 9 cbr.x          100 0 0 1 0 9\n", .isRecord = false},
+        {.what = "a line with an underscore", .first = "s 0.25 0 AGT 9 cbr_x          100 0 0 1 0 9\n",
+         .isRecord = false},
+        {.what = "a record", .first = record('s', 0.25, 0, "AGT", 9, "cbr", 100, 0, 0, 1, 0, 9), .isRecord = true},
+        {.what = "a receive record", .first = record('r', 0.25, 1, "RTR", 9, "cbr", 100, 0, 0, 1, 0, 9),
+         .isRecord = true},
+        {.what = "a record ended by CR LF", .first = "d 0.25 0 IFQ 9 cbr            100 0 0 1 0 9\r\n",
+         .isRecord = true},
+    };
+    for (const Case& c : cases) {
+        zktest::writeFile(dir + "/own.tr", c.first + body);
+        std::vector<double> whole = times;
+        std::vector<double> cut = cutTimes;
+        if (c.isRecord) whole.insert(whole.begin(), 0.25);
+        if (c.isRecord) cut.insert(cut.begin(), 0.25);
+        EXPECT_EQ(readOwnFile(dir + "/own.tr").C2, whole) << c.what;
+        EXPECT_EQ(readOwnFile(dir + "/own.tr", Interval{0.25, 3.5}).C2, cut) << c.what;
+        // the rows name their lines in the file
+        EXPECT_EQ(ownLineOfRow(dir + "/own.tr", std::nullopt, 1), c.isRecord ? 2 : 3) << c.what;
+    }
     // errors name the file and its own line number
     zktest::writeFile(dir + "/bad.tr", "zelkornfmt\n" + body + "s 1 2\n");
     try {
@@ -94,6 +120,14 @@ TEST(OwnFormat, FileSkipsItsFirstLineAndCutsToTheInterval) {
         FAIL();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find(dir + "/bad.tr, line 8: "), std::string::npos) << e.what();
+    }
+    // a first line that the record test takes and that does not read is refused as line 1
+    zktest::writeFile(dir + "/bad.tr", "s 1.5 0 AGT\n" + body);
+    try {
+        readOwnFile(dir + "/bad.tr");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(dir + "/bad.tr, line 1: "), std::string::npos) << e.what();
     }
 }
 

@@ -227,12 +227,15 @@ TEST_F(LoadSteps, ConvertedTraceReadsBackAsTheLoadsColumns) {
         expectSameColumns(s.cols, load, c.what);
         EXPECT_EQ(s.MAC, mac);
         EXPECT_FALSE(fs::exists(dir + "temp"));
-        // under another name the file is kept, and its first line is passed over
-        zktest::writeFile(dir + "kept.zk", c.usunplik == 0 ? kept : "zelkornfmt\n" + kept);
-        s.cols = TraceColumns{};
-        zmien_kolumny(s, "kept.zk", dir);
-        expectSameColumns(s.cols, load, c.what);
-        EXPECT_TRUE(fs::exists(dir + "kept.zk"));
+        // under another name the file is kept; a first line that is a marker line is passed
+        // over, one that is a record is read
+        for (const std::string& marker : {std::string(), std::string("zelkornfmt\n")}) {
+            zktest::writeFile(dir + "kept.zk", c.usunplik == 0 ? kept : marker + kept);
+            s.cols = TraceColumns{};
+            zmien_kolumny(s, "kept.zk", dir);
+            expectSameColumns(s.cols, load, c.what);
+            EXPECT_TRUE(fs::exists(dir + "kept.zk"));
+        }
     }
     // with a wired trace loaded its columns are finished: nothing is read or changed
     copy("wired_drops.tr", "t.tr");

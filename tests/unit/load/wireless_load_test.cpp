@@ -127,29 +127,91 @@ TEST_F(WirelessLoad, MixedTracesThroughTheAddressList) {
     }
 }
 
-TEST_F(WirelessLoad, KeptConvertedFileIsWhatWasLoaded) {
+namespace {
+
+// Every column, the tables of texts and what the load derives from them.
+void expectSameTrace(const SharedState& a, const SharedState& b, const std::string& what) {
+    SCOPED_TRACE(what);
+    const TraceColumns& x = a.cols;
+    const TraceColumns& y = b.cols;
+    EXPECT_EQ(x.rows(), y.rows());
+    EXPECT_EQ(x.C1, y.C1);
+    EXPECT_EQ(x.C2, y.C2);
+    EXPECT_EQ(x.C3, y.C3);
+    EXPECT_EQ(x.C4, y.C4);
+    EXPECT_EQ(x.C5, y.C5);
+    EXPECT_EQ(x.types, y.types);
+    EXPECT_EQ(x.C6, y.C6);
+    EXPECT_EQ(x.C7, y.C7);
+    EXPECT_EQ(x.C8, y.C8);
+    EXPECT_EQ(x.C9, y.C9);
+    EXPECT_EQ(x.C10, y.C10);
+    EXPECT_EQ(x.C11, y.C11);
+    EXPECT_EQ(x.C12, y.C12);
+    EXPECT_EQ(x.C13, y.C13);
+    EXPECT_EQ(x.levels, y.levels);
+    EXPECT_EQ(a.TRACEFORMAT, b.TRACEFORMAT);
+    EXPECT_EQ(a.MAC, b.MAC);
+    EXPECT_EQ(a.LNOD, b.LNOD);
+    EXPECT_EQ(a.PAKIETY, b.PAKIETY);
+    EXPECT_EQ(a.rozpak, b.rozpak);
+    EXPECT_EQ(a.TRACELEVEL, b.TRACELEVEL);
+}
+
+} // namespace
+
+TEST_F(WirelessLoad, KeptConvertedFileOpensAgainWhole) {
+    // The converted file kept with REMOVE TEMP FILE=OFF, opened again as an own-format
+    // trace, gives the columns of the trace it came from, whole and cut to an interval. The
+    // wireless conversions write no marker line, so it begins with a record; a mixed
+    // conversion's begins with the marker line.
     s.DELTEMP = 0;
-    copy("aodv_old.tr");
-    open("aodv_old.tr");
-    const TraceColumns loaded = s.cols;
-    // detection on: the kept file begins with a record; opened as an own-format file it
-    // loses that record to the marker-line rule
-    std::string kept = zktest::readFile(dir + "temp");
-    EXPECT_EQ(kept, convertFile(dir + "aodv_old.tr", TraceFormat::oldWireless, {}));
-    EXPECT_EQ(kept.substr(0, 41), "s 1.000000000 0 AGT 0 cbr            512 ");
-    // a mixed trace: the kept file begins with the marker line and opens complete
-    copy("mixed_old.tr");
+    struct Case {
+        const char* what;
+        const char* trace;
+        const char* begins;   // the kept file
+    };
+    const Case cases[] = {
+        {.what = "old format", .trace = "aodv_old.tr", .begins = "s 1.000000000 0 AGT 0 cbr            512 "},
+        {.what = "old format with MAC-level rows", .trace = "aodv_old_mac.tr",
+         .begins = "s 1.000000000 0 AGT 0 cbr            512 "},
+        {.what = "new format with MAC-level rows", .trace = "aodv_new_mac.tr",
+         .begins = "s 1.000000000 0 AGT 0 cbr            512 "},
+        {.what = "mixed, through the address list", .trace = "mixed_old.tr",
+         .begins = "zelkornfmt\nf 0.036400876 3 RTR 0 message        32 0 3 -1 0 -1\n"},
+    };
     copy("mixed_old.tr.ip");
-    open("mixed_old.tr");
-    const TraceColumns mixed = s.cols;
-    kept = zktest::readFile(dir + "temp");
-    EXPECT_TRUE(kept.starts_with("zelkornfmt\nf 0.036400876 3 RTR 0 message        32 0 3 -1 0 -1\n"));
-    std::filesystem::rename(dir + "temp", dir + "kept.tr");
-    std::string out = open("kept.tr");
-    EXPECT_EQ(out, "Zelkorn format detected\n");
-    EXPECT_EQ(s.cols.C2, mixed.C2);
-    EXPECT_EQ(s.cols.C7, mixed.C7);
-    EXPECT_EQ(s.cols.C9, mixed.C9);
+    std::filesystem::copy_file(dir + "mixed_old.tr.ip", dir + "mixed_old.tr-ST_0 ET_3.ip");
+    for (const Case& c : cases) {
+        for (const auto& [start, end] : {std::pair{-1.0, -1.0}, std::pair{0.0, 3.0}}) {
+            const std::string what = std::string(c.what) + (start == -1 ? ", whole" : ", from 0 to 3 s");
+            copy(c.trace);
+            s.TSTART = start;
+            s.TEND = end;
+            s.PLIKINT = start == -1 ? 0 : 1;
+            std::string out = open(c.trace);
+            EXPECT_EQ(out.find("ERROR"), std::string::npos) << what << "\n" << out;
+            EXPECT_EQ(out.find("does not exist"), std::string::npos) << what << "\n" << out;
+            ASSERT_FALSE(s.cols.empty()) << what;
+            const SharedState loaded = s;
+            // the whole trace is kept; the interval is cut from it by the next load
+            if (start != -1) {
+                s.TSTART = s.TEND = -1;
+                s.PLIKINT = 0;
+                open(c.trace);
+            }
+            const std::string kept = zktest::readFile(dir + "temp");
+            EXPECT_TRUE(kept.starts_with(c.begins)) << what << "\n" << kept.substr(0, 100);
+            std::filesystem::rename(dir + "temp", dir + "kept.tr");
+            s.TSTART = start;
+            s.TEND = end;
+            s.PLIKINT = start == -1 ? 0 : 1;
+            out = open("kept.tr");
+            EXPECT_EQ(out, "Zelkorn format detected\n") << what;
+            EXPECT_EQ(s.plik, "kept.tr") << what;
+            expectSameTrace(loaded, s, what);
+        }
+    }
 }
 
 TEST_F(WirelessLoad, DetectionOffFollowsTheFirstLine) {

@@ -24,6 +24,31 @@ TEST(Colon, GridEndsExactlyAtB) {
     EXPECT_EQ(h.back(), 1.0);
 }
 
+TEST(Colon, OnlyALaterPointThatRoundingPutsBesideBIsTakenAsB) {
+    struct Case {
+        const char* what;
+        double a, d, b;
+        std::vector<double> points;
+    };
+    const Case cases[] = {
+        {.what = "the first point stays a billionth of a second before b", .a = 1.0, .d = 1.5, .b = 1.000000001,
+         .points = {1.0}},
+        {.what = "the first point stays with a step far past b", .a = 0.152, .d = 1e10, .b = 4.56296,
+         .points = {0.152}},
+        {.what = "the first point stays when only rounding parts it from b", .a = 2.2, .d = 1, .b = std::nextafter(2.2, 3.0),
+         .points = {2.2}},
+        {.what = "0.1 + 3 * 0.7 is 2.1999999999999997: b", .a = 0.1, .d = 0.7, .b = 2.2,
+         .points = {0.1, 0.1 + 0.7, 0.1 + 2 * 0.7, 2.2}},
+        {.what = "a later point a billionth of a second before b stays", .a = 0, .d = 1.5, .b = 3.000000001,
+         .points = {0, 1.5, 3.0}},
+        {.what = "a later point a billionth of a second past b is not taken", .a = 0, .d = 1.5, .b = 2.999999999,
+         .points = {0, 1.5}},
+        {.what = "going down, the point rounding puts beside b is b", .a = 2.2, .d = -0.7, .b = 0.1,
+         .points = {2.2, 2.2 - 0.7, 2.2 - 2 * 0.7, 0.1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(colon(c.a, c.d, c.b), c.points) << c.what;
+}
+
 TEST(Statistics, MeanMedianStd) {
     EXPECT_DOUBLE_EQ(mean({1, 2, 3, 4}), 2.5);
     EXPECT_DOUBLE_EQ(median({4, 1, 3, 2}), 2.5);

@@ -526,10 +526,10 @@ TEST_F(Pictures, AnAxisShowsARangeAroundValuesItsDigitsCannotTellApart) {
         if (c.spanShown) {
             zktest::expectShowsWithin(y.lower, y.upper, *lo, *hi, c.what);
         } else if (c.footAtZero) {
-            // the line at 0 just above the frame, as the ends of every line; no negative tick
-            EXPECT_LT(y.lower, 0) << c.what;
-            EXPECT_GT(y.lower, -0.05) << c.what;
-            EXPECT_NEAR(y.upper, 1, 0.05) << c.what;
+            // the line at 0 just above the frame, as the ends of every line: 0 to 1 widened by
+            // the margin of 3 % on each side (docs/windows.md); no negative tick
+            EXPECT_NEAR(y.lower, -0.03, 1e-12) << c.what;
+            EXPECT_NEAR(y.upper, 1.03, 1e-12) << c.what;
             const QVector<double> ticks = view()->plot()->yAxis->tickVector();
             EXPECT_GE(*std::min_element(ticks.begin(), ticks.end()), 0) << c.what;
         } else {
