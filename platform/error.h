@@ -1,14 +1,20 @@
 #pragma once
 // The error every operation raises; its text is what the window dispatchers and the
-// script engine print ("the error text").
+// script engine print ("the error text"), made as a Message (platform/message.h).
+#include "platform/message.h"
+
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace zk {
 
-class Error : public std::runtime_error {
+class Error : public std::runtime_error, public MadeAsMessage {
 public:
+    explicit Error(const Message& text) : std::runtime_error(text.text()) {}
+    template <size_t N>
+    explicit Error(const char (&words)[N]) : Error(Message(words)) {}
+    // A text made by hand, until every message is made as a Message.
     explicit Error(const std::string& text) : std::runtime_error(text) {}
 };
 
