@@ -13,7 +13,7 @@ namespace zk {
 namespace {
 
 Handles& window(Handles* h, const char* what) {
-    if (!h) throw Error(std::string("The ") + what + " window is not open");
+    if (!h) throw Error(message("The {} window is not open", what));
     return *h;
 }
 

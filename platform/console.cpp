@@ -12,21 +12,19 @@ namespace zk {
 
 namespace {
 
-void writeLine(std::FILE* to, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), to);
+void writeLine(std::FILE* to, const Message& text) {
+    std::fwrite(text.text().data(), 1, text.text().size(), to);
     std::fputc('\n', to);
     std::fflush(to);
 }
 
 } // namespace
 
-void say(const Message& text) { writeLine(stdout, text.text()); }
+void say(const Message& text) { writeLine(stdout, text); }
 
 void say(const std::exception& e) { say(message("{}", e)); }
 
-void say(const std::string& text) { writeLine(stdout, text); }
-
-void sayOnStderr(const Message& text) { writeLine(stderr, text.text()); }
+void sayOnStderr(const Message& text) { writeLine(stderr, text); }
 
 void keyWait() {
     if (!isatty(STDIN_FILENO)) return;
@@ -104,11 +102,6 @@ void sayError(const Message& text) {
 }
 
 void sayError(const std::exception& e) { sayError(message("{}", e)); }
-
-void sayError(const std::string& text) {
-    ++failures;
-    say(text);
-}
 
 unsigned long failuresReported() { return failures.load(); }
 

@@ -3,7 +3,6 @@
 // count of failures reported.
 #include "platform/message.h"
 
-#include <cstddef>
 #include <exception>
 #include <string>
 
@@ -16,12 +15,8 @@ int failureMessage(const std::exception& e, int readMessage);
 
 // Prints text and a line end on standard output, flushed at once.
 void say(const Message& text);
-template <size_t N>
-void say(const char (&words)[N]) { say(Message(words)); }
 // The same with the text of an error, as a message shows it (platform/message.h).
 void say(const std::exception& e);
-// A text made by hand, until every message is made as a Message.
-void say(const std::string& text);
 
 // The same on standard error: the notices of the window library.
 void sayOnStderr(const Message& text);
@@ -39,10 +34,7 @@ void bledy(int number);
 
 // Prints the text of an error that ended an operation, as one line.
 void sayError(const Message& text);
-template <size_t N>
-void sayError(const char (&words)[N]) { sayError(Message(words)); }
 void sayError(const std::exception& e);
-void sayError(const std::string& text);
 
 // The failures reported on the console so far: the numbered messages of a failed operation
 // (every one but the configuration reader's two, after which it goes on with its defaults)

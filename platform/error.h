@@ -5,17 +5,12 @@
 
 #include <cstring>
 #include <stdexcept>
-#include <string>
 
 namespace zk {
 
 class Error : public std::runtime_error, public MadeAsMessage {
 public:
     explicit Error(const Message& text) : std::runtime_error(text.text()) {}
-    template <size_t N>
-    explicit Error(const char (&words)[N]) : Error(Message(words)) {}
-    // A text made by hand, until every message is made as a Message.
-    explicit Error(const std::string& text) : std::runtime_error(text) {}
 };
 
 // A file that could not be written (NewFile, platform/files.h): its text names the file and
@@ -27,8 +22,8 @@ public:
 
 // "text: <the system's reason for error number err>." (such as "Permission denied"), or the
 // text alone when no reason is known (err 0).
-inline std::string withReason(const std::string& text, int err) {
-    return err == 0 ? text : text + ": " + std::strerror(err) + ".";
+inline Message withReason(const Message& text, int err) {
+    return err == 0 ? text : message("{}: {}.", text, std::strerror(err));
 }
 
 } // namespace zk

@@ -27,7 +27,8 @@
 // message goes on after it; valid UTF-8 text is written as it is. What escaping writes
 // escapes to itself, so text shown twice shows the same.
 //
-// A std::string never becomes a Message, and the format has as many {} as arguments, or the
+// A std::string never becomes a Message, so "Cannot open " + path can neither be thrown
+// (zk::Error) nor said (say, sayError); and the format has as many {} as arguments, or the
 // program does not build.
 #include <concepts>
 #include <cstddef>

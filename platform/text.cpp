@@ -318,9 +318,9 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
-std::string longLineText(const std::string& file, long line) {
-    return file + ", line " + std::to_string(line) + ": the line is longer than " +
-           std::to_string(LineReader::kMaxLineBytes) + " bytes, the most a line may hold.";
+Message longLineText(const std::string& file, long line) {
+    return message("{}, line {}: the line is longer than {} bytes, the most a line may hold.", file, line,
+                   LineReader::kMaxLineBytes);
 }
 
 LineReader::LineReader(const std::string& path, LineEnds ends)
@@ -342,7 +342,7 @@ bool LineReader::fill() {
     for (;;) {
         const ssize_t n = ::read(fd_, buf_.get(), kBlock);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw Error(withReason("Cannot read " + path_, errno));
+        if (n < 0) throw Error(withReason(message("Cannot read {}", path_), errno));
         begin_ = 0;
         end_ = static_cast<size_t>(n);
         if (n == 0) atEnd_ = true;
@@ -354,7 +354,7 @@ bool LineReader::holdsLf() {
     for (off_t at = 0;;) {
         const ssize_t n = ::pread(fd_, buf_.get(), kBlock, at);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw Error(withReason("Cannot read " + path_, errno));
+        if (n < 0) throw Error(withReason(message("Cannot read {}", path_), errno));
         if (n == 0) return false;
         if (std::memchr(buf_.get(), '\n', static_cast<size_t>(n))) return true;
         at += n;

@@ -66,7 +66,7 @@ std::string trimRight(std::string_view text);
 std::string trim(std::string_view text);
 
 // The error text of a line longer than LineReader::kMaxLineBytes: the file and the line.
-std::string longLineText(const std::string& file, long line);
+Message longLineText(const std::string& file, long line);
 
 // Where the lines of a text file end. lf: at LF (with the CRs directly before it, as in CR LF).
 // lfOrCr: the same in a file that holds an LF; in a file that holds none (the text files of

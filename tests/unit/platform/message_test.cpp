@@ -1,4 +1,5 @@
-// Every message shows outside text by the form of its argument.
+// Every message shows outside text by the form of its argument, and a text that is not made as
+// a message cannot be thrown, said or joined to one.
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/message.h"
@@ -8,8 +9,34 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 using namespace zk;
+
+namespace {
+
+template <class T>
+concept Sayable = requires(const T& t) { say(t); };
+template <class T>
+concept SayableAsError = requires(const T& t) { sayError(t); };
+template <class T>
+concept Joinable = requires(Message m, const T& t) { m + t; };
+
+// "Cannot open " + path, the way every raw message was written, builds no message: neither
+// an error nor a console line can be made of it.
+static_assert(!std::is_convertible_v<std::string, Message>);
+static_assert(!std::is_convertible_v<std::string_view, Message>);
+static_assert(!std::is_convertible_v<const char*, Message>);
+static_assert(!std::is_constructible_v<Error, std::string>);
+static_assert(!std::is_constructible_v<Error, const char*>);
+static_assert(!std::is_constructible_v<WriteError, std::string>);
+static_assert(!Sayable<std::string> && !Sayable<const char*> && !SayableAsError<std::string>);
+static_assert(!Joinable<std::string>);
+// the program's own words, and what message() makes, are messages
+static_assert(std::is_constructible_v<Error, const char (&)[6]>);
+static_assert(Sayable<Message> && SayableAsError<Message> && Joinable<Message>);
+
+} // namespace
 
 TEST(Message, EachArgumentShowsByItsForm) {
     const std::string a150(150, 'a'), a100(100, 'a');
