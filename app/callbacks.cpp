@@ -78,7 +78,7 @@ Opt boxNumber(Control& box) { return str2scalar(box.string()); }
 // A refused value: one console line naming the box, the text typed and what the box takes;
 // the box shows the value in effect again.
 void refuse(Control& box, const std::string& name, const std::string& accepted, const std::string& inEffect) {
-    say("ERROR: " + name + " \"" + box.string() + "\" refused: " + accepted + ".");
+    say(message("ERROR: {} {} refused: {}.", name, Quoted{box.string()}, accepted));
     box.setString(inEffect);
 }
 
@@ -186,7 +186,7 @@ void throughputIntervalBox(const CommandCall& c) {
         return;
     }
     if (tooManyIntervals(s, *v)) {
-        say("ERROR: The throughput interval " + tooManyIntervalsText(box.string()));
+        say(message("ERROR: The throughput interval {}", tooManyIntervalsText(box.string())));
         box.setString(precText(s.BANDI));
         return;
     }
@@ -247,8 +247,8 @@ void histogramBinsBox(const CommandCall& c) {
         return;
     }
     if (std::floor(*v) > kMaxHistogramBins) {
-        say("ERROR: The number of histogram bins " + box.string() + " is more than " + num2str(kMaxHistogramBins) +
-            ".");
+        say(message("ERROR: The number of histogram bins {} is more than {}.", Unquoted{box.string()},
+                    num2str(kMaxHistogramBins)));
         box.setString(plainText(s.NUMDELINT));
         return;
     }

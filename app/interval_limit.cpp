@@ -25,8 +25,8 @@ constexpr double kMaxIntervals = static_cast<double>(IntervalGrid::kMaxIntervals
 
 bool tooManyIntervals(const SharedState& s, double length) { return timeSpan(s) / length > kMaxIntervals; }
 
-std::string tooManyIntervalsText(const std::string& text) {
-    return quoteText(text) + " gives more than " + num2str(kMaxIntervals) + " intervals over the trace.";
+Message tooManyIntervalsText(const std::string& text) {
+    return message("{} gives more than {} intervals over the trace.", Quoted{text}, num2str(kMaxIntervals));
 }
 
 } // namespace zk

@@ -2,6 +2,8 @@
 // The limits that the main window's boxes and the script options share: a throughput
 // interval so short, or a histogram bin count so large, that the coming graphs would exhaust
 // memory is refused.
+#include "platform/message.h"
+
 #include <string>
 
 namespace zk {
@@ -16,7 +18,7 @@ constexpr double kMaxHistogramBins = 1'000'000;
 bool tooManyIntervals(const SharedState& s, double length);
 
 // "\"TEXT\" gives more than 10000000 intervals over the trace.": the text quoted as every
-// message quotes outside input (quoteText).
-std::string tooManyIntervalsText(const std::string& text);
+// message quotes a value of outside input.
+Message tooManyIntervalsText(const std::string& text);
 
 } // namespace zk

@@ -73,7 +73,7 @@ void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& ms
         sayError("ERROR: Cannot open the windows: the window platform could not start!");
         std::_Exit(1);
     }
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
+    sayOnStderr(message("{}", qFormatLogMessage(type, ctx, msg).toStdString()));
 }
 
 // Whether the environment names a display, or a window platform, to open windows on.
@@ -126,7 +126,7 @@ int runProgram(int argc, char** argv) {
     if (const std::vector<std::string> missing = missingCommands(registry()); !missing.empty()) {
         std::string list;
         for (const std::string& name : missing) list += " " + name;
-        say("ERROR: The program lacks the commands" + list + "!");
+        say(message("ERROR: The program lacks the commands{}!", list));
         return 1;
     }
     std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -164,7 +164,7 @@ int runProgram(int argc, char** argv) {
     try {
         windowedStart(words);
     } catch (const std::exception& e) {  // a layout file that cannot be loaded
-        sayError(e.what());
+        sayError(e);
         return 1;
     }
     const bool windowsOpen = shared().fig || shared().gfig || shared().sfig;

@@ -56,7 +56,7 @@ constexpr const char* kSavedStateWithIp =
     "with -ip: a file whose name holds \".mat\" is a saved state, which holds no addresses to list.";
 StartPlan savedStateRefused(const std::string& name, const char* why) {
     bledy(3);
-    say("Cannot open " + name + " " + why);
+    say(message("Cannot open {} {}", name, why));
     return ended(1);
 }
 
@@ -129,7 +129,7 @@ LoadedWindow openWindow(const std::string& file, const std::string& window) {
         try {
             registry().call(h.window(), Args{cb, &c, std::monostate{}, &h});
         } catch (const std::exception& e) {
-            sayError(e.what());
+            sayError(e);
         }
     });
     if (window == "stats") arrangePanelsInColumns(w.widget);
@@ -193,7 +193,7 @@ void windowedStart(const std::vector<std::string>& words) {
     try {
         registry().call("otworz_plik", a);
     } catch (const std::exception& e) {
-        sayError(e.what());
+        sayError(e);
     }
 }
 
@@ -216,7 +216,7 @@ void commandLineCallback(const std::vector<std::string>& words) {
         runCallback(words.front(), textArgs(words.begin() + 1, words.end()), 0, mainCallbacks());
     } catch (const std::exception& e) {
         bledy(6);
-        sayError(e.what());
+        sayError(e);
     }
 }
 
@@ -251,7 +251,7 @@ Results zelkornFunction(const Args& args, int nout) {
         return runCallback(name, Args(args.begin() + 1, args.end()), nout, mainCallbacks());
     } catch (const std::exception& e) {
         bledy(6);
-        sayError(e.what());
+        sayError(e);
         return {};
     }
 }
@@ -276,7 +276,7 @@ Entry windowFunction(const CallbackTable& own, const char* file, const char* win
         try {
             return runCallback(name, Args(args.begin() + 1, args.end()), nout, own);
         } catch (const std::exception& e) {
-            sayError(e.what());
+            sayError(e);
             return {};
         }
     };

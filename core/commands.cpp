@@ -35,7 +35,7 @@ Out resultMode(const Args& a, size_t i, Out last, const char* bad) {
         number = *d;
     }
     // a fraction counts as its whole part
-    if (!(number > -1 && number < static_cast<int>(last) + 1)) throw Error(bad);
+    if (!(number > -1 && number < static_cast<int>(last) + 1)) throw Error(message("{}", bad));
     return static_cast<Out>(static_cast<int>(number));
 }
 

@@ -103,8 +103,8 @@ void run3D(SharedState& st, GraphOps& g, const CommandCall& call, const Frame3D&
     const double lnodValue = val(st.LNOD);
     const double nodes = lnodValue > 0 ? std::floor(lnodValue) : 0;
     if (!(nodes * nodes <= kMaxPairCells))
-        throw Error("ERROR: " + num2str(lnodValue) + " nodes are too many for a node-pair matrix (at most " +
-                    num2str(std::sqrt(kMaxPairCells)) + " nodes)!");
+        throw Error(message("ERROR: {} nodes are too many for a node-pair matrix (at most {} nodes)!",
+                            num2str(lnodValue), num2str(std::sqrt(kMaxPairCells))));
     const size_t lnod = static_cast<size_t>(nodes);
 
     std::optional<ScopedFlag> noDc;

@@ -21,13 +21,13 @@ IntervalGrid IntervalGrid::over(const std::vector<double>& times, double bandi) 
 
 IntervalGrid IntervalGrid::over(double tmin, double tmax, double bandi) {
     auto tooMany = [&] {
-        return Error("ERROR: The interval length " + num2str(bandi) + " gives more than " +
-                     std::to_string(kMaxIntervals) + " intervals!");
+        return Error(
+            message("ERROR: The interval length {} gives more than {} intervals!", num2str(bandi), kMaxIntervals));
     };
     if (bandi > 0 && (tmax - tmin) / bandi > static_cast<double>(kMaxIntervals)) throw tooMany();
     IntervalGrid g;
     g.points_ = colon(tmin, bandi, tmax);
-    if (g.points_.empty()) throw Error("ERROR: The interval length " + num2str(bandi) + " is not above 0!");
+    if (g.points_.empty()) throw Error(message("ERROR: The interval length {} is not above 0!", num2str(bandi)));
     if (g.points_.back() != tmax) g.points_.push_back(tmax);
     if (g.points_.size() > kMaxIntervals) throw tooMany();
     g.step_ = bandi > 0 ? bandi : 1;

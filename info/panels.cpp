@@ -95,13 +95,13 @@ const std::vector<Panel>& panels() {
 const Panel& panelByItem(const std::string& item) {
     for (const Panel& p : panels())
         if (p.item == item) return p;
-    throw Error("No information panel '" + item + "'.");
+    throw Error(message("No information panel {}.", Quoted{item, '\''}));
 }
 
 const Panel& panelByToggle(const std::string& toggle) {
     for (const Panel& p : panels())
         if (p.toggle == toggle) return p;
-    throw Error("No information toggle '" + toggle + "'.");
+    throw Error(message("No information toggle {}.", Quoted{toggle, '\''}));
 }
 
 Handles& statsRecord(SharedState& s, Handles* passed) {

@@ -13,7 +13,7 @@ namespace zk {
 namespace {
 
 Handles& window(Handles* h, const char* what) {
-    if (!h) throw Error(std::string("The ") + what + " window is not open");
+    if (!h) throw Error(message("The {} window is not open", what));
     return *h;
 }
 
@@ -86,10 +86,11 @@ void afterload(SharedState& s, Handles& main, const std::string& path) {
     main["psize"].setValue(1);
     main["psize"].setString(s.rozpak);
     stats["lnod"].setString(num2str(val(s.LNOD)));
-    main["nazwa_pliku"].setString(path);
+    // the path shows as in a message: a control in its name neither breaks nor turns the line
+    main["nazwa_pliku"].setString(message("{}", path).text());
     main["nazwa_pliku"].setVisible(true);
-    graph["figure1"].setString("Graphs  " + path);
-    stats["figure1"].setString("Network information  " + path);
+    graph["figure1"].setString(message("Graphs  {}", path).text());
+    stats["figure1"].setString(message("Network information  {}", path).text());
     main["zamien"].setEnabled(true);
     main["aktwez"].setEnabled(true);
     main["aktwez"].setString(num2str(val(s.AKTWEZ)));

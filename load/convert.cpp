@@ -37,7 +37,7 @@ bool macNodeNumber(int64_t v) { return v > 0 && v <= 2147483647; }
 // of the trace, else -1.
 int64_t macNode(std::string_view t, LineWork& w) {
     auto v = readHex(t);
-    if (!v) throw Error("the MAC address " + quoteText(t) + " is not a hexadecimal number");
+    if (!v) throw Error(message("the MAC address {} is not a hexadecimal number", Quoted{t}));
     if (*v == 0) return 0;   // the empty MAC header of agent and router lines
     if (isBroadcastMac(*v)) return -1;
     if (w.noteMacs) w.metMacs.add(*v, w.at);
@@ -193,10 +193,10 @@ std::pair<size_t, size_t> addressSeparators(std::string_view l, bool dots) {
 // the load names that line as the cause of every refusal, and says the trace was read as
 // old-format.
 [[noreturn]] void refuseNewFormatLine(const LineWork& w) {
-    std::string text = "the line is a new-format line (an event letter, then \" -t \")";
+    const Message text = "the line is a new-format line (an event letter, then \" -t \")";
     if (!w.detection) throw Error(text + ", in a trace read as old-format");
     if (w.detection->stoppedAt > 0) throw Error(text);
-    throw Error(text + ", but " + whyReadAsOldFormat(*w.detection, w.at));
+    throw Error(message("{}, but {}", text, whyReadAsOldFormat(*w.detection, w.at)));
 }
 
 } // namespace
@@ -220,7 +220,7 @@ bool convertOldLine(std::string_view l, std::string& out, LineWork& w) {
             return false;
     }
     std::string_view nodeField = blanks.between(l, 2 + shift, 3 + shift);
-    if (nodeField.size() < 2) throw Error("the node field " + quoteText(nodeField) + " has no underscores");
+    if (nodeField.size() < 2) throw Error(message("the node field {} has no underscores", Quoted{nodeField}));
     Record r;
     r.event = l[0] == 'D' ? 'd' : l[0];
     r.time = blanks.between(l, 1 + shift, 2 + shift);
@@ -316,8 +316,8 @@ struct Keys {
     std::string_view node(Key k) const {
         const std::optional<std::string_view> field = findValueAt(l, at[k], keyText[k].size() + 1, ' ');
         if (field && field->find('.') == std::string_view::npos)
-            throw Error("the " + std::string(keyText[k]) + " field " + quoteText(*field) +
-                        " is no address: a node and a port joined by a point");
+            throw Error(message("the {} field {} is no address: a node and a port joined by a point", keyText[k],
+                                Quoted{*field}));
         return value(k, '.');
     }
 };
@@ -417,7 +417,7 @@ Step refuseTimeless(TraceFormat format, std::string_view l, std::string& out, Li
     const std::string_view record = std::string_view(out).substr(start);
     const std::string time(record.substr(2, record.find(' ', 2) - 2));
     out.resize(start);
-    throw Error("the time field " + quoteText(time) + " is not a number");
+    throw Error(message("the time field {} is not a number", Quoted{time}));
 }
 
 // One line of a conversion: passed over before the interval's start, the end of the
@@ -440,7 +440,7 @@ struct Chunk {
     bool failed = false;
     bool tooLong = false; // the line at fault is longer than a line may be (fault names it)
     size_t faultAt = 0;   // the offset of the line at fault
-    std::string fault;
+    Message fault;
     LineWork work;
 };
 
@@ -475,14 +475,14 @@ void convertChunks(const TextSource& text, TraceFormat format, TimeBounds bounds
                 } catch (const Error& err) {
                     c.failed = true;
                     c.faultAt = at;
-                    c.fault = err.what();
+                    c.fault = message("{}", err);
                     return false;
                 }
             });
         } catch (const LongLine& err) {
             c.failed = c.tooLong = true;
             c.faultAt = err.at;
-            c.fault = err.what();
+            c.fault = message("{}", err);
         }
     });
 }

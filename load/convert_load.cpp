@@ -49,7 +49,7 @@ TraceColumns readRecords(SharedState& s, const ConvertJob& job, TimeBounds bound
         if (!from) throw;
         if (!job.report || !from->openLastLine)
             throw LineError(ReadSource{path}, from->line,
-                            e.fault + " (converted record: " + quoteText(from->record) + ")");
+                            message("{} (converted record: {})", e.fault, Quoted{from->record}));
         notes.cutLast = CutLine{from->line, e.fault};
         records.resize(records.rfind('\n', records.size() - 2) + 1);
         if (s.DELTEMP == 0) keepConverted(s, job, records);
@@ -61,9 +61,9 @@ TraceColumns readRecords(SharedState& s, const ConvertJob& job, TimeBounds bound
 void report(const ConvertJob& job, TimeBounds bounds, const ConvertNotes& notes) {
     const std::string path = job.dir + job.name;
     if (notes.foreignMacLine)
-        job.report->notes.push_back("NOTE: " + path + ", line " + std::to_string(*notes.foreignMacLine) +
-                                    ": the MAC address " + notes.foreignMac +
-                                    " names no node of the trace; such MAC addresses are read as no node (-1).");
+        job.report->notes.push_back(message("NOTE: {}, line {}: the MAC address {} names no node of the trace; such MAC "
+                                            "addresses are read as no node (-1).",
+                                            path, *notes.foreignMacLine, Unquoted{notes.foreignMac}));
     if (notes.cutLast) job.report->notes.push_back(cutLineWarning(path, *notes.cutLast));
     job.report->lineOfRow = [path, format = job.format, bounds](size_t k) {
         std::optional<RecordOrigin> from = recordOriginInFile(path, format, bounds, k);

@@ -33,8 +33,8 @@ std::string_view keyedValue(std::string_view line, std::string_view key, size_t 
 std::string_view keyedValueAt(std::string_view line, std::string_view key, size_t keyAt, size_t offset, char stop) {
     if (auto v = findValueAt(line, keyAt, offset, stop)) return *v;
     if (keyAt == std::string_view::npos)
-        throw Error("the line holds no " + std::string(key) + " field");
-    throw Error("the " + std::string(key) + " field has no end (\"" + std::string(1, stop) + "\" missing)");
+        throw Error(message("the line holds no {} field", key));
+    throw Error(message("the {} field has no end (\"{}\" missing)", key, std::string_view(&stop, 1)));
 }
 
 void Blanks::of(std::string_view line) {
@@ -44,8 +44,7 @@ void Blanks::of(std::string_view line) {
 
 size_t Blanks::operator()(size_t k) const {
     if (k < 1 || k > pos_.size())
-        throw Error("the line has " + std::to_string(pos_.size()) + " blanks, blank " + std::to_string(k) +
-                    " is needed");
+        throw Error(message("the line has {} blanks, blank {} is needed", pos_.size(), k));
     return pos_[k - 1];
 }
 

@@ -36,7 +36,7 @@ bool ipAddresses(std::string_view source, std::string_view destination) {
 // An error text of a line of the file without the file and the line that begin it, and
 // without its closing point: what is wrong with the line.
 std::string withoutPlace(std::string text, const std::string& path, long line) {
-    const std::string place = path + ", line " + std::to_string(line) + ": ";
+    const std::string place = message("{}, line {}: ", path, line).text();
     if (text.starts_with(place)) text.erase(0, place.size());
     if (text.ends_with('.')) text.pop_back();
     return text;
@@ -193,7 +193,7 @@ std::string markerLine(const Detection& d) {
     std::string marker;
     if (std::optional<TraceFormat> format = d.format()) {
         marker = rulesOf(*format).marker;
-        say(std::string(rulesOf(*format).detectedMessage));
+        say(message("{}", rulesOf(*format).detectedMessage));
     }
     if (d.ip) {
         marker += "ip";
@@ -231,37 +231,42 @@ std::string autoform(SharedState& s, const std::string& name, const std::string&
     try {
         examineLines(s, dir + name, maxLines, d, read);
     } catch (const std::exception& e) {
-        say(e.what());
+        say(e);
         bledy(16);
         if (walk) *walk = read;
         return {};
     }
     if (walk) *walk = read;
-    if (read.atLimit) say("Maximal number of lines (" + num2str(maxLines) + ") has been processed!");
+    if (read.atLimit) say(message("Maximal number of lines ({}) has been processed!", num2str(maxLines)));
     return markerLine(d);
 }
 
-std::string whyReadAsOldFormat(const DetectionWalk& walk, size_t at) {
-    const std::string examined = walk.linesRead < 2 ? std::string("examined no line (it never examines the first one)")
-                                                    : "examined lines 2 to " + std::to_string(walk.linesRead) +
-                                                          " (never the first one) and met no event line in them";
-    std::string why = "format detection " + examined + ", so it found no format and the trace was read as old-format";
+Message whyReadAsOldFormat(const DetectionWalk& walk, size_t at) {
+    const Message examined =
+        walk.linesRead < 2
+            ? Message("examined no line (it never examines the first one)")
+            : message("examined lines 2 to {} (never the first one) and met no event line in them", walk.linesRead);
+    Message why = message("format detection {}, so it found no format and the trace was read as old-format", examined);
     if (walk.atLimit && at >= walk.bytesRead)
         why += "; raise MAXIMAL NUMBER OF LINES in zelkorn.cfg above this line's number";
     return why;
 }
 
-std::string refusalAfterDetectionStopped(const DetectionWalk& walk, const std::string& path,
-                                         const std::exception& refusal) {
-    const std::string place = path + ", line " + std::to_string(walk.stoppedAt) + ": ";
-    std::string text = refusal.what();
+Message refusalAfterDetectionStopped(const DetectionWalk& walk, const std::string& path,
+                                     const std::exception& refusal) {
+    const Message place = message("{}, line {}: ", path, walk.stoppedAt);
     // the old-format reading came to the same line, and refused it for the same fault
-    if (text.starts_with(place)) return text;
+    if (std::string_view(refusal.what()).starts_with(place.text())) return message("{}", refusal);
+    // the refusal's text, made as a message, without its closing point: shown again, it
+    // shows the same
+    std::string text = refusal.what();
     if (text.ends_with('.')) text.pop_back();
     const auto* line = dynamic_cast<const LineError*>(&refusal);
-    return place + walk.stopCause + "; format detection stopped at this line and found no format, so the trace was " +
-           "read as old-format, and " +
-           (line ? "its line " + std::to_string(line->line) + " was refused: " + line->fault : "that reading failed: " + text);
+    return place + message("{}; format detection stopped at this line and found no format, so the trace was read as "
+                           "old-format, and {}",
+                           walk.stopCause,
+                           line ? message("its line {} was refused: {}", line->line, line->fault)
+                                : message("that reading failed: {}", text));
 }
 
 TraceFormat chooseFormat(const std::string& marker, const std::string& path, bool detected) {

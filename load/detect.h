@@ -2,6 +2,7 @@
 // Format detection: the format marker line of a trace (the words a user writes into a
 // trace's first line when detection is off), and the trace format it leads to.
 #include "load/formats.h"
+#include "platform/message.h"
 
 #include <string>
 
@@ -36,14 +37,14 @@ std::string autoform(SharedState& s, const std::string& name, const std::string&
 // old-format, for a refusal of the line at offset `at` of it: the lines detection examined;
 // with the remedy of a larger MAXIMAL NUMBER OF LINES when detection stopped at that limit
 // and the line lies past the lines it read.
-std::string whyReadAsOldFormat(const DetectionWalk& walk, size_t at);
+Message whyReadAsOldFormat(const DetectionWalk& walk, size_t at);
 
 // The refusal of the trace at path, read as old-format because detection gave up at a line
 // it could not read (walk.stoppedAt), when that reading was refused with `refusal`: the line
 // at which detection stopped is the cause, named with its fault; the refusal of the
 // old-format reading follows when it is of another line.
-std::string refusalAfterDetectionStopped(const DetectionWalk& walk, const std::string& path,
-                                         const std::exception& refusal);
+Message refusalAfterDetectionStopped(const DetectionWalk& walk, const std::string& path,
+                                     const std::exception& refusal);
 
 // The format of the trace at path by its marker line: "zelkornfmt" the own format, "mixed12"
 // and "mixed13" the mixed formats; otherwise the line that decides is the marker line when it

@@ -19,7 +19,7 @@ namespace zk {
 
 // A fault of one line; the reader adds the file name and the line number.
 struct LineFault {
-    std::string what;
+    Message what;
 };
 
 // Walks the blank-separated fields of one line [p, e) (the line end already removed).
@@ -33,11 +33,11 @@ public:
 
     // The next field up to the next blank or the line end; consumes the blank after it.
     std::string_view field(const char* name) {
-        if (p_ >= e_) throw LineFault{"the " + std::string(name) + " field is missing"};
+        if (p_ >= e_) throw LineFault{message("the {} field is missing", name)};
         const char* start = p_;
         while (p_ < e_ && *p_ != ' ') ++p_;
         std::string_view f(start, static_cast<size_t>(p_ - start));
-        if (f.empty()) throw LineFault{"the " + std::string(name) + " field is empty"};
+        if (f.empty()) throw LineFault{message("the {} field is empty", name)};
         if (p_ < e_) ++p_;
         lastHadBlank_ = p_ <= e_ && p_[-1] == ' ';
         return f;
@@ -54,7 +54,7 @@ public:
         double v = 0;
         if (plainDecimal(f.data(), f.data() + f.size(), v)) return v;
         if (std::optional<double> d = decimalNumber(f)) return *d;
-        throw LineFault{"the " + std::string(name) + " field " + quoteText(f) + " is not a number"};
+        throw LineFault{message("the {} field {} is not a number", name, Quoted{f})};
     }
     // The common decimal forms without a sign of plus, read without a library call; false
     // for any other text.
@@ -72,7 +72,7 @@ public:
         double d = toDouble(f, name);
         if (d >= INT32_MIN && d <= INT32_MAX && d == static_cast<double>(static_cast<int32_t>(d)))
             return static_cast<int32_t>(d);
-        throw LineFault{"the " + std::string(name) + " field " + quoteText(f) + " is not a whole number"};
+        throw LineFault{message("the {} field {} is not a whole number", name, Quoted{f})};
     }
 
 private:

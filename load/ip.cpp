@@ -91,7 +91,7 @@ void scanAddresses(SharedState& s, const std::string& path, TraceFormat format) 
     TextSource text(path);
     Blanks blanks;
     long lineNumber = 0;
-    std::string fault;
+    Message fault;
     text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t at, size_t) {
         std::string_view l(p, static_cast<size_t>(le - p));
         ++lineNumber;
@@ -105,7 +105,7 @@ void scanAddresses(SharedState& s, const std::string& path, TraceFormat format) 
             a = addressesOf(format, l, blanks);
         } catch (const Error& e) {
             if (text.lastLineOpenAt(at)) return false;
-            fault = path + ", line " + std::to_string(lineNumber) + ": " + e.what();
+            fault = message("{}, line {}: {}", path, lineNumber, e);
             return false;
         }
         if (!a) return true;
@@ -129,7 +129,7 @@ void writeAddressList(const SharedState& s, const std::string& path) {
     NewFile f(name);
     f.write(text);
     f.commit();
-    say("IPs have been saved in " + name + ".");
+    say(message("IPs have been saved in {}.", name));
 }
 
 bool isEventLine(std::string_view l) { return lineStarts(l, "+r-dDfs"); }
@@ -173,11 +173,10 @@ NodeNumbers readAddressList(const std::string& listName) {
     while (std::optional<std::string> line = reader.next()) {
         const std::vector<std::string_view> words = wordsOf(*line);
         if (words.size() != 2)
-            throw Error(listName + ", line " + std::to_string(reader.lineNumber()) +
-                        ": an address and its node number are needed");
+            throw Error(message("{}, line {}: an address and its node number are needed", listName, reader.lineNumber()));
         nodeOf.emplace(std::string(words[0]), NodeNumber{std::string(words[1]), reader.lineNumber()});
     }
-    if (nodeOf.empty()) throw Error(listName + " holds no address");
+    if (nodeOf.empty()) throw Error(message("{} holds no address", listName));
     return nodeOf;
 }
 
@@ -250,7 +249,7 @@ void writeNodeNumberCopy(const TextSource& text, const std::string& path, const 
     BlockWriter out{file, {}};
     Blanks blanks;
     std::string line;
-    std::string fault;
+    Message fault;
     walkCopiedLines(text, [&](const CopiedLine& c) {
         line.clear();
         if (c.marker) {
@@ -260,7 +259,7 @@ void writeNodeNumberCopy(const TextSource& text, const std::string& path, const 
                 replaceAddresses(c.text, copyAddresses(c.text, blanks), nodeOf, line);
             } catch (const Error& e) {
                 if (!text.lastLineOpenAt(c.at)) {
-                    fault = path + ", line " + std::to_string(c.traceLine) + ": " + e.what();
+                    fault = message("{}, line {}: {}", path, c.traceLine, e);
                     return false;
                 }
                 line.assign(c.text);
@@ -328,7 +327,7 @@ bool podaj_ip(SharedState& s, const std::string& path) {
         writeAddressList(s, path);
         return true;
     } catch (const std::exception& e) {
-        say(e.what());
+        say(e);
         bledy(failureMessage(e, 7));
         return false;
     }
@@ -337,7 +336,7 @@ bool podaj_ip(SharedState& s, const std::string& path) {
 IpCopy zamien_ip(SharedState& s, const std::string& path) {
     const std::string listName = ipListName(path, s.TSTART, s.TEND);
     if (!std::filesystem::exists(listName)) {
-        say("File " + listName + " does not exist! Creating the file ...");
+        say(message("File {} does not exist! Creating the file ...", listName));
         return {-1, {}};
     }
     say("Converting IPs to nodes numbers ...");
@@ -347,13 +346,13 @@ IpCopy zamien_ip(SharedState& s, const std::string& path) {
         const TextSource text(path);
         writeNodeNumberCopy(text, path, nodeOf);
     } catch (const std::exception& e) {
-        return {0, e.what(), failureMessage(e, 9)};
+        return {0, message("{}", e), failureMessage(e, 9)};
     }
     return {1, {}};
 }
 
-std::vector<std::string> listLinesOfCopyLine(const std::string& path, const std::string& listName, long copyLine) {
-    std::vector<std::string> out;
+std::vector<Message> listLinesOfCopyLine(const std::string& path, const std::string& listName, long copyLine) {
+    std::vector<Message> out;
     try {
         const NodeNumbers nodeOf = readAddressList(listName);
         const TextSource text(path);
@@ -361,8 +360,8 @@ std::vector<std::string> listLinesOfCopyLine(const std::string& path, const std:
         walkCopiedLines(text, [&](const CopiedLine& c) {
             if (++n < copyLine) return true;
             for (const auto& [address, entry] : entriesOnLine(c, nodeOf))
-                out.push_back(listName + ", line " + std::to_string(entry.line) + " gave that line the value " +
-                              entry.node + " for the address " + address + ".");
+                out.push_back(message("{}, line {} gave that line the value {} for the address {}.", listName,
+                                      entry.line, Unquoted{entry.node}, Unquoted{address}));
             return false;
         });
     } catch (const std::exception&) {
@@ -396,7 +395,7 @@ std::optional<std::string> convertAddresses(SharedState& s, const std::string& d
         return std::nullopt;
     }
     std::string copy = noIpName(name);
-    say("Trace file without IPs has been created: " + dir + copy + "\nLoading the file...");
+    say(message("Trace file without IPs has been created: {}{}\nLoading the file...", dir, copy));
     return copy;
 }
 

@@ -2,6 +2,7 @@
 // Traces whose nodes are named by IP addresses: the address list file (every address text
 // of the trace, sorted, one per line, for the user to complete with node numbers) and the
 // node-number copy of the trace made from the completed list.
+#include "platform/message.h"
 #include "state/state.h"
 
 #include <optional>
@@ -36,7 +37,7 @@ bool podaj_ip(SharedState& s, const std::string& path);
 // been written.
 struct IpCopy {
     int result = 0;
-    std::string error;
+    Message error;
     int message = 9;   // the numbered message of a failure: 9, or 8 when the copy could not be written
 };
 IpCopy zamien_ip(SharedState& s, const std::string& path);
@@ -46,7 +47,7 @@ IpCopy zamien_ip(SharedState& s, const std::string& path);
 // the value V for the address A."), in the order of that line's address fields (source,
 // destination, next hop); none when it took no value from the list or cannot be found. For
 // a load of the copy that fails on that line.
-std::vector<std::string> listLinesOfCopyLine(const std::string& path, const std::string& listName, long copyLine);
+std::vector<Message> listLinesOfCopyLine(const std::string& path, const std::string& listName, long copyLine);
 
 // The address step of a load of the trace dir + name marked "ip", with the load's interval
 // (-1: not set): the name (within dir) of the node-number copy to load on, or nothing when

@@ -34,10 +34,10 @@ TraceConverter& converter() {
 
 // Why there is no file under the name given on the command line (the name and the system's
 // reason), or nothing when there is one.
-std::optional<std::string> noFileAt(const std::string& path) {
+std::optional<Message> noFileAt(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) return std::nullopt;
-    return withReason("Cannot open " + path, errno);
+    return withReason(message("Cannot open {}", path), errno);
 }
 
 std::string workingDirectory() {
@@ -47,6 +47,9 @@ std::string workingDirectory() {
     if (buf.empty() || buf.back() != '/') buf += '/';
     return buf;
 }
+
+// ", line N" of a message that names a line of a file; nothing when the line is not known (0).
+Message linePart(long line) { return line > 0 ? message(", line {}", line) : Message(); }
 
 // The time interval of a load; -1 leaves an end unset.
 struct LoadInterval {
@@ -92,7 +95,7 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
         report.lineOfRow = [path, cut](size_t k) { return wiredLineOfRow(path, cut, k); };
         break;
     case Reading::converted:
-        if (!converter()) throw Error("The format of " + path + " is not recognised");
+        if (!converter()) throw Error(message("The format of {} is not recognised", path));
         try {
             t.cols = converter()(s, ConvertJob{format, dir, name, marker, cut, &report, noFormat});
         } catch (const Error& e) {
@@ -108,17 +111,16 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
     if (cutLast) report.notes.push_back(cutLineWarning(path, *cutLast));
     if (const std::optional<size_t> row = firstTimeTooLarge(t.cols)) {
         const long line = report.lineOfRow ? report.lineOfRow(*row) : 0;
-        throw Error(path + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " +
-                    timeTooLargeText(t.cols.C2[*row]));
+        throw Error(message("{}{}: {}", path, linePart(line), timeTooLargeText(t.cols.C2[*row])));
     }
     return t;
 }
 
 // The note of a load whose destinations hold multicast groups, naming the first line.
-std::string groupNote(const std::string& path, const ReadReport& report, size_t row) {
+Message groupNote(const std::string& path, const ReadReport& report, size_t row) {
     const long line = report.lineOfRow ? report.lineOfRow(row) : 0;
-    return "NOTE: " + path + (line > 0 ? ", line " + std::to_string(line) : std::string()) +
-           ": the destination is a multicast group; group destinations are read as no node (-1).";
+    return message("NOTE: {}{}: the destination is a multicast group; group destinations are read as no node (-1).",
+                   path, linePart(line));
 }
 
 void restoreSavedState(SharedState& s, Handles& main, const std::string& dir, const std::string& name) {
@@ -144,32 +146,31 @@ std::string formatMarker(SharedState& s, const std::string& dir, const std::stri
 // The console lines of a load that keeps no event.
 void sayNoEvents(const LoadInterval& iv, const std::string& path) {
     // without an interval nothing was left out: the file holds no event the program reads
-    if (iv.none()) say("ERROR: The file " + path + " holds no trace events!");
+    if (iv.none()) say(message("ERROR: The file {} holds no trace events!", path));
     else bledy(1);
 }
 
 // The text of an error of a line of the node-number copy of the trace at path, followed by
 // the lines of the address list that gave that line its values.
-std::string withListLines(const LineError& e, const std::string& path, const LoadInterval& iv) {
-    std::string text = e.what();
-    for (const std::string& line : listLinesOfCopyLine(path, ipListName(path, iv.start, iv.end), e.line))
-        text += "\n" + line;
+Message withListLines(const LineError& e, const std::string& path, const LoadInterval& iv) {
+    Message text = message("{}", e);
+    for (const Message& line : listLinesOfCopyLine(path, ipListName(path, iv.start, iv.end), e.line))
+        text += message("\n{}", line);
     return text;
 }
 
 // The refusal of a load of the trace at path that ran out of memory (e): the rows it held
 // and what their columns take, or the size of the file when it held none yet.
-std::string memoryShortText(const std::string& path, const std::bad_alloc& e, HeldRows held) {
+Message memoryShortText(const std::string& path, const std::bad_alloc& e, HeldRows held) {
     if (const auto* beyond = dynamic_cast<const RowsBeyondMemory*>(&e)) held = {beyond->rows, beyond->bytes};
-    std::string text = path + ": there is not enough memory for the trace: memory ran out ";
+    Message text = message("{}: there is not enough memory for the trace: memory ran out ", path);
     if (held.rows > 0) {
-        text += "while the load read its " + std::to_string(held.rows) + " rows, which take " + bytesText(held.bytes) +
-                " as columns";
+        text += message("while the load read its {} rows, which take {} as columns", held.rows, bytesText(held.bytes));
     } else {
         struct stat info {};
         text += "before the load held any of its rows";
         if (::stat(path.c_str(), &info) == 0)
-            text += ", while it read the file's " + bytesText(static_cast<uint64_t>(info.st_size));
+            text += message(", while it read the file's {}", bytesText(static_cast<uint64_t>(info.st_size)));
     }
     return text + ".";
 }
@@ -212,7 +213,7 @@ void readAndKeepTrace(SharedState& s, Handles& main, const std::string& dir, std
     else if (!timeint && fromDialog) cutToInterval = 0;
     licz_stale(t);
     if (t.firstGroupRow) report.notes.push_back(groupNote(dir + name, report, *t.firstGroupRow));
-    for (const std::string& note : report.notes) say(note);
+    for (const Message& note : report.notes) say(note);
 
     commitTrace(s, std::move(t));
     reading.keep();
@@ -255,7 +256,7 @@ void otworz_plik(SharedState& s, Handles& main, const std::optional<std::string>
         dir = chosen->dir;
         name = chosen->name;
     } else {
-        if (std::optional<std::string> why = noFileAt(eventdata)) {
+        if (std::optional<Message> why = noFileAt(eventdata)) {
             bledy(3);
             say(*why);
             return;
@@ -275,7 +276,7 @@ void otworz_plik(SharedState& s, Handles& main, const std::optional<std::string>
         else loadTrace(s, main, dir, name);
     } catch (const std::exception& e) {
         bledy(failureMessage(e, 7));
-        say(e.what());
+        say(e);
     }
 }
 
@@ -293,7 +294,7 @@ void zapisz_plik(SharedState& s, bool scriptMode) {
         size_t dot = s.plik.rfind('.');
         if (dot == std::string::npos) {
             bledy(8);
-            say("The name " + s.plik + " has no \".\" to put \".mat\" in place of its extension.");
+            say(message("The name {} has no \".\" to put \".mat\" in place of its extension.", s.plik));
             countUnwrittenFile();
             return;
         }
@@ -304,7 +305,7 @@ void zapisz_plik(SharedState& s, bool scriptMode) {
         writeSavedState(s, path);
     } catch (const std::exception& e) {
         bledy(8);
-        say(e.what());
+        say(e);
     }
 }
 

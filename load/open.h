@@ -30,7 +30,7 @@ class Handles;
 
 // What a reading path tells besides the columns, for a load that succeeds.
 struct ReadReport {
-    std::vector<std::string> notes;          // console lines, printed in order after the load
+    std::vector<Message> notes;              // console lines, printed in order after the load
     std::function<long(size_t)> lineOfRow;   // the line of the file that gave a row (0: not known)
 };
 

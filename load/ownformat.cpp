@@ -25,12 +25,12 @@ struct OwnLayout {
         const size_t r = sink.row;
         FieldCursor f(p, e);
         std::string_view ev = f.field("event");
-        if (ev.size() != 1) throw LineFault{"the event field " + quoteText(ev) + " is not one character"};
+        if (ev.size() != 1) throw LineFault{message("the event field {} is not one character", Quoted{ev})};
         c.C1[r] = ev[0];
         c.C2[r] = f.number("time");
         c.C3[r] = f.whole("node");
         std::string_view level = f.field("level");
-        if (level.size() != 3) throw LineFault{"the level field " + quoteText(level) + " is not 3 characters long"};
+        if (level.size() != 3) throw LineFault{message("the level field {} is not 3 characters long", Quoted{level})};
         size_t li = sink.levelTable.index(level.data());
         if (li >= kMaxLevels) throw LineFault{"more than 256 distinct levels"};
         c.C13[r] = static_cast<uint8_t>(li);
@@ -41,7 +41,7 @@ struct OwnLayout {
         std::string_view type(t, 15);
         size_t name = type.find(' ');
         if (name == 0 || (name != std::string_view::npos && type.find_first_not_of(' ', name) != std::string_view::npos))
-            throw LineFault{"the packet type field " + quoteText(type) + " is not a name padded to 15 characters"};
+            throw LineFault{message("the packet type field {} is not a name padded to 15 characters", Quoted{type})};
         size_t ti = sink.typeTable.index(type.data());
         if (ti >= kMaxTypes) throw LineFault{"more than 65536 distinct packet types"};
         c.C5[r] = static_cast<uint16_t>(ti);

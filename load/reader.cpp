@@ -40,7 +40,7 @@ void joinTable(std::vector<std::string>& joined, std::vector<T>& column, std::ve
     for (size_t i = 0; i < sinks.size(); ++i)
         for (size_t k = 0; k < (sinks[i].*table).size(); ++k) {
             const size_t j = all.index((sinks[i].*table)[k]);
-            if (j >= limit) throw LineFault{"more than " + std::to_string(limit) + " distinct " + what};
+            if (j >= limit) throw LineFault{message("more than {} distinct {}", limit, what)};
             T g = static_cast<T>(j);
             remap[i].push_back(g);
             if (g != static_cast<T>(k)) identity[i] = false;
@@ -61,9 +61,9 @@ void joinTables(TraceColumns& out, std::vector<RowSink>& sinks, const std::vecto
     if (levels) joinTable(out.levels, out.C13, sinks, firstRow, &RowSink::levels, kMaxLevels, "levels");
 }
 
-std::string cutLineWarning(const std::string& file, const CutLine& cut) {
-    return "WARNING: " + file + ", line " + std::to_string(cut.line) + ": the last line is cut off (" + cut.fault +
-           ") and has been skipped.";
+Message cutLineWarning(const std::string& file, const CutLine& cut) {
+    return message("WARNING: {}, line {}: the last line is cut off ({}) and has been skipped.", file, cut.line,
+                   cut.fault);
 }
 
 void dropLastRow(TraceColumns& c) {

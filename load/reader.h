@@ -35,11 +35,11 @@ struct Interval {
 // wrote when it was stopped. It is passed over, and the load says so.
 struct CutLine {
     long line;
-    std::string fault;
+    Message fault;
 };
 
 // The console warning for such a line of the file named.
-std::string cutLineWarning(const std::string& file, const CutLine& cut);
+Message cutLineWarning(const std::string& file, const CutLine& cut);
 
 // Where the text comes from, for error texts.
 struct ReadSource {
@@ -53,10 +53,10 @@ struct ReadSource {
 // A line of the text that does not fit: the error text names the source and the line; the
 // line number and the fault stay apart for a caller that names another place.
 struct LineError : Error {
-    LineError(const ReadSource& src, long line, const std::string& fault)
-        : Error(src.name + ", line " + std::to_string(line) + ": " + fault), line(line), fault(fault) {}
+    LineError(const ReadSource& src, long line, const Message& fault)
+        : Error(message("{}, line {}: {}", src.name, line, fault)), line(line), fault(fault) {}
     long line;
-    std::string fault;
+    Message fault;
 };
 
 // Number of chunks the line reader cuts a text of this size into: several per core, so that
@@ -206,8 +206,8 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
         size_t stopAt = 0;    // the offset where this chunk's part of the read ends
         size_t faultAt = 0;
         bool faultHasRow = false;   // the line at fault had a row of its own
-        std::string fault;
-        std::string longLine;       // the error of a line longer than a line may be, where the first pass stopped
+        Message fault;
+        Message longLine;           // the error of a line longer than a line may be, where the first pass stopped
     };
     std::vector<Chunk> chunks(n);
     constexpr bool hasSweep = requires(const char* p, RowSink& sink) {
@@ -261,7 +261,7 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
         } catch (const LongLine& e) {
             c.stop = Stop::End;
             c.stopAt = e.at;
-            c.longLine = e.what();
+            c.longLine = message("{}", e);
         }
     });
     size_t used = n;
@@ -345,7 +345,7 @@ TraceColumns readLines(const TextSource& text, size_t from, size_t to, const Rea
     try {
         joinTables(out, sinks, firstRow, Layout::withFlags, Layout::withC13);
     } catch (const LineFault& lf) {
-        throw Error(src.name + ": " + lf.what);
+        throw Error(message("{}: {}", src.name, lf.what));
     }
     return out;
 }

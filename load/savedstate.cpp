@@ -83,8 +83,8 @@ void writeSavedState(const SharedState& s, const std::string& path, bool compres
     out.commit([&](const std::string& temp, uint64_t size) {
         const std::optional<uint64_t> want = w.bytes();
         if (want && *want != size) {
-            if (w.lastError()) throw Error(std::string(std::strerror(w.lastError())) + ".");
-            throw Error("the file holds " + std::to_string(size) + " of its " + std::to_string(*want) + " bytes.");
+            if (w.lastError()) throw Error(message("{}.", std::strerror(w.lastError())));
+            throw Error(message("the file holds {} of its {} bytes.", size, *want));
         }
         const std::set<std::string> names(w.names().begin(), w.names().end());
         const MatContents read = checkMatFile(temp, names);
@@ -102,8 +102,8 @@ const std::set<std::string>& acceptedNames() {
     return names;
 }
 
-[[noreturn]] void bad(const std::string& path, const std::string& what) {
-    throw Error(path + " is no saved state of a trace: " + what);
+[[noreturn]] void bad(const std::string& path, const Message& what) {
+    throw Error(message("{} is no saved state of a trace: {}", path, what));
 }
 
 std::vector<std::string> textRows(const MatArray& a) {
@@ -125,12 +125,12 @@ void checkListText(const std::string& text, const std::vector<std::string>& item
                    const std::string& path) {
     size_t p = 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0 && (p >= text.size() || text[p++] != '|')) bad(path, name + " does not list its items");
+        if (i > 0 && (p >= text.size() || text[p++] != '|')) bad(path, message("{} does not list its items", name));
         if (p >= text.size() || (text[p] != '-' && text[p] != '+') || text.compare(p + 1, items[i].size(), items[i]) != 0)
-            bad(path, name + " does not list its items");
+            bad(path, message("{} does not list its items", name));
         p += 1 + items[i].size();
     }
-    if (p != text.size()) bad(path, name + " does not list its items");
+    if (p != text.size()) bad(path, message("{} does not list its items", name));
 }
 
 // The values the load computes from the columns, which a saved state must hold as they are.
@@ -166,7 +166,7 @@ void checkDerived(const SavedState& saved, const std::string& path) {
 // The times a trace file may hold (load/trace.h), which a saved state must hold too.
 void checkTimes(const SavedState& saved, const std::string& path) {
     if (const std::optional<size_t> row = firstTimeTooLarge(saved.cols))
-        bad(path, "C2, row " + std::to_string(*row + 1) + ": " + timeTooLargeText(saved.cols.C2[*row]));
+        bad(path, message("C2, row {}: {}", *row + 1, timeTooLargeText(saved.cols.C2[*row])));
 }
 
 // The variables of a saved-state file, each found and checked by name, and read in pieces.
@@ -175,14 +175,14 @@ public:
     explicit SavedFile(const std::string& path) : path_(path), reader_(path, acceptedNames()) {
         if (reader_.variables().empty()) fail("it holds none of the variables of a saved state");
     }
-    [[noreturn]] void fail(const std::string& what) const { bad(path_, what); }
+    [[noreturn]] void fail(const Message& what) const { bad(path_, what); }
     const std::string& path() const { return path_; }
     const MatReader& reader() const { return reader_; }
 
     const MatVariable* find(const std::string& name) const { return reader_.find(name); }
     const MatVariable& need(const std::string& name) const {
         const MatVariable* v = find(name);
-        if (!v) fail(name + " is missing");
+        if (!v) fail(message("{} is missing", name));
         return *v;
     }
     // A variable of a few values, read whole.
@@ -190,10 +190,10 @@ public:
     // A number, one of allowed when any are given.
     void scalar(const char* name, std::optional<double>& out, std::initializer_list<double> allowed) const {
         const MatVariable& v = need(name);
-        if (v.kind != MatArray::Kind::Numeric || v.size() != 1) fail(std::string(name) + " is not a number");
+        if (v.kind != MatArray::Kind::Numeric || v.size() != 1) fail(message("{} is not a number", name));
         out = small(name).numbers[0];
         if (allowed.size() && std::find(allowed.begin(), allowed.end(), *out) == allowed.end())
-            fail(std::string(name) + " is not one of its values");
+            fail(message("{} is not one of its values", name));
     }
     // A column of the trace: characters of the width given, or numbers, in rows rows.
     const MatVariable& column(const std::string& name, size_t rows, size_t width, bool chars) const {
@@ -201,15 +201,15 @@ public:
         bool ok = chars ? v.kind == MatArray::Kind::Char && v.rows == rows && v.cols == width
                         : v.kind == MatArray::Kind::Numeric && v.size() == rows && v.isVector();
         if (!ok) {
-            if (chars) fail(name + " is not a character matrix of " + std::to_string(rows) + " rows and " + std::to_string(width) + " columns");
-            fail(name + " is not a numeric column of " + std::to_string(rows) + " rows");
+            if (chars) fail(message("{} is not a character matrix of {} rows and {} columns", name, rows, width));
+            fail(message("{} is not a numeric column of {} rows", name, rows));
         }
         return v;
     }
     // A numeric column that may also be empty.
     const MatVariable& emptyOrColumn(const std::string& name, const MatVariable& v, size_t rows) const {
         if (v.kind != MatArray::Kind::Numeric || !(v.size() == 0 || (v.size() == rows && v.isVector())))
-            fail(name + " is not a numeric column of " + std::to_string(rows) + " rows");
+            fail(message("{} is not a numeric column of {} rows", name, rows));
         return v;
     }
 
@@ -250,7 +250,7 @@ public:
                     auto it = step.find(key);
                     if (it == step.end()) {
                         if (longer.size() >= limit)
-                            fail(v.name + " holds more than " + std::to_string(limit) + " distinct texts");
+                            fail(message("{} holds more than {} distinct texts", v.name, limit));
                         it = step.emplace(key, static_cast<Index>(longer.size())).first;
                         longer.push_back(shorter[rows[r]] + x[i]);
                     }
@@ -270,19 +270,19 @@ private:
 
 // A value that must be a whole number of a column of 32-bit integers.
 int32_t wholeNumber(const SavedFile& file, const std::string& name, double x) {
-    if (!(x == std::floor(x) && x >= INT32_MIN && x <= INT32_MAX)) file.fail(name + " holds a value that is no whole number");
+    if (!(x == std::floor(x) && x >= INT32_MIN && x <= INT32_MAX)) file.fail(message("{} holds a value that is no whole number", name));
     return static_cast<int32_t>(x);
 }
 
 double finiteNumber(const SavedFile& file, const std::string& name, double x) {
-    if (!std::isfinite(x)) file.fail(name + " holds a value that is not finite");
+    if (!std::isfinite(x)) file.fail(message("{} holds a value that is not finite", name));
     return x;
 }
 
 // A value of a node column, which must be one that a load leaves there (load/trace.h).
 double nodeValue(const SavedFile& file, NodeColumn column, bool wired, const std::string& name, size_t row, double x) {
     if (!isNodeValue(column, x, wired))
-        file.fail(name + ", row " + std::to_string(row + 1) + ": " + nodeValueText(column, x, wired));
+        file.fail(message("{}, row {}: {}", name, row + 1, nodeValueText(column, x, wired)));
     return x;
 }
 
@@ -336,9 +336,9 @@ uint64_t checkMemory(const SavedFile& file, bool wired, uint64_t available) {
     }
     if (!first) return need;
     const size_t rows = first->kind == MatArray::Kind::Char ? first->rows : first->size();
-    throw Error(file.path() + ": there is not enough memory for the saved state: it needs " + bytesText(need) +
-                ", and " + bytesText(available) + " are available; its variable " + first->name + " (" +
-                std::to_string(rows) + " rows) is the first that does not fit.");
+    throw Error(message("{}: there is not enough memory for the saved state: it needs {}, and {} are available; its "
+                        "variable {} ({} rows) is the first that does not fit.",
+                        file.path(), bytesText(need), bytesText(available), first->name, rows));
 }
 
 // The columns: present, one row count, the right kinds and widths.
@@ -394,18 +394,18 @@ void readNumbersAndLists(const SavedFile& file, bool wired, size_t rows, SavedSt
     saved.PAKIETY = textRows(file.small("PAKIETY"));
     for (auto [name, dest] : {std::pair{"pole", &saved.pole}, std::pair{"rozpak", &saved.rozpak}}) {
         const MatVariable& v = file.need(name);
-        if (v.kind != MatArray::Kind::Char || v.rows > 1) file.fail(std::string(name) + " is not a text");
+        if (v.kind != MatArray::Kind::Char || v.rows > 1) file.fail(message("{} is not a text", name));
         *dest = textOf(file.small(name));
     }
     for (auto [name, dest] : {std::pair{"FID", &saved.FID}, std::pair{"PAKROZ", &saved.PAKROZ}}) {
         const MatVariable& v = file.need(name);
         if (v.kind != MatArray::Kind::Numeric || !(v.size() == 0 || v.isVector()))
-            file.fail(std::string(name) + " is not a numeric column");
+            file.fail(message("{} is not a numeric column", name));
         dest->emplace();
         file.numbers(v, **dest, [](const std::string&, size_t, double x) { return x; });
     }
     if (wired) {
-        if (saved.FID->size() != rows) file.fail("FID is not a column of " + std::to_string(rows) + " flow ids");
+        if (saved.FID->size() != rows) file.fail(message("FID is not a column of {} flow ids", rows));
         for (double x : *saved.FID) (void)wholeNumber(file, "FID", x);
     }
 }
@@ -430,9 +430,9 @@ SavedState readSavedState(const std::string& path, uint64_t available) {
     } catch (const std::bad_alloc&) {
         // what the read needs beside the variables (the threads' stacks, the allocator's
         // reserves) can still be more than the check left
-        throw Error(file.path() + ": there is not enough memory for the saved state: memory ran out while it was "
-                    "read; it needs " + bytesText(need) + ", and " + bytesText(available) +
-                    " were available before the read began.");
+        throw Error(message("{}: there is not enough memory for the saved state: memory ran out while it was read; it "
+                            "needs {}, and {} were available before the read began.",
+                            file.path(), bytesText(need), bytesText(available)));
     }
     checkDerived(saved, path);
     checkTimes(saved, path);

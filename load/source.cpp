@@ -26,7 +26,7 @@ TextSource::TextSource(const std::string& path) : path_(path) {
     if (::fstat(fd_, &info) != 0) {
         const int err = errno;
         ::close(fd_);
-        throw Error(withReason("Cannot read " + path, err));
+        throw Error(withReason(message("Cannot read {}", path), err));
     }
     size_ = static_cast<size_t>(info.st_size);
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_WILLNEED);
@@ -42,7 +42,8 @@ size_t TextSource::readAt(char* dst, size_t n, size_t off) const {
     while (done < n) {
         ssize_t got = ::pread(fd_, dst + done, n - done, static_cast<off_t>(off + done));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw Error("Cannot read " + path_ + (got < 0 ? ": " + std::string(std::strerror(errno)) : ": the file got shorter"));
+        if (got <= 0)
+            throw Error(message("Cannot read {}: {}", path_, got < 0 ? std::strerror(errno) : "the file got shorter"));
         done += static_cast<size_t>(got);
     }
     return done;

@@ -24,7 +24,7 @@ void setReadSeam(ReadSeam seam);
 // A line of a file longer than a line may be (LineReader::kMaxLineBytes): the error text
 // names the file and the line; at is the offset where the line starts.
 struct LongLine : Error {
-    LongLine(const std::string& text, size_t at) : Error(text), at(at) {}
+    LongLine(const Message& text, size_t at) : Error(text), at(at) {}
     size_t at;
 };
 

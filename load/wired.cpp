@@ -12,7 +12,7 @@ bool isEventLetter(char c) { return c == '+' || c == '-' || c == 'r' || c == 'd'
 
 // The packet type padded with blanks to 15 characters.
 std::string_view padType(std::string_view type, char (&buf)[16]) {
-    if (type.size() > 15) throw LineFault{"the packet type " + quoteText(type) + " is longer than 15 characters"};
+    if (type.size() > 15) throw LineFault{message("the packet type {} is longer than 15 characters", Quoted{type})};
     std::memset(buf, ' ', 15);
     std::memcpy(buf, type.data(), type.size());
     return std::string_view(buf, 15);
@@ -21,7 +21,7 @@ std::string_view padType(std::string_view type, char (&buf)[16]) {
 template <class T, size_t W>
 T tableIndex(FixedTable<W>& t, std::string_view text, size_t limit, const char* what) {
     size_t i = t.index(text.data());
-    if (i >= limit) throw LineFault{std::string("more than ") + std::to_string(limit) + " distinct " + what};
+    if (i >= limit) throw LineFault{message("more than {} distinct {}", limit, what)};
     return static_cast<T>(i);
 }
 
@@ -294,7 +294,7 @@ struct WiredLayout {
         c.C6[r] = f.whole("size");
         std::string_view flags = f.field("flags");
         if (flags.size() != 7)
-            throw LineFault{"the flags field " + quoteText(flags) + " is not 7 characters long"};
+            throw LineFault{message("the flags field {} is not 7 characters long", Quoted{flags})};
         c.C7[r] = tableIndex<int32_t>(sink.flagTable, flags, kMaxFlags, "flags");
         c.C8[r] = f.whole("flow id");
         c.C9[r] = f.number("source address");

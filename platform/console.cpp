@@ -10,11 +10,21 @@
 
 namespace zk {
 
-void say(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+namespace {
+
+void writeLine(std::FILE* to, const Message& text) {
+    std::fwrite(text.text().data(), 1, text.text().size(), to);
+    std::fputc('\n', to);
+    std::fflush(to);
 }
+
+} // namespace
+
+void say(const Message& text) { writeLine(stdout, text); }
+
+void say(const std::exception& e) { say(message("{}", e)); }
+
+void sayOnStderr(const Message& text) { writeLine(stderr, text); }
 
 void keyWait() {
     if (!isatty(STDIN_FILENO)) return;
@@ -34,14 +44,14 @@ void keyWait() {
 
 namespace {
 
-struct Message {
-    const char* text;
+struct Numbered {
+    Message text;
     bool keyWait = false;   // the caller goes on only after a key press
     bool failure = true;    // the operation that prints it failed; the configuration reader's
                             // messages tell that it set its defaults and went on
 };
 
-const Message kMessages[] = {
+const Numbered kMessages[] = {
     {.text = "ERROR: No data! Choose another time interval."},
     {.text = "ERROR: Start time >= End time!", .keyWait = true},
     {.text = "ERROR: Cannot open the file!"},
@@ -60,7 +70,7 @@ const Message kMessages[] = {
     {.text = "ERROR: Cannot detect file format!"},
 };
 
-const Message* message(int number) {
+const Numbered* numbered(int number) {
     if (number < 1 || number > static_cast<int>(std::size(kMessages))) return nullptr;
     return &kMessages[number - 1];
 }
@@ -74,22 +84,24 @@ int failureMessage(const std::exception& e, int readMessage) {
 }
 
 std::string messageText(int number) {
-    const Message* m = message(number);
-    return m ? m->text : std::string();
+    const Numbered* m = numbered(number);
+    return m ? m->text.text() : std::string();
 }
 
 void bledy(int number) {
-    const Message* m = message(number);
+    const Numbered* m = numbered(number);
     if (!m) return;
     if (m->failure) ++failures;
     say(m->text);
     if (m->keyWait) keyWait();
 }
 
-void sayError(const std::string& text) {
+void sayError(const Message& text) {
     ++failures;
     say(text);
 }
+
+void sayError(const std::exception& e) { sayError(message("{}", e)); }
 
 unsigned long failuresReported() { return failures.load(); }
 

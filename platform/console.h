@@ -1,6 +1,8 @@
 #pragma once
 // The console: every line is flushed as it is written; the numbered failure messages and the
 // count of failures reported.
+#include "platform/message.h"
+
 #include <exception>
 #include <string>
 
@@ -12,7 +14,12 @@ namespace zk {
 int failureMessage(const std::exception& e, int readMessage);
 
 // Prints text and a line end on standard output, flushed at once.
-void say(const std::string& text);
+void say(const Message& text);
+// The same with the text of an error, as a message shows it (platform/message.h).
+void say(const std::exception& e);
+
+// The same on standard error: the notices of the window library.
+void sayOnStderr(const Message& text);
 
 // Waits for one key press on the console. Returns at once when standard input is no
 // terminal or at end of file.
@@ -26,7 +33,8 @@ std::string messageText(int number);
 void bledy(int number);
 
 // Prints the text of an error that ended an operation, as one line.
-void sayError(const std::string& text);
+void sayError(const Message& text);
+void sayError(const std::exception& e);
 
 // The failures reported on the console so far: the numbered messages of a failed operation
 // (every one but the configuration reader's two, after which it goes on with its defaults)

@@ -160,7 +160,7 @@ Control& Handles::add(const std::string& tag, Kind kind, QObject* object) {
 
 Control& Handles::operator[](const std::string& tag) const {
     Control* c = find(tag);
-    if (!c) throw Error("Reference to non-existent field '" + tag + "'.");
+    if (!c) throw Error(message("Reference to non-existent field {}.", Quoted{tag, '\''}));
     return *c;
 }
 

@@ -37,7 +37,7 @@ std::optional<ChosenFile> split(const QString& path) {
 // A modal dialog on a platform without a display would wait for ever: it is an error.
 void requireDisplay(const std::string& title) {
     if (!hasDisplay(QGuiApplication::platformName()))
-        throw Error("The dialog \"" + title + "\" cannot be shown: there is no display, so nobody could answer it.");
+        throw Error(message("The dialog \"{}\" cannot be shown: there is no display, so nobody could answer it.", title));
 }
 
 QString filterText(const FileFilter& f) {

@@ -22,7 +22,7 @@ namespace {
 std::atomic<unsigned long> unwritten{0};
 
 [[noreturn]] void notRegular(const std::string& path) {
-    throw Error("Cannot read " + path + ": not a regular file");
+    throw Error(message("Cannot read {}: not a regular file", path));
 }
 
 // The folder of a path, ending in "/"; empty for a bare name (the working directory).
@@ -198,16 +198,16 @@ const GuardedFile* namedIn(const std::vector<GuardedFile>& files, const Entry& e
 
 // Why a file is not written under a name that is a guarded file: "it is the same file as the
 // trace T, which is being read; the trace is left as it is."
-std::string sameFileAs(const std::string& noun, const std::string& path, const std::string& use) {
-    return ": it is the same file as the " + noun + " " + path + ", which is being " + use + "; the " + noun +
-           " is left as it is.";
+Message sameFileAs(const char* noun, const std::string& path, const char* use) {
+    return message(": it is the same file as the {} {}, which is being {}; the {} is left as it is.", noun, path, use,
+                   noun);
 }
 
 // Why path may not be written, when it is the name or the file of the trace being read (the
 // trace loaded last, while none is) or of the script being run: replacing it would take
 // that file away. A link to one of them, or another hard link of its file, is another name
 // only, which the rename replaces while the file stays whole.
-std::optional<std::string> guardedBy(const std::string& path) {
+std::optional<Message> guardedBy(const std::string& path) {
     const std::optional<Entry> entry = entryOf(path);
     if (!entry) return std::nullopt;
     std::lock_guard<std::mutex> lock(guardedMutex);
@@ -238,7 +238,7 @@ mode_t currentUmask() {
 
 void requireRegularFile(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw Error(withReason("Cannot open " + path, errno));
+    if (::stat(path.c_str(), &info) != 0) throw Error(withReason(message("Cannot open {}", path), errno));
     if (!S_ISREG(info.st_mode)) notRegular(path);
 }
 
@@ -246,7 +246,7 @@ int openRegularFile(const std::string& path) {
     requireRegularFile(path);
     // without waiting for a writer, should a FIFO have taken the name since the check
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw Error(withReason("Cannot open " + path, errno));
+    if (fd < 0) throw Error(withReason(message("Cannot open {}", path), errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -286,12 +286,12 @@ NewFile::NewFile(std::string path, std::string kind) : path_(std::move(path)), k
     if (!replaceable(path_)) {
         done_ = true;
         ++unwritten;
-        throw WriteError("Cannot write " + name() + ": not a regular file.");
+        throw WriteError(message("Cannot write {}: not a regular file.", name()));
     }
-    if (std::optional<std::string> why = guardedBy(path_)) {
+    if (std::optional<Message> why = guardedBy(path_)) {
         done_ = true;
         ++unwritten;
-        throw WriteError("Cannot write " + name() + *why);
+        throw WriteError(message("Cannot write {}{}", name(), *why));
     }
     // a short name, so that a target name near the system's limit still has a companion
     temp_ = folderOf(path_) + ".zelkorn-XXXXXX";
@@ -301,7 +301,7 @@ NewFile::NewFile(std::string path, std::string kind) : path_(std::move(path)), k
         releaseTempPlace(slot_);
         done_ = true;
         ++unwritten;
-        throw WriteError(withReason("Cannot write " + name(), err));
+        throw WriteError(withReason(message("Cannot write {}", name()), err));
     }
     // the temporary file is private (0600); the file gets the permissions of any new file
     // under the user's umask
@@ -316,18 +316,18 @@ NewFile::~NewFile() {
     ++unwritten;
 }
 
-void NewFile::fail(const std::string& why, int err) {
+void NewFile::fail(const Message& why, int err) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     ::unlink(temp_.c_str());
     releaseTempPlace(slot_);
     done_ = true;
     ++unwritten;
-    throw WriteError(withReason("Cannot write " + name() + why, err));
+    throw WriteError(withReason(message("Cannot write {}{}", name(), why), err));
 }
 
 void NewFile::write(std::string_view bytes) {
-    if (done_) throw WriteError("Cannot write " + name() + ": the file is already closed.");
+    if (done_) throw WriteError(message("Cannot write {}: the file is already closed.", name()));
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
@@ -338,7 +338,7 @@ void NewFile::write(std::string_view bytes) {
     }
 }
 
-std::string NewFile::name() const { return kind_.empty() ? path_ : kind_ + " " + path_; }
+Message NewFile::name() const { return kind_.empty() ? message("{}", path_) : message("{} {}", kind_, path_); }
 
 const std::string& NewFile::tempPath() {
     byName_ = true;
@@ -346,19 +346,17 @@ const std::string& NewFile::tempPath() {
 }
 
 void NewFile::commit(const std::function<void(const std::string& temp, uint64_t size)>& check) {
-    if (done_) throw WriteError("Cannot write " + name() + ": the file is already closed.");
+    if (done_) throw WriteError(message("Cannot write {}: the file is already closed.", name()));
     struct stat info {};
     if (::fstat(fd_, &info) != 0) fail("", errno);
     const uint64_t size = static_cast<uint64_t>(info.st_size);
     if (!byName_ && size != written_)
-        fail(": the file holds " + std::to_string(size) + " of the " + std::to_string(written_) +
-                 " bytes written.",
-             0);
+        fail(message(": the file holds {} of the {} bytes written.", size, written_), 0);
     if (check) {
         try {
             check(temp_, size);
         } catch (const std::exception& e) {
-            fail(": " + std::string(e.what()), 0);
+            fail(message(": {}", e), 0);
         }
     }
     // the data on the disk before the name leads to it
@@ -367,7 +365,7 @@ void NewFile::commit(const std::function<void(const std::string& temp, uint64_t 
     fd_ = -1;
     if (::close(fd) != 0) fail("", errno);
     if (!replaceable(path_)) fail(": not a regular file.", 0);
-    if (std::optional<std::string> why = guardedBy(path_)) fail(*why, 0);
+    if (std::optional<Message> why = guardedBy(path_)) fail(*why, 0);
     if (::rename(temp_.c_str(), path_.c_str()) != 0) fail("", errno);
     releaseTempPlace(slot_);
     done_ = true;

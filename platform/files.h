@@ -30,6 +30,8 @@
 // A guarded file is known by its folder, by device and inode, and its name, not by the text
 // of a path: the same folder reached by another path (through a link of a folder, a bind
 // mount of it, or after it was renamed) is the same folder.
+#include "platform/message.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -74,8 +76,8 @@ public:
     void commit(const std::function<void(const std::string& temp, uint64_t size)>& check = {});
 
 private:
-    [[noreturn]] void fail(const std::string& why, int err);
-    std::string name() const;
+    [[noreturn]] void fail(const Message& why, int err);
+    Message name() const;
     std::string path_, kind_, temp_;
     int fd_ = -1;
     int slot_ = -1;   // the temporary file's place in the list a signal removes them by

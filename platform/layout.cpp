@@ -120,7 +120,7 @@ std::string layoutPath(const std::string& file) { return layoutDir() + "/" + fil
 
 std::vector<CatalogueRow> readCatalogue(const std::string& path) {
     std::ifstream in(path);
-    if (!in) throw Error("Cannot read the menu catalogue " + path);
+    if (!in) throw Error(message("Cannot read the menu catalogue {}", path));
     std::vector<CatalogueRow> rows;
     std::string line;
     bool header = true;
@@ -129,7 +129,7 @@ std::vector<CatalogueRow> readCatalogue(const std::string& path) {
         if (header) { header = false; continue; }
         if (line.empty()) continue;
         auto f = split(line, '\t');
-        if (f.size() != 4) throw Error("Bad line in the menu catalogue: " + line);
+        if (f.size() != 4) throw Error(message("Bad line in the menu catalogue: {}", Unquoted{line}));
         rows.push_back({f[0], f[1], f[2], f[3]});
     }
     return rows;
@@ -148,10 +148,10 @@ std::string catalogueCommand(const std::string& tag) {
 LoadedWindow loadWindow(const std::string& file, const std::string& window) {
     std::string path = layoutPath(file);
     QFile f(QString::fromStdString(path));
-    if (!f.open(QFile::ReadOnly)) throw Error("Cannot open the window layout " + path);
+    if (!f.open(QFile::ReadOnly)) throw Error(message("Cannot open the window layout {}", path));
     QUiLoader loader;
     QWidget* w = loader.load(&f, nullptr);
-    if (!w) throw Error("Cannot load the window layout " + path + ": " + loader.errorString().toStdString());
+    if (!w) throw Error(message("Cannot load the window layout {}: {}", path, loader.errorString().toStdString()));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto handles = std::make_unique<Handles>(window);
@@ -187,7 +187,7 @@ void buildCatalogueMenus(const LoadedWindow& w, const std::vector<CatalogueRow>&
         auto path = split(row.menu, '/');
         Control& top = h[path.front()];
         auto* menu = qobject_cast<QMenu*>(top.object());
-        if (!menu) throw Error("'" + path.front() + "' is no menu");
+        if (!menu) throw Error(message("{} is no menu", Quoted{path.front(), '\''}));
         std::string parentTag = path.front();
         for (size_t i = 1; i < path.size(); ++i) {
             std::string tag = submenuTag(parentTag, path[i]);

@@ -26,12 +26,12 @@ mat_t* asMat(void* p) { return static_cast<mat_t*>(p); }
 
 // Writes one variable; the system's error seen while writing, 0 for none.
 int writeVar(mat_t* mat, const std::string& path, matvar_t* var, bool compress) {
-    if (!var) throw Error("Cannot write " + path + ": out of memory");
+    if (!var) throw Error(message("Cannot write {}: out of memory", path));
     errno = 0;
     int rc = Mat_VarWrite(mat, var, compress ? MAT_COMPRESSION_ZLIB : MAT_COMPRESSION_NONE);
     const int err = errno;
     Mat_VarFree(var);
-    if (rc != 0) throw Error(withReason("Cannot write " + path, err));
+    if (rc != 0) throw Error(withReason(message("Cannot write {}", path), err));
     return err;
 }
 
@@ -157,12 +157,12 @@ struct MatReader::Frame {
         if (fd >= 0) ::close(fd);
     }
 
-    Error cut(uint64_t k) const { return Error(path + " is cut short inside its variable number " + std::to_string(k)); }
-    Error broken(uint64_t k, const std::string& what) const {
-        return Error(path + ": its variable number " + std::to_string(k) + " " + what);
+    Error cut(uint64_t k) const { return Error(message("{} is cut short inside its variable number {}", path, k)); }
+    Error broken(uint64_t k, const Message& what) const {
+        return Error(message("{}: its variable number {} {}", path, k, what));
     }
-    Error ofVariable(const std::string& name, const std::string& what) const {
-        return Error(path + ": the variable " + name + " " + what);
+    Error ofVariable(const std::string& name, const Message& what) const {
+        return Error(message("{}: the variable {} {}", path, name, what));
     }
 
     // Up to n bytes of the file from offset at into dst; fewer only at its end.
@@ -171,7 +171,7 @@ struct MatReader::Frame {
         while (got < n) {
             const ssize_t r = ::pread(fd, dst + got, n - got, static_cast<off_t>(at + got));
             if (r < 0 && errno == EINTR) continue;
-            if (r < 0) throw Error(withReason("Cannot read " + path, errno));
+            if (r < 0) throw Error(withReason(message("Cannot read {}", path), errno));
             if (r == 0) break;
             got += static_cast<size_t>(r);
         }
@@ -207,7 +207,7 @@ public:
     Content(const Frame& f, uint64_t k, uint64_t at, uint32_t bytes, bool packed)
         : f_(f), k_(k), at_(at), bytes_(bytes), packed_(packed), length_(bytes), packedLeft_(bytes) {
         if (!packed) return;
-        if (inflateInit(&z_) != Z_OK) throw Error("Cannot read " + f.path + ": out of memory");
+        if (inflateInit(&z_) != Z_OK) throw Error(message("Cannot read {}: out of memory", f.path));
         zInit_ = true;
         try {   // a packed element begins with the tag of what it unpacks to
             char tag[8];
@@ -262,7 +262,7 @@ public:
         if (end < length_) return;
         char past;
         if (unpack(&past, 1) > 0)
-            throw f_.ofVariable(name, "unpacks to more than the " + std::to_string(length_) + " bytes its element declares");
+            throw f_.ofVariable(name, message("unpacks to more than the {} bytes its element declares", length_));
     }
 
 private:
@@ -306,13 +306,13 @@ void MatReader::Frame::walk() {
     for (const std::string& name : wanted) longestName = std::max(longestName, name.size());
     char head[128];
     const size_t got = readAt(0, head, sizeof head);
-    if (got == 0) throw Error(path + " is empty");
+    if (got == 0) throw Error(message("{} is empty", path));
     if (got < 128 || std::memcmp(head, "MATLAB", 6) != 0 ||
         !(std::memcmp(head + 126, "IM", 2) == 0 || std::memcmp(head + 126, "MI", 2) == 0))
-        throw Error(path + " is no MAT-file (version 5)");
+        throw Error(message("{} is no MAT-file (version 5)", path));
     swap = std::memcmp(head + 126, "MI", 2) == 0;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw Error(withReason("Cannot read " + path, errno));
+    if (::fstat(fd, &st) != 0) throw Error(withReason(message("Cannot read {}", path), errno));
     size = static_cast<uint64_t>(st.st_size);
     uint64_t p = 128;
     for (uint64_t k = 1; p < size; ++k) {
@@ -370,7 +370,7 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     };
     const Tag flags = tag();
     if (flags.bytes > kFlagBytes)
-        throw broken(k, "declares array flags of " + std::to_string(flags.bytes) + " bytes, not " + std::to_string(kFlagBytes));
+        throw broken(k, message("declares array flags of {} bytes, not {}", flags.bytes, kFlagBytes));
     char flagBytes[kFlagBytes] = {};
     first(flags, flagBytes, flags.bytes);
     rest(flags, flags.bytes);
@@ -380,8 +380,8 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     // the dimensions: their product, the first two, and whether any after them is not 1
     const Tag dims = tag();
     if (dims.bytes > kHeaderElement)
-        throw broken(k, "declares dimensions of " + std::to_string(dims.bytes) + " bytes, more than the " +
-                            std::to_string(kHeaderElement) + " that the program reads");
+        throw broken(k, message("declares dimensions of {} bytes, more than the {} that the program reads", dims.bytes,
+                                kHeaderElement));
     const bool dimsRead = !dims.small && dims.type == MAT_T_INT32 && dims.bytes % 4 == 0 && dims.bytes >= 8;
     uint64_t n = 1;
     uint32_t firstTwo[2] = {0, 0};
@@ -417,8 +417,8 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
         return false;
     e.var.name = text;
     if (name.bytes > kHeaderElement)
-        throw ofVariable(text, "declares a name of " + std::to_string(name.bytes) + " bytes, more than the " +
-                                   std::to_string(kHeaderElement) + " that the program reads");
+        throw ofVariable(text, message("declares a name of {} bytes, more than the {} that the program reads", name.bytes,
+                                       kHeaderElement));
     rest(name, nameRead);
 
     if (flags.bytes < kFlagBytes) throw broken(k, "has broken array flags");
@@ -439,16 +439,16 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     }
     if (!(numeric || e.cls == MAT_C_CHAR) || complex) throw ofVariable(text, "is no numeric or character array");
     if (n > maxElements)
-        throw ofVariable(text, "declares more elements (" + std::to_string(n) + ") than the program reads");
+        throw ofVariable(text, message("declares more elements ({}) than the program reads", n));
     if (c.pos() + 8 > c.length()) throw ofVariable(text, "has no data");
     const Tag values = tag();
     const size_t each = sizeOfType(values.type);
     if (each == 0) throw ofVariable(text, "holds data of an unknown type");
     if (e.cls == MAT_C_CHAR && each > 2) throw ofVariable(text, "holds characters of more than two bytes");
     e.dataAt = values.small ? c.pos() - 4 : c.pos();
-    if (e.dataAt + values.bytes > c.length()) throw Error(path + ": the data of the variable " + text + " runs past its end");
+    if (e.dataAt + values.bytes > c.length()) throw Error(message("{}: the data of the variable {} runs past its end", path, text));
     if (values.bytes / each < n)
-        throw ofVariable(text, "declares " + std::to_string(n) + " elements but holds " + std::to_string(values.bytes / each));
+        throw ofVariable(text, message("declares {} elements but holds {}", n, values.bytes / each));
     e.dataType = values.type;
     e.dataEnd = e.dataAt + n * each;
     return true;
@@ -457,7 +457,7 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
 const Entry& MatReader::Frame::entry(const std::string& name) const {
     for (const Entry& e : entries)
         if (e.var.name == name) return e;
-    throw Error(path + " holds no variable " + name);
+    throw Error(message("{} holds no variable {}", path, name));
 }
 
 // Hands the stored bytes of a variable's elements to take(first, bytes, count), a piece at
@@ -472,7 +472,7 @@ void MatReader::Frame::elements(const Entry& e, Take take) const {
         for (uint64_t first = 0; first < e.elements;) {
             const size_t k = static_cast<size_t>(std::min<uint64_t>(kPiece, e.elements - first));
             if (c.read(raw.data(), k * each) < k * each)
-                throw Error(path + ": the data of the variable " + e.var.name + " runs past its end");
+                throw Error(message("{}: the data of the variable {} runs past its end", path, e.var.name));
             take(static_cast<size_t>(first), raw.data(), k);
             first += k;
         }
@@ -551,7 +551,7 @@ void MatReader::checkData() const {
 MatWriter::MatWriter(const std::string& path, bool compress) : compress_(compress), path_(path) {
     errno = 0;
     mat_ = Mat_CreateVer(path.c_str(), nullptr, MAT_FT_MAT5);
-    if (!mat_) throw Error(withReason("Cannot create " + path, errno));
+    if (!mat_) throw Error(withReason(message("Cannot create {}", path), errno));
 }
 
 MatWriter::~MatWriter() {
@@ -592,7 +592,7 @@ void MatWriter::close() {
     errno = 0;
     int rc = Mat_Close(asMat(mat_));
     mat_ = nullptr;
-    if (rc != 0) throw Error(withReason("Cannot write " + path_, errno));
+    if (rc != 0) throw Error(withReason(message("Cannot write {}", path_), errno));
     if (errno != 0) lastError_ = errno;
 }
 

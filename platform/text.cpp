@@ -318,78 +318,9 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
-namespace {
-
-// The well-formed UTF-8 sequences by their first byte: their length and the range of their
-// second byte (no overlong form, no surrogate, nothing past U+10FFFF); further bytes are 80-bf.
-struct Utf8Lead {
-    unsigned char first, last;
-    size_t length;
-    unsigned char lo, hi;
-};
-constexpr Utf8Lead kUtf8Leads[] = {
-    {0xc2, 0xdf, 2, 0x80, 0xbf}, {0xe0, 0xe0, 3, 0xa0, 0xbf}, {0xe1, 0xec, 3, 0x80, 0xbf},
-    {0xed, 0xed, 3, 0x80, 0x9f}, {0xee, 0xef, 3, 0x80, 0xbf}, {0xf0, 0xf0, 4, 0x90, 0xbf},
-    {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
-};
-
-// The bytes of the valid UTF-8 character that text starts with; 0 when it starts with none
-// (a lone continuation byte, a cut, overlong or surrogate sequence, a code past U+10FFFF).
-size_t utf8Length(std::string_view text) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    if (byte(0) < 0x80) return 1;
-    for (const Utf8Lead& lead : kUtf8Leads) {
-        if (byte(0) < lead.first || byte(0) > lead.last) continue;
-        if (text.size() < lead.length || byte(1) < lead.lo || byte(1) > lead.hi) return 0;
-        for (size_t i = 2; i < lead.length; ++i)
-            if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
-        return lead.length;
-    }
-    return 0;
-}
-
-// A control character of n bytes: C0 (below 0x20), DEL, or C1 (U+0080 to U+009F, c2 80 to
-// c2 9f), which a terminal may take as the start of a command.
-bool isControl(std::string_view text, size_t n) {
-    const auto u = static_cast<unsigned char>(text[0]);
-    if (n == 1) return u < 0x20 || u == 0x7f;
-    return n == 2 && u == 0xc2 && static_cast<unsigned char>(text[1]) <= 0x9f;
-}
-
-} // namespace
-
-std::string quoteText(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    size_t at = 0;
-    while (at < text.size()) {
-        const std::string_view rest = text.substr(at);
-        const size_t n = utf8Length(rest);
-        const bool shown = n > 0 && !isControl(rest, n);
-        const size_t taken = n > 0 ? n : 1;
-        if (at + taken > kQuoteChars) break;   // a character is quoted whole or not at all
-        if (shown) {
-            out += rest.substr(0, n);
-        } else {
-            // a NUL would end the message where it stands, a CR or a tab would hide what
-            // follows, an escape byte or a C1 control would command the terminal, a byte of
-            // no character would show as none
-            for (const char c : rest.substr(0, taken)) {
-                const auto u = static_cast<unsigned char>(c);
-                out += "\\x";
-                out += kHex[u >> 4];
-                out += kHex[u & 15];
-            }
-        }
-        at += taken;
-    }
-    out += at < text.size() ? "\"..." : "\"";
-    return out;
-}
-
-std::string longLineText(const std::string& file, long line) {
-    return file + ", line " + std::to_string(line) + ": the line is longer than " +
-           std::to_string(LineReader::kMaxLineBytes) + " bytes, the most a line may hold.";
+Message longLineText(const std::string& file, long line) {
+    return message("{}, line {}: the line is longer than {} bytes, the most a line may hold.", file, line,
+                   LineReader::kMaxLineBytes);
 }
 
 LineReader::LineReader(const std::string& path, LineEnds ends)
@@ -411,7 +342,7 @@ bool LineReader::fill() {
     for (;;) {
         const ssize_t n = ::read(fd_, buf_.get(), kBlock);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw Error(withReason("Cannot read " + path_, errno));
+        if (n < 0) throw Error(withReason(message("Cannot read {}", path_), errno));
         begin_ = 0;
         end_ = static_cast<size_t>(n);
         if (n == 0) atEnd_ = true;
@@ -423,7 +354,7 @@ bool LineReader::holdsLf() {
     for (off_t at = 0;;) {
         const ssize_t n = ::pread(fd_, buf_.get(), kBlock, at);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw Error(withReason("Cannot read " + path_, errno));
+        if (n < 0) throw Error(withReason(message("Cannot read {}", path_), errno));
         if (n == 0) return false;
         if (std::memchr(buf_.get(), '\n', static_cast<size_t>(n))) return true;
         at += n;

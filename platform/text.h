@@ -1,5 +1,7 @@
 #pragma once
 // Number <-> text conversions and the small text helpers every subsystem uses.
+#include "platform/message.h"
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -62,18 +64,9 @@ std::string padRight(std::string_view text, size_t width);
 std::string trimRight(std::string_view text);
 // Text without leading and trailing white space.
 std::string trim(std::string_view text);
-// A piece of outside input as a message quotes it: between double quotes, at most its first
-// kQuoteChars bytes (never part of a character), and "..." after the quote when the text was
-// longer, so that a line of megabytes never fills the console. Valid UTF-8 text is written as
-// it is; a control character (a byte below 0x20, 0x7f, and the C1 controls U+0080 to U+009F,
-// the byte pairs c2 80 to c2 9f) and a byte of no valid UTF-8 character are written byte by
-// byte as \x and two hexadecimal digits ("\x00" for a NUL, "\xc2\x9b" for U+009B), so that
-// the message goes on after them, shows them, and cannot command the terminal.
-constexpr size_t kQuoteChars = 100;
-std::string quoteText(std::string_view text);
 
 // The error text of a line longer than LineReader::kMaxLineBytes: the file and the line.
-std::string longLineText(const std::string& file, long line);
+Message longLineText(const std::string& file, long line);
 
 // Where the lines of a text file end. lf: at LF (with the CRs directly before it, as in CR LF).
 // lfOrCr: the same in a file that holds an LF; in a file that holds none (the text files of

@@ -98,7 +98,7 @@ char slotColour(const SharedState& s, int slot) {
     static const std::string fallback = "bmcrgky";
     const std::string& letters = s.KOLORY.empty() ? fallback : s.KOLORY;
     if (slot < 1 || static_cast<size_t>(slot) > letters.size())
-        throw Error("Graph slot " + std::to_string(slot) + " has no colour.");
+        throw Error(message("Graph slot {} has no colour.", slot));
     return letters[static_cast<size_t>(slot - 1)];
 }
 

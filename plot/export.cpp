@@ -73,8 +73,8 @@ QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
 void writeImage(const QImage& image, const std::string& path, const char* format) {
     QByteArray fmt(format);
     if (!QImageWriter::supportedImageFormats().contains(fmt))
-        throw Error("Cannot write " + fmt.toUpper().toStdString() +
-                    " images: the Qt image-format plugin for them is not installed.");
+        throw Error(message("Cannot write {} images: the Qt image-format plugin for them is not installed.",
+                            fmt.toUpper().toStdString()));
     if (image.isNull()) throw Error("The picture of the graph window is empty.");
     // made in memory, then written as a new file that replaces the name when complete
     QByteArray bytes;
@@ -82,7 +82,7 @@ void writeImage(const QImage& image, const std::string& path, const char* format
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, fmt);
     if (!writer.write(image))
-        throw Error("Cannot write the image " + path + ": " + writer.errorString().toStdString() + ".");
+        throw Error(message("Cannot write the image {}: {}.", path, writer.errorString().toStdString()));
     NewFile file(path, "the image");
     file.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     file.commit();
@@ -94,8 +94,8 @@ std::string graphJpegPath(const SharedState& s, const std::string& description) 
 
 void refuseDialogInScript(const SharedState& s, const std::string& label, const std::string& instead) {
     if (s.PLIKSKRYPT.empty() || dialogsCanBeAnswered()) return;
-    throw Error("\"" + label + "\" opens a dialog, which nobody can answer in a script run without a display. " +
-                instead);
+    throw Error(message("\"{}\" opens a dialog, which nobody can answer in a script run without a display. {}", label,
+                        instead));
 }
 
 namespace {

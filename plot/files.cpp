@@ -91,7 +91,8 @@ void statsBlock(OutFile& out, const char* axis, const std::vector<double>& v, in
 
 void requireShape(const GraphData& data, bool cells) {
     if ((data.shape == GraphData::Shape::Cells) != cells)
-        throw Error(cells ? "A 3-D graph needs its node-pair matrix." : "A 2-D graph cannot be saved as a matrix.");
+        throw Error(cells ? Message("A 3-D graph needs its node-pair matrix.")
+                          : Message("A 2-D graph cannot be saved as a matrix."));
 }
 
 int precision(const SharedState& s) { return static_cast<int>(s.PREC); }
@@ -102,7 +103,7 @@ void guarded(F step) {
     try {
         step();
     } catch (const std::exception& e) {
-        say(e.what());
+        say(e);
         bledy(14);
     }
 }
@@ -199,8 +200,8 @@ std::vector<double> lineNumbers(std::string_view line, long lineNo) {
         while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
         const std::optional<double> v = decimalNumber(line.substr(i, j - i));
         if (!v)
-            throw Error("Line " + std::to_string(lineNo) + " of the graph file holds \"" +
-                        std::string(line.substr(i, j - i)) + "\", which is not a number.");
+            throw Error(message("Line {} of the graph file holds {}, which is not a number.", lineNo,
+                                Quoted{line.substr(i, j - i)}));
         out.push_back(*v);
         i = j;
     }
@@ -235,8 +236,7 @@ LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
         if (v.empty()) continue;
         if (g.kind == LoadedGraph::Kind::Other) continue;
         if (v.size() != per)
-            throw Error("Line " + std::to_string(lineNo) + " of the graph file holds " + std::to_string(v.size()) +
-                        " numbers instead of " + std::to_string(per) + ".");
+            throw Error(message("Line {} of the graph file holds {} numbers instead of {}.", lineNo, v.size(), per));
         if (per == 2) {
             g.x.push_back(v[0]);
             g.y.push_back(v[1]);
@@ -252,12 +252,11 @@ LoadedGraph readGraphFile(const std::string& dir, const std::string& name) {
     double top = rows.empty() ? -1 : maxOf(rows);
     double n = top + 1;
     if (!(n >= 1) || n != std::floor(n) || n > static_cast<double>(maxLoadedNodes))
-        throw Error("The graph file does not hold a node-pair matrix of 1 to " + std::to_string(maxLoadedNodes) +
-                    " nodes.");
+        throw Error(message("The graph file does not hold a node-pair matrix of 1 to {} nodes.", maxLoadedNodes));
     size_t count = static_cast<size_t>(n);
     if (vals.size() != count * count)
-        throw Error("The graph file holds " + std::to_string(vals.size()) + " lines; a matrix of " +
-                    std::to_string(count) + " nodes needs " + std::to_string(count * count) + ".");
+        throw Error(message("The graph file holds {} lines; a matrix of {} nodes needs {}.", vals.size(), count,
+                            count * count));
     g.cells = Matrix{count, std::move(vals)};
     return g;
 }
@@ -354,7 +353,7 @@ void laduj_wyk(SharedState& s, Control* h, const Value& event, Handles& handles)
         drawLoaded(s, g.description, values, event, handles);
         forgetGraphsNotListed(s);
     } catch (const std::exception& e) {
-        say(e.what());
+        say(e);
         bledy(15);
     }
 }

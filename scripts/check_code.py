@@ -7,6 +7,10 @@
 - Layers: a product folder includes only its own files and those of the folders to its left
   in the layering line of CMakeLists.txt ("platform <- state <- load, core, ... <- app"),
   and its library links only libraries of folders it includes.
+- Console output: only platform/console.cpp writes to standard output or standard error
+  (stdout, stderr, std::cout, std::cerr, std::clog, printf, puts, putchar, perror,
+  STDOUT_FILENO, STDERR_FILENO), so that every console line is a Message (platform/message.h),
+  which shows outside text escaped, and nothing reaches the terminal raw beside it.
 - Repeated code: a run of six lines or more that stands twice in product code, compared
   line by line with white space folded; blank lines, comments, lone punctuation and includes
   do not count, and neither do the rows of command tables (lines that open with "{." or
@@ -170,6 +174,38 @@ def layer_faults(root, graph):
     return faults
 
 
+# ---------------------------------------------------------------- console output
+
+CONSOLE = "platform/console.cpp"
+CONSOLE_WRITE = re.compile(r"\bstdout\b|\bstderr\b|\bstd::(?:cout|cerr|clog)\b|\b(?:printf|puts|putchar|perror)\s*\("
+                           r"|\bSTD(?:OUT|ERR)_FILENO\b")
+LITERAL = re.compile(r'"(?:\\.|[^"\\])*"' + r"|'(?:\\.|[^'\\])*'")
+
+
+def console_writes(root, files):
+    """The lines of product code outside platform/console.cpp that write to the console."""
+    found = []
+    for f in files:
+        if f == CONSOLE:
+            continue
+        in_comment = False
+        for number, raw in enumerate(read(root, f), 1):
+            text = raw
+            if in_comment:
+                end = text.find("*/")
+                if end < 0:
+                    continue
+                text, in_comment = text[end + 2:], False
+            text = LITERAL.sub('""', strip_line_comment(re.sub(r"/\*.*?\*/", " ", text)))
+            start = text.find("/*")
+            if start >= 0:
+                text, in_comment = text[:start], True
+            m = CONSOLE_WRITE.search(text)
+            if m:
+                found.append(f"{f}:{number}: {m.group(0).rstrip('( ')} (a console line is said through {CONSOLE})")
+    return found
+
+
 # ---------------------------------------------------------------- repeated code
 
 def code_lines(lines):
@@ -297,6 +333,7 @@ def main():
     sections = [
         ("include cycles", ["each reaches the others: " + ", ".join(c) for c in include_cycles(units)]),
         ("includes and links against the layers", layer_faults(root, graph)),
+        ("console output outside " + CONSOLE, console_writes(root, product)),
         (f"repeated runs of {args.min_lines} lines or more in product code",
          repeated_runs(root, product, args.min_lines)),
     ]

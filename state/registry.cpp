@@ -41,7 +41,7 @@ const Command* Registry::find(const std::string& name) const {
 
 Results Registry::call(const std::string& name, const Args& args, int nout) const {
     const Command* c = find(name);
-    if (!c) throw Error("Undefined function '" + name + "'.");
+    if (!c) throw Error(message("Undefined function {}.", Quoted{name, '\''}));
     if (c->inputs >= 0 && static_cast<int>(args.size()) > c->inputs)
         throw Error("Too many input arguments.");
     if (c->outputs >= 0 && nout > c->outputs)

@@ -36,7 +36,7 @@ struct Run {
 };
 
 Handles& window(Handles* h, const char* name) {
-    if (!h) throw Error(std::string("The ") + name + " window is not open.");
+    if (!h) throw Error(message("The {} window is not open.", name));
     return *h;
 }
 
@@ -99,9 +99,8 @@ void requireNothingToRun(Run& run, LineReader& in, std::optional<StrayLine> stra
         if (!isComment(*line) && !trim(*line).empty()) stray = StrayLine{run.pass.lineNumber, *line};
     if (!stray) return;
     run.pass.lineNumber = kHeaderLines;
-    throw Error(std::string("The script opens no section: line 7 must hold ") + kGraphsWord + " or " + kInfoWord +
-                ", yet line " + num2str(double(stray->number)) + " holds " + quoteText(stripLineEnd(stray->text)) +
-                ".");
+    throw Error(message("The script opens no section: line 7 must hold {} or {}, yet line {} holds {}.", kGraphsWord,
+                        kInfoWord, stray->number, Quoted{stripLineEnd(stray->text)}));
 }
 
 // Reads the file from its first line: acts on the header, then hands every section line
@@ -148,8 +147,7 @@ void checkLine(Run& run, Section, const std::string& asRead) {
 
 // A warning about the line being handled, quoting the text it refused.
 void warn(const Run& run, const std::string& what, const std::string& refused) {
-    say("WARNING: " + what + " in script file: line " + num2str(double(run.pass.lineNumber)) + ": " +
-        quoteText(refused));
+    say(message("WARNING: {} in script file: line {}: {}", what, run.pass.lineNumber, Quoted{refused}));
 }
 
 // The section whose lines name the items of a window: the graph window's and the statistics
@@ -180,7 +178,7 @@ void executeLine(Run& run, Section section, const std::string& asRead) {
             applyOption(s, run.main, graph, option.code, option.values);
         }
         if (item->callback().empty())
-            throw Error("The menu item " + quoteText(line.label) + " runs no command.");
+            throw Error(message("The menu item {} runs no command.", Quoted{line.label}));
         if (section == Section::Graphs) {
             run.reg.callWindow(item->callback(), item, &graph);
         } else {
@@ -243,7 +241,7 @@ MenuItem findMenuItem(const std::vector<Handles*>& windows, const std::string& l
         if (!h) continue;
         for (auto& [tag, c] : h->all()) {
             if ((c->kind() != Kind::Item && c->kind() != Kind::Menu) || c->label() != label) continue;
-            if (found.item) throw Error("More than one menu item bears the label " + quoteText(label) + ".");
+            if (found.item) throw Error(message("More than one menu item bears the label {}.", Quoted{label}));
             found = {c.get(), h};
         }
     }
@@ -266,8 +264,8 @@ Outcome runScript(SharedState& s, Handles& main, const Registry& reg) {
         readPass(run, checkLine);
         readPass(run, executeLine);
     } catch (const std::exception& e) {
-        sayError(e.what());
-        say("Error processing script file: line " + num2str(double(run.pass.lineNumber)) + " !");
+        sayError(e);
+        say(message("Error processing script file: line {} !", run.pass.lineNumber));
         s.PLIKSKRYPT.clear();
         return out;
     }

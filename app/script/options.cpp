@@ -22,7 +22,7 @@ namespace {
 
 // The option's first value; an option without values cannot give one.
 const std::string& first(const std::string& code, const std::vector<std::string>& values) {
-    if (values.empty()) throw Error("Option " + code + " needs a value.");
+    if (values.empty()) throw Error(message("Option {} needs a value.", code));
     return values.front();
 }
 
@@ -35,14 +35,14 @@ Opt number(const std::string& text) {
 double intervalLength(const SharedState& s, const std::string& text) {
     Opt v = number(text);
     if (!v || !std::isfinite(*v) || *v <= 0) throw Error("Option TIL: must be a number greater than 0.");
-    if (tooManyIntervals(s, *v)) throw Error("Option TIL: " + tooManyIntervalsText(text));
+    if (tooManyIntervals(s, *v)) throw Error(message("Option TIL: {}", tooManyIntervalsText(text)));
     return *v;
 }
 
 double binCount(const std::string& text) {
     Opt v = number(text);
     if (!v || *v < 1 || *v > kMaxHistogramBins || std::floor(*v) != *v)
-        throw Error("Option HISTINT: must be a whole number from 1 to " + num2str(kMaxHistogramBins) + ".");
+        throw Error(message("Option HISTINT: must be a whole number from 1 to {}.", num2str(kMaxHistogramBins)));
     return *v;
 }
 
@@ -50,7 +50,7 @@ std::vector<double> binEdges(const std::vector<std::string>& values) {
     std::vector<double> edges;
     for (auto& text : values) {
         Opt v = number(text);
-        if (!v) throw Error("Option HISTEDGES: " + quoteText(text) + " is not a number.");
+        if (!v) throw Error(message("Option HISTEDGES: {} is not a number.", Quoted{text}));
         edges.push_back(*v);
     }
     for (size_t i = 0; i < edges.size(); ++i)
@@ -77,7 +77,7 @@ Apply markOn(bool graphWindow, std::string tag) {
 // value, and files would be named for a selection that was not made.
 double required(const std::string& code, const std::string& text) {
     Opt v = number(text);
-    if (!v || std::isnan(*v)) throw Error("Option " + code + " needs a number, not " + quoteText(text) + ".");
+    if (!v || std::isnan(*v)) throw Error(message("Option {} needs a number, not {}.", code, Quoted{text}));
     return *v;
 }
 
@@ -98,9 +98,10 @@ std::optional<double> named(const std::string& code, const std::vector<std::stri
         return value();
     } catch (const Error& e) {
         first(code, values);
+        // the error's text, made as a message, begun in lower case: shown again, it shows the same
         std::string text = e.what();
         if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-        throw Error("Option " + code + " " + text);
+        throw Error(message("Option {} {}", code, text));
     }
 }
 
@@ -257,8 +258,8 @@ std::optional<double> packetTypeValue(const std::vector<std::string>& types,
     for (size_t i = 0; i < types.size(); ++i) {
         std::string name = nameOf(types[i]);
         if (name.size() > v.size())
-            throw Error("Packet type " + quoteText(v) + " is shorter than the trace's packet type " + quoteText(name) +
-                        " that it is compared with.");
+            throw Error(message("Packet type {} is shorter than the trace's packet type {} that it is compared with.",
+                                Quoted{v}, Quoted{name}));
         if (v.compare(0, name.size(), name) == 0) return static_cast<double>(i + 1);
     }
     if (types.empty()) return std::nullopt;

@@ -109,6 +109,39 @@ class Layers(unittest.TestCase):
         self.assertIn("the layering line does not name the folder plot/", out)
 
 
+class ConsoleOutput(unittest.TestCase):
+    CASES = [
+        ("a file name printed to standard output",
+         {"load/ip.cpp": 'void f(const std::string& p) { std::printf("%s\\n", p.c_str()); }\n'},
+         "load/ip.cpp:1: printf (a console line is said through platform/console.cpp)"),
+        ("a stream to standard error",
+         {"app/a.cpp": "void f() {\n    std::cerr << name;\n}\n"},
+         "app/a.cpp:2: std::cerr"),
+        ("a write to the descriptor of standard output",
+         {"plot/a.cpp": "void f() { ::write(STDOUT_FILENO, b, n); }\n"},
+         "plot/a.cpp:1: STDOUT_FILENO"),
+        ("the console itself, and the words in comments and texts",
+         {"platform/console.cpp": "void say() { std::fwrite(t, 1, n, stdout); }\n",
+          "app/b.cpp": '// printf( stdout\nconst char* k = "say it on stderr";\n/* std::cout\n stderr */ int x;\n',
+          "platform/text.cpp": "int n = std::snprintf(buf, 10, fmt, x);\n"},
+         None),
+        ("tests may print",
+         {"tests/unit/a_test.cpp": "void f() { std::printf(\"x\"); }\n"},
+         None),
+    ]
+
+    def test_cases(self):
+        for what, files, expected in self.CASES:
+            with self.subTest(what):
+                code, out = run(files)
+                if expected is None:
+                    self.assertEqual(code, 0, out)
+                    self.assertIn("console output outside platform/console.cpp: none", out)
+                else:
+                    self.assertEqual(code, 1, out)
+                    self.assertIn(expected, out)
+
+
 class RepeatedCode(unittest.TestCase):
     CASES = [
         ("the same six lines in two files",

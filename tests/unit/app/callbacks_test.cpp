@@ -303,6 +303,8 @@ TEST_F(Callbacks, BinCountRefusesMoreThanAMillionBins) {
          .console = "ERROR: The number of histogram bins 1000001 is more than 1000000.\n"},
         {.what = "beyond a machine integer", .text = "3e9", .bins = 10,
          .console = "ERROR: The number of histogram bins 3e9 is more than 1000000.\n"},
+        {.what = "pasted with its line end, which the message shows", .text = "3e9\r\n", .bins = 10,
+         .console = "ERROR: The number of histogram bins 3e9\\x0d\\x0a is more than 1000000.\n"},
         {.what = "infinite: not a count", .text = "inf", .bins = 10,
          .console = "ERROR: Histogram bins \"inf\" refused: a number of bins from 1 to 1000000 is accepted.\n"},
         {.what = "exactly the limit", .text = "1000000", .bins = 1000000, .console = ""},
@@ -375,6 +377,8 @@ TEST_F(Callbacks, BinCountAndBinEdges) {
 
 TEST_F(Callbacks, EveryRefusalSaysWhatTheBoxAcceptsAndShowsTheValueInEffect) {
     SharedState& s = shared();
+    std::string pastedPage;
+    while (pastedPage.size() < 5000) pastedPage += "0123456789";
     s.LNOD = 6;
     s.PREC = 10;
     s.AKTWEZ = 2;
@@ -400,6 +404,17 @@ TEST_F(Callbacks, EveryRefusalSaysWhatTheBoxAcceptsAndShowsTheValueInEffect) {
          .console = "ERROR: Current node \"abc\" refused: a node number from 0 to 5 is accepted.\n", .shown = "2"},
         {.what = "a current node past the last", .tag = "aktwez", .callback = "edit4_Callback", .text = "99",
          .console = "ERROR: Current node \"99\" refused: a node number from 0 to 5 is accepted.\n", .shown = "2"},
+        // a pasted text is shown as every message shows a value of outside input
+        {.what = "a pasted escape sequence and right-to-left override", .tag = "aktwez",
+         .callback = "edit4_Callback", .text = "4\x1b[2J\xe2\x80\xaex",
+         .console = "ERROR: Current node \"4\\x1b[2J\\xe2\\x80\\xaex\" refused: a node number from 0 to 5 is "
+                    "accepted.\n",
+         .shown = "2"},
+        {.what = "a pasted page, by its first 100 bytes", .tag = "startwez", .callback = "startwez_Callback",
+         .text = pastedPage.c_str(),
+         .console = "ERROR: Start node \"0123456789012345678901234567890123456789012345678901234567890123456789"
+                    "012345678901234567890123456789\"... refused: a node number from 0 to 5 is accepted.\n",
+         .shown = "0"},
         {.what = "a start node below 0", .tag = "startwez", .callback = "startwez_Callback", .text = "-3",
          .console = "ERROR: Start node \"-3\" refused: a node number from 0 to 5 is accepted.\n", .shown = "0"},
         {.what = "a start time below 0", .tag = "starttime", .callback = "starttime_Callback", .text = "-5",

@@ -250,7 +250,7 @@ TEST(Autoform, ARefusalAfterDetectionStoppedNamesTheLineItStoppedAt) {
         {.what = "an earlier line refused by the old-format reading",
          .refusal = std::make_exception_ptr(LineError(ReadSource{"t.tr"}, 5, "the line has no MAC header")),
          .text = stopped + readAsOld + "its line 5 was refused: the line has no MAC header"},
-        {.what = "the same line, reached by the reading", .refusal = std::make_exception_ptr(Error(stopped + ".")),
+        {.what = "the same line, reached by the reading", .refusal = std::make_exception_ptr(Error(message("{}.", stopped))),
          .text = stopped + "."},
         {.what = "a refusal of no line", .refusal = std::make_exception_ptr(Error("t.tr: more than 65536 distinct packet types.")),
          .text = stopped + readAsOld + "that reading failed: t.tr: more than 65536 distinct packet types"},
@@ -259,7 +259,7 @@ TEST(Autoform, ARefusalAfterDetectionStoppedNamesTheLineItStoppedAt) {
         try {
             std::rethrow_exception(c.refusal);
         } catch (const std::exception& e) {
-            EXPECT_EQ(refusalAfterDetectionStopped(walk, "t.tr", e), c.text) << c.what;
+            EXPECT_EQ(refusalAfterDetectionStopped(walk, "t.tr", e).text(), c.text) << c.what;
         }
     }
 }

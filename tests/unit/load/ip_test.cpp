@@ -177,7 +177,7 @@ TEST(ZamienIp, ReplacesWholeAddressFields) {
     testing::internal::CaptureStdout();
     IpCopy c = zamien_ip(st, p);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(c.result, 1) << c.error;
+    EXPECT_EQ(c.result, 1) << c.error.text();
     EXPECT_EQ(out, "Converting IPs to nodes numbers ...\n");
     EXPECT_EQ(f.read("a_no_ip.tr"),
               "wireless \r\n"
@@ -215,7 +215,7 @@ TEST(ZamienIp, ListFileFaults) {
         IpCopy r = zamien_ip(st, p);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(r.result, 0) << c.list;
-        EXPECT_TRUE(r.error.ends_with(c.error)) << r.error;
+        EXPECT_TRUE(r.error.text().ends_with(c.error)) << r.error.text();
         EXPECT_FALSE(f.has("a_no_ip.tr"));
     }
     // no list file: -1 and its line

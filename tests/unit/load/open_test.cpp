@@ -82,6 +82,21 @@ TEST_F(Loader, WiredTraceFromTheCommandLine) {
     EXPECT_EQ(w.calls, (std::vector<std::string>{"check_info 2", "skrypt"}));
 }
 
+// The path on show in the titles and the file label is shown as a message shows it: a line
+// feed in the name breaks no title, an override turns no name around; the trace's own name
+// stays as it is, for the files named from it.
+TEST_F(Loader, APathWithControlsShowsEscapedInTheTitlesAndTheFileLabel) {
+    const std::string name = "e\x1b[31mred\xe2\x80\xae\nx.tr";
+    std::filesystem::copy_file(dir + "wired_drops.tr", dir + name);
+    EXPECT_EQ(open(dir + name), "");
+    const std::string shown = dir + "e\\x1b[31mred\\xe2\\x80\\xae\\x0ax.tr";
+    EXPECT_EQ(w.graph["figure1"].string(), "Graphs  " + shown);
+    EXPECT_EQ(w.stats["figure1"].string(), "Network information  " + shown);
+    EXPECT_EQ(w.main["nazwa_pliku"].string(), shown);
+    EXPECT_EQ(s.plik, name);
+    EXPECT_EQ(s.katalog, dir);
+}
+
 TEST_F(Loader, IntervalRules) {
     // a start with two times: cut whatever timeint shows; PLIKINT stays 1
     s.TSTART = 0.2;

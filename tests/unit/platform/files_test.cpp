@@ -75,7 +75,7 @@ TEST(NewFile, AFailureLeavesTheOldFileAndNothingElse) {
              NewFile f(dir + "old.zkn");
              zktest::writeFile(f.tempPath(), "short");
              f.commit([](const std::string&, uint64_t size) {
-                 if (size != 10) throw Error("the file holds " + std::to_string(size) + " of its 10 bytes.");
+                 if (size != 10) throw Error(message("the file holds {} of its 10 bytes.", size));
              });
          },
          .error = "Cannot write " + dir + "old.zkn: the file holds 5 of its 10 bytes."},

@@ -295,9 +295,9 @@ TEST(TextHelpers, QuotedInputIsCutAfterAHundredCharactersAndShowsItsControlBytes
     EXPECT_EQ(quoteText(std::string(100, '\0') + "b"), "\"" + nuls + "\"...");
 }
 
-// Valid UTF-8 text stays as it is; what would command a terminal or show as no character is
-// escaped byte by byte; the cut never splits a character.
-TEST(TextHelpers, QuotedInputEscapesC1ControlsAndBytesOfNoCharacterAndKeepsValidUtf8) {
+// Valid UTF-8 text stays as it is; what would command a terminal, reorder or break the line,
+// or show as no character is escaped byte by byte; the cut never splits a character.
+TEST(TextHelpers, QuotedInputEscapesControlsBidiControlsAndBytesOfNoCharacterAndKeepsValidUtf8) {
     struct Case {
         const char* what;
         std::string text;
@@ -328,6 +328,20 @@ TEST(TextHelpers, QuotedInputEscapesC1ControlsAndBytesOfNoCharacterAndKeepsValid
          .quoted = a99 + "\"..."},
         {.what = "a character ending at the hundredth byte is kept", .text = std::string(98, 'a') + "\xc3\xa9",
          .quoted = std::string(98, 'a') + "\xc3\xa9"},
+        // the controls that would show the rest of the line turned around or on a line of its own
+        {.what = "the right-to-left override turns no text around", .text = "CN: 4\xe2\x80\xaex",
+         .quoted = "CN: 4\\xe2\\x80\\xaex"},
+        {.what = "the first and the last embedding or override", .text = "\xe2\x80\xaa" "a\xe2\x80\xae",
+         .quoted = "\\xe2\\x80\\xaaa\\xe2\\x80\\xae"},
+        {.what = "the first and the last isolate", .text = "\xe2\x81\xa6" "a\xe2\x81\xa9",
+         .quoted = "\\xe2\\x81\\xa6a\\xe2\\x81\\xa9"},
+        {.what = "the line and the paragraph separator", .text = "a\xe2\x80\xa8" "b\xe2\x80\xa9",
+         .quoted = "a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9"},
+        {.what = "their neighbours stay: U+2027, U+202F, U+2065, U+206A",
+         .text = "\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+         .quoted = "\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+        {.what = "an override across the hundredth byte is left out whole", .text = a99 + "\xe2\x80\xae",
+         .quoted = a99 + "\"..."},
     };
     for (const Case& c : cases) {
         const std::string want = "\"" + c.quoted + (c.quoted.ends_with("\"...") ? "" : "\"");

@@ -351,6 +351,12 @@ TEST_F(LoadGraph, NanInfinityAndNumbersPastTheRangeAreRefusedNamingTheLine) {
          .message = "Line 2 of the graph file holds \"1e309\", which is not a number."},
         {.what = "a matrix cell", .text = "0 0 1\n0 1 inf\n1 0 3\n1 1 4\n",
          .message = "Line 2 of the graph file holds \"inf\", which is not a number."},
+        // what the line holds is shown as every message shows a value of outside input
+        {.what = "an escape sequence and a right-to-left override", .text = "0 1\n1 2\x1b[2J\xe2\x80\xae" "3\n",
+         .message = "Line 2 of the graph file holds \"2\\x1b[2J\\xe2\\x80\\xae3\", which is not a number."},
+        {.what = "a field of megabytes, by its first 100 bytes", .text = "0 1\n1 " + std::string(4 << 20, '7') + "x\n",
+         .message = "Line 2 of the graph file holds \"7777777777777777777777777777777777777777777777777777777777777777777777"
+                    "777777777777777777777777777777\"..., which is not a number."},
     };
     for (const Case& c : cases) {
         zapisz_wykres(s, GraphData::points({0, 100}, {-50, 50}), "wide X:time", graph);
