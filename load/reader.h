@@ -124,7 +124,7 @@ inline CutPlace cutPlaceOf(const char* p, const char* e, const Interval& cut) {
 }
 
 // What is wrong with an event line that gives a cut no time (its time field, named).
-inline std::string noTimeFault(const char* p, const char* e) {
+inline Message noTimeFault(const char* p, const char* e) {
     try {
         FieldCursor f(p, e);
         f.field("event");

@@ -21,8 +21,9 @@ namespace {
 // The folder of a step: a text that ends in "/", to which the file's name is joined.
 void requireFolder(const std::string& katalog) {
     if (katalog.empty() || katalog.back() != '/')
-        throw Error("The folder name " + katalog + " does not end in \"/\", as a folder's name must here (./ for the "
-                    "current folder).");
+        throw Error(message("The folder name {} does not end in \"/\", as a folder's name must here (./ for the "
+                            "current folder).",
+                            katalog));
 }
 
 // While a step reads the trace at path, no file it writes takes the place of that trace, nor
@@ -74,10 +75,10 @@ bool appendNormalised(std::string_view l, std::string_view lineEnd, const Blanks
     return true;
 }
 
-std::string blanksFault(size_t count) {
-    return "the line holds " + std::to_string(count) +
-           " blanks, where a wired event line holds 11 (twelve fields) or 12 and more (the fields after the twelfth "
-           "are left out)";
+Message blanksFault(size_t count) {
+    return message("the line holds {} blanks, where a wired event line holds 11 (twelve fields) or 12 and more (the "
+                   "fields after the twelfth are left out)",
+                   count);
 }
 
 // Calls visit(line, lineEnd, number) for each line of the text from offset from on; the
@@ -109,13 +110,14 @@ CutStart cutStartOf(const std::string& path, const TextSource& text) {
     case TraceFormat::own: return {ownRecordsStart(text), isOwnEventLine};
     case TraceFormat::wired: return {0, isWiredEvent};
     default:
-        throw Error(path + " is no wired trace and no own-format file (whose first line holds \"" +
-                    std::string(kOwnFormatMarker) + "\"): a load of its format applies the interval as it converts it.");
+        throw Error(message("{} is no wired trace and no own-format file (whose first line holds \"{}\"): a load of "
+                            "its format applies the interval as it converts it.",
+                            path, kOwnFormatMarker));
     }
 }
 
 void removeFile(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) throw Error(withReason("Cannot remove " + path, errno));
+    if (::unlink(path.c_str()) != 0) throw Error(withReason(message("Cannot remove {}", path), errno));
 }
 
 } // namespace
@@ -170,8 +172,8 @@ void zmien_kolumny(SharedState& s, const std::string& plik, const std::string& k
     const bool temp = plik == "temp";
     TraceColumns cols = readOwnFile(path);
     if (const std::optional<size_t> row = firstTimeTooLarge(cols))
-        throw Error(path + ", line " + std::to_string(ownLineOfRow(path, std::nullopt, *row)) + ": " +
-                    timeTooLargeText(cols.C2[*row]));
+        throw Error(message("{}, line {}: {}", path, ownLineOfRow(path, std::nullopt, *row),
+                            timeTooLargeText(cols.C2[*row])));
     if (temp && s.DELTEMP == 1) removeFile(path);
     const bool any = !cols.empty();
     const double mac = deriveWireless(cols);
