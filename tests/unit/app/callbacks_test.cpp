@@ -8,11 +8,10 @@
 #include "platform/layout.h"
 #include "state/registry.h"
 #include "state/state.h"
+#include "tests/support/terminal.h"
 #include "tests/support/world.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 using namespace zk;
 
@@ -582,7 +581,8 @@ TEST_F(Callbacks, WindowFunctionsRunOwnCallbacksFirstThenCommandsAndPrintErrors)
 }
 
 TEST_F(Callbacks, MainDispatcherReportsAFailedCallbackWithBadOptionAndTheErrorText) {
-    if (isatty(0)) GTEST_SKIP() << "message 6 waits for a key on a terminal";
+    // message 6 waits for a key where standard input is a terminal: here it is none
+    const zktest::InputFromNull noTerminal;
     registry().add({"odrysuj", -3, 0, [](const Args&, int) -> Results { throw Error("redraw failed"); }});
     testing::internal::CaptureStdout();
     registry().call("zelkorn", Args{std::string("turbo_Callback"), &main["turbo"], std::monostate{}, &main});
