@@ -275,7 +275,7 @@ void otworz_plik(SharedState& s, Handles& main, const std::optional<std::string>
         else loadTrace(s, main, dir, name);
     } catch (const std::exception& e) {
         bledy(failureMessage(e, 7));
-        say(e.what());
+        say(errorText(e, "the trace " + dir + name));
     }
 }
 
@@ -304,7 +304,7 @@ void zapisz_plik(SharedState& s, bool scriptMode) {
         writeSavedState(s, path);
     } catch (const std::exception& e) {
         bledy(8);
-        say(e.what());
+        say(errorText(e, "the saved state " + path));
     }
 }
 

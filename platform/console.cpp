@@ -1,10 +1,12 @@
 #include "platform/console.h"
 
 #include "platform/error.h"
+#include "platform/memory.h"
 
 #include <atomic>
 #include <cstdio>
 #include <iterator>
+#include <new>
 #include <termios.h>
 #include <unistd.h>
 
@@ -84,6 +86,18 @@ void bledy(int number) {
     if (m->failure) ++failures;
     say(m->text);
     if (m->keyWait) keyWait();
+}
+
+std::string errorText(const std::exception& e, const std::string& what) {
+    if (!dynamic_cast<const std::bad_alloc*>(&e)) return e.what();
+    std::string text = "There is not enough memory for " + what + ": memory ran out";
+    try {
+        if (const uint64_t available = memoryAvailable(); available != UINT64_MAX)
+            text += "; " + bytesText(available) + " are available";
+    } catch (const std::exception&) {
+        // the figures are read from files, which takes memory too: the text goes without them
+    }
+    return text + ".";
 }
 
 void sayError(const std::string& text) {

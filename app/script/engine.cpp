@@ -26,6 +26,7 @@ struct Pass {
     long lineNumber = 0;  // of the line being handled
     bool close = false;   // "CLOSE PROGRAM WHEN FINISHED: ON"
     bool reset = false;   // "RESET OPTIONS: ON"
+    std::string running;  // the menu label of the section line being run, while it runs
 };
 
 struct Run {
@@ -173,6 +174,7 @@ void executeLine(Run& run, Section section, const std::string& asRead) {
         warn(run, std::string("menu label of the ") + sectionWord(*own) + " section", line.label);
     } else {
         Control* item = found.item;
+        run.pass.running = item->label();
         for (auto& text : line.options) {
             Option option = splitOption(text);
             if (!text.empty() && !knownCode(option.code))
@@ -190,6 +192,7 @@ void executeLine(Run& run, Section section, const std::string& asRead) {
         }
     }
     if (run.pass.reset) resetOptions(s, run.main, graph);
+    run.pass.running.clear();
 }
 
 // The start of a run: information files and graph files written, no automatic refresh, every
@@ -266,7 +269,9 @@ Outcome runScript(SharedState& s, Handles& main, const Registry& reg) {
         readPass(run, checkLine);
         readPass(run, executeLine);
     } catch (const std::exception& e) {
-        sayError(e.what());
+        const Pass& at = run.pass;
+        sayError(errorText(e, at.running.empty() ? "line " + num2str(double(at.lineNumber)) + " of the script file"
+                                                 : "\"" + at.running + "\""));
         say("Error processing script file: line " + num2str(double(run.pass.lineNumber)) + " !");
         s.PLIKSKRYPT.clear();
         return out;
