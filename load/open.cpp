@@ -275,7 +275,7 @@ void otworz_plik(SharedState& s, Handles& main, const std::optional<std::string>
         else loadTrace(s, main, dir, name);
     } catch (const std::exception& e) {
         bledy(failureMessage(e, 7));
-        say(errorText(e, "the trace " + dir + name));
+        say(errorText(e, (contains(name, ".mat") ? "the saved state " : "the trace ") + dir + name));
     }
 }
 
