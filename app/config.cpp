@@ -69,7 +69,7 @@ void readConfig(const std::string& path, SharedState& s) {
         // a FIFO, a device, a line without end or a read error: the defaults, and why
         setNumericDefaults(s);
         bledy(13);
-        say(e);
+        say(errorText(e, message("the configuration file {}", path)));
     }
 }
 

@@ -164,7 +164,7 @@ int runProgram(int argc, char** argv) {
     try {
         windowedStart(words);
     } catch (const std::exception& e) {  // a layout file that cannot be loaded
-        sayError(e);
+        sayError(errorText(e, "the windows"));
         return 1;
     }
     const bool windowsOpen = shared().fig || shared().gfig || shared().sfig;

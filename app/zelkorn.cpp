@@ -120,6 +120,13 @@ void disable(Handles* h, const std::string& tag) {
     if (h && h->has(tag)) (*h)[tag].setEnabled(false);
 }
 
+// What a call by name works for, as a message about memory names it: the label of the
+// control it was made through ("Node pair matrix of received packets"), else the command.
+Message calledFor(const std::string& name, const Control* c) {
+    if (c && !c->label().empty()) return message("{}", Quoted{c->label()});
+    return message("the command {}", Unquoted{name});
+}
+
 // A window from its layout file, its record stored with it, its actions wired to the
 // window function.
 LoadedWindow openWindow(const std::string& file, const std::string& window) {
@@ -129,7 +136,7 @@ LoadedWindow openWindow(const std::string& file, const std::string& window) {
         try {
             registry().call(h.window(), Args{cb, &c, std::monostate{}, &h});
         } catch (const std::exception& e) {
-            sayError(e);
+            sayError(errorText(e, calledFor(cb, &c)));
         }
     });
     if (window == "stats") arrangePanelsInColumns(w.widget);
@@ -193,7 +200,7 @@ void windowedStart(const std::vector<std::string>& words) {
     try {
         registry().call("otworz_plik", a);
     } catch (const std::exception& e) {
-        sayError(e);
+        sayError(errorText(e, message("the trace {}", words.front())));
     }
 }
 
@@ -216,7 +223,7 @@ void commandLineCallback(const std::vector<std::string>& words) {
         runCallback(words.front(), textArgs(words.begin() + 1, words.end()), 0, mainCallbacks());
     } catch (const std::exception& e) {
         bledy(6);
-        sayError(e);
+        sayError(errorText(e, calledFor(words.front(), nullptr)));
     }
 }
 
@@ -251,7 +258,7 @@ Results zelkornFunction(const Args& args, int nout) {
         return runCallback(name, Args(args.begin() + 1, args.end()), nout, mainCallbacks());
     } catch (const std::exception& e) {
         bledy(6);
-        sayError(e);
+        sayError(errorText(e, calledFor(name, argControl(args, 1))));
         return {};
     }
 }
@@ -276,7 +283,7 @@ Entry windowFunction(const CallbackTable& own, const char* file, const char* win
         try {
             return runCallback(name, Args(args.begin() + 1, args.end()), nout, own);
         } catch (const std::exception& e) {
-            sayError(e);
+            sayError(errorText(e, calledFor(name, argControl(args, 1))));
             return {};
         }
     };

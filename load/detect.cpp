@@ -231,7 +231,7 @@ std::string autoform(SharedState& s, const std::string& name, const std::string&
     try {
         examineLines(s, dir + name, maxLines, d, read);
     } catch (const std::exception& e) {
-        say(e);
+        say(errorText(e, message("the format detection of {}", dir + name)));
         bledy(16);
         if (walk) *walk = read;
         return {};

@@ -327,7 +327,7 @@ bool podaj_ip(SharedState& s, const std::string& path) {
         writeAddressList(s, path);
         return true;
     } catch (const std::exception& e) {
-        say(e);
+        say(errorText(e, message("the address list of {}", path)));
         bledy(failureMessage(e, 7));
         return false;
     }
@@ -346,7 +346,7 @@ IpCopy zamien_ip(SharedState& s, const std::string& path) {
         const TextSource text(path);
         writeNodeNumberCopy(text, path, nodeOf);
     } catch (const std::exception& e) {
-        return {0, message("{}", e), failureMessage(e, 9)};
+        return {0, errorText(e, message("the node-number copy of {}", path)), failureMessage(e, 9)};
     }
     return {1, {}};
 }

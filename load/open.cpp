@@ -276,7 +276,8 @@ void otworz_plik(SharedState& s, Handles& main, const std::optional<std::string>
         else loadTrace(s, main, dir, name);
     } catch (const std::exception& e) {
         bledy(failureMessage(e, 7));
-        say(e);
+        say(errorText(e, contains(name, ".mat") ? message("the saved state {}", dir + name)
+                                                : message("the trace {}", dir + name)));
     }
 }
 
@@ -305,7 +306,7 @@ void zapisz_plik(SharedState& s, bool scriptMode) {
         writeSavedState(s, path);
     } catch (const std::exception& e) {
         bledy(8);
-        say(e);
+        say(errorText(e, message("the saved state {}", path)));
     }
 }
 

@@ -1,10 +1,12 @@
 #include "platform/console.h"
 
 #include "platform/error.h"
+#include "platform/memory.h"
 
 #include <atomic>
 #include <cstdio>
 #include <iterator>
+#include <new>
 #include <termios.h>
 #include <unistd.h>
 
@@ -94,6 +96,18 @@ void bledy(int number) {
     if (m->failure) ++failures;
     say(m->text);
     if (m->keyWait) keyWait();
+}
+
+Message errorText(const std::exception& e, const Message& what) {
+    if (!dynamic_cast<const std::bad_alloc*>(&e)) return message("{}", e);
+    Message text = message("There is not enough memory for {}: memory ran out", what);
+    try {
+        if (const uint64_t available = memoryAvailable(); available != UINT64_MAX)
+            text += message("; {} are available", bytesText(available));
+    } catch (const std::exception&) {
+        // the figures are read from files, which takes memory too: the text goes without them
+    }
+    return text + ".";
 }
 
 void sayError(const Message& text) {

@@ -32,6 +32,14 @@ std::string messageText(int number);
 // Numbers outside 1..16 print nothing.
 void bledy(int number);
 
+// The error text of e, which ended an operation, as the dispatchers, the script engine and
+// the file steps print it: its own text; when memory ran out (std::bad_alloc), that there is
+// not enough memory for `what` (what the operation was making, reading or writing: "the
+// graph statistics file t.tr-STATS-....zkn") and the memory available once it gave up,
+// "There is not enough memory for WHAT: memory ran out; 52428800 bytes (52.4 MB) are
+// available."
+Message errorText(const std::exception& e, const Message& what);
+
 // Prints the text of an error that ended an operation, as one line.
 void sayError(const Message& text);
 void sayError(const std::exception& e);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -355,6 +356,8 @@ void NewFile::commit(const std::function<void(const std::string& temp, uint64_t 
     if (check) {
         try {
             check(temp_, size);
+        } catch (const std::bad_alloc&) {
+            throw;   // no fault of the file: the writer's caller says what memory ran out for
         } catch (const std::exception& e) {
             fail(message(": {}", e), 0);
         }

@@ -73,6 +73,8 @@ public:
     // written (or, for a file written by its name, check(tempPath, size) is run and may
     // raise zk::Error), it is closed and renamed over the name. Any failure raises
     // zk::WriteError and removes the temporary file; the file of that name stays as it was.
+    // A check that runs out of memory raises its std::bad_alloc as it is (the temporary file
+    // is removed when the NewFile goes).
     void commit(const std::function<void(const std::string& temp, uint64_t size)>& check = {});
 
 private:

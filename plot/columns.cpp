@@ -12,6 +12,10 @@ constexpr size_t kNone = std::numeric_limits<size_t>::max();
 
 bool finite(const PixelBar& b) { return std::isfinite(b.from) && std::isfinite(b.to) && std::isfinite(b.height); }
 
+// A bar that shows: a finite one with a count. A bar of 0 stands no higher than its base, so
+// that of a bin wide enough for an outline would be a line along the count 0, as if an axis.
+bool shows(const PixelBar& b) { return finite(b) && b.height != 0; }
+
 // The columns a narrow bar from a to b (a <= b) shows at, within first .. end - 1: those
 // whose middle lies in [a, b), else the one holding the bar's middle; none when those lie
 // outside (a bar cut by the frame's edge leaves the columns past the edge to their own bins).
@@ -34,14 +38,14 @@ BarPaint paintOf(const std::vector<PixelBar>& bars, int first, int end) {
     std::vector<size_t> shown(static_cast<size_t>(std::max(0, end - first)), kNone);
     for (size_t i = 0; i < bars.size(); ++i) {
         const PixelBar& bar = bars[i];
-        if (!finite(bar)) continue;
+        if (!shows(bar)) continue;
         const double a = std::min(bar.from, bar.to), b = std::max(bar.from, bar.to);
         if (bar.oneValue) {
             paint.values.push_back(i);
         } else if (b - a >= kOutlinedWidth) {
             if (b >= first && a <= end)
                 paint.whole.push_back({.bar = i, .from = std::max(a, first - 2.0), .to = std::min(b, end + 2.0)});
-        } else if (bar.height != 0 && first < end) {
+        } else if (first < end) {
             const auto [c0, c1] = columnsOf(a, b, first, end);
             for (int c = c0; c < c1; ++c) {
                 size_t& at = shown[static_cast<size_t>(c - first)];

@@ -8,7 +8,8 @@
 // columns whose middle lies in its bin, at least one column (the one holding the middle of
 // a bin narrower than a pixel). A column that bars share shows the tallest of them, so that
 // an empty bin between two counted ones stays empty wherever it has a column of its own.
-// Every bar with a count is at least a pixel high. The axis lines and their tick marks stand
+// Every bar with a count is at least a pixel high; a bar of 0 paints nothing, however wide
+// a zoom makes it, so that no empty bin shows as a line along the count 0. The axis lines and their tick marks stand
 // outside the frame (plot/view.cpp), so a bar on the frame's first column or row is seen
 // apart from them.
 #include <cstddef>
@@ -48,8 +49,8 @@ struct BarPaint {
 
 // The painting of bars on the columns first .. end - 1 of a frame (the axis lines
 // stand outside it): a narrow bar shows on its own columns within the frame, a bar with no
-// column of its own there nowhere, nor a narrow bar of height 0. Bars with a value that is no
-// finite number are not painted.
+// column of its own there nowhere. A bar of height 0, of any width (one value's too), and
+// bars with a value that is no finite number are not painted.
 BarPaint paintOf(const std::vector<PixelBar>& bars, int first, int end);
 
 // Where a bar standing on `base` ends, in pixels, given `top`, where its height maps: a bar

@@ -97,13 +97,13 @@ void requireShape(const GraphData& data, bool cells) {
 
 int precision(const SharedState& s) { return static_cast<int>(s.PREC); }
 
-// Runs one guarded file step: a failure prints its text and message 14.
+// Runs one guarded file step, which writes `what`: a failure prints its text and message 14.
 template <class F>
-void guarded(F step) {
+void guarded(const Message& what, F step) {
     try {
         step();
     } catch (const std::exception& e) {
-        say(e);
+        say(errorText(e, what));
         bledy(14);
     }
 }
@@ -170,16 +170,20 @@ void zapisz_wykres(SharedState& s, const GraphData& data, const std::string& des
         text = withoutLineFeeds(text);
         if (Control* t = handles.find("tytul")) t->setString(text);
     }
-    if (isChecked(handles, "zapisuj_wyk"))
-        guarded([&] {
+    if (isChecked(handles, "zapisuj_wyk")) {
+        const std::string path = graphDataPath(s, text);
+        guarded(message("the graph data file {}", path), [&] {
             requireShape(data, threeD(s));
-            writeGraphData(graphDataPath(s, text), data, precision(s));
+            writeGraphData(path, data, precision(s));
         });
-    if (isChecked(handles, "zapisz_stat_wyk"))
-        guarded([&] {
+    }
+    if (isChecked(handles, "zapisz_stat_wyk")) {
+        const std::string path = graphStatsPath(s, text);
+        guarded(message("the graph statistics file {}", path), [&] {
             requireShape(data, threeD(s));
-            writeGraphStats(graphStatsPath(s, text), data, precision(s));
+            writeGraphStats(path, data, precision(s));
         });
+    }
 }
 
 std::string loadedDescription(const std::string& name) {
@@ -353,7 +357,7 @@ void laduj_wyk(SharedState& s, Control* h, const Value& event, Handles& handles)
         drawLoaded(s, g.description, values, event, handles);
         forgetGraphsNotListed(s);
     } catch (const std::exception& e) {
-        say(e);
+        say(errorText(e, message("the graph of the file {}", chosen->dir + chosen->name)));
         bledy(15);
     }
 }

@@ -26,6 +26,7 @@ struct Pass {
     long lineNumber = 0;  // of the line being handled
     bool close = false;   // "CLOSE PROGRAM WHEN FINISHED: ON"
     bool reset = false;   // "RESET OPTIONS: ON"
+    std::string running;  // the menu label of the section line being run, while it runs
 };
 
 struct Run {
@@ -171,6 +172,7 @@ void executeLine(Run& run, Section section, const std::string& asRead) {
         warn(run, std::string("menu label of the ") + sectionWord(*own) + " section", line.label);
     } else {
         Control* item = found.item;
+        run.pass.running = item->label();
         for (auto& text : line.options) {
             Option option = splitOption(text);
             if (!text.empty() && !knownCode(option.code))
@@ -188,6 +190,7 @@ void executeLine(Run& run, Section section, const std::string& asRead) {
         }
     }
     if (run.pass.reset) resetOptions(s, run.main, graph);
+    run.pass.running.clear();
 }
 
 // The start of a run: information files and graph files written, no automatic refresh, every
@@ -264,7 +267,9 @@ Outcome runScript(SharedState& s, Handles& main, const Registry& reg) {
         readPass(run, checkLine);
         readPass(run, executeLine);
     } catch (const std::exception& e) {
-        sayError(e);
+        const Pass& at = run.pass;
+        sayError(errorText(e, at.running.empty() ? message("line {} of the script file", at.lineNumber)
+                                                 : message("{}", Quoted{at.running})));
         say(message("Error processing script file: line {} !", run.pass.lineNumber));
         s.PLIKSKRYPT.clear();
         return out;

@@ -146,7 +146,18 @@ RunOptions startOnly() {
     return o;
 }
 
-RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts) {
+namespace {
+
+// The FIFOs of a run held at its first flush (RunOptions::signalAtFileSync): the run writes
+// a byte into the first when it is held, then waits for a byte from the second.
+struct HoldFifos {
+    std::string hold, release;
+    int holdFd = -1, releaseFd = -1;   // this process's ends
+};
+
+} // namespace
+
+RunResult prepareRun(const RunOptions& opts) {
     RunResult r;
     r.dir = makeTempDir();
     giveOwnFolders();
@@ -164,96 +175,129 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
         if (symlink(target.c_str(), (r.dir + "/" + name).c_str()) != 0) throw std::runtime_error("symlink failed");
     for (auto& name : opts.fifos)
         if (mkfifo((r.dir + "/" + name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    return r;
+}
+
+namespace {
+
+// The program with the options' folder, environment and limits, in a child just forked whose
+// standard input, output and error are set. Never returns.
+[[noreturn]] void startProgram(const std::vector<std::string>& words, const RunOptions& opts, const std::string& dir,
+                               const HoldFifos& fifos) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    if (!opts.bindMounts.empty()) {
+        const std::string why = bindInOwnNamespace(dir, opts.bindMounts);
+        if (!why.empty()) {
+            std::fprintf(stderr, "no bind mount: %s\n", why.c_str());
+            _exit(127);
+        }
+    }
+    if (fifos.holdFd >= 0) close(fifos.holdFd);
+    if (fifos.releaseFd >= 0) close(fifos.releaseFd);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (auto& [k, v] : opts.env) setenv(k.c_str(), v.c_str(), 1);
+    for (auto& k : opts.unset) unsetenv(k.c_str());
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (opts.signalAtFileSync) {
+        setenv("LD_PRELOAD", ZK_HOLD_SYNC_LIB, 1);
+        setenv("ZK_TEST_HOLD_SYNC", fifos.hold.c_str(), 1);
+        setenv("ZK_TEST_HOLD_RELEASE", fifos.release.c_str(), 1);
+        // the signal as a program started from a shell gets it, whatever this process does
+        signal(*opts.signalAtFileSync, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, *opts.signalAtFileSync);
+        sigprocmask(SIG_UNBLOCK, &one, nullptr);
+        // a build with the address sanitizer takes a library loaded before its own
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+    }
+    for (const int sig : opts.ignoredSignals) signal(sig, SIG_IGN);
+    if (opts.processors) {
+        cpu_set_t mine, some;
+        CPU_ZERO(&some);
+        if (sched_getaffinity(0, sizeof mine, &mine) != 0) _exit(127);
+        for (unsigned c = 0, taken = 0; c < CPU_SETSIZE && taken < *opts.processors; ++c)
+            if (CPU_ISSET(c, &mine)) CPU_SET(c, &some), ++taken;
+        if (sched_setaffinity(0, sizeof some, &some) != 0) _exit(127);
+    }
+    if (opts.addressSpaceLimit) {
+        rlimit lim{*opts.addressSpaceLimit, *opts.addressSpaceLimit};
+        if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(127);
+    }
+    if (opts.stackLimit) {
+        rlimit lim{*opts.stackLimit, *opts.stackLimit};
+        if (setrlimit(RLIMIT_STACK, &lim) != 0) _exit(127);
+    }
+    if (opts.fileSizeLimit) {
+        signal(SIGXFSZ, SIG_DFL);
+        rlimit lim{*opts.fileSizeLimit, *opts.fileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(127);
+    }
+    std::vector<char*> argv;
+    std::string bin = ZELKORN_BIN;
+    argv.push_back(bin.data());
+    std::vector<std::string> copy(words);
+    for (auto& w : copy) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+}
+
+// The program in a new process: `console` sets its standard input, output and error, then
+// startProgram.
+pid_t forkProgram(const std::vector<std::string>& words, const RunOptions& opts, const std::string& dir,
+                  const HoldFifos& fifos, const std::function<void()>& console) {
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        console();
+        startProgram(words, opts, dir, fifos);
+    }
+    return pid;
+}
+
+} // namespace
+
+pid_t startZelkorn(const std::vector<std::string>& words, const RunOptions& opts, const std::string& dir,
+                   const std::function<void()>& console) {
+    if (opts.signalAtFileSync) throw std::runtime_error("a run held at its first flush reports through runZelkorn");
+    return forkProgram(words, opts, dir, HoldFifos{}, console);
+}
+
+RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts) {
+    RunResult r = prepareRun(opts);
 
     // the held run writes a byte into the first FIFO (tests/support/hold_sync.cpp), opened
     // without waiting for the writer, then waits for a byte from the second, written once its
     // signal is sent (opened for reading and writing, so that the run's open of it does not
     // wait)
-    std::string holdFifo, releaseFifo;
-    int holdFd = -1, releaseFd = -1;
+    HoldFifos fifos;
+    int& holdFd = fifos.holdFd;
+    const int& releaseFd = fifos.releaseFd;
     if (opts.signalAtFileSync) {
-        const std::string fifos = makeTempDir();
-        holdFifo = fifos + "/held";
-        releaseFifo = fifos + "/released";
-        if (mkfifo(holdFifo.c_str(), 0600) != 0 || mkfifo(releaseFifo.c_str(), 0600) != 0)
+        const std::string folder = makeTempDir();
+        fifos.hold = folder + "/held";
+        fifos.release = folder + "/released";
+        if (mkfifo(fifos.hold.c_str(), 0600) != 0 || mkfifo(fifos.release.c_str(), 0600) != 0)
             throw std::runtime_error("mkfifo failed");
-        holdFd = open(holdFifo.c_str(), O_RDONLY | O_NONBLOCK);
-        releaseFd = open(releaseFifo.c_str(), O_RDWR);
-        if (holdFd < 0 || releaseFd < 0) throw std::runtime_error("open of the FIFO failed");
+        fifos.holdFd = open(fifos.hold.c_str(), O_RDONLY | O_NONBLOCK);
+        fifos.releaseFd = open(fifos.release.c_str(), O_RDWR);
+        if (fifos.holdFd < 0 || fifos.releaseFd < 0) throw std::runtime_error("open of the FIFO failed");
     }
 
     int pipefd[2];
     if (pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
+    const pid_t pid = forkProgram(words, opts, r.dir, fifos, [&] {
         setpgid(0, 0);
-        if (chdir(r.dir.c_str()) != 0) _exit(127);
         int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, 0);
         dup2(pipefd[1], 1);
         dup2(pipefd[1], 2);
         close(pipefd[0]);
         close(pipefd[1]);
-        if (!opts.bindMounts.empty()) {
-            const std::string why = bindInOwnNamespace(r.dir, opts.bindMounts);
-            if (!why.empty()) {
-                std::fprintf(stderr, "no bind mount: %s\n", why.c_str());
-                _exit(127);
-            }
-        }
-        if (holdFd >= 0) close(holdFd);
-        if (releaseFd >= 0) close(releaseFd);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        for (auto& [k, v] : opts.env) setenv(k.c_str(), v.c_str(), 1);
-        for (auto& k : opts.unset) unsetenv(k.c_str());
-        rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        if (opts.signalAtFileSync) {
-            setenv("LD_PRELOAD", ZK_HOLD_SYNC_LIB, 1);
-            setenv("ZK_TEST_HOLD_SYNC", holdFifo.c_str(), 1);
-            setenv("ZK_TEST_HOLD_RELEASE", releaseFifo.c_str(), 1);
-            // the signal as a program started from a shell gets it, whatever this process does
-            signal(*opts.signalAtFileSync, SIG_DFL);
-            sigset_t one;
-            sigemptyset(&one);
-            sigaddset(&one, *opts.signalAtFileSync);
-            sigprocmask(SIG_UNBLOCK, &one, nullptr);
-            // a build with the address sanitizer takes a library loaded before its own
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
-        }
-        for (const int sig : opts.ignoredSignals) signal(sig, SIG_IGN);
-        if (opts.processors) {
-            cpu_set_t mine, some;
-            CPU_ZERO(&some);
-            if (sched_getaffinity(0, sizeof mine, &mine) != 0) _exit(127);
-            for (unsigned c = 0, taken = 0; c < CPU_SETSIZE && taken < *opts.processors; ++c)
-                if (CPU_ISSET(c, &mine)) CPU_SET(c, &some), ++taken;
-            if (sched_setaffinity(0, sizeof some, &some) != 0) _exit(127);
-        }
-        if (opts.addressSpaceLimit) {
-            rlimit lim{*opts.addressSpaceLimit, *opts.addressSpaceLimit};
-            if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(127);
-        }
-        if (opts.stackLimit) {
-            rlimit lim{*opts.stackLimit, *opts.stackLimit};
-            if (setrlimit(RLIMIT_STACK, &lim) != 0) _exit(127);
-        }
-        if (opts.fileSizeLimit) {
-            signal(SIGXFSZ, SIG_DFL);
-            rlimit lim{*opts.fileSizeLimit, *opts.fileSizeLimit};
-            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(127);
-        }
-        std::vector<char*> argv;
-        std::string bin = ZELKORN_BIN;
-        argv.push_back(bin.data());
-        std::vector<std::string> copy(words);
-        for (auto& w : copy) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
+    });
     setpgid(pid, pid);
     close(pipefd[1]);
     auto deadline = std::chrono::steady_clock::now() + opts.timeout;
@@ -287,6 +331,11 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
     close(pipefd[0]);
     if (holdFd >= 0) close(holdFd);
     if (releaseFd >= 0) close(releaseFd);
+    awaitExit(pid, deadline, r);
+    return r;
+}
+
+void awaitExit(pid_t pid, std::chrono::steady_clock::time_point deadline, RunResult& r) {
     int status = 0;
     if (!r.timedOut) {
         // output closed: the program is ending; give it the rest of its time to exit
@@ -306,7 +355,6 @@ RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& op
     }
     if (!r.timedOut && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
     if (!r.timedOut && WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-    return r;
 }
 
 } // namespace zktest

@@ -5,10 +5,13 @@
 // folder's files captured. The folders are removed when the test program ends
 // (tests/support/temp_dirs.h).
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace zktest {
 
@@ -89,6 +92,18 @@ RunOptions startOnly();
 
 // Runs zelkorn with the given words in a new temporary folder.
 RunResult runZelkorn(const std::vector<std::string>& words, const RunOptions& opts = {});
+
+// The pieces of a run, for a run that meets the program otherwise (tests/support/terminal.h):
+// - the run's folder, made and filled as the options ask (RunResult::dir);
+RunResult prepareRun(const RunOptions& opts);
+// - the program started in a new process, in that folder with the options' environment and
+//   limits, after `console` has set its standard input, output and error there (a run held
+//   at its first flush is runZelkorn's alone);
+pid_t startZelkorn(const std::vector<std::string>& words, const RunOptions& opts, const std::string& dir,
+                   const std::function<void()>& console);
+// - its end awaited until the deadline, after which it is killed (as it is at once when
+//   r.timedOut is set already), and its exit status or signal put in r.
+void awaitExit(pid_t pid, std::chrono::steady_clock::time_point deadline, RunResult& r);
 
 // Path of a file under tests/fixtures, or under the source tree.
 std::string fixture(const std::string& name);

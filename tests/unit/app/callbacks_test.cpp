@@ -8,17 +8,24 @@
 #include "platform/layout.h"
 #include "state/registry.h"
 #include "state/state.h"
+#include "tests/support/terminal.h"
 #include "tests/support/world.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <new>
+#include <regex>
 
 using namespace zk;
 
 namespace {
 
 using Log = std::vector<std::string>;
+
+// Console text with the memory a message says is available written "N".
+std::string withoutFigures(const std::string& out) {
+    return std::regex_replace(out, std::regex("[0-9]+ bytes \\([0-9.]+ [MG]B\\) are available"), "N");
+}
 
 class Callbacks : public ::testing::Test, public zktest::Windows {
 protected:
@@ -578,15 +585,23 @@ TEST_F(Callbacks, LabelBoxesAndCloseRequests) {
 
 TEST_F(Callbacks, WindowFunctionsRunOwnCallbacksFirstThenCommandsAndPrintErrors) {
     registry().addWindowCommand("failing_graph", [](const CommandCall&) { throw Error("graph failed"); });
+    registry().addWindowCommand("short_graph", [](const CommandCall&) { throw std::bad_alloc(); });
     registry().addWindowCommand("nwykresy", [this](const CommandCall&) { log.push_back("registry nwykresy"); });
+    Control& matrixItem = graph.add("short_graph", Kind::Item);
+    matrixItem.setLabel("Node pair matrix of received packets");
     log.clear();
     registry().call("graphs", Args{std::string("nwykresy"), &graph["nwykresy"], std::monostate{}, &graph});
     EXPECT_EQ(log, Log{"hold on"});
     testing::internal::CaptureStdout();
     registry().call("graphs", Args{std::string("failing_graph"), &graph["nwykresy"], std::monostate{}, &graph});
     registry().call("stats", Args{std::string("no_such_command"), &stats["autozminf"], std::monostate{}, &stats});
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "graph failed\nUndefined function 'no_such_command'.\n");
+    // memory that runs out is named for the menu item's graph, or for the command called without one
+    registry().call("graphs", Args{std::string("short_graph"), &matrixItem, std::monostate{}, &graph});
+    registry().call("stats", Args{std::string("short_graph"), std::monostate{}, std::monostate{}, &stats});
+    std::string out = withoutFigures(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(out, "graph failed\nUndefined function 'no_such_command'.\n"
+                   "There is not enough memory for \"Node pair matrix of received packets\": memory ran out; N.\n"
+                   "There is not enough memory for the command short_graph: memory ran out; N.\n");
     // the main window's dispatcher: own callbacks first; OPLIK back to 0 on every call
     shared().OPLIK = 1;
     log.clear();
@@ -597,13 +612,17 @@ TEST_F(Callbacks, WindowFunctionsRunOwnCallbacksFirstThenCommandsAndPrintErrors)
 }
 
 TEST_F(Callbacks, MainDispatcherReportsAFailedCallbackWithBadOptionAndTheErrorText) {
-    if (isatty(0)) GTEST_SKIP() << "message 6 waits for a key on a terminal";
+    // message 6 waits for a key where standard input is a terminal: here it is none
+    const zktest::InputFromNull noTerminal;
     registry().add({"odrysuj", -3, 0, [](const Args&, int) -> Results { throw Error("redraw failed"); }});
+    registry().addWindowCommand("short_callback", [](const CommandCall&) { throw std::bad_alloc(); });
     testing::internal::CaptureStdout();
     registry().call("zelkorn", Args{std::string("turbo_Callback"), &main["turbo"], std::monostate{}, &main});
     registry().call("zelkorn", Args{std::string("no_such_callback"), &main["turbo"], std::monostate{}, &main});
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "ERROR: Bad option!\nredraw failed\nERROR: Bad option!\nUndefined function 'no_such_callback'.\n");
+    registry().call("zelkorn", Args{std::string("short_callback"), &main["turbo"], std::monostate{}, &main});
+    std::string out = withoutFigures(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(out, "ERROR: Bad option!\nredraw failed\nERROR: Bad option!\nUndefined function 'no_such_callback'.\n"
+                   "ERROR: Bad option!\nThere is not enough memory for the command short_callback: memory ran out; N.\n");
     // the state stays as the failed callback left it
     EXPECT_TRUE(main["turbo"].checked());
     EXPECT_EQ(shared().CHECK[Switch::Turbo], 1);

@@ -1,5 +1,5 @@
 // What a histogram shows, pixel by pixel, in the program's graph window: an empty bin stays
-// empty wherever it has a column of its own, every counted bin shows its fill (a low one at
+// empty wherever it has a column of its own, also when a zoom makes it wide, every counted bin shows its fill (a low one at
 // least a pixel high), a column that several bins narrower than a pixel share shows the
 // tallest of them, and every bar, the first bin's on the frame's first column among them,
 // stands apart from the axis lines, which lie outside the frame with their tick marks.
@@ -9,6 +9,7 @@
 #include <qcustomplot.h>
 
 #include <QImage>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +237,55 @@ TEST_F(ProgramWindows, SeveralHistogramsShowTheFirstBinApartFromTheAxis) {
     const Columns shown(plot, image, last->brush().color());
     EXPECT_NEAR(shown.at(plot->axisRect()->rect().left()), 657, shown.row());
     expectAxesApart(plot, image, "three histograms");
+}
+
+// A zoom box dragged over sample.tr's network delays in 250 bins, from the top of the first
+// bar down past the frame's foot at 0.053 s, as a user drags it with the mouse: the bins
+// from 0.0415 to 0.0519 s are empty and now some 25 pixels wide, wide enough for an outline,
+// and their columns stay background from the frame's top to its foot, with no line along
+// the count 0 that would read as a second x axis. The counted bins either side still show.
+TEST_F(ProgramWindows, AZoomShowsNothingOfTheEmptyBinsItWidens) {
+    s().gfig->resize(840, 420);
+    QCoreApplication::processEvents();
+    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+    EXPECT_EQ(type("numdelint", "250"), "");
+    EXPECT_EQ(trigger(graphs(), "sym_delay_hist"), "");
+    ASSERT_TRUE(graphs()["zoomon"].checked());
+    QCustomPlot* plot = view()->plot();
+    view()->replot();
+    auto* bars = qobject_cast<HistcBars*>(plot->plottable(0));
+    ASSERT_NE(bars, nullptr);
+    const QRect before = plot->axisRect()->rect();
+    const QPoint from(static_cast<int>(plot->xAxis->coordToPixel(bars->left(0))),
+                      static_cast<int>(plot->yAxis->coordToPixel(bars->height(0))));
+    const QPoint to(static_cast<int>(plot->xAxis->coordToPixel(0.053)), before.bottom() + 4);
+    QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(plot, (from + to) / 2);
+    QTest::mouseMove(plot, to);
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_NEAR(plot->xAxis->range().upper, 0.053, 0.001) << "the zoom box was not taken";
+    ASSERT_LT(plot->yAxis->range().lower, 0) << "the count 0 lies inside the zoomed frame";
+    view()->replot();
+
+    const QImage image = plot->grab().toImage();
+    const QRect frame = plot->axisRect()->rect();
+    const QColor background = image.pixelColor(frame.left() + frame.width() / 2, 1);
+    const std::vector<Bin> bins = binsOf(plot, bars, 0.14624);
+    size_t wide = 0, drawn = 0;
+    for (const Bin& b : bins) {
+        if (b.count != 0 || b.from < frame.left() || b.to > frame.right()) continue;
+        ASSERT_GE(b.to - b.from, kOutlinedWidth) << "an empty bin the zoom made wide enough for an outline";
+        ++wide;
+        // the columns inside the bin, clear of its neighbours' outlines
+        for (int x = static_cast<int>(std::ceil(b.from)) + 1; x < static_cast<int>(std::floor(b.to)) - 1; ++x)
+            for (int y = frame.top(); y <= frame.bottom(); ++y)
+                if (image.pixelColor(x, y) != background) ++drawn;
+    }
+    EXPECT_GE(wide, 20u) << "empty bins between the first counted bin and 0.053 s";
+    EXPECT_EQ(drawn, 0u) << "pixels drawn in the columns of empty bins";
+    const Columns shown(plot, image, bars->brush().color());
+    EXPECT_GT(shown.within(bins[0]), 0) << "the first bin shows its fill";
+    expectAxesApart(plot, image, "the zoomed histogram");
 }
 
 } // namespace zktest

@@ -1,6 +1,12 @@
 #include "platform/console.h"
 
+#include "platform/error.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <regex>
 
 using namespace zk;
 
@@ -42,5 +48,34 @@ TEST(Bledy, CountsTheFailuresReported) {
         c.report();
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(failuresReported() - before, c.counted) << c.what;
+    }
+}
+
+// The error text of an operation that ended: its own, or, where memory ran out, what it was
+// for and the memory the process may still have.
+TEST(ErrorText, SaysThatMemoryRanOutAndForWhat) {
+    const std::regex figures("[0-9]+ bytes \\([0-9]+\\.[0-9] [MG]B\\) are available");
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::string text;   // with the memory available written "N"
+    };
+    const Case cases[] = {
+        {.what = "an error of the program", .fail = [] { throw Error("Cannot open t.tr: No such file or directory."); },
+         .text = "Cannot open t.tr: No such file or directory."},
+        {.what = "a file that could not be written", .fail = [] { throw WriteError("Cannot write t.zkn: File too large."); },
+         .text = "Cannot write t.zkn: File too large."},
+        {.what = "memory ran out", .fail = [] { throw std::bad_alloc(); },
+         .text = "There is not enough memory for the graph statistics file t.zkn: memory ran out; N."},
+        {.what = "an array too long for the memory", .fail = [] { throw std::bad_array_new_length(); },
+         .text = "There is not enough memory for the graph statistics file t.zkn: memory ran out; N."},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.fail();
+            ADD_FAILURE() << c.what << ": nothing raised";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::regex_replace(errorText(e, "the graph statistics file t.zkn").text(), figures, "N"), c.text) << c.what;
+        }
     }
 }

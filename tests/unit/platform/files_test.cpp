@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,13 +80,24 @@ TEST(NewFile, AFailureLeavesTheOldFileAndNothingElse) {
              });
          },
          .error = "Cannot write " + dir + "old.zkn: the file holds 5 of its 10 bytes."},
+        {.what = "a library's file whose check runs out of memory: no fault of the file, the caller says for what",
+         .run = [&] {
+             try {
+                 NewFile f(dir + "old.zkn");
+                 zktest::writeFile(f.tempPath(), "whole file");
+                 f.commit([](const std::string&, uint64_t) { throw std::bad_alloc(); });
+             } catch (const std::bad_alloc&) {
+                 throw Error("std::bad_alloc reached the caller");
+             }
+         },
+         .error = "std::bad_alloc reached the caller"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(zktest::errorOf(c.run), c.error) << c.what;
         EXPECT_EQ(zktest::readFile(dir + "old.zkn"), "old\n") << c.what;
         EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"a folder", "old.zkn"})) << c.what;
     }
-    EXPECT_EQ(unwrittenFiles(), before + 4);
+    EXPECT_EQ(unwrittenFiles(), before + 5);
 }
 
 TEST(NewFile, ANameHoldingAFifoOrADeviceIsNotReplaced) {

@@ -96,6 +96,11 @@ TEST(BarColumns, EachBarWithinItsBinTheTallestWhereBinsShareAColumn) {
          .columns = {{14, 1}},
          .whole = {{0, 10, 14}, {3, 22, 30}},
          .values = {2}},
+        {.what = "bars of 0 paint nothing at any width: empty bins a zoom made wide, one reaching past the frame, one of one value",
+         .bars = {{.from = 10, .to = 14, .height = 3}, {.from = 14, .to = 40, .height = 0}, {.from = 40, .to = 1e300, .height = 0},
+                  {.from = 20, .to = 20, .height = 0, .oneValue = true}, {.from = 44, .to = 45, .height = 0}},
+         .columns = {},
+         .whole = {{0, 10, 14}}},
     };
     for (const Case& c : cases) {
         const BarPaint p = paintOf(c.bars, 5, 50);
