@@ -268,9 +268,18 @@ private:
     MatReader reader_;
 };
 
-// A value that must be a whole number of a column of 32-bit integers.
-int32_t wholeNumber(const SavedFile& file, const std::string& name, double x) {
-    if (!(x == std::floor(x) && x >= INT32_MIN && x <= INT32_MAX)) file.fail(name + " holds a value that is no whole number");
+// The refusal of a value of a column of 32-bit integers that holds none: no whole number, or
+// one outside their range; row counts from 0. Apart from the check, which runs for every value.
+[[noreturn, gnu::noinline]] void notWholeNumber(const SavedFile& file, const std::string& name, size_t row, double x) {
+    if (!std::isfinite(x) || x != std::floor(x)) file.fail(name + " holds a value that is no whole number");
+    file.fail(name + ", row " + std::to_string(row + 1) + ": the value " + num2str(x, 10) +
+              " is a whole number, but outside " + num2str(INT32_MIN) + " to " + num2str(INT32_MAX) +
+              ", the numbers the column holds");
+}
+
+// A value that must be a whole number of a column of 32-bit integers; row counts from 0.
+int32_t wholeNumber(const SavedFile& file, const std::string& name, size_t row, double x) {
+    if (!(x == std::floor(x) && x >= INT32_MIN && x <= INT32_MAX)) notWholeNumber(file, name, row, x);
     return static_cast<int32_t>(x);
 }
 
@@ -344,7 +353,7 @@ uint64_t checkMemory(const SavedFile& file, bool wired, uint64_t available) {
 // The columns: present, one row count, the right kinds and widths.
 void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& saved) {
     auto numbers = [&](const std::string& name) -> const MatVariable& { return file.column(name, rows, 1, false); };
-    auto whole = [&](const std::string& name, size_t, double x) { return wholeNumber(file, name, x); };
+    auto whole = [&](const std::string& name, size_t row, double x) { return wholeNumber(file, name, row, x); };
     auto finite = [&](const std::string& name, size_t, double x) { return finiteNumber(file, name, x); };
     auto node = [&](NodeColumn column) {
         return [&file, column, wired](const std::string& name, size_t row, double x) {
@@ -406,7 +415,7 @@ void readNumbersAndLists(const SavedFile& file, bool wired, size_t rows, SavedSt
     }
     if (wired) {
         if (saved.FID->size() != rows) file.fail("FID is not a column of " + std::to_string(rows) + " flow ids");
-        for (double x : *saved.FID) (void)wholeNumber(file, "FID", x);
+        for (size_t row = 0; row < rows; ++row) (void)wholeNumber(file, "FID", row, (*saved.FID)[row]);
     }
 }
 

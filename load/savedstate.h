@@ -43,7 +43,8 @@ struct SavedState {
 // the process can still have (platform/memory.h); a file that cannot fit is refused at once,
 // naming the bytes needed and available and the first variable that does not fit. Each
 // column is read in pieces straight into its place, so the read holds no more than the
-// columns and a buffer of MatReader::kBufferBytes.
+// columns and a buffer of MatReader::kBufferBytes. A whole number outside 32 bits is
+// refused naming its variable and row.
 SavedState readSavedState(const std::string& path);
 SavedState readSavedState(const std::string& path, uint64_t available);
 
