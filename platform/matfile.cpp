@@ -126,6 +126,11 @@ static_assert(2 * 8 * kPiece + kWindow + (1 << 18) <= MatReader::kBufferBytes);
 constexpr uint32_t kFlagBytes = 8;
 constexpr uint32_t kHeaderElement = uint32_t{1} << 16;
 
+// How far past its data a packed variable is unpacked to reach its stream's end, whose
+// checksum shows that what the stream holds is what was packed: a writer pads the data to 8
+// bytes; an element that declares a few bytes more is read to its stream's end all the same.
+constexpr uint64_t kPastData = uint64_t{1} << 16;
+
 // The tag of a sub-element of a variable: its type and byte count. A small element keeps its
 // data, up to four bytes, in its tag.
 struct Tag {
@@ -251,18 +256,21 @@ public:
             pos_ += got;
         }
     }
-    // A packed variable is unpacked as far as its data reaches (dataEnd, and the padding to 8
-    // bytes after it): what its element declares beyond that is passed over, never unpacked.
-    // Where its element ends with its data, its stream must end too: one that goes on is
-    // refused, its bytes past that end never unpacked.
+    // A packed variable's values count only when its stream's checksum holds, which zlib
+    // checks at the stream's end: past its data (dataEnd) it is unpacked on to that end, at
+    // most kPastData bytes further and never past the end its element declares. A stream that
+    // goes on past either is refused, its further bytes never unpacked; one that ends before
+    // them is whole.
     void finish(const std::string& name, uint64_t dataEnd) {
         if (!packed_) return;
-        const uint64_t end = std::min(length_, padded(dataEnd));
+        const uint64_t end = std::min(length_, padded(dataEnd) + kPastData);
         skip(end - std::min(end, pos_));
-        if (end < length_) return;
         char past;
-        if (unpack(&past, 1) > 0)
+        if (ended_ || unpack(&past, 1) == 0) return;
+        if (end == length_)
             throw f_.ofVariable(name, "unpacks to more than the " + std::to_string(length_) + " bytes its element declares");
+        throw f_.ofVariable(name, "goes on for more than " + std::to_string(kPastData) +
+                                      " bytes past its data, so the check at its stream's end is not reached");
     }
 
 private:

@@ -114,9 +114,11 @@ public:
     // time: take(index of the piece's first element, elements, count). numbers() gives a
     // numeric array's elements as doubles, chars() a character array's characters (wider
     // characters keep their low byte). Raises zk::Error when the data ends before the
-    // elements its dimensions declare, and when a packed variable is cut short or packed
-    // wrongly: it is unpacked as far as its data reaches and no further (what its element
-    // declares beyond is passed over); where its element ends there, its stream must end too.
+    // elements its dimensions declare. A packed variable's values are handed over only when its
+    // stream's checksum holds: it is unpacked on past its data to its stream's end, which may
+    // lie no more than 64 KiB past the data and not past the end its element declares (a
+    // stream that goes on past either is refused, its further bytes never unpacked); a stream
+    // that is cut short or packed wrongly, its checksum included, is refused too.
     using TakeNumbers = std::function<void(size_t first, const double* x, size_t n)>;
     using TakeChars = std::function<void(size_t first, const char* x, size_t n)>;
     void numbers(const std::string& name, const TakeNumbers& take) const;

@@ -1,6 +1,6 @@
 // Broken and unusual inputs given to the real program on its command line: saved states
-// that are cut, short, oversized, declare headers of gibibytes or are packed twice
-// (tests/fixtures/hostile, made by make_mat.py) or too
+// that are cut, short, oversized, declare headers of gibibytes, are packed twice or fail their
+// stream's checksum (tests/fixtures/hostile, made by make_mat.py) or too
 // large for the memory the program may have, and traces that are no regular file. Each ends
 // in message 7 with a text that says what is wrong, promptly, with the windows left empty
 // and open.
@@ -66,6 +66,13 @@ TEST(HostileInput, BrokenSavedStatesAreRejectedWithTheirFault) {
          .text = "dims_4g.mat: its variable number 1 declares dimensions of 4294967040 bytes, more than the 65536 "
                  "that the program reads"},
         {.what = "C2 packed twice", .file = "C2_nested.mat", .text = "C2_nested.mat: its variable number 2 is packed twice"},
+        {.what = "C2 declaring 4 GiB, its stream stopping 64 KiB after its data without its end", .file = "C2_4g.mat",
+         .text = "C2_4g.mat is cut short inside its variable number 2\n"},
+        {.what = "C2 declaring 8 bytes past its data, a bit of a time flipped", .file = "C2_bit_flipped.mat",
+         .text = "C2_bit_flipped.mat: its variable number 2 is packed wrongly\n"},
+        {.what = "C2 declaring a mebibyte past its data, which its stream holds", .file = "C2_far_past.mat",
+         .text = "C2_far_past.mat: the variable C2 goes on for more than 65536 bytes past its data, so the check at its "
+                 "stream's end is not reached\n"},
     };
     for (const Case& c : cases)
         expectRejected(run({c.file}, {fixture(std::string("hostile/") + c.file)}), c.text, c.what);

@@ -85,7 +85,7 @@ TEST(SavedStateFiles, VariablesOfOtherWritersAreSteppedOverAndColumnsOfMoreDimen
         {.what = "the events saved as 12 x 1 x 1 characters", .file = "column_12x1x1.mat"},
         {.what = "one more variable, whose name declares about 4 GiB, its stream stopping after 64 KiB of it",
          .file = "name_4g.mat"},
-        {.what = "C2 declaring 4 GiB, its stream stopping 64 KiB after its data", .file = "C2_4g.mat"},
+        {.what = "C2 packed, declaring 8 bytes past its data, which its stream holds", .file = "C2_8_past.mat"},
     };
     for (const Case& c : cases) {
         RunResult r = openFixture(c.file);
@@ -125,7 +125,8 @@ TEST(SavedStateFiles, WhatNoLoadLeavesInTheColumnsIsRefusedNamingWhereItStands) 
 TEST(SavedStateFiles, WhatAFileDeclaresPastWhatTheProgramReadsIsNotUnpacked) {
     // files of about 4 MB that declare about 4 GiB and hold it (zeros): a header of that
     // size is refused by its tag; a variable not taken is stepped over once its name shows
-    // it; a column is unpacked as far as its data reaches
+    // it; a column is unpacked as far as its data reaches and 64 KiB on, where its stream
+    // must have ended
     struct Case {
         const char* what;
         Declares declares;
@@ -138,7 +139,9 @@ TEST(SavedStateFiles, WhatAFileDeclaresPastWhatTheProgramReadsIsNotUnpacked) {
          .refusal = ": its variable number 1 declares dimensions of 4294967040 bytes, more than the 65536 that the "
                     "program reads\n"},
         {.what = "a name of about 4 GiB of a variable not taken", .declares = Declares::name, .refusal = nullptr},
-        {.what = "C2 declaring 4 GiB, its 12 rows followed by zeros", .declares = Declares::column, .refusal = nullptr},
+        {.what = "C2 declaring 4 GiB, its 12 rows followed by zeros", .declares = Declares::column,
+         .refusal = ": the variable C2 goes on for more than 65536 bytes past its data, so the check at its stream's "
+                    "end is not reached\n"},
     };
     for (const Case& c : cases) {
         RunOptions o = startOnly();

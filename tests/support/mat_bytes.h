@@ -32,6 +32,9 @@ std::string structure(const std::string& name, double x);
 // An element packed with deflate, as one zlib stream; the stream goes on with `beyond` zero
 // bytes past the end the element declares.
 std::string packed(const std::string& element, size_t beyond = 0);
+// The same in stored blocks, the element's bytes as they stand, so that a bit of them can be
+// flipped that only the stream's checksum shows.
+std::string packedStored(const std::string& element);
 // The same, its stream stopping after the bytes given, without its end (a file cut there).
 std::string packedUnended(const std::string& bytes);
 // The tag of an element that declares `bytes` bytes, whatever follows it.

@@ -1,9 +1,10 @@
 // The MAT-file reader's walk over files that other writers lay out (tests/support/mat_bytes.h):
 // the variables it does not take are stepped over whatever they are, without being kept;
 // dimensions of 1 after the first two are no dimension; a packed variable is unpacked no
-// further than the reader needs (the name of one not taken, the data of a wanted one), and
-// where its element ends with its data its stream must end too; a header that declares more
-// than the format gives, and a variable packed twice, are refused naming the variable.
+// further than the reader needs (the name of one not taken; of a wanted one its data and on
+// to its stream's end, whose checksum must hold, a little way past it at most); a header that
+// declares more than the format gives, and a variable packed twice, are refused naming the
+// variable.
 #include "platform/error.h"
 #include "platform/matfile.h"
 #include "tests/support/mat_bytes.h"
@@ -213,9 +214,9 @@ TEST(MatFile, HeadersOfMoreThanTheFormatGivesAndVariablesPackedTwiceAreRefusedNa
 
 TEST(MatFile, WhatAVariableDeclaresPastWhatTheReaderNeedsIsNotUnpacked) {
     // a variable not taken is stepped over once its name shows it, whatever its name element
-    // declares; a wanted one is unpacked as far as its data reaches, whatever its element
-    // declares past that. Streams that stop there without their end show that nothing past
-    // it is unpacked.
+    // declares (a stream that stops there without its end shows that nothing past it is
+    // unpacked); a wanted one is unpacked past its data only to its stream's end, whatever its
+    // element declares past that.
     std::vector<int32_t> dims16384(16384, 1);
     struct Case {
         const char* what;
@@ -231,14 +232,6 @@ TEST(MatFile, WhatAVariableDeclaresPastWhatTheReaderNeedsIsNotUnpacked) {
         {.what = "a variable not taken of 16384 dimensions of 1, the most the program reads",
          .before = mat::numbers("u", dims16384, {1}), .c2 = c2},
         {.what = "the same, packed", .before = mat::packed(mat::numbers("u", dims16384, {1})), .c2 = c2},
-        {.what = "C2 declaring about 4 GiB, its stream stopping after its data",
-         .c2 = mat::packedUnended(c2Declaring4GiB(""))},
-        {.what = "C2 declaring about 4 GiB, its data followed by zeros and the stream's end",
-         .c2 = mat::packed(c2Declaring4GiB(kZeros))},
-        {.what = "C2 declaring about 4 GiB of data for its 3 values, its stream stopping after them",
-         .c2 = mat::packedUnended(mat::tag(mat::kMatrix, kContent4GiB) + kFlags + kDims +
-                                  mat::le32(2u << 16 | mat::kInt8) + "C2" + std::string(2, '\0') +
-                                  mat::tag(mat::kDouble, k4GiB) + c2.substr(c2.size() - 24))},
     };
     for (const Case& c : cases) {
         const Written f = writeMat(c.before + mat::chars("C1", {3, 1}, "+-r") + c.c2);
@@ -250,6 +243,68 @@ TEST(MatFile, WhatAVariableDeclaresPastWhatTheReaderNeedsIsNotUnpacked) {
             EXPECT_EQ(errorOf([&] { checkMatFile(f.path, {"C1", "C2"}); }), "") << c.what;
         } catch (const Error& e) {
             ADD_FAILURE() << c.what << ": " << e.what();
+        }
+    }
+}
+
+TEST(MatFile, APackedVariableCountsOnlyWhenItsStreamsChecksumHolds) {
+    // C2 packed, its element declaring more than its data (zeros, in its stream) or not, its
+    // stream ending or not: it is unpacked past its data on to its stream's end, whose checksum
+    // must hold, 64 KiB at most
+    const std::string c2 = mat::numbers("C2", {3, 1}, kTimes);
+    auto declaring = [&](size_t past) {   // C2's element declaring past bytes more, which it holds
+        return mat::tag(mat::kMatrix, static_cast<uint32_t>(c2.size() - 8 + past)) + c2.substr(8) +
+               std::string(past, '\0');
+    };
+    auto flipped = [](std::string packed) {   // a bit of the time 1.5 flipped in stored blocks
+        const double x = 1.5;
+        const size_t at = packed.find(std::string(reinterpret_cast<const char*>(&x), 8));
+        packed[at] = static_cast<char>(packed[at] ^ 1);
+        return packed;
+    };
+    auto checksumChanged = [](std::string packed) {
+        packed.back() = static_cast<char>(packed.back() ^ 1);
+        return packed;
+    };
+    struct Case {
+        const char* what;
+        std::string c2;
+        const char* refusal = "";   // after the file's path; none: read
+    };
+    const Case cases[] = {
+        {.what = "its stream ending where its data does", .c2 = mat::packed(c2)},
+        {.what = "its element declaring 8 bytes past its data, which its stream holds",
+         .c2 = mat::packedStored(declaring(8))},
+        {.what = "the same, a bit of a time flipped", .c2 = flipped(mat::packedStored(declaring(8))),
+         .refusal = ": its variable number 2 is packed wrongly"},
+        {.what = "its stream ending where its data does, a bit of a time flipped", .c2 = flipped(mat::packedStored(c2)),
+         .refusal = ": its variable number 2 is packed wrongly"},
+        {.what = "its element declaring 8 bytes past its data, its checksum changed",
+         .c2 = checksumChanged(mat::packed(declaring(8))), .refusal = ": its variable number 2 is packed wrongly"},
+        {.what = "its element declaring 65,536 bytes past its data, which its stream holds",
+         .c2 = mat::packed(declaring(65536))},
+        {.what = "its element declaring 65,544 bytes past its data, which its stream holds",
+         .c2 = mat::packed(declaring(65544)),
+         .refusal = ": the variable C2 goes on for more than 65536 bytes past its data, so the check at its stream's "
+                    "end is not reached"},
+        {.what = "its element declaring about 4 GiB, its data followed by a kibibyte of zeros and its stream's end",
+         .c2 = mat::packed(c2Declaring4GiB(kZeros))},
+        {.what = "its element declaring about 4 GiB, its stream stopping after its data without its end",
+         .c2 = mat::packedUnended(c2Declaring4GiB("")), .refusal = " is cut short inside its variable number 2"},
+        {.what = "its data declaring about 4 GiB for its 3 values, its stream stopping after them",
+         .c2 = mat::packedUnended(mat::tag(mat::kMatrix, kContent4GiB) + kFlags + kDims +
+                                  mat::le32(2u << 16 | mat::kInt8) + "C2" + std::string(2, '\0') +
+                                  mat::tag(mat::kDouble, k4GiB) + c2.substr(c2.size() - 24)),
+         .refusal = " is cut short inside its variable number 2"},
+    };
+    for (const Case& c : cases) {
+        const Written f = writeMat(mat::chars("C1", {3, 1}, "+-r") + c.c2);
+        const std::string want = *c.refusal ? f.path + c.refusal : "";
+        std::vector<double> times;
+        EXPECT_EQ(errorOf([&] { times = MatReader(f.path, {"C1", "C2"}).array("C2").numbers; }), want) << c.what;
+        EXPECT_EQ(errorOf([&] { checkMatFile(f.path, {"C1", "C2"}); }), want) << c.what;
+        if (!*c.refusal) {
+            EXPECT_EQ(times, kTimes) << c.what;
         }
     }
 }
