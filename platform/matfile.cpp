@@ -126,6 +126,14 @@ static_assert(2 * 8 * kPiece + kWindow + (1 << 18) <= MatReader::kBufferBytes);
 constexpr uint32_t kFlagBytes = 8;
 constexpr uint32_t kHeaderElement = uint32_t{1} << 16;
 
+// What the headers of a file's packed variables may make the walk unpack, in all: 64 MiB, or
+// in a larger file eight bytes a byte of it. Each header is held to kHeaderElement, but a
+// packed header of 64 KiB takes about a hundred bytes of a file: 100,000 of them, in 13 MB,
+// would unpack to 6.5 GB. A header of another writer unpacks to less than its packed bytes
+// take in the file, tag and checksum included, times eight.
+constexpr uint64_t kHeaderBudget = uint64_t{64} << 20;
+constexpr uint64_t kHeaderBudgetPerByte = 8;
+
 // How far past its data a packed variable is unpacked to reach its stream's end, whose
 // checksum shows that what the stream holds is what was packed: a writer pads the data to 8
 // bytes; an element that declares a few bytes more is read to its stream's end all the same.
@@ -154,6 +162,8 @@ struct MatReader::Frame {
     std::vector<Entry> entries;           // the wanted variables taken, in file order
     std::vector<MatVariable> variables;   // their headers
     uint64_t count = 0;                   // every variable of the file
+    uint64_t headerBudget = 0;            // what the headers of packed variables may unpack to
+    uint64_t headersUnpacked = 0;         // and what those walked so far did
     // The bytes of the file from windowAt on, through which small reads go.
     mutable std::string window;
     mutable uint64_t windowAt = 0;
@@ -232,6 +242,10 @@ public:
 
     // The type of the element a packed variable unpacks to (a variable: MAT_T_MATRIX).
     uint32_t tagType() const { return packed_ ? tagType_ : uint32_t{MAT_T_MATRIX}; }
+    // The bytes unpacked so far, the tag of what it unpacks to included; none when it is not
+    // packed.
+    uint64_t unpacked() const { return packed_ ? 8 + pos_ : 0; }
+    bool packed() const { return packed_; }
     // The bytes of the content as its element declares them, and those read so far.
     uint64_t length() const { return length_; }
     uint64_t pos() const { return pos_; }
@@ -322,6 +336,7 @@ void MatReader::Frame::walk() {
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw Error(withReason("Cannot read " + path, errno));
     size = static_cast<uint64_t>(st.st_size);
+    headerBudget = std::max(kHeaderBudget, kHeaderBudgetPerByte * size);
     uint64_t p = 128;
     for (uint64_t k = 1; p < size; ++k) {
         char tag[8];
@@ -338,7 +353,9 @@ void MatReader::Frame::walk() {
         if (c.tagType() == MAT_T_COMPRESSED) throw broken(k, "is packed twice");
         if (c.tagType() != MAT_T_MATRIX) continue;
         Entry e{.var = {}, .k = k, .at = at, .bytes = bytes, .packed = packed};
-        if (!readHead(c, e)) continue;
+        const bool taken = readHead(c, e);
+        headersUnpacked += c.unpacked();
+        if (!taken) continue;
         variables.push_back(e.var);
         entries.push_back(std::move(e));
     }
@@ -376,6 +393,12 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     auto rest = [&](const Tag& s, size_t n) {
         if (!s.small) c.skip(padded(s.bytes) - n);
     };
+    // Room for n more bytes of a packed header within what the file's headers may unpack to.
+    auto afford = [&](uint64_t n) {
+        if (c.packed() && headersUnpacked + c.unpacked() + n > headerBudget)
+            throw broken(k, "would unpack the headers of the file's packed variables to more than " +
+                                std::to_string(headerBudget) + " bytes, the most the program unpacks of them");
+    };
     const Tag flags = tag();
     if (flags.bytes > kFlagBytes)
         throw broken(k, "declares array flags of " + std::to_string(flags.bytes) + " bytes, not " + std::to_string(kFlagBytes));
@@ -390,6 +413,7 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     if (dims.bytes > kHeaderElement)
         throw broken(k, "declares dimensions of " + std::to_string(dims.bytes) + " bytes, more than the " +
                             std::to_string(kHeaderElement) + " that the program reads");
+    if (!dims.small) afford(padded(dims.bytes));
     const bool dimsRead = !dims.small && dims.type == MAT_T_INT32 && dims.bytes % 4 == 0 && dims.bytes >= 8;
     uint64_t n = 1;
     uint32_t firstTwo[2] = {0, 0};
@@ -427,6 +451,7 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     if (name.bytes > kHeaderElement)
         throw ofVariable(text, "declares a name of " + std::to_string(name.bytes) + " bytes, more than the " +
                                    std::to_string(kHeaderElement) + " that the program reads");
+    if (!name.small) afford(padded(name.bytes) - nameRead);
     rest(name, nameRead);
 
     if (flags.bytes < kFlagBytes) throw broken(k, "has broken array flags");

@@ -94,10 +94,12 @@ public:
     // (an N x 1 x 1 array is a column). Raises zk::Error naming the fault when the file is
     // empty, cut short or no MAT-file; naming the variable's number when its header is
     // broken so far that its name cannot be found (array flags of more than 8 bytes,
-    // dimensions of more than 64 KiB) or when it is packed twice; and naming the variable
-    // when a wanted one declares a name of more than 64 KiB, is no numeric or character
-    // array, declares more elements than maxElements, or its data declares fewer elements
-    // than its dimensions or runs past its element.
+    // dimensions of more than 64 KiB) or when it is packed twice, or when its header would
+    // take what the headers of the file's packed variables unpack to, in all, past 64 MiB or
+    // eight times the file's size, whichever is more; and naming the variable when a wanted
+    // one declares a name of more than 64 KiB, is no numeric or character array, declares
+    // more elements than maxElements, or its data declares fewer elements than its dimensions
+    // or runs past its element.
     MatReader(const std::string& path, const std::set<std::string>& wanted, size_t maxElements = kMaxElements);
     ~MatReader();
     MatReader(const MatReader&) = delete;

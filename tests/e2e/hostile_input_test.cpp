@@ -1,6 +1,7 @@
 // Broken and unusual inputs given to the real program on its command line: saved states
-// that are cut, short, oversized, declare headers of gibibytes, are packed twice or fail their
-// stream's checksum (tests/fixtures/hostile, made by make_mat.py) or too
+// that are cut, short, oversized, declare headers of gibibytes, are packed twice, fail their
+// stream's checksum or hold headers and texts past what any file or trace needs
+// (tests/fixtures/hostile, made by make_mat.py) or too
 // large for the memory the program may have, and traces that are no regular file. Each ends
 // in message 7 with a text that says what is wrong, promptly, with the windows left empty
 // and open.
@@ -73,6 +74,12 @@ TEST(HostileInput, BrokenSavedStatesAreRejectedWithTheirFault) {
         {.what = "C2 declaring a mebibyte past its data, which its stream holds", .file = "C2_far_past.mat",
          .text = "C2_far_past.mat: the variable C2 goes on for more than 65536 bytes past its data, so the check at its "
                  "stream's end is not reached\n"},
+        {.what = "1100 packed variables not taken, each declaring 65,536 bytes of dimensions", .file = "headers_64k.mat",
+         .text = "headers_64k.mat: its variable number 1024 would unpack the headers of the file's packed variables to "
+                 "more than 67108864 bytes, the most the program unpacks of them\n"},
+        {.what = "pole declaring 2,000,000,000 characters", .file = "pole_2e9.mat",
+         .text = "pole_2e9.mat is no saved state of a trace: pole holds 2000000000 characters, more than a saved state "
+                 "of 12 rows can need (204)\n"},
     };
     for (const Case& c : cases)
         expectRejected(run({c.file}, {fixture(std::string("hostile/") + c.file)}), c.text, c.what);

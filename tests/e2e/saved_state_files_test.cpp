@@ -4,9 +4,9 @@
 // dimensions of 1 after its two is a column, and what no load of a trace leaves in the
 // columns (node numbers past the nodes, a packed stream past its end) is refused naming where
 // it stands; what a file declares past what the program reads (headers and columns of
-// gibibytes in megabytes) is not unpacked. Beside them, the node-pair matrix of a trace whose
-// node count no matrix holds, and the memory refusal's sizes in a locale whose decimal point
-// is a comma.
+// gibibytes in megabytes, texts longer than its rows can need) is not unpacked. Beside them,
+// the node-pair matrix of a trace whose node count no matrix holds, and the memory refusal's
+// sizes in a locale whose decimal point is a comma.
 #include "tests/support/packed_state.h"
 #include "tests/support/run.h"
 
@@ -158,6 +158,37 @@ TEST(SavedStateFiles, WhatAFileDeclaresPastWhatTheProgramReadsIsNotUnpacked) {
             EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.what << "\n" << r.out;
             EXPECT_EQ(controlsDump(r, kDump)["stats.lnod"].string, "2") << c.what;
         }
+    }
+}
+
+TEST(SavedStateFiles, HeadersAndTextsPastWhatAFileOrATraceCanNeedEndPromptly) {
+    // the files of the size: 100,000 packed variables not taken, each declaring 65,536
+    // bytes of dimensions (13 MB, 6.5 GB of headers), refused past what a file's headers may
+    // unpack to (8 bytes a byte of it); pole declaring 2,000,000,000 characters in 2 MB,
+    // refused before its characters are unpacked
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string refusal;
+    };
+    const std::string many = manyHeadersState(100000);
+    const Case cases[] = {
+        {.what = "100,000 packed headers of 65,536 bytes", .file = many,
+         .refusal = ": its variable number 1550 would unpack the headers of the file's packed variables to more than " +
+                    std::to_string(8 * many.size()) + " bytes, the most the program unpacks of them\n"},
+        {.what = "pole of 2,000,000,000 characters", .file = longPoleState(2000000000),
+         .refusal = " is no saved state of a trace: pole holds 2000000000 characters, more than a saved state of 12 "
+                    "rows can need (204)\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o = startOnly();
+        o.inputs["big.mat"] = c.file;
+        RunResult r = runZelkorn({"big.mat"}, o);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_NE(r.out.find("ERROR: Cannot read the file!\n" + r.dir + "/big.mat" + c.refusal), std::string::npos)
+            << c.what << "\n" << r.out;
+        ASSERT_TRUE(r.hasFile(kDump)) << c.what;
+        EXPECT_EQ(controlsDump(r, kDump)["stats.lnod"].string, "") << c.what;
     }
 }
 

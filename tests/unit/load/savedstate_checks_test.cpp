@@ -160,6 +160,12 @@ TEST_F(SavedStateChecks, IncompleteOrInconsistentFilesChangeNothing) {
          .fault = "rozpak does not list its items"},
         {.what = "a layout of 3",
          .change = [](Vars& v) { v["TRACEFORMAT"].numbers[0] = 3; }, .fault = "TRACEFORMAT is not one of its values"},
+        {.what = "a packet-type list of 16-character texts",
+         .change = [](Vars& v) { v["PAKIETY"].cols = 16; v["PAKIETY"].chars += ' '; },
+         .fault = "PAKIETY is not a list of 15-character texts"},
+        {.what = "an item text of two rows",
+         .change = [](Vars& v) { v["pole"].rows = 2; v["pole"].cols = 8; },
+         .fault = "pole is not a text"},
         {.what = "a MAC mark of 2",
          .change = [](Vars& v) { v["MAC"].numbers[0] = 2; }, .fault = "MAC is not one of its values"},
     };

@@ -3,7 +3,7 @@
 // dimensions of 1 after the first two are no dimension; a packed variable is unpacked no
 // further than the reader needs (the name of one not taken; of a wanted one its data and on
 // to its stream's end, whose checksum must hold, a little way past it at most); a header that
-// declares more than the format gives, and a variable packed twice, are refused naming the
+// declares more than the format gives, headers that unpack to more than a file may, and a variable packed twice, are refused naming the
 // variable.
 #include "platform/error.h"
 #include "platform/matfile.h"
@@ -305,6 +305,43 @@ TEST(MatFile, APackedVariableCountsOnlyWhenItsStreamsChecksumHolds) {
         EXPECT_EQ(errorOf([&] { checkMatFile(f.path, {"C1", "C2"}); }), want) << c.what;
         if (!*c.refusal) {
             EXPECT_EQ(times, kTimes) << c.what;
+        }
+    }
+}
+
+TEST(MatFile, TheHeadersOfAFilesPackedVariablesUnpackToABoundedSizeInAll) {
+    // variables not taken, each packed, its dimensions 65,536 bytes (16,384 of 1) in about a
+    // hundred bytes of the file: their headers may unpack to 64 MiB in all, or to eight times
+    // the file's size in a larger file
+    std::vector<int32_t> dims16384(16384, 1);
+    const std::string one = mat::packed(mat::numbers("u", dims16384, {1}));   // 65,576 bytes of header
+    auto times = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string tenMegabytes = mat::numbers("big", {1310720, 1}, std::vector<double>(1310720, 0));
+    struct Case {
+        const char* what;
+        std::string before;   // before C1 and C2
+        const char* refusal = nullptr;   // none: read
+    };
+    const Case cases[] = {
+        {.what = "1023 of them, 67,084,248 bytes", .before = times(one, 1023)},
+        {.what = "1100 of them", .before = times(one, 1100),
+         .refusal = "its variable number 1024 would unpack the headers of the file's packed variables to more than "
+                    "67108864 bytes, the most the program unpacks of them"},
+        {.what = "1100 of them in a file of 10 MB more", .before = tenMegabytes + times(one, 1100)},
+    };
+    for (const Case& c : cases) {
+        const Written f = writeMat(c.before + mat::chars("C1", {3, 1}, "+-r") + mat::numbers("C2", {3, 1}, kTimes));
+        std::vector<double> read;
+        const std::string error = errorOf([&] { read = MatReader(f.path, {"C1", "C2"}).array("C2").numbers; });
+        if (c.refusal) {
+            EXPECT_EQ(error, f.path + ": " + c.refusal) << c.what;
+        } else {
+            EXPECT_EQ(error, "") << c.what;
+            EXPECT_EQ(read, kTimes) << c.what;
         }
     }
 }
