@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 #include <matio.h>
 #include <zlib.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -46,6 +48,27 @@ size_t sizeOfType(uint32_t t) {
 }
 
 bool isNumericClass(uint32_t cls) { return cls >= MAT_C_DOUBLE && cls <= MAT_C_UINT64; }
+
+// The types in which a character array may store its characters: units of one, two or four
+// bytes, a character each (UTF-16 and UTF-32 too, a unit a character, as the format counts
+// characters), or UTF-8, a character in one to four bytes.
+bool holdsCharacters(uint32_t t) {
+    switch (t) {
+    case MAT_T_INT8: case MAT_T_UINT8: case MAT_T_UTF8:
+    case MAT_T_INT16: case MAT_T_UINT16: case MAT_T_UTF16:
+    case MAT_T_INT32: case MAT_T_UINT32: case MAT_T_UTF32: return true;
+    default: return false;
+    }
+}
+
+// The code of a valid UTF-8 character of length bytes at p.
+uint32_t codePoint(const char* p, size_t length) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(p[i]); };
+    if (length == 1) return byte(0);
+    uint32_t code = byte(0) & (0x7Fu >> length);
+    for (size_t i = 1; i < length; ++i) code = code << 6 | (byte(i) & 0x3Fu);
+    return code;
+}
 
 // A value of type T stored at p, in the file's byte order.
 template <class T>
@@ -106,6 +129,8 @@ struct Entry {
     uint32_t cls = 0;
     uint64_t elements = 0;      // what its dimensions declare
     uint32_t dataType = 0;
+    uint64_t units = 0;         // the units of dataType its data is read in: its elements, or
+                                // of characters in UTF-8 the bytes that hold them
     uint64_t dataAt = 0;        // offset of its data in its content
     uint64_t dataEnd = 0;       // offset in its content where its elements end
 };
@@ -210,6 +235,10 @@ struct MatReader::Frame {
     class Content;
     void walk();
     bool readHead(Content& c, Entry& e);
+    void checkCharacterBytes(Entry& e, uint32_t bytes) const;
+    std::string place(const Entry& e, uint64_t index) const;
+    char character(const Entry& e, uint64_t index, uint32_t code) const;
+    void utf8Chars(const Entry& e, const TakeChars& take) const;
     const Entry& entry(const std::string& name) const;
     template <class Take>
     void elements(const Entry& e, Take take) const;
@@ -477,14 +506,79 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     const Tag values = tag();
     const size_t each = sizeOfType(values.type);
     if (each == 0) throw ofVariable(text, "holds data of an unknown type");
-    if (e.cls == MAT_C_CHAR && each > 2) throw ofVariable(text, "holds characters of more than two bytes");
+    if (e.cls == MAT_C_CHAR && !holdsCharacters(values.type))
+        throw ofVariable(text, "holds characters stored as numbers with fractions or of 64 bits");
     e.dataAt = values.small ? c.pos() - 4 : c.pos();
     if (e.dataAt + values.bytes > c.length()) throw Error(path + ": the data of the variable " + text + " runs past its end");
     if (values.bytes / each < n)
         throw ofVariable(text, "declares " + std::to_string(n) + " elements but holds " + std::to_string(values.bytes / each));
     e.dataType = values.type;
-    e.dataEnd = e.dataAt + n * each;
+    e.units = n;
+    if (e.cls == MAT_C_CHAR) checkCharacterBytes(e, values.bytes);
+    e.dataEnd = e.dataAt + e.units * each;
     return true;
+}
+
+// The characters of a character array fill its data: a unit each, or in UTF-8 one to four
+// bytes each, counted as the characters are decoded (utf8Chars), so that no character takes
+// the place of another.
+void MatReader::Frame::checkCharacterBytes(Entry& e, uint32_t bytes) const {
+    const uint64_t n = e.elements;
+    if (e.dataType == MAT_T_UTF8) {
+        if (bytes > 4 * n)
+            throw ofVariable(e.var.name, "declares " + std::to_string(n) + " characters but its data holds " +
+                                             std::to_string(bytes) + " bytes, more than they take in UTF-8");
+        e.units = bytes;
+        return;
+    }
+    const uint64_t want = n * sizeOfType(e.dataType);
+    if (bytes != want)
+        throw ofVariable(e.var.name, "declares " + std::to_string(n) + " characters but its data holds " +
+                                         std::to_string(bytes) + " bytes, not " + std::to_string(want));
+}
+
+// Where an element of an array stands: "row R, column C", counted from 1.
+std::string MatReader::Frame::place(const Entry& e, uint64_t index) const {
+    return "row " + std::to_string(index % e.var.rows + 1) + ", column " + std::to_string(index / e.var.rows + 1);
+}
+
+// A character as the program keeps it, in one byte: one past U+00FF is refused, naming where
+// it stands.
+char MatReader::Frame::character(const Entry& e, uint64_t index, uint32_t code) const {
+    if (code <= 0xFF) return static_cast<char>(code);
+    char u[16];
+    std::snprintf(u, sizeof u, "U+%04X", static_cast<unsigned>(code));
+    throw ofVariable(e.var.name, "holds the character " + std::string(u) + " in " + place(e, index) +
+                                     ", and the program reads characters up to U+00FF only");
+}
+
+// The characters of a character array stored in UTF-8, decoded as they come: a character
+// whose bytes a piece cuts waits for the next piece. Its bytes must hold the characters its
+// dimensions declare, no fewer and no more, each a valid UTF-8 character.
+void MatReader::Frame::utf8Chars(const Entry& e, const TakeChars& take) const {
+    const uint64_t n = e.elements;
+    auto miscounted = [&](const std::string& held) {
+        return ofVariable(e.var.name, "declares " + std::to_string(n) + " characters but its " + std::to_string(e.units) +
+                                          " bytes of UTF-8 hold " + held);
+    };
+    std::string bytes;            // those not decoded yet
+    std::vector<char> x(kPiece + 4);
+    uint64_t count = 0;
+    elements(e, [&](size_t first, const char* raw, size_t k) {
+        bytes.append(raw, k);
+        const bool last = first + k == e.units;
+        size_t at = 0, got = 0;
+        while (at < bytes.size() && (last || bytes.size() - at >= 4)) {
+            if (count == n) throw miscounted("more");
+            const size_t length = utf8Length(std::string_view(bytes).substr(at));
+            if (length == 0) throw ofVariable(e.var.name, "holds bytes that are no UTF-8 character in " + place(e, count));
+            x[got++] = character(e, count++, codePoint(bytes.data() + at, length));
+            at += length;
+        }
+        bytes.erase(0, at);
+        if (got > 0) take(static_cast<size_t>(count - got), x.data(), got);
+        if (last && count < n) throw miscounted(std::to_string(count));
+    });
 }
 
 const Entry& MatReader::Frame::entry(const std::string& name) const {
@@ -502,8 +596,8 @@ void MatReader::Frame::elements(const Entry& e, Take take) const {
         const size_t each = sizeOfType(e.dataType);
         c.skip(e.dataAt);
         std::vector<char> raw(kPiece * each);
-        for (uint64_t first = 0; first < e.elements;) {
-            const size_t k = static_cast<size_t>(std::min<uint64_t>(kPiece, e.elements - first));
+        for (uint64_t first = 0; first < e.units;) {
+            const size_t k = static_cast<size_t>(std::min<uint64_t>(kPiece, e.units - first));
             if (c.read(raw.data(), k * each) < k * each)
                 throw Error(path + ": the data of the variable " + e.var.name + " runs past its end");
             take(static_cast<size_t>(first), raw.data(), k);
@@ -551,11 +645,16 @@ void MatReader::numbers(const std::string& name, const TakeNumbers& take) const 
 void MatReader::chars(const std::string& name, const TakeChars& take) const {
     const Entry& e = frame_->entry(name);
     if (e.var.kind != MatArray::Kind::Char) throw frame_->ofVariable(name, "is no character array");
-    const bool wide = sizeOfType(e.dataType) == 2, swap = frame_->swap;
+    if (e.dataType == MAT_T_UTF8) return frame_->utf8Chars(e, take);
+    const size_t each = sizeOfType(e.dataType);
+    const bool swap = frame_->swap;
     std::vector<char> x(kPiece);
     frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
-        if (!wide) return take(first, raw, k);
-        for (size_t i = 0; i < k; ++i) x[i] = static_cast<char>(load<uint16_t>(raw + 2 * i, swap) & 0xFF);
+        if (each == 1) return take(first, raw, k);
+        for (size_t i = 0; i < k; ++i) {
+            const uint32_t unit = each == 2 ? load<uint16_t>(raw + 2 * i, swap) : load<uint32_t>(raw + 4 * i, swap);
+            x[i] = frame_->character(e, first + i, unit);
+        }
         take(first, x.data(), k);
     });
 }

@@ -333,8 +333,8 @@ constexpr Utf8Lead kUtf8Leads[] = {
     {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
 };
 
-// The bytes of the valid UTF-8 character that text starts with; 0 when it starts with none
-// (a lone continuation byte, a cut, overlong or surrogate sequence, a code past U+10FFFF).
+} // namespace
+
 size_t utf8Length(std::string_view text) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     if (byte(0) < 0x80) return 1;
@@ -347,6 +347,8 @@ size_t utf8Length(std::string_view text) {
     }
     return 0;
 }
+
+namespace {
 
 // A control character of n bytes: C0 (below 0x20), DEL, or C1 (U+0080 to U+009F, c2 80 to
 // c2 9f), which a terminal may take as the start of a command.

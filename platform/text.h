@@ -52,6 +52,10 @@ inline bool contains(std::string_view text, std::string_view part) {
 std::vector<size_t> findAll(std::string_view text, std::string_view part);
 // Split at every occurrence of sep; empty fields are kept ("a||b" -> a, "", b).
 std::vector<std::string> split(std::string_view text, char sep);
+// The bytes of the valid UTF-8 character that a non-empty text starts with; 0 when it starts
+// with none (a lone continuation byte, a cut, overlong or surrogate sequence, a code past
+// U+10FFFF).
+size_t utf8Length(std::string_view text);
 // Join with a separator.
 std::string join(const std::vector<std::string>& items, std::string_view sep);
 // Replace every occurrence of from by to.

@@ -1,7 +1,7 @@
 // Broken and unusual inputs given to the real program on its command line: saved states
 // that are cut, short, oversized, declare headers of gibibytes, are packed twice, fail their
-// stream's checksum or hold headers and texts past what any file or trace needs
-// (tests/fixtures/hostile, made by make_mat.py) or too
+// stream's checksum, hold characters other than their dimensions declare or headers and texts
+// past what any file or trace needs (tests/fixtures/hostile, made by make_mat.py) or too
 // large for the memory the program may have, and traces that are no regular file. Each ends
 // in message 7 with a text that says what is wrong, promptly, with the windows left empty
 // and open.
@@ -74,6 +74,17 @@ TEST(HostileInput, BrokenSavedStatesAreRejectedWithTheirFault) {
         {.what = "C2 declaring a mebibyte past its data, which its stream holds", .file = "C2_far_past.mat",
          .text = "C2_far_past.mat: the variable C2 goes on for more than 65536 bytes past its data, so the check at its "
                  "stream's end is not reached\n"},
+        {.what = "C1 in UTF-8 holding 13 characters, 12 declared", .file = "chars_utf8_more.mat",
+         .text = "chars_utf8_more.mat: the variable C1 declares 12 characters but its 13 bytes of UTF-8 hold more\n"},
+        {.what = "C1 in UTF-8 holding 11 characters, 12 declared", .file = "chars_utf8_fewer.mat",
+         .text = "chars_utf8_fewer.mat: the variable C1 declares 12 characters but its 13 bytes of UTF-8 hold 11\n"},
+        {.what = "C1 in UTF-8 with a byte of no character", .file = "chars_utf8_broken.mat",
+         .text = "chars_utf8_broken.mat: the variable C1 holds bytes that are no UTF-8 character in row 5, column 1\n"},
+        {.what = "C5 in UTF-16 holding U+4E2D", .file = "chars_wide.mat",
+         .text = "chars_wide.mat: the variable C5 holds the character U+4E2D in row 3, column 1, and the program reads "
+                 "characters up to U+00FF only\n"},
+        {.what = "C1 of a byte a character, a byte more", .file = "chars_byte_more.mat",
+         .text = "chars_byte_more.mat: the variable C1 declares 12 characters but its data holds 13 bytes, not 12\n"},
         {.what = "1100 packed variables not taken, each declaring 65,536 bytes of dimensions", .file = "headers_64k.mat",
          .text = "headers_64k.mat: its variable number 1024 would unpack the headers of the file's packed variables to "
                  "more than 67108864 bytes, the most the program unpacks of them\n"},

@@ -1,7 +1,8 @@
 // Saved states as other writers and hostile files lay them out, given to the real program on
-// its command line (tests/fixtures/hostile, made from wired12.mat by make_mat.py): variables
-// the program does not take are stepped over whatever they are, a column saved with
-// dimensions of 1 after its two is a column, and what no load of a trace leaves in the
+// its command line (tests/fixtures/hostile, made from wired12.mat by make_mat.py and
+// make_scipy_mat.py): variables the program does not take are stepped over whatever they are,
+// a column saved with dimensions of 1 after its two is a column, characters stored in any
+// width are read as stored so that no row moves, and what no load of a trace leaves in the
 // columns (node numbers past the nodes, a packed stream past its end) is refused naming where
 // it stands; what a file declares past what the program reads (headers and columns of
 // gibibytes in megabytes, texts longer than its rows can need) is not unpacked. Beside them,
@@ -86,6 +87,7 @@ TEST(SavedStateFiles, VariablesOfOtherWritersAreSteppedOverAndColumnsOfMoreDimen
         {.what = "one more variable, whose name declares about 4 GiB, its stream stopping after 64 KiB of it",
          .file = "name_4g.mat"},
         {.what = "C2 packed, declaring 8 bytes past its data, which its stream holds", .file = "C2_8_past.mat"},
+        {.what = "C5 in UTF-16, pole in UTF-32", .file = "chars_utf16_utf32.mat"},
     };
     for (const Case& c : cases) {
         RunResult r = openFixture(c.file);
@@ -159,6 +161,39 @@ TEST(SavedStateFiles, WhatAFileDeclaresPastWhatTheProgramReadsIsNotUnpacked) {
             EXPECT_EQ(controlsDump(r, kDump)["stats.lnod"].string, "2") << c.what;
         }
     }
+}
+
+TEST(SavedStateFiles, CharactersOfEveryWidthAreReadAsStoredSoThatNoRowMoves) {
+    // the simulation panel of each file, beside that of wired12.mat: with an "é" (U+00E9) in
+    // row 1 of C1, no event of row 1 and every other row where it was, as with an ASCII "x"
+    // there; the same characters in UTF-16 and UTF-32, the panel of wired12.mat
+    const std::string script = "-\n-\n-\n-\n-\nCLOSE PROGRAM WHEN FINISHED: ON\nNETWORK INFORMATION\nSimulation information,\n";
+    auto panel = [&](const std::string& file) {
+        RunOptions o;
+        o.config = "PRECISION=10\n";
+        o.copies = {fixture("hostile/" + file)};
+        o.inputs = {{"run.zks", script}};
+        RunResult r = runZelkorn({file, "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << file << "\n" << r.out;
+        EXPECT_EQ(r.out.find("ERROR: Cannot read"), std::string::npos) << file << "\n" << r.out;
+        return r.file(file + "-Simulation info.zkn");
+    };
+    const std::string whole = panel("wired12.mat");
+    ASSERT_NE(whole.find("Generated packets: 3\nSent packets: 2\nForwarded packets: 1\n"), std::string::npos) << whole;
+    // row 1, a send of a generated packet, becomes no event: one generated packet less
+    std::string noFirstSend = whole;
+    noFirstSend.replace(noFirstSend.find("Generated packets: 3"), 20, "Generated packets: 2");
+    struct Case {
+        const char* what;
+        const char* file;
+        const std::string& panel;
+    };
+    const Case cases[] = {
+        {.what = "an é in row 1 of C1, written by SciPy (UTF-8)", .file = "scipy_utf8.mat", .panel = noFirstSend},
+        {.what = "an é in row 1 of C1, in UTF-8", .file = "chars_utf8.mat", .panel = noFirstSend},
+        {.what = "C5 in UTF-16, pole in UTF-32", .file = "chars_utf16_utf32.mat", .panel = whole},
+    };
+    for (const Case& c : cases) EXPECT_EQ(panel(c.file), c.panel) << c.what;
 }
 
 TEST(SavedStateFiles, HeadersAndTextsPastWhatAFileOrATraceCanNeedEndPromptly) {

@@ -1,10 +1,11 @@
 // The MAT-file reader's walk over files that other writers lay out (tests/support/mat_bytes.h):
 // the variables it does not take are stepped over whatever they are, without being kept;
-// dimensions of 1 after the first two are no dimension; a packed variable is unpacked no
-// further than the reader needs (the name of one not taken; of a wanted one its data and on
-// to its stream's end, whose checksum must hold, a little way past it at most); a header that
-// declares more than the format gives, headers that unpack to more than a file may, and a variable packed twice, are refused naming the
-// variable.
+// dimensions of 1 after the first two are no dimension; characters are read as their type
+// stores them, one by one, whatever their width; a packed variable is unpacked no further than
+// the reader needs (the name of one not taken; of a wanted one its data and on to its stream's
+// end, whose checksum must hold, a little way past it at most); a header that declares more
+// than the format gives, headers that unpack to more than a file may, and a variable packed
+// twice, are refused naming the variable.
 #include "platform/error.h"
 #include "platform/matfile.h"
 #include "tests/support/mat_bytes.h"
@@ -245,6 +246,121 @@ TEST(MatFile, WhatAVariableDeclaresPastWhatTheReaderNeedsIsNotUnpacked) {
             ADD_FAILURE() << c.what << ": " << e.what();
         }
     }
+}
+
+namespace {
+
+// The first error of reading every wanted variable of the file whole, or "" and the
+// characters of v when there is none.
+struct Read {
+    std::string error, chars;
+};
+Read readChars(const std::string& path) {
+    Read out;
+    out.error = errorOf([&] {
+        MatReader r(path, {"C1", "v"});
+        out.chars = r.array("v").chars;
+        (void)r.array("C1");
+    });
+    return out;
+}
+
+std::string le16(uint16_t x) { return mat::le32(x).substr(0, 2); }
+
+// Text in units of two or four bytes, one a character.
+std::string units16(std::initializer_list<uint16_t> u) {
+    std::string b;
+    for (uint16_t x : u) b += le16(x);
+    return b;
+}
+std::string units32(std::initializer_list<uint32_t> u) {
+    std::string b;
+    for (uint32_t x : u) b += mat::le32(x);
+    return b;
+}
+
+} // namespace
+
+TEST(MatFile, CharactersAreReadAsTheirTypeStoresThemAndNoneTakesAnothersPlace) {
+    // v: 3 x 1 characters "+", "é" (U+00E9), "-", as each type stores them; beside it, packed
+    // and not. A character past U+00FF, bytes of no UTF-8 character and data that holds other
+    // characters than the dimensions declare are refused, naming v and where it stands.
+    struct Case {
+        const char* what;
+        std::vector<int32_t> dims = {3, 1};
+        uint32_t type;
+        std::string stored;
+        const char* refusal = nullptr;   // none: read as "+\xe9-"
+    };
+    const Case cases[] = {
+        {.what = "one byte each", .type = mat::kUint8, .stored = "+\xe9-"},
+        {.what = "signed bytes", .type = mat::kInt8, .stored = "+\xe9-"},
+        {.what = "UTF-8, as SciPy writes it: the é in two bytes", .type = mat::kUtf8, .stored = "+\xc3\xa9-"},
+        {.what = "UTF-16", .type = mat::kUtf16, .stored = units16({'+', 0xe9, '-'})},
+        {.what = "16-bit units", .type = mat::kUint16, .stored = units16({'+', 0xe9, '-'})},
+        {.what = "UTF-32", .type = mat::kUtf32, .stored = units32({'+', 0xe9, '-'})},
+        {.what = "32-bit units", .type = mat::kUint32, .stored = units32({'+', 0xe9, '-'})},
+        {.what = "UTF-8 holding 2 characters in the 3 bytes 3 ASCII ones would take", .type = mat::kUtf8,
+         .stored = "+\xc3\xa9", .refusal = "the variable v declares 3 characters but its 3 bytes of UTF-8 hold 2"},
+        {.what = "UTF-8 holding a character more", .type = mat::kUtf8, .stored = "+\xc3\xa9-r",
+         .refusal = "the variable v declares 3 characters but its 5 bytes of UTF-8 hold more"},
+        {.what = "UTF-8 of more bytes than 3 characters can take", .type = mat::kUtf8, .stored = std::string(13, 'r'),
+         .refusal = "the variable v declares 3 characters but its data holds 13 bytes, more than they take in UTF-8"},
+        {.what = "UTF-8 with a lone continuation byte", .type = mat::kUtf8, .stored = "+\xa9-",
+         .refusal = "the variable v holds bytes that are no UTF-8 character in row 2, column 1"},
+        {.what = "UTF-8 whose last character is cut", .type = mat::kUtf8, .stored = "+-\xc3",
+         .refusal = "the variable v holds bytes that are no UTF-8 character in row 3, column 1"},
+        {.what = "UTF-8 holding U+4E2D", .type = mat::kUtf8, .stored = "+\xe4\xb8\xad-",
+         .refusal = "the variable v holds the character U+4E2D in row 2, column 1, and the program reads characters "
+                    "up to U+00FF only"},
+        {.what = "UTF-16 holding U+0100, in a matrix of 2 x 2", .dims = {2, 2}, .type = mat::kUtf16,
+         .stored = units16({'+', 0xe9, '-', 0x100}),
+         .refusal = "the variable v holds the character U+0100 in row 2, column 2, and the program reads characters "
+                    "up to U+00FF only"},
+        {.what = "32-bit units holding 0x10000e9, whose low byte is é", .type = mat::kUint32,
+         .stored = units32({'+', 0x10000e9, '-'}),
+         .refusal = "the variable v holds the character U+10000E9 in row 2, column 1, and the program reads "
+                    "characters up to U+00FF only"},
+        {.what = "one byte each, a byte more", .type = mat::kUint8, .stored = "+\xe9-r",
+         .refusal = "the variable v declares 3 characters but its data holds 4 bytes, not 3"},
+        {.what = "16-bit units, a byte more", .type = mat::kUint16, .stored = units16({'+', 0xe9, '-'}) + "r",
+         .refusal = "the variable v declares 3 characters but its data holds 7 bytes, not 6"},
+        {.what = "doubles", .type = mat::kDouble, .stored = std::string(24, '\0'),
+         .refusal = "the variable v holds characters stored as numbers with fractions or of 64 bits"},
+    };
+    for (const Case& c : cases)
+        for (bool packed : {false, true}) {
+            const std::string v = mat::array(mat::kCharClass, c.dims, "v", mat::element(c.type, c.stored));
+            const Written f = writeMat(mat::chars("C1", {3, 1}, "+-r") + (packed ? mat::packed(v) : v));
+            const std::string what = std::string(c.what) + (packed ? ", packed" : "");
+            const Read r = readChars(f.path);
+            if (!c.refusal) {
+                EXPECT_EQ(r.error, "") << what;
+                EXPECT_EQ(r.chars, c.dims.size() == 2 && c.dims[1] == 1 ? "+\xe9-" : "") << what;
+            } else {
+                EXPECT_EQ(r.error, f.path + ": " + c.refusal) << what;
+            }
+        }
+}
+
+TEST(MatFile, UtfEightCharactersThatAReadsPiecesCutAreReadWhole) {
+    // "a" and 70,000 é: the reader takes 65,536 bytes at a time, and the é at bytes 65,535 and
+    // 65,536 is cut by the first piece's end
+    const std::string text = "a" + std::string(70000, '\xe9');
+    std::string utf8 = "a";
+    for (size_t i = 1; i < text.size(); ++i) utf8 += "\xc3\xa9";
+    const std::string v = mat::array(mat::kCharClass, {1, static_cast<int32_t>(text.size())}, "v",
+                                     mat::element(mat::kUtf8, utf8));
+    for (bool packed : {false, true}) {
+        const Written f = writeMat(packed ? mat::packed(v) : v);
+        EXPECT_EQ(MatReader(f.path, {"v"}).array("v").chars, text) << packed;
+    }
+    // the same with a character more, which the last piece shows
+    const std::string more = mat::array(mat::kCharClass, {1, static_cast<int32_t>(text.size())}, "v",
+                                        mat::element(mat::kUtf8, utf8 + "z"));
+    const Written f = writeMat(more);
+    EXPECT_EQ(errorOf([&] { MatReader(f.path, {"v"}).array("v"); }),
+              f.path + ": the variable v declares 70001 characters but its 140002 bytes of UTF-8 hold more");
 }
 
 TEST(MatFile, APackedVariableCountsOnlyWhenItsStreamsChecksumHolds) {
