@@ -106,29 +106,17 @@ const std::set<std::string>& acceptedNames() {
     throw Error(message("{} is no saved state of a trace: {}", path, what));
 }
 
-std::vector<std::string> textRows(const MatArray& a) {
-    std::vector<std::string> out(a.rows, std::string(a.cols, ' '));
-    for (size_t r = 0; r < a.rows; ++r)
-        for (size_t j = 0; j < a.cols; ++j) out[r][j] = a.chars[r + a.rows * j];
-    return out;
-}
-
-std::string textOf(const MatArray& a) {
-    std::string out;
-    for (auto& row : textRows(a)) out += row;
-    return out;
-}
-
-// A list text ("-a|+b|-c") that is not the items in order, each after a mark "-" or "+",
-// raises an error.
-void checkListText(const std::string& text, const std::vector<std::string>& items, const std::string& name,
-                   const std::string& path) {
+// A list text ("-a|+b|-c") that is not the count items in order, each after a mark "-" or
+// "+", raises an error; item(i) gives the i-th item, made only when it is compared.
+template <class Item>
+void checkListText(const std::string& text, size_t count, Item item, const std::string& name, const std::string& path) {
     size_t p = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& it = item(i);
         if (i > 0 && (p >= text.size() || text[p++] != '|')) bad(path, message("{} does not list its items", name));
-        if (p >= text.size() || (text[p] != '-' && text[p] != '+') || text.compare(p + 1, items[i].size(), items[i]) != 0)
+        if (p >= text.size() || (text[p] != '-' && text[p] != '+') || text.compare(p + 1, it.size(), it) != 0)
             bad(path, message("{} does not list its items", name));
-        p += 1 + items[i].size();
+        p += 1 + it.size();
     }
     if (p != text.size()) bad(path, message("{} does not list its items", name));
 }
@@ -153,14 +141,14 @@ void checkDerived(const SavedState& saved, const std::string& path) {
             types.push_back(c.types[k]);
         }
     if (*saved.PAKIETY != types) bad(path, "PAKIETY is not the list of the packet types of C5");
-    checkListText(*saved.pole, types, "pole", path);
+    checkListText(*saved.pole, types.size(), [&](size_t i) -> const std::string& { return types[i]; }, "pole", path);
 
     const auto [lo, hi] = std::minmax_element(c.C6.begin(), c.C6.end());
     const std::vector<double> sizes = distinctSizes(c.C6, *lo, *hi);
     if (*saved.PAKROZ != sizes) bad(path, "PAKROZ is not the list of the packet sizes of C6");
-    std::vector<std::string> sizeTexts;
-    for (double x : sizes) sizeTexts.push_back(num2str(x));
-    checkListText(*saved.rozpak, sizeTexts, "rozpak", path);
+    std::string sizeText;
+    checkListText(*saved.rozpak, sizes.size(), [&](size_t i) -> const std::string& { return sizeText = num2str(sizes[i]); },
+                  "rozpak", path);
 }
 
 // The times a trace file may hold (load/trace.h), which a saved state must hold too.
@@ -187,6 +175,20 @@ public:
     }
     // A variable of a few values, read whole.
     MatArray small(const std::string& name) const { return reader_.array(need(name).name); }
+    // The rows of a character matrix, each a text, and a text of one row (or none), read
+    // straight into their place.
+    std::vector<std::string> textRows(const MatVariable& v) const {
+        std::vector<std::string> out(v.rows, std::string(v.cols, ' '));
+        reader_.chars(v.name, [&](size_t first, const char* x, size_t n) {
+            for (size_t i = first; i < first + n; ++i) out[i % v.rows][i / v.rows] = x[i - first];
+        });
+        return out;
+    }
+    std::string text(const MatVariable& v) const {
+        std::string out(v.size(), ' ');
+        reader_.chars(v.name, [&](size_t first, const char* x, size_t n) { std::copy(x, x + n, out.begin() + first); });
+        return out;
+    }
     // A number, one of allowed when any are given.
     void scalar(const char* name, std::optional<double>& out, std::initializer_list<double> allowed) const {
         const MatVariable& v = need(name);
@@ -268,9 +270,17 @@ private:
     MatReader reader_;
 };
 
-// A value that must be a whole number of a column of 32-bit integers.
-int32_t wholeNumber(const SavedFile& file, const std::string& name, double x) {
-    if (!(x == std::floor(x) && x >= INT32_MIN && x <= INT32_MAX)) file.fail(message("{} holds a value that is no whole number", name));
+// The refusal of a value of a column of 32-bit integers that holds none: no whole number, or
+// one outside their range; row counts from 0. Apart from the check, which runs for every value.
+[[noreturn, gnu::noinline]] void notWholeNumber(const SavedFile& file, const std::string& name, size_t row, double x) {
+    if (!std::isfinite(x) || x != std::floor(x)) file.fail(message("{} holds a value that is no whole number", name));
+    file.fail(message("{}, row {}: the value {} is a whole number, but outside {} to {}, the numbers the column holds",
+                      name, row + 1, num2str(x, 10), num2str(INT32_MIN), num2str(INT32_MAX)));
+}
+
+// A value that must be a whole number of a column of 32-bit integers; row counts from 0.
+int32_t wholeNumber(const SavedFile& file, const std::string& name, size_t row, double x) {
+    if (!(x == std::floor(x) && x >= INT32_MIN && x <= INT32_MAX)) notWholeNumber(file, name, row, x);
     return static_cast<int32_t>(x);
 }
 
@@ -341,10 +351,44 @@ uint64_t checkMemory(const SavedFile& file, bool wired, uint64_t available) {
                         file.path(), bytesText(need), bytesText(available), first->name, rows));
 }
 
+// The most characters a text variable of a saved state can need, by the trace's rows: a
+// packet type takes 15 in PAKIETY (a list, a row each) and, with its mark and "|", 17 in pole;
+// a size (a whole number of 32 bits, "-2147483648" at most) 13 in rozpak (texts of one row).
+// A trace holds no more types or sizes than rows, nor more types than kMaxTypes.
+struct TextBound {
+    const char* name;
+    uint64_t perItem;
+    bool types;   // its items are packet types, else sizes
+    bool list;    // a row of perItem characters an item, else a text of one row
+};
+const TextBound kTextBounds[] = {
+    {.name = "PAKIETY", .perItem = 15, .types = true, .list = true},
+    {.name = "pole", .perItem = 17, .types = true, .list = false},
+    {.name = "rozpak", .perItem = 13, .types = false, .list = false},
+};
+
+// Before anything is read: a text variable longer than its bound is refused, its characters
+// never unpacked. (A text of another shape, and a trace of no rows, are refused before they
+// are read where their shape and the rows are checked; so are columns of characters without
+// the rows of C1 or their widths.)
+void checkTextLengths(const SavedFile& file) {
+    const MatVariable* c1 = file.find("C1");
+    if (!c1 || c1->kind != MatArray::Kind::Char || c1->rows == 0) return;
+    const uint64_t rows = c1->rows;
+    for (const TextBound& b : kTextBounds) {
+        const MatVariable* v = file.find(b.name);
+        if (!v || v->kind != MatArray::Kind::Char || (b.list ? v->cols != b.perItem : v->rows > 1)) continue;
+        const uint64_t most = b.perItem * (b.types ? std::min<uint64_t>(rows, kMaxTypes) : rows);
+        if (v->size() > most)
+            file.fail(message("{} holds {} characters, more than a saved state of {} rows can need ({})", b.name,
+                              v->size(), rows, most));
+    }
+}
+
 // The columns: present, one row count, the right kinds and widths.
 void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& saved) {
     auto numbers = [&](const std::string& name) -> const MatVariable& { return file.column(name, rows, 1, false); };
-    auto whole = [&](const std::string& name, size_t, double x) { return wholeNumber(file, name, x); };
+    auto whole = [&](const std::string& name, size_t row, double x) { return wholeNumber(file, name, row, x); };
     auto finite = [&](const std::string& name, size_t, double x) { return finiteNumber(file, name, x); };
     auto node = [&](NodeColumn column) {
         return [&file, column, wired](const std::string& name, size_t row, double x) {
@@ -391,11 +435,11 @@ void readNumbersAndLists(const SavedFile& file, bool wired, size_t rows, SavedSt
     file.scalar("PLIKINT", saved.PLIKINT, {0, 1});
     const MatVariable& types = file.need("PAKIETY");
     if (types.kind != MatArray::Kind::Char || types.cols != 15) file.fail("PAKIETY is not a list of 15-character texts");
-    saved.PAKIETY = textRows(file.small("PAKIETY"));
+    saved.PAKIETY = file.textRows(types);
     for (auto [name, dest] : {std::pair{"pole", &saved.pole}, std::pair{"rozpak", &saved.rozpak}}) {
         const MatVariable& v = file.need(name);
         if (v.kind != MatArray::Kind::Char || v.rows > 1) file.fail(message("{} is not a text", name));
-        *dest = textOf(file.small(name));
+        *dest = file.text(v);
     }
     for (auto [name, dest] : {std::pair{"FID", &saved.FID}, std::pair{"PAKROZ", &saved.PAKROZ}}) {
         const MatVariable& v = file.need(name);
@@ -406,7 +450,7 @@ void readNumbersAndLists(const SavedFile& file, bool wired, size_t rows, SavedSt
     }
     if (wired) {
         if (saved.FID->size() != rows) file.fail(message("FID is not a column of {} flow ids", rows));
-        for (double x : *saved.FID) (void)wholeNumber(file, "FID", x);
+        for (size_t row = 0; row < rows; ++row) (void)wholeNumber(file, "FID", row, (*saved.FID)[row]);
     }
 }
 
@@ -419,6 +463,7 @@ SavedState readSavedState(const std::string& path, uint64_t available) {
     SavedState saved;
     file.scalar("TRACEFORMAT", saved.TRACEFORMAT, {1, 2});
     const bool wired = *saved.TRACEFORMAT == 1;
+    checkTextLengths(file);
     const uint64_t need = checkMemory(file, wired, available);
     const MatVariable& c1 = file.need("C1");
     if (c1.kind != MatArray::Kind::Char) file.fail("C1 is not a character column");

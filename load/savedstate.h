@@ -38,12 +38,15 @@ struct SavedState {
 // PAKIETY, pole, PAKROZ and rozpak as the load computes them from the columns. Raises
 // zk::Error naming the fault.
 //
-// Before anything is read, what the variables take once read (the columns as the load keeps
-// them, the lists and numbers) is compared with the memory available, by default the memory
-// the process can still have (platform/memory.h); a file that cannot fit is refused at once,
-// naming the bytes needed and available and the first variable that does not fit. Each
-// column is read in pieces straight into its place, so the read holds no more than the
-// columns and a buffer of MatReader::kBufferBytes.
+// Before anything is read, a text variable longer than a saved state of the trace's rows can
+// need (PAKIETY, pole and rozpak, by the types and sizes those rows can hold) is refused; then
+// what the variables take once read (the columns as the load keeps them, the lists and
+// numbers) is compared with the memory available, by default the memory the process can still
+// have (platform/memory.h); a file that cannot fit is refused at once, naming the bytes needed
+// and available and the first variable that does not fit. Each column and text is read in
+// pieces straight into its place, so the read holds no more than the columns and texts and a
+// buffer of MatReader::kBufferBytes. A whole number outside 32 bits is refused naming its
+// variable and row.
 SavedState readSavedState(const std::string& path);
 SavedState readSavedState(const std::string& path, uint64_t available);
 

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 #include <matio.h>
 #include <zlib.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -46,6 +48,27 @@ size_t sizeOfType(uint32_t t) {
 }
 
 bool isNumericClass(uint32_t cls) { return cls >= MAT_C_DOUBLE && cls <= MAT_C_UINT64; }
+
+// The types in which a character array may store its characters: units of one, two or four
+// bytes, a character each (UTF-16 and UTF-32 too, a unit a character, as the format counts
+// characters), or UTF-8, a character in one to four bytes.
+bool holdsCharacters(uint32_t t) {
+    switch (t) {
+    case MAT_T_INT8: case MAT_T_UINT8: case MAT_T_UTF8:
+    case MAT_T_INT16: case MAT_T_UINT16: case MAT_T_UTF16:
+    case MAT_T_INT32: case MAT_T_UINT32: case MAT_T_UTF32: return true;
+    default: return false;
+    }
+}
+
+// The code of a valid UTF-8 character of length bytes at p.
+uint32_t codePoint(const char* p, size_t length) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(p[i]); };
+    if (length == 1) return byte(0);
+    uint32_t code = byte(0) & (0x7Fu >> length);
+    for (size_t i = 1; i < length; ++i) code = code << 6 | (byte(i) & 0x3Fu);
+    return code;
+}
 
 // A value of type T stored at p, in the file's byte order.
 template <class T>
@@ -106,6 +129,8 @@ struct Entry {
     uint32_t cls = 0;
     uint64_t elements = 0;      // what its dimensions declare
     uint32_t dataType = 0;
+    uint64_t units = 0;         // the units of dataType its data is read in: its elements, or
+                                // of characters in UTF-8 the bytes that hold them
     uint64_t dataAt = 0;        // offset of its data in its content
     uint64_t dataEnd = 0;       // offset in its content where its elements end
 };
@@ -125,6 +150,19 @@ static_assert(2 * 8 * kPiece + kWindow + (1 << 18) <= MatReader::kBufferBytes);
 // shows it, whatever its name element declares.)
 constexpr uint32_t kFlagBytes = 8;
 constexpr uint32_t kHeaderElement = uint32_t{1} << 16;
+
+// What the headers of a file's packed variables may make the walk unpack, in all: 64 MiB, or
+// in a larger file eight bytes a byte of it. Each header is held to kHeaderElement, but a
+// packed header of 64 KiB takes about a hundred bytes of a file: 100,000 of them, in 13 MB,
+// would unpack to 6.5 GB. A header of another writer unpacks to less than its packed bytes
+// take in the file, tag and checksum included, times eight.
+constexpr uint64_t kHeaderBudget = uint64_t{64} << 20;
+constexpr uint64_t kHeaderBudgetPerByte = 8;
+
+// How far past its data a packed variable is unpacked to reach its stream's end, whose
+// checksum shows that what the stream holds is what was packed: a writer pads the data to 8
+// bytes; an element that declares a few bytes more is read to its stream's end all the same.
+constexpr uint64_t kPastData = uint64_t{1} << 16;
 
 // The tag of a sub-element of a variable: its type and byte count. A small element keeps its
 // data, up to four bytes, in its tag.
@@ -149,6 +187,8 @@ struct MatReader::Frame {
     std::vector<Entry> entries;           // the wanted variables taken, in file order
     std::vector<MatVariable> variables;   // their headers
     uint64_t count = 0;                   // every variable of the file
+    uint64_t headerBudget = 0;            // what the headers of packed variables may unpack to
+    uint64_t headersUnpacked = 0;         // and what those walked so far did
     // The bytes of the file from windowAt on, through which small reads go.
     mutable std::string window;
     mutable uint64_t windowAt = 0;
@@ -195,6 +235,10 @@ struct MatReader::Frame {
     class Content;
     void walk();
     bool readHead(Content& c, Entry& e);
+    void checkCharacterBytes(Entry& e, uint32_t bytes) const;
+    Message place(const Entry& e, uint64_t index) const;
+    char character(const Entry& e, uint64_t index, uint32_t code) const;
+    void utf8Chars(const Entry& e, const TakeChars& take) const;
     const Entry& entry(const std::string& name) const;
     template <class Take>
     void elements(const Entry& e, Take take) const;
@@ -227,6 +271,10 @@ public:
 
     // The type of the element a packed variable unpacks to (a variable: MAT_T_MATRIX).
     uint32_t tagType() const { return packed_ ? tagType_ : uint32_t{MAT_T_MATRIX}; }
+    // The bytes unpacked so far, the tag of what it unpacks to included; none when it is not
+    // packed.
+    uint64_t unpacked() const { return packed_ ? 8 + pos_ : 0; }
+    bool packed() const { return packed_; }
     // The bytes of the content as its element declares them, and those read so far.
     uint64_t length() const { return length_; }
     uint64_t pos() const { return pos_; }
@@ -251,18 +299,22 @@ public:
             pos_ += got;
         }
     }
-    // A packed variable is unpacked as far as its data reaches (dataEnd, and the padding to 8
-    // bytes after it): what its element declares beyond that is passed over, never unpacked.
-    // Where its element ends with its data, its stream must end too: one that goes on is
-    // refused, its bytes past that end never unpacked.
+    // A packed variable's values count only when its stream's checksum holds, which zlib
+    // checks at the stream's end: past its data (dataEnd) it is unpacked on to that end, at
+    // most kPastData bytes further and never past the end its element declares. A stream that
+    // goes on past either is refused, its further bytes never unpacked; one that ends before
+    // them is whole.
     void finish(const std::string& name, uint64_t dataEnd) {
         if (!packed_) return;
-        const uint64_t end = std::min(length_, padded(dataEnd));
+        const uint64_t end = std::min(length_, padded(dataEnd) + kPastData);
         skip(end - std::min(end, pos_));
-        if (end < length_) return;
         char past;
-        if (unpack(&past, 1) > 0)
+        if (ended_ || unpack(&past, 1) == 0) return;
+        if (end == length_)
             throw f_.ofVariable(name, message("unpacks to more than the {} bytes its element declares", length_));
+        throw f_.ofVariable(name, message("goes on for more than {} bytes past its data, so the check at its stream's "
+                                          "end is not reached",
+                                          kPastData));
     }
 
 private:
@@ -314,6 +366,7 @@ void MatReader::Frame::walk() {
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw Error(withReason(message("Cannot read {}", path), errno));
     size = static_cast<uint64_t>(st.st_size);
+    headerBudget = std::max(kHeaderBudget, kHeaderBudgetPerByte * size);
     uint64_t p = 128;
     for (uint64_t k = 1; p < size; ++k) {
         char tag[8];
@@ -330,7 +383,9 @@ void MatReader::Frame::walk() {
         if (c.tagType() == MAT_T_COMPRESSED) throw broken(k, "is packed twice");
         if (c.tagType() != MAT_T_MATRIX) continue;
         Entry e{.var = {}, .k = k, .at = at, .bytes = bytes, .packed = packed};
-        if (!readHead(c, e)) continue;
+        const bool taken = readHead(c, e);
+        headersUnpacked += c.unpacked();
+        if (!taken) continue;
         variables.push_back(e.var);
         entries.push_back(std::move(e));
     }
@@ -368,6 +423,13 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     auto rest = [&](const Tag& s, size_t n) {
         if (!s.small) c.skip(padded(s.bytes) - n);
     };
+    // Room for n more bytes of a packed header within what the file's headers may unpack to.
+    auto afford = [&](uint64_t n) {
+        if (c.packed() && headersUnpacked + c.unpacked() + n > headerBudget)
+            throw broken(k, message("would unpack the headers of the file's packed variables to more than {} bytes, "
+                                    "the most the program unpacks of them",
+                                    headerBudget));
+    };
     const Tag flags = tag();
     if (flags.bytes > kFlagBytes)
         throw broken(k, message("declares array flags of {} bytes, not {}", flags.bytes, kFlagBytes));
@@ -382,6 +444,7 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     if (dims.bytes > kHeaderElement)
         throw broken(k, message("declares dimensions of {} bytes, more than the {} that the program reads", dims.bytes,
                                 kHeaderElement));
+    if (!dims.small) afford(padded(dims.bytes));
     const bool dimsRead = !dims.small && dims.type == MAT_T_INT32 && dims.bytes % 4 == 0 && dims.bytes >= 8;
     uint64_t n = 1;
     uint32_t firstTwo[2] = {0, 0};
@@ -419,6 +482,7 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     if (name.bytes > kHeaderElement)
         throw ofVariable(text, message("declares a name of {} bytes, more than the {} that the program reads", name.bytes,
                                        kHeaderElement));
+    if (!name.small) afford(padded(name.bytes) - nameRead);
     rest(name, nameRead);
 
     if (flags.bytes < kFlagBytes) throw broken(k, "has broken array flags");
@@ -444,14 +508,81 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
     const Tag values = tag();
     const size_t each = sizeOfType(values.type);
     if (each == 0) throw ofVariable(text, "holds data of an unknown type");
-    if (e.cls == MAT_C_CHAR && each > 2) throw ofVariable(text, "holds characters of more than two bytes");
+    if (e.cls == MAT_C_CHAR && !holdsCharacters(values.type))
+        throw ofVariable(text, "holds characters stored as numbers with fractions or of 64 bits");
     e.dataAt = values.small ? c.pos() - 4 : c.pos();
     if (e.dataAt + values.bytes > c.length()) throw Error(message("{}: the data of the variable {} runs past its end", path, text));
     if (values.bytes / each < n)
         throw ofVariable(text, message("declares {} elements but holds {}", n, values.bytes / each));
     e.dataType = values.type;
-    e.dataEnd = e.dataAt + n * each;
+    e.units = n;
+    if (e.cls == MAT_C_CHAR) checkCharacterBytes(e, values.bytes);
+    e.dataEnd = e.dataAt + e.units * each;
     return true;
+}
+
+// The characters of a character array fill its data: a unit each, or in UTF-8 one to four
+// bytes each, counted as the characters are decoded (utf8Chars), so that no character takes
+// the place of another.
+void MatReader::Frame::checkCharacterBytes(Entry& e, uint32_t bytes) const {
+    const uint64_t n = e.elements;
+    if (e.dataType == MAT_T_UTF8) {
+        if (bytes > 4 * n)
+            throw ofVariable(e.var.name, message("declares {} characters but its data holds {} bytes, more than they "
+                                                 "take in UTF-8",
+                                                 n, bytes));
+        e.units = bytes;
+        return;
+    }
+    const uint64_t want = n * sizeOfType(e.dataType);
+    if (bytes != want)
+        throw ofVariable(e.var.name,
+                         message("declares {} characters but its data holds {} bytes, not {}", n, bytes, want));
+}
+
+// Where an element of an array stands: "row R, column C", counted from 1.
+Message MatReader::Frame::place(const Entry& e, uint64_t index) const {
+    return message("row {}, column {}", index % e.var.rows + 1, index / e.var.rows + 1);
+}
+
+// A character as the program keeps it, in one byte: one past U+00FF is refused, naming where
+// it stands.
+char MatReader::Frame::character(const Entry& e, uint64_t index, uint32_t code) const {
+    if (code <= 0xFF) return static_cast<char>(code);
+    char u[16];
+    std::snprintf(u, sizeof u, "U+%04X", static_cast<unsigned>(code));
+    throw ofVariable(e.var.name, message("holds the character {} in {}, and the program reads characters up to U+00FF "
+                                         "only",
+                                         u, place(e, index)));
+}
+
+// The characters of a character array stored in UTF-8, decoded as they come: a character
+// whose bytes a piece cuts waits for the next piece. Its bytes must hold the characters its
+// dimensions declare, no fewer and no more, each a valid UTF-8 character.
+void MatReader::Frame::utf8Chars(const Entry& e, const TakeChars& take) const {
+    const uint64_t n = e.elements;
+    auto miscounted = [&](const Message& held) {
+        return ofVariable(e.var.name, message("declares {} characters but its {} bytes of UTF-8 hold {}", n, e.units, held));
+    };
+    std::string bytes;            // those not decoded yet
+    std::vector<char> x(kPiece + 4);
+    uint64_t count = 0;
+    elements(e, [&](size_t first, const char* raw, size_t k) {
+        bytes.append(raw, k);
+        const bool last = first + k == e.units;
+        size_t at = 0, got = 0;
+        while (at < bytes.size() && (last || bytes.size() - at >= 4)) {
+            if (count == n) throw miscounted("more");
+            const size_t length = utf8Length(std::string_view(bytes).substr(at));
+            if (length == 0)
+                throw ofVariable(e.var.name, message("holds bytes that are no UTF-8 character in {}", place(e, count)));
+            x[got++] = character(e, count++, codePoint(bytes.data() + at, length));
+            at += length;
+        }
+        bytes.erase(0, at);
+        if (got > 0) take(static_cast<size_t>(count - got), x.data(), got);
+        if (last && count < n) throw miscounted(message("{}", count));
+    });
 }
 
 const Entry& MatReader::Frame::entry(const std::string& name) const {
@@ -469,8 +600,8 @@ void MatReader::Frame::elements(const Entry& e, Take take) const {
         const size_t each = sizeOfType(e.dataType);
         c.skip(e.dataAt);
         std::vector<char> raw(kPiece * each);
-        for (uint64_t first = 0; first < e.elements;) {
-            const size_t k = static_cast<size_t>(std::min<uint64_t>(kPiece, e.elements - first));
+        for (uint64_t first = 0; first < e.units;) {
+            const size_t k = static_cast<size_t>(std::min<uint64_t>(kPiece, e.units - first));
             if (c.read(raw.data(), k * each) < k * each)
                 throw Error(message("{}: the data of the variable {} runs past its end", path, e.var.name));
             take(static_cast<size_t>(first), raw.data(), k);
@@ -518,11 +649,16 @@ void MatReader::numbers(const std::string& name, const TakeNumbers& take) const 
 void MatReader::chars(const std::string& name, const TakeChars& take) const {
     const Entry& e = frame_->entry(name);
     if (e.var.kind != MatArray::Kind::Char) throw frame_->ofVariable(name, "is no character array");
-    const bool wide = sizeOfType(e.dataType) == 2, swap = frame_->swap;
+    if (e.dataType == MAT_T_UTF8) return frame_->utf8Chars(e, take);
+    const size_t each = sizeOfType(e.dataType);
+    const bool swap = frame_->swap;
     std::vector<char> x(kPiece);
     frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
-        if (!wide) return take(first, raw, k);
-        for (size_t i = 0; i < k; ++i) x[i] = static_cast<char>(load<uint16_t>(raw + 2 * i, swap) & 0xFF);
+        if (each == 1) return take(first, raw, k);
+        for (size_t i = 0; i < k; ++i) {
+            const uint32_t unit = each == 2 ? load<uint16_t>(raw + 2 * i, swap) : load<uint32_t>(raw + 4 * i, swap);
+            x[i] = frame_->character(e, first + i, unit);
+        }
         take(first, x.data(), k);
     });
 }

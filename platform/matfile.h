@@ -14,7 +14,7 @@
 namespace zk {
 
 // One named array read from a MAT-file: numbers (any numeric or logical class, as doubles)
-// or characters (one byte each; wider characters keep their low byte).
+// or characters (one byte each, U+0000 to U+00FF, however the file stores them).
 struct MatArray {
     enum class Kind { Numeric, Char, Other };
     std::string name;
@@ -94,10 +94,13 @@ public:
     // (an N x 1 x 1 array is a column). Raises zk::Error naming the fault when the file is
     // empty, cut short or no MAT-file; naming the variable's number when its header is
     // broken so far that its name cannot be found (array flags of more than 8 bytes,
-    // dimensions of more than 64 KiB) or when it is packed twice; and naming the variable
-    // when a wanted one declares a name of more than 64 KiB, is no numeric or character
-    // array, declares more elements than maxElements, or its data declares fewer elements
-    // than its dimensions or runs past its element.
+    // dimensions of more than 64 KiB) or when it is packed twice, or when its header would
+    // take what the headers of the file's packed variables unpack to, in all, past 64 MiB or
+    // eight times the file's size, whichever is more; and naming the variable when a wanted
+    // one declares a name of more than 64 KiB, is no numeric or character array, declares
+    // more elements than maxElements, or its data declares fewer elements than its dimensions
+    // or runs past its element, or, of characters, is of a type that holds none or of other
+    // bytes than its characters take (in UTF-8, more than four bytes a character).
     MatReader(const std::string& path, const std::set<std::string>& wanted, size_t maxElements = kMaxElements);
     ~MatReader();
     MatReader(const MatReader&) = delete;
@@ -112,11 +115,16 @@ public:
 
     // The elements of a wanted variable in file order (column after column), a piece at a
     // time: take(index of the piece's first element, elements, count). numbers() gives a
-    // numeric array's elements as doubles, chars() a character array's characters (wider
-    // characters keep their low byte). Raises zk::Error when the data ends before the
-    // elements its dimensions declare, and when a packed variable is cut short or packed
-    // wrongly: it is unpacked as far as its data reaches and no further (what its element
-    // declares beyond is passed over); where its element ends there, its stream must end too.
+    // numeric array's elements as doubles, chars() a character array's characters as its
+    // data's type stores them: a unit of one, two or four bytes each, or UTF-8. Raises
+    // zk::Error when the data ends before the elements its dimensions declare; of characters,
+    // naming where it stands, at a character past U+00FF (the program keeps a character in
+    // one byte), at bytes of no UTF-8 character, and when UTF-8 holds more or fewer
+    // characters than declared. A packed variable's values are handed over only when its
+    // stream's checksum holds: it is unpacked on past its data to its stream's end, which may
+    // lie no more than 64 KiB past the data and not past the end its element declares (a
+    // stream that goes on past either is refused, its further bytes never unpacked); a stream
+    // that is cut short or packed wrongly, its checksum included, is refused too.
     using TakeNumbers = std::function<void(size_t first, const double* x, size_t n)>;
     using TakeChars = std::function<void(size_t first, const char* x, size_t n)>;
     void numbers(const std::string& name, const TakeNumbers& take) const;

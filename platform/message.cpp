@@ -17,8 +17,8 @@ constexpr Utf8Lead kUtf8Leads[] = {
     {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
 };
 
-// The bytes of the valid UTF-8 character that text starts with; 0 when it starts with none
-// (a lone continuation byte, a cut, overlong or surrogate sequence, a code past U+10FFFF).
+} // namespace
+
 size_t utf8Length(std::string_view text) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     if (byte(0) < 0x80) return 1;
@@ -31,6 +31,8 @@ size_t utf8Length(std::string_view text) {
     }
     return 0;
 }
+
+namespace {
 
 // The Unicode controls that reorder the characters of a line or break it, by the third byte
 // of their UTF-8 form after its first two: U+202A to U+202E (the embeddings and overrides),
@@ -101,6 +103,7 @@ std::string cutValue(std::string_view text, char mark) {
 }
 
 } // namespace
+
 
 Shown::Shown(const Message& m) : text_(m.text()) {}
 

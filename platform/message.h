@@ -133,6 +133,11 @@ Message message(MessageFormat<std::type_identity_t<Args>...> words, const Args&.
     return Message::formatted(words.words(), {Shown(args)...});
 }
 
+// The bytes of the valid UTF-8 character that a non-empty text starts with; 0 when it starts
+// with none (a lone continuation byte, a cut, overlong or surrogate sequence, a code past
+// U+10FFFF).
+size_t utf8Length(std::string_view text);
+
 // A value as a message quotes it (Quoted{text}), as a text of its own.
 std::string quoteText(std::string_view text);
 

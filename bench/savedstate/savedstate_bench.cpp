@@ -9,12 +9,17 @@
 // the same way: one with COUNT tiny variables more that the program does not take (a number
 // named "u" each, 64 bytes), one whose C2 is packed with BYTES zero bytes past the end its
 // element declares, and four of about 4 MB whose packed elements declare about 4 GiB and
-// hold it: a variable whose array flags, dimensions or name do, or C2.
+// hold it: a variable whose array flags, dimensions or name do, or C2. And two whose headers or
+// texts declare more than any file or trace needs: COUNT packed variables not taken, each
+// declaring 65,536 bytes of dimensions in about 130 bytes, before the saved state's own; and
+// pole holding CHARS characters.
 //
 // Usage: zk_bench_savedstate [ROWS ...]   (without ROWS: 33554432 134217728)
 //        zk_bench_savedstate --unwanted COUNT
 //        zk_bench_savedstate --past-end BYTES
 //        zk_bench_savedstate --declares
+//        zk_bench_savedstate --headers COUNT
+//        zk_bench_savedstate --long-pole CHARS
 #include "bench/child_run.h"
 #include "load/derive.h"
 #include "load/savedstate.h"
@@ -116,6 +121,20 @@ int main(int argc, char** argv) {
         const unsigned long long bytes = std::strtoull(argv[2], nullptr, 10);
         otherWriters("bench_state_past_end_" + std::to_string(bytes) + ".mat", "saved state, C2 packed past its end",
                      [&](const std::string& path) { std::ofstream(path, std::ios::binary) << zktest::pastItsEndState(bytes); });
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--headers") == 0) {
+        const unsigned long long count = std::strtoull(argv[2], nullptr, 10);
+        otherWriters("bench_state_headers_" + std::to_string(count) + ".mat", "saved state, packed headers of 64 KiB",
+                     [&](const std::string& path) { std::ofstream(path, std::ios::binary) << zktest::manyHeadersState(count); });
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--long-pole") == 0) {
+        const unsigned long chars = std::strtoul(argv[2], nullptr, 10);
+        otherWriters("bench_state_pole_" + std::to_string(chars) + ".mat", "saved state, a long pole",
+                     [&](const std::string& path) {
+                         std::ofstream(path, std::ios::binary) << zktest::longPoleState(static_cast<uint32_t>(chars));
+                     });
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--declares") == 0) {

@@ -1,6 +1,7 @@
 // Broken and unusual inputs given to the real program on its command line: saved states
-// that are cut, short, oversized, declare headers of gibibytes or are packed twice
-// (tests/fixtures/hostile, made by make_mat.py) or too
+// that are cut, short, oversized, declare headers of gibibytes, are packed twice, fail their
+// stream's checksum, hold characters other than their dimensions declare or headers and texts
+// past what any file or trace needs (tests/fixtures/hostile, made by make_mat.py) or too
 // large for the memory the program may have, and traces that are no regular file. Each ends
 // in message 7 with a text that says what is wrong, promptly, with the windows left empty
 // and open.
@@ -66,6 +67,30 @@ TEST(HostileInput, BrokenSavedStatesAreRejectedWithTheirFault) {
          .text = "dims_4g.mat: its variable number 1 declares dimensions of 4294967040 bytes, more than the 65536 "
                  "that the program reads"},
         {.what = "C2 packed twice", .file = "C2_nested.mat", .text = "C2_nested.mat: its variable number 2 is packed twice"},
+        {.what = "C2 declaring 4 GiB, its stream stopping 64 KiB after its data without its end", .file = "C2_4g.mat",
+         .text = "C2_4g.mat is cut short inside its variable number 2\n"},
+        {.what = "C2 declaring 8 bytes past its data, a bit of a time flipped", .file = "C2_bit_flipped.mat",
+         .text = "C2_bit_flipped.mat: its variable number 2 is packed wrongly\n"},
+        {.what = "C2 declaring a mebibyte past its data, which its stream holds", .file = "C2_far_past.mat",
+         .text = "C2_far_past.mat: the variable C2 goes on for more than 65536 bytes past its data, so the check at its "
+                 "stream's end is not reached\n"},
+        {.what = "C1 in UTF-8 holding 13 characters, 12 declared", .file = "chars_utf8_more.mat",
+         .text = "chars_utf8_more.mat: the variable C1 declares 12 characters but its 13 bytes of UTF-8 hold more\n"},
+        {.what = "C1 in UTF-8 holding 11 characters, 12 declared", .file = "chars_utf8_fewer.mat",
+         .text = "chars_utf8_fewer.mat: the variable C1 declares 12 characters but its 13 bytes of UTF-8 hold 11\n"},
+        {.what = "C1 in UTF-8 with a byte of no character", .file = "chars_utf8_broken.mat",
+         .text = "chars_utf8_broken.mat: the variable C1 holds bytes that are no UTF-8 character in row 5, column 1\n"},
+        {.what = "C5 in UTF-16 holding U+4E2D", .file = "chars_wide.mat",
+         .text = "chars_wide.mat: the variable C5 holds the character U+4E2D in row 3, column 1, and the program reads "
+                 "characters up to U+00FF only\n"},
+        {.what = "C1 of a byte a character, a byte more", .file = "chars_byte_more.mat",
+         .text = "chars_byte_more.mat: the variable C1 declares 12 characters but its data holds 13 bytes, not 12\n"},
+        {.what = "1100 packed variables not taken, each declaring 65,536 bytes of dimensions", .file = "headers_64k.mat",
+         .text = "headers_64k.mat: its variable number 1024 would unpack the headers of the file's packed variables to "
+                 "more than 67108864 bytes, the most the program unpacks of them\n"},
+        {.what = "pole declaring 2,000,000,000 characters", .file = "pole_2e9.mat",
+         .text = "pole_2e9.mat is no saved state of a trace: pole holds 2000000000 characters, more than a saved state "
+                 "of 12 rows can need (204)\n"},
     };
     for (const Case& c : cases)
         expectRejected(run({c.file}, {fixture(std::string("hostile/") + c.file)}), c.text, c.what);

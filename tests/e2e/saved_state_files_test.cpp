@@ -1,12 +1,13 @@
 // Saved states as other writers and hostile files lay them out, given to the real program on
-// its command line (tests/fixtures/hostile, made from wired12.mat by make_mat.py): variables
-// the program does not take are stepped over whatever they are, a column saved with
-// dimensions of 1 after its two is a column, and what no load of a trace leaves in the
+// its command line (tests/fixtures/hostile, made from wired12.mat by make_mat.py and
+// make_scipy_mat.py): variables the program does not take are stepped over whatever they are,
+// a column saved with dimensions of 1 after its two is a column, characters stored in any
+// width are read as stored so that no row moves, and what no load of a trace leaves in the
 // columns (node numbers past the nodes, a packed stream past its end) is refused naming where
 // it stands; what a file declares past what the program reads (headers and columns of
-// gibibytes in megabytes) is not unpacked. Beside them, the node-pair matrix of a trace whose
-// node count no matrix holds, and the memory refusal's sizes in a locale whose decimal point
-// is a comma.
+// gibibytes in megabytes, texts longer than its rows can need) is not unpacked. Beside them,
+// the node-pair matrix of a trace whose node count no matrix holds, and the memory refusal's
+// sizes in a locale whose decimal point is a comma.
 #include "tests/support/packed_state.h"
 #include "tests/support/run.h"
 
@@ -85,7 +86,8 @@ TEST(SavedStateFiles, VariablesOfOtherWritersAreSteppedOverAndColumnsOfMoreDimen
         {.what = "the events saved as 12 x 1 x 1 characters", .file = "column_12x1x1.mat"},
         {.what = "one more variable, whose name declares about 4 GiB, its stream stopping after 64 KiB of it",
          .file = "name_4g.mat"},
-        {.what = "C2 declaring 4 GiB, its stream stopping 64 KiB after its data", .file = "C2_4g.mat"},
+        {.what = "C2 packed, declaring 8 bytes past its data, which its stream holds", .file = "C2_8_past.mat"},
+        {.what = "C5 in UTF-16, pole in UTF-32", .file = "chars_utf16_utf32.mat"},
     };
     for (const Case& c : cases) {
         RunResult r = openFixture(c.file);
@@ -125,7 +127,8 @@ TEST(SavedStateFiles, WhatNoLoadLeavesInTheColumnsIsRefusedNamingWhereItStands) 
 TEST(SavedStateFiles, WhatAFileDeclaresPastWhatTheProgramReadsIsNotUnpacked) {
     // files of about 4 MB that declare about 4 GiB and hold it (zeros): a header of that
     // size is refused by its tag; a variable not taken is stepped over once its name shows
-    // it; a column is unpacked as far as its data reaches
+    // it; a column is unpacked as far as its data reaches and 64 KiB on, where its stream
+    // must have ended
     struct Case {
         const char* what;
         Declares declares;
@@ -138,7 +141,9 @@ TEST(SavedStateFiles, WhatAFileDeclaresPastWhatTheProgramReadsIsNotUnpacked) {
          .refusal = ": its variable number 1 declares dimensions of 4294967040 bytes, more than the 65536 that the "
                     "program reads\n"},
         {.what = "a name of about 4 GiB of a variable not taken", .declares = Declares::name, .refusal = nullptr},
-        {.what = "C2 declaring 4 GiB, its 12 rows followed by zeros", .declares = Declares::column, .refusal = nullptr},
+        {.what = "C2 declaring 4 GiB, its 12 rows followed by zeros", .declares = Declares::column,
+         .refusal = ": the variable C2 goes on for more than 65536 bytes past its data, so the check at its stream's "
+                    "end is not reached\n"},
     };
     for (const Case& c : cases) {
         RunOptions o = startOnly();
@@ -155,6 +160,70 @@ TEST(SavedStateFiles, WhatAFileDeclaresPastWhatTheProgramReadsIsNotUnpacked) {
             EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << c.what << "\n" << r.out;
             EXPECT_EQ(controlsDump(r, kDump)["stats.lnod"].string, "2") << c.what;
         }
+    }
+}
+
+TEST(SavedStateFiles, CharactersOfEveryWidthAreReadAsStoredSoThatNoRowMoves) {
+    // the simulation panel of each file, beside that of wired12.mat: with an "é" (U+00E9) in
+    // row 1 of C1, no event of row 1 and every other row where it was, as with an ASCII "x"
+    // there; the same characters in UTF-16 and UTF-32, the panel of wired12.mat
+    const std::string script = "-\n-\n-\n-\n-\nCLOSE PROGRAM WHEN FINISHED: ON\nNETWORK INFORMATION\nSimulation information,\n";
+    auto panel = [&](const std::string& file) {
+        RunOptions o;
+        o.config = "PRECISION=10\n";
+        o.copies = {fixture("hostile/" + file)};
+        o.inputs = {{"run.zks", script}};
+        RunResult r = runZelkorn({file, "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << file << "\n" << r.out;
+        EXPECT_EQ(r.out.find("ERROR: Cannot read"), std::string::npos) << file << "\n" << r.out;
+        return r.file(file + "-Simulation info.zkn");
+    };
+    const std::string whole = panel("wired12.mat");
+    ASSERT_NE(whole.find("Generated packets: 3\nSent packets: 2\nForwarded packets: 1\n"), std::string::npos) << whole;
+    // row 1, a send of a generated packet, becomes no event: one generated packet less
+    std::string noFirstSend = whole;
+    noFirstSend.replace(noFirstSend.find("Generated packets: 3"), 20, "Generated packets: 2");
+    struct Case {
+        const char* what;
+        const char* file;
+        const std::string& panel;
+    };
+    const Case cases[] = {
+        {.what = "an é in row 1 of C1, written by SciPy (UTF-8)", .file = "scipy_utf8.mat", .panel = noFirstSend},
+        {.what = "an é in row 1 of C1, in UTF-8", .file = "chars_utf8.mat", .panel = noFirstSend},
+        {.what = "C5 in UTF-16, pole in UTF-32", .file = "chars_utf16_utf32.mat", .panel = whole},
+    };
+    for (const Case& c : cases) EXPECT_EQ(panel(c.file), c.panel) << c.what;
+}
+
+TEST(SavedStateFiles, HeadersAndTextsPastWhatAFileOrATraceCanNeedEndPromptly) {
+    // the files of the size: 100,000 packed variables not taken, each declaring 65,536
+    // bytes of dimensions (13 MB, 6.5 GB of headers), refused past what a file's headers may
+    // unpack to (8 bytes a byte of it); pole declaring 2,000,000,000 characters in 2 MB,
+    // refused before its characters are unpacked
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string refusal;
+    };
+    const std::string many = manyHeadersState(100000);
+    const Case cases[] = {
+        {.what = "100,000 packed headers of 65,536 bytes", .file = many,
+         .refusal = ": its variable number 1550 would unpack the headers of the file's packed variables to more than " +
+                    std::to_string(8 * many.size()) + " bytes, the most the program unpacks of them\n"},
+        {.what = "pole of 2,000,000,000 characters", .file = longPoleState(2000000000),
+         .refusal = " is no saved state of a trace: pole holds 2000000000 characters, more than a saved state of 12 "
+                    "rows can need (204)\n"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o = startOnly();
+        o.inputs["big.mat"] = c.file;
+        RunResult r = runZelkorn({"big.mat"}, o);
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_NE(r.out.find("ERROR: Cannot read the file!\n" + r.dir + "/big.mat" + c.refusal), std::string::npos)
+            << c.what << "\n" << r.out;
+        ASSERT_TRUE(r.hasFile(kDump)) << c.what;
+        EXPECT_EQ(controlsDump(r, kDump)["stats.lnod"].string, "") << c.what;
     }
 }
 

@@ -61,16 +61,25 @@ std::string structure(const std::string& name, double x) {
     return array(kStructClass, {1, 1}, name, nameLength + element(kInt8, fieldName) + numbers("", {1, 1}, {x}));
 }
 
-std::string packed(const std::string& element, size_t beyond) {
-    const std::string in = element + std::string(beyond, '\0');
+namespace {
+
+std::string packedAtLevel(const std::string& in, int level) {
     uLongf size = compressBound(static_cast<uLong>(in.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.data()),
-                  static_cast<uLong>(in.size()), 6) != Z_OK)
+                  static_cast<uLong>(in.size()), level) != Z_OK)
         throw std::runtime_error("compress2 failed");
     out.resize(size);
     return le32(kPacked) + le32(static_cast<uint32_t>(out.size())) + out;
 }
+
+} // namespace
+
+std::string packed(const std::string& element, size_t beyond) {
+    return packedAtLevel(element + std::string(beyond, '\0'), 6);
+}
+
+std::string packedStored(const std::string& element) { return packedAtLevel(element, 0); }
 
 std::string packedUnended(const std::string& bytes) {
     z_stream z{};

@@ -9,7 +9,8 @@
 namespace zktest::mat {
 
 // Data types and array classes of the format.
-constexpr uint32_t kInt8 = 1, kUint8 = 2, kInt32 = 5, kUint32 = 6, kDouble = 9, kMatrix = 14, kPacked = 15;
+constexpr uint32_t kInt8 = 1, kUint8 = 2, kUint16 = 4, kInt32 = 5, kUint32 = 6, kDouble = 9, kMatrix = 14, kPacked = 15,
+                   kUtf8 = 16, kUtf16 = 17, kUtf32 = 18;
 constexpr uint32_t kCellClass = 1, kStructClass = 2, kObjectClass = 3, kCharClass = 4, kSparseClass = 5,
                    kDoubleClass = 6;
 
@@ -32,6 +33,9 @@ std::string structure(const std::string& name, double x);
 // An element packed with deflate, as one zlib stream; the stream goes on with `beyond` zero
 // bytes past the end the element declares.
 std::string packed(const std::string& element, size_t beyond = 0);
+// The same in stored blocks, the element's bytes as they stand, so that a bit of them can be
+// flipped that only the stream's checksum shows.
+std::string packedStored(const std::string& element);
 // The same, its stream stopping after the bytes given, without its end (a file cut there).
 std::string packedUnended(const std::string& bytes);
 // The tag of an element that declares `bytes` bytes, whatever follows it.

@@ -165,8 +165,8 @@ std::string packedWithZeros(const std::string& bytes, uint64_t zeros) {
 }
 
 // The saved state of n equal rows whose C2 is the one given, with another writer's variables
-// before its own.
-std::string stateOf(uint32_t n, const std::string& c2, const std::string& before) {
+// before its own; and its pole, when one is given.
+std::string stateOf(uint32_t n, const std::string& c2, const std::string& before, const std::string& pole = "") {
     std::string head = "MATLAB 5.0 MAT-file, a saved state of equal rows";
     head.resize(124, ' ');
     head += std::string("\x00\x01", 2) + "IM";
@@ -176,7 +176,8 @@ std::string stateOf(uint32_t n, const std::string& c2, const std::string& before
         numbers("C6", n, 1000), chars("C7", n, "-------"), numbers("C8", n, 2), numbers("C9", n, 0),
         numbers("C10", n, 1), numbers("C11", n, 5), numbers("C12", n, 7),
         variable("C13", kDoubleClass, 0, 0, kDouble, {}), numbers("LNOD", 1, 2), chars("PAKIETY", 1, type),
-        numbers("TRACEFORMAT", 1, 1), chars("pole", 1, "-" + type), numbers("MAC", 1, 0), numbers("PLIKINT", 1, 0),
+        numbers("TRACEFORMAT", 1, 1), pole.empty() ? chars("pole", 1, "-" + type) : pole, numbers("MAC", 1, 0),
+        numbers("PLIKINT", 1, 0),
         numbers("FID", n, 2), numbers("PAKROZ", 1, 1000), chars("rozpak", 1, "-1000"),
     };
     std::string file = head + before;
@@ -215,6 +216,30 @@ std::string declaresGibibytesState(Declares what) {
         break;
     }
     return stateOf(12, variable("C2", kDoubleClass, 12, 1, kDouble, {{bytesOf(1), 12}}, 0, kContent), "");
+}
+
+std::string manyHeadersState(uint64_t count) {
+    constexpr uint32_t kDimsBytes = 65536;
+    const std::string head = le32(kUint32) + le32(8) + le32(kDoubleClass) + le32(0) + le32(kInt32) + le32(kDimsBytes);
+    const std::string rest = le32(1u << 16 | kInt8) + "u" + std::string(3, '\0') + le32(kDouble) + le32(8) + bytesOf(1);
+    PackedStream z;
+    z.addBytes(le32(kMatrix) + le32(uint32_t(head.size() + kDimsBytes + rest.size())) + head);
+    z.add({le32(1), kDimsBytes / 4});
+    z.addBytes(rest);
+    const std::string stream = z.finish();
+    const std::string one = le32(kPacked) + le32(uint32_t(stream.size())) + stream;
+    std::string before;
+    before.reserve(one.size() * count);
+    for (uint64_t i = 0; i < count; ++i) before += one;
+    return stateOf(12, numbers("C2", 12, 1), before);
+}
+
+std::string longPoleState(uint32_t chars) {
+    const std::string text = "-cbr";
+    std::vector<Run> runs;
+    for (char c : text) runs.push_back({std::string(1, c), 1});
+    runs.push_back({" ", chars - text.size()});
+    return stateOf(12, numbers("C2", 12, 1), "", variable("pole", kCharClass, 1, chars, kUint8, runs));
 }
 
 } // namespace zktest

@@ -27,4 +27,13 @@ std::string pastItsEndState(uint64_t zeros);
 enum class Declares { flags, dimensions, name, column };
 std::string declaresGibibytesState(Declares what);
 
+// The saved state of 12 rows with count variables before its own that the program does not
+// take, each packed, its dimensions declaring 65,536 bytes (16,384 dimensions) in about 130
+// bytes of the file: 100,000 of them take 13 MB, and their headers unpack to 6.5 GB.
+std::string manyHeadersState(uint64_t count);
+
+// The saved state of 12 rows whose packet-type item text pole holds chars characters, the
+// text the program writes followed by blanks, packed: 2,000,000,000 of them take about 2 MB.
+std::string longPoleState(uint32_t chars);
+
 } // namespace zktest

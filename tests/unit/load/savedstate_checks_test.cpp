@@ -117,6 +117,18 @@ TEST_F(SavedStateChecks, IncompleteOrInconsistentFilesChangeNothing) {
          .change = [](Vars& v) { v["C12"].numbers[0] = NAN; }, .fault = "C12 holds a value that is no whole number"},
         {.what = "a flow id of infinity",
          .change = [](Vars& v) { v["FID"].numbers[0] = INFINITY; }, .fault = "FID holds a value that is no whole number"},
+        {.what = "a drop mark of -1 stored as 32 bits without a sign, as SciPy's uint32 keeps it",
+         .change = [](Vars& v) { v["C8"].numbers[2] = 4294967295.0; },
+         .fault = "C8, row 3: the value 4294967295 is a whole number, but outside -2147483648 to 2147483647, the "
+                  "numbers the column holds"},
+        {.what = "a flow id one past the largest of 32 bits",
+         .change = [](Vars& v) { v["FID"].numbers[11] = 2147483648.0; },
+         .fault = "FID, row 12: the value 2147483648 is a whole number, but outside -2147483648 to 2147483647, the "
+                  "numbers the column holds"},
+        {.what = "a packet id of -1e300, whole but far outside 32 bits",
+         .change = [](Vars& v) { v["C12"].numbers[4] = -1e300; },
+         .fault = "C12, row 5: the value -1e+300 is a whole number, but outside -2147483648 to 2147483647, the "
+                  "numbers the column holds"},
         {.what = "a node count of infinity",
          .change = [](Vars& v) { v["LNOD"].numbers[0] = INFINITY; },
          .fault = "LNOD is not one more than the largest node number"},
@@ -148,6 +160,12 @@ TEST_F(SavedStateChecks, IncompleteOrInconsistentFilesChangeNothing) {
          .fault = "rozpak does not list its items"},
         {.what = "a layout of 3",
          .change = [](Vars& v) { v["TRACEFORMAT"].numbers[0] = 3; }, .fault = "TRACEFORMAT is not one of its values"},
+        {.what = "a packet-type list of 16-character texts",
+         .change = [](Vars& v) { v["PAKIETY"].cols = 16; v["PAKIETY"].chars += ' '; },
+         .fault = "PAKIETY is not a list of 15-character texts"},
+        {.what = "an item text of two rows",
+         .change = [](Vars& v) { v["pole"].rows = 2; v["pole"].cols = 8; },
+         .fault = "pole is not a text"},
         {.what = "a MAC mark of 2",
          .change = [](Vars& v) { v["MAC"].numbers[0] = 2; }, .fault = "MAC is not one of its values"},
     };

@@ -1,9 +1,11 @@
 // The MAT-file reader's walk over files that other writers lay out (tests/support/mat_bytes.h):
 // the variables it does not take are stepped over whatever they are, without being kept;
-// dimensions of 1 after the first two are no dimension; a packed variable is unpacked no
-// further than the reader needs (the name of one not taken, the data of a wanted one), and
-// where its element ends with its data its stream must end too; a header that declares more
-// than the format gives, and a variable packed twice, are refused naming the variable.
+// dimensions of 1 after the first two are no dimension; characters are read as their type
+// stores them, one by one, whatever their width; a packed variable is unpacked no further than
+// the reader needs (the name of one not taken; of a wanted one its data and on to its stream's
+// end, whose checksum must hold, a little way past it at most); a header that declares more
+// than the format gives, headers that unpack to more than a file may, and a variable packed
+// twice, are refused naming the variable.
 #include "platform/error.h"
 #include "platform/matfile.h"
 #include "tests/support/mat_bytes.h"
@@ -213,9 +215,9 @@ TEST(MatFile, HeadersOfMoreThanTheFormatGivesAndVariablesPackedTwiceAreRefusedNa
 
 TEST(MatFile, WhatAVariableDeclaresPastWhatTheReaderNeedsIsNotUnpacked) {
     // a variable not taken is stepped over once its name shows it, whatever its name element
-    // declares; a wanted one is unpacked as far as its data reaches, whatever its element
-    // declares past that. Streams that stop there without their end show that nothing past
-    // it is unpacked.
+    // declares (a stream that stops there without its end shows that nothing past it is
+    // unpacked); a wanted one is unpacked past its data only to its stream's end, whatever its
+    // element declares past that.
     std::vector<int32_t> dims16384(16384, 1);
     struct Case {
         const char* what;
@@ -231,14 +233,6 @@ TEST(MatFile, WhatAVariableDeclaresPastWhatTheReaderNeedsIsNotUnpacked) {
         {.what = "a variable not taken of 16384 dimensions of 1, the most the program reads",
          .before = mat::numbers("u", dims16384, {1}), .c2 = c2},
         {.what = "the same, packed", .before = mat::packed(mat::numbers("u", dims16384, {1})), .c2 = c2},
-        {.what = "C2 declaring about 4 GiB, its stream stopping after its data",
-         .c2 = mat::packedUnended(c2Declaring4GiB(""))},
-        {.what = "C2 declaring about 4 GiB, its data followed by zeros and the stream's end",
-         .c2 = mat::packed(c2Declaring4GiB(kZeros))},
-        {.what = "C2 declaring about 4 GiB of data for its 3 values, its stream stopping after them",
-         .c2 = mat::packedUnended(mat::tag(mat::kMatrix, kContent4GiB) + kFlags + kDims +
-                                  mat::le32(2u << 16 | mat::kInt8) + "C2" + std::string(2, '\0') +
-                                  mat::tag(mat::kDouble, k4GiB) + c2.substr(c2.size() - 24))},
     };
     for (const Case& c : cases) {
         const Written f = writeMat(c.before + mat::chars("C1", {3, 1}, "+-r") + c.c2);
@@ -250,6 +244,220 @@ TEST(MatFile, WhatAVariableDeclaresPastWhatTheReaderNeedsIsNotUnpacked) {
             EXPECT_EQ(errorOf([&] { checkMatFile(f.path, {"C1", "C2"}); }), "") << c.what;
         } catch (const Error& e) {
             ADD_FAILURE() << c.what << ": " << e.what();
+        }
+    }
+}
+
+namespace {
+
+// The first error of reading every wanted variable of the file whole, or "" and the
+// characters of v when there is none.
+struct Read {
+    std::string error, chars;
+};
+Read readChars(const std::string& path) {
+    Read out;
+    out.error = errorOf([&] {
+        MatReader r(path, {"C1", "v"});
+        out.chars = r.array("v").chars;
+        (void)r.array("C1");
+    });
+    return out;
+}
+
+std::string le16(uint16_t x) { return mat::le32(x).substr(0, 2); }
+
+// Text in units of two or four bytes, one a character.
+std::string units16(std::initializer_list<uint16_t> u) {
+    std::string b;
+    for (uint16_t x : u) b += le16(x);
+    return b;
+}
+std::string units32(std::initializer_list<uint32_t> u) {
+    std::string b;
+    for (uint32_t x : u) b += mat::le32(x);
+    return b;
+}
+
+} // namespace
+
+TEST(MatFile, CharactersAreReadAsTheirTypeStoresThemAndNoneTakesAnothersPlace) {
+    // v: 3 x 1 characters "+", "é" (U+00E9), "-", as each type stores them; beside it, packed
+    // and not. A character past U+00FF, bytes of no UTF-8 character and data that holds other
+    // characters than the dimensions declare are refused, naming v and where it stands.
+    struct Case {
+        const char* what;
+        std::vector<int32_t> dims = {3, 1};
+        uint32_t type;
+        std::string stored;
+        const char* refusal = nullptr;   // none: read as "+\xe9-"
+    };
+    const Case cases[] = {
+        {.what = "one byte each", .type = mat::kUint8, .stored = "+\xe9-"},
+        {.what = "signed bytes", .type = mat::kInt8, .stored = "+\xe9-"},
+        {.what = "UTF-8, as SciPy writes it: the é in two bytes", .type = mat::kUtf8, .stored = "+\xc3\xa9-"},
+        {.what = "UTF-16", .type = mat::kUtf16, .stored = units16({'+', 0xe9, '-'})},
+        {.what = "16-bit units", .type = mat::kUint16, .stored = units16({'+', 0xe9, '-'})},
+        {.what = "UTF-32", .type = mat::kUtf32, .stored = units32({'+', 0xe9, '-'})},
+        {.what = "32-bit units", .type = mat::kUint32, .stored = units32({'+', 0xe9, '-'})},
+        {.what = "UTF-8 holding 2 characters in the 3 bytes 3 ASCII ones would take", .type = mat::kUtf8,
+         .stored = "+\xc3\xa9", .refusal = "the variable v declares 3 characters but its 3 bytes of UTF-8 hold 2"},
+        {.what = "UTF-8 holding a character more", .type = mat::kUtf8, .stored = "+\xc3\xa9-r",
+         .refusal = "the variable v declares 3 characters but its 5 bytes of UTF-8 hold more"},
+        {.what = "UTF-8 of more bytes than 3 characters can take", .type = mat::kUtf8, .stored = std::string(13, 'r'),
+         .refusal = "the variable v declares 3 characters but its data holds 13 bytes, more than they take in UTF-8"},
+        {.what = "UTF-8 with a lone continuation byte", .type = mat::kUtf8, .stored = "+\xa9-",
+         .refusal = "the variable v holds bytes that are no UTF-8 character in row 2, column 1"},
+        {.what = "UTF-8 whose last character is cut", .type = mat::kUtf8, .stored = "+-\xc3",
+         .refusal = "the variable v holds bytes that are no UTF-8 character in row 3, column 1"},
+        {.what = "UTF-8 holding U+4E2D", .type = mat::kUtf8, .stored = "+\xe4\xb8\xad-",
+         .refusal = "the variable v holds the character U+4E2D in row 2, column 1, and the program reads characters "
+                    "up to U+00FF only"},
+        {.what = "UTF-16 holding U+0100, in a matrix of 2 x 2", .dims = {2, 2}, .type = mat::kUtf16,
+         .stored = units16({'+', 0xe9, '-', 0x100}),
+         .refusal = "the variable v holds the character U+0100 in row 2, column 2, and the program reads characters "
+                    "up to U+00FF only"},
+        {.what = "32-bit units holding 0x10000e9, whose low byte is é", .type = mat::kUint32,
+         .stored = units32({'+', 0x10000e9, '-'}),
+         .refusal = "the variable v holds the character U+10000E9 in row 2, column 1, and the program reads "
+                    "characters up to U+00FF only"},
+        {.what = "one byte each, a byte more", .type = mat::kUint8, .stored = "+\xe9-r",
+         .refusal = "the variable v declares 3 characters but its data holds 4 bytes, not 3"},
+        {.what = "16-bit units, a byte more", .type = mat::kUint16, .stored = units16({'+', 0xe9, '-'}) + "r",
+         .refusal = "the variable v declares 3 characters but its data holds 7 bytes, not 6"},
+        {.what = "doubles", .type = mat::kDouble, .stored = std::string(24, '\0'),
+         .refusal = "the variable v holds characters stored as numbers with fractions or of 64 bits"},
+    };
+    for (const Case& c : cases)
+        for (bool packed : {false, true}) {
+            const std::string v = mat::array(mat::kCharClass, c.dims, "v", mat::element(c.type, c.stored));
+            const Written f = writeMat(mat::chars("C1", {3, 1}, "+-r") + (packed ? mat::packed(v) : v));
+            const std::string what = std::string(c.what) + (packed ? ", packed" : "");
+            const Read r = readChars(f.path);
+            if (!c.refusal) {
+                EXPECT_EQ(r.error, "") << what;
+                EXPECT_EQ(r.chars, c.dims.size() == 2 && c.dims[1] == 1 ? "+\xe9-" : "") << what;
+            } else {
+                EXPECT_EQ(r.error, f.path + ": " + c.refusal) << what;
+            }
+        }
+}
+
+TEST(MatFile, UtfEightCharactersThatAReadsPiecesCutAreReadWhole) {
+    // "a" and 70,000 é: the reader takes 65,536 bytes at a time, and the é at bytes 65,535 and
+    // 65,536 is cut by the first piece's end
+    const std::string text = "a" + std::string(70000, '\xe9');
+    std::string utf8 = "a";
+    for (size_t i = 1; i < text.size(); ++i) utf8 += "\xc3\xa9";
+    const std::string v = mat::array(mat::kCharClass, {1, static_cast<int32_t>(text.size())}, "v",
+                                     mat::element(mat::kUtf8, utf8));
+    for (bool packed : {false, true}) {
+        const Written f = writeMat(packed ? mat::packed(v) : v);
+        EXPECT_EQ(MatReader(f.path, {"v"}).array("v").chars, text) << packed;
+    }
+    // the same with a character more, which the last piece shows
+    const std::string more = mat::array(mat::kCharClass, {1, static_cast<int32_t>(text.size())}, "v",
+                                        mat::element(mat::kUtf8, utf8 + "z"));
+    const Written f = writeMat(more);
+    EXPECT_EQ(errorOf([&] { MatReader(f.path, {"v"}).array("v"); }),
+              f.path + ": the variable v declares 70001 characters but its 140002 bytes of UTF-8 hold more");
+}
+
+TEST(MatFile, APackedVariableCountsOnlyWhenItsStreamsChecksumHolds) {
+    // C2 packed, its element declaring more than its data (zeros, in its stream) or not, its
+    // stream ending or not: it is unpacked past its data on to its stream's end, whose checksum
+    // must hold, 64 KiB at most
+    const std::string c2 = mat::numbers("C2", {3, 1}, kTimes);
+    auto declaring = [&](size_t past) {   // C2's element declaring past bytes more, which it holds
+        return mat::tag(mat::kMatrix, static_cast<uint32_t>(c2.size() - 8 + past)) + c2.substr(8) +
+               std::string(past, '\0');
+    };
+    auto flipped = [](std::string packed) {   // a bit of the time 1.5 flipped in stored blocks
+        const double x = 1.5;
+        const size_t at = packed.find(std::string(reinterpret_cast<const char*>(&x), 8));
+        packed[at] = static_cast<char>(packed[at] ^ 1);
+        return packed;
+    };
+    auto checksumChanged = [](std::string packed) {
+        packed.back() = static_cast<char>(packed.back() ^ 1);
+        return packed;
+    };
+    struct Case {
+        const char* what;
+        std::string c2;
+        const char* refusal = "";   // after the file's path; none: read
+    };
+    const Case cases[] = {
+        {.what = "its stream ending where its data does", .c2 = mat::packed(c2)},
+        {.what = "its element declaring 8 bytes past its data, which its stream holds",
+         .c2 = mat::packedStored(declaring(8))},
+        {.what = "the same, a bit of a time flipped", .c2 = flipped(mat::packedStored(declaring(8))),
+         .refusal = ": its variable number 2 is packed wrongly"},
+        {.what = "its stream ending where its data does, a bit of a time flipped", .c2 = flipped(mat::packedStored(c2)),
+         .refusal = ": its variable number 2 is packed wrongly"},
+        {.what = "its element declaring 8 bytes past its data, its checksum changed",
+         .c2 = checksumChanged(mat::packed(declaring(8))), .refusal = ": its variable number 2 is packed wrongly"},
+        {.what = "its element declaring 65,536 bytes past its data, which its stream holds",
+         .c2 = mat::packed(declaring(65536))},
+        {.what = "its element declaring 65,544 bytes past its data, which its stream holds",
+         .c2 = mat::packed(declaring(65544)),
+         .refusal = ": the variable C2 goes on for more than 65536 bytes past its data, so the check at its stream's "
+                    "end is not reached"},
+        {.what = "its element declaring about 4 GiB, its data followed by a kibibyte of zeros and its stream's end",
+         .c2 = mat::packed(c2Declaring4GiB(kZeros))},
+        {.what = "its element declaring about 4 GiB, its stream stopping after its data without its end",
+         .c2 = mat::packedUnended(c2Declaring4GiB("")), .refusal = " is cut short inside its variable number 2"},
+        {.what = "its data declaring about 4 GiB for its 3 values, its stream stopping after them",
+         .c2 = mat::packedUnended(mat::tag(mat::kMatrix, kContent4GiB) + kFlags + kDims +
+                                  mat::le32(2u << 16 | mat::kInt8) + "C2" + std::string(2, '\0') +
+                                  mat::tag(mat::kDouble, k4GiB) + c2.substr(c2.size() - 24)),
+         .refusal = " is cut short inside its variable number 2"},
+    };
+    for (const Case& c : cases) {
+        const Written f = writeMat(mat::chars("C1", {3, 1}, "+-r") + c.c2);
+        const std::string want = *c.refusal ? f.path + c.refusal : "";
+        std::vector<double> times;
+        EXPECT_EQ(errorOf([&] { times = MatReader(f.path, {"C1", "C2"}).array("C2").numbers; }), want) << c.what;
+        EXPECT_EQ(errorOf([&] { checkMatFile(f.path, {"C1", "C2"}); }), want) << c.what;
+        if (!*c.refusal) {
+            EXPECT_EQ(times, kTimes) << c.what;
+        }
+    }
+}
+
+TEST(MatFile, TheHeadersOfAFilesPackedVariablesUnpackToABoundedSizeInAll) {
+    // variables not taken, each packed, its dimensions 65,536 bytes (16,384 of 1) in about a
+    // hundred bytes of the file: their headers may unpack to 64 MiB in all, or to eight times
+    // the file's size in a larger file
+    std::vector<int32_t> dims16384(16384, 1);
+    const std::string one = mat::packed(mat::numbers("u", dims16384, {1}));   // 65,576 bytes of header
+    auto times = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string tenMegabytes = mat::numbers("big", {1310720, 1}, std::vector<double>(1310720, 0));
+    struct Case {
+        const char* what;
+        std::string before;   // before C1 and C2
+        const char* refusal = nullptr;   // none: read
+    };
+    const Case cases[] = {
+        {.what = "1023 of them, 67,084,248 bytes", .before = times(one, 1023)},
+        {.what = "1100 of them", .before = times(one, 1100),
+         .refusal = "its variable number 1024 would unpack the headers of the file's packed variables to more than "
+                    "67108864 bytes, the most the program unpacks of them"},
+        {.what = "1100 of them in a file of 10 MB more", .before = tenMegabytes + times(one, 1100)},
+    };
+    for (const Case& c : cases) {
+        const Written f = writeMat(c.before + mat::chars("C1", {3, 1}, "+-r") + mat::numbers("C2", {3, 1}, kTimes));
+        std::vector<double> read;
+        const std::string error = errorOf([&] { read = MatReader(f.path, {"C1", "C2"}).array("C2").numbers; });
+        if (c.refusal) {
+            EXPECT_EQ(error, f.path + ": " + c.refusal) << c.what;
+        } else {
+            EXPECT_EQ(error, "") << c.what;
+            EXPECT_EQ(read, kTimes) << c.what;
         }
     }
 }
