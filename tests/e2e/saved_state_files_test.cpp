@@ -197,7 +197,7 @@ TEST(SavedStateFiles, CharactersOfEveryWidthAreReadAsStoredSoThatNoRowMoves) {
 }
 
 TEST(SavedStateFiles, HeadersAndTextsPastWhatAFileOrATraceCanNeedEndPromptly) {
-    // the files of the size: 100,000 packed variables not taken, each declaring 65,536
+    // files of full size: 100,000 packed variables not taken, each declaring 65,536
     // bytes of dimensions (13 MB, 6.5 GB of headers), refused past what a file's headers may
     // unpack to (8 bytes a byte of it); pole declaring 2,000,000,000 characters in 2 MB,
     // refused before its characters are unpacked
