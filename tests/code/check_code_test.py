@@ -39,7 +39,26 @@ def function(name, body=BODY):
     return f"int {name}(const std::vector<int>& values, int limit, int offset) {{\n{body}}}\n"
 
 
-class IncludeCycles(unittest.TestCase):
+class CheckCases:
+    """A table of trees the check runs on: CASES rows of (what, files, a line the report must
+    hold, or None for a tree it passes, whose report then holds CLEAN when that is set)."""
+    CASES = []
+    CLEAN = None
+
+    def test_cases(self):
+        for what, files, expected in self.CASES:
+            with self.subTest(what):
+                code, out = run(files)
+                if expected is None:
+                    self.assertEqual(code, 0, out)
+                    if self.CLEAN:
+                        self.assertIn(self.CLEAN, out)
+                else:
+                    self.assertEqual(code, 1, out)
+                    self.assertIn(expected, out)
+
+
+class IncludeCycles(CheckCases, unittest.TestCase):
     CASES = [
         # (what, files, a line the report must hold or None for a clean tree)
         ("two headers that include each other",
@@ -62,19 +81,10 @@ class IncludeCycles(unittest.TestCase):
          None),
     ]
 
-    def test_cases(self):
-        for what, files, expected in self.CASES:
-            with self.subTest(what):
-                code, out = run(files)
-                if expected is None:
-                    self.assertEqual(code, 0, out)
-                    self.assertIn("include cycles: none", out)
-                else:
-                    self.assertEqual(code, 1, out)
-                    self.assertIn(expected, out)
+    CLEAN = "include cycles: none"
 
 
-class Layers(unittest.TestCase):
+class Layers(CheckCases, unittest.TestCase):
     CASES = [
         ("a folder includes one above it",
          {"core/a.cpp": '#include "graphs/b.h"\n', "graphs/b.h": ""},
@@ -93,15 +103,6 @@ class Layers(unittest.TestCase):
          None),
     ]
 
-    def test_cases(self):
-        for what, files, expected in self.CASES:
-            with self.subTest(what):
-                code, out = run(files)
-                if expected is None:
-                    self.assertEqual(code, 0, out)
-                else:
-                    self.assertEqual(code, 1, out)
-                    self.assertIn(expected, out)
 
     def test_a_layering_line_that_leaves_out_a_folder(self):
         code, out = run({"CMakeLists.txt": "# platform <- state <- load, core <- info, graphs <- app\n"})
@@ -109,7 +110,7 @@ class Layers(unittest.TestCase):
         self.assertIn("the layering line does not name the folder plot/", out)
 
 
-class ConsoleOutput(unittest.TestCase):
+class ConsoleOutput(CheckCases, unittest.TestCase):
     CASES = [
         ("a file name printed to standard output",
          {"load/ip.cpp": 'void f(const std::string& p) { std::printf("%s\\n", p.c_str()); }\n'},
@@ -130,19 +131,10 @@ class ConsoleOutput(unittest.TestCase):
          None),
     ]
 
-    def test_cases(self):
-        for what, files, expected in self.CASES:
-            with self.subTest(what):
-                code, out = run(files)
-                if expected is None:
-                    self.assertEqual(code, 0, out)
-                    self.assertIn("console output outside platform/console.cpp: none", out)
-                else:
-                    self.assertEqual(code, 1, out)
-                    self.assertIn(expected, out)
+    CLEAN = "console output outside platform/console.cpp: none"
 
 
-class RepeatedCode(unittest.TestCase):
+class RepeatedCode(CheckCases, unittest.TestCase):
     CASES = [
         ("the same six lines in two files",
          {"core/a.cpp": function("first"), "info/b.cpp": function("second")},
@@ -169,16 +161,7 @@ class RepeatedCode(unittest.TestCase):
          None),
     ]
 
-    def test_cases(self):
-        for what, files, expected in self.CASES:
-            with self.subTest(what):
-                code, out = run(files)
-                if expected is None:
-                    self.assertEqual(code, 0, out)
-                    self.assertIn("repeated runs of 6 lines or more in product code: none", out)
-                else:
-                    self.assertEqual(code, 1, out)
-                    self.assertIn(expected, out)
+    CLEAN = "repeated runs of 6 lines or more in product code: none"
 
 
 if __name__ == "__main__":

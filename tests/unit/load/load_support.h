@@ -1,6 +1,8 @@
 #pragma once
 // Windows without widgets for the load tests: the shared test windows with every control the
 // load touches, recording stand-ins of check_info, skrypt and cla, and a temp folder.
+#include "load/commands.h"
+#include "load/open.h"
 #include "platform/controls.h"
 #include "state/registry.h"
 #include "state/state.h"
@@ -54,4 +56,25 @@ inline void startState(zk::SharedState& s) {
     s.AUTOFORMAT = 0;
 }
 
+// The loader in the start-up state, opening traces of a folder of its own.
+template <class Base>
+struct LoadingIn : Base {
+    zk::SharedState s;
+    FakeWindows w{s};
+    std::string dir = makeTempDir() + "/";
+
+    void SetUp() override {
+        startState(s);
+        s.FWDLENGTH = 4;
+        zk::registerLoadCommands(zk::registry());
+    }
+    void TearDown() override { zk::setTraceConverter(nullptr); }
+
+    // Opens the trace of that name in the folder: what the load printed.
+    std::string open(const std::string& name) {
+        testing::internal::CaptureStdout();
+        zk::otworz_plik(s, w.main, dir + name);
+        return testing::internal::GetCapturedStdout();
+    }
+};
 } // namespace zktest

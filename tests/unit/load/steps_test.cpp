@@ -67,26 +67,14 @@ TraceColumns columnsOf(const std::vector<zktest::NormalisedRow>& rows) {
     return c;
 }
 
-struct LoadSteps : ::testing::Test {
-    SharedState s;
-    FakeWindows w{s};
-    std::string dir = zktest::makeTempDir() + "/";
-
+struct LoadSteps : zktest::LoadingIn<::testing::Test> {
     void SetUp() override {
-        zktest::startState(s);
-        s.FWDLENGTH = 4;
-        registerLoadCommands(registry());
+        LoadingIn::SetUp();
         s.AUTOFORMAT = 1;
     }
-    void TearDown() override { setTraceConverter(nullptr); }
 
     void copy(const std::string& fixture, const std::string& name) {
         fs::copy_file(zktest::fixture(fixture), dir + name, fs::copy_options::overwrite_existing);
-    }
-    std::string open(const std::string& name) {
-        testing::internal::CaptureStdout();
-        otworz_plik(s, w.main, dir + name);
-        return testing::internal::GetCapturedStdout();
     }
     // The normalised copy of katalog + name read back and finished as a wired load finishes
     // its columns; fid takes the flow ids.

@@ -43,32 +43,11 @@ std::vector<std::string> linesOf(const std::string& text) {
     return out;
 }
 
-// The loader in the start-up state, opening traces of a folder of its own.
-template <class Base>
-struct LoadingIn : Base {
-    SharedState s;
-    FakeWindows w{s};
-    std::string dir = zktest::makeTempDir() + "/";
-
-    void SetUp() override {
-        zktest::startState(s);
-        s.FWDLENGTH = 4;
-        registerLoadCommands(registry());
-    }
-    void TearDown() override { setTraceConverter(nullptr); }
-
-    // Opens the trace of that name in the folder: what the load printed.
-    std::string open(const std::string& name) {
-        testing::internal::CaptureStdout();
-        otworz_plik(s, w.main, dir + name);
-        return testing::internal::GetCapturedStdout();
-    }
-};
-using Loading = LoadingIn<::testing::Test>;
+using Loading = zktest::LoadingIn<::testing::Test>;
 using TraceCutOff = Loading;
 using TraceNumbers = Loading;
 
-struct TraceFaults : LoadingIn<::testing::TestWithParam<Format>> {
+struct TraceFaults : zktest::LoadingIn<::testing::TestWithParam<Format>> {
     // Writes the trace (with the marker line when detection is off) and its address list.
     void write(const std::string& name, const std::string& text, bool detection) {
         const Format& f = GetParam();
