@@ -104,7 +104,6 @@ std::string cutValue(std::string_view text, char mark) {
 
 } // namespace
 
-
 Shown::Shown(const Message& m) : text_(m.text()) {}
 
 Shown::Shown(std::string_view outside) : text_(escapedWhole(outside)) {}
