@@ -8,8 +8,8 @@
 #include "load/steps.h"
 #include "load/wired.h"
 #include "load_support.h"
-#include "platform/error.h"
 #include "same_columns.h"
+#include "tests/support/error_of.h"
 #include "tests/support/normalised_wired.h"
 #include "tests/support/run.h"
 
@@ -20,6 +20,7 @@
 #include <functional>
 
 using namespace zk;
+using zktest::errorOf;
 using zktest::expectSameColumns;
 using zktest::FakeWindows;
 namespace fs = std::filesystem;
@@ -89,14 +90,6 @@ struct LoadSteps : zktest::LoadingIn<::testing::Test> {
         TraceColumns c = readWiredFile(dir + name, cut);
         fid = deriveWired(c);
         return c;
-    }
-    std::string errorOf(const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const Error& e) {
-            return e.what();
-        }
-        return "no error";
     }
 };
 
