@@ -60,13 +60,25 @@ struct OwnLayout {
 
 } // namespace
 
-// Where the records of an own-format file begin: after its first line when that is a marker
-// line, at the start when it is a record.
+bool isOwnFirstRecord(std::string_view line) {
+    line = withoutLineEnd(line);
+    if (contains(line, kOwnFormatMarker)) return false;
+    TraceColumns one;
+    sizeColumns(one, 1, OwnLayout::withC8, OwnLayout::withC13);
+    RowSink sink;
+    sink.out = &one;
+    try {
+        OwnLayout::parse(line.data(), line.data() + line.size(), sink);
+        return true;
+    } catch (const LineFault&) {
+        return false;
+    }
+}
+
 size_t ownRecordsStart(const TextSource& text) {
     size_t start = 0;
     text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t, size_t next) {
-        const std::string_view line(p, static_cast<size_t>(le - p));
-        if (contains(line, kOwnFormatMarker) || !isOwnRecordLine(line)) start = next;
+        if (!isOwnFirstRecord(std::string_view(p, static_cast<size_t>(le - p)))) start = next;
         return false;
     });
     return start;

@@ -8,7 +8,8 @@
 // the size directly after that field, then five fields each after one blank: transmitting
 // node, source node, destination node, next hop, sequence number. A line feed ends it (a
 // carriage return before it is accepted, and so is a last line without one). Empty lines are
-// passed over; any other line that does not fit is an error naming the source and the line.
+// passed over; any other line that does not fit is an error naming the source and the line,
+// except a file's first line, which is its marker line when it is no record (isOwnFirstRecord).
 //
 // The readers below give the columns of the wireless layout as they stand right after the
 // read, before the derivation (deriveWireless in load/derive.h):
@@ -44,18 +45,24 @@ TraceColumns parseOwnRecords(const char* begin, const char* end, const OwnReadOp
 void parseOwnRecordLine(std::string_view line, TraceColumns& cols);
 
 // A line that format detection takes for an own-format record: it begins with "r", "s", "f"
-// or "d" and a blank, and holds exactly one "." and no "_".
+// or "d" and a blank, and holds exactly one "." and no "_". It decides a format, not what a
+// record is: a record may hold "_" in its packet type and a time without ".".
 bool isOwnRecordLine(std::string_view line);
 
-// Reads an own-format file. Its first line is a marker line, passed over, when it holds the
-// marker word or is no record by isOwnRecordLine; a first line that is a record is read as
-// the first event (a converted file kept without a marker line opens whole). With cutLast, a
-// last line without a line feed that does not read is passed over and reported there.
+// True when the first line of an own-format file (with or without its line end) is its first
+// event: it reads as one record and does not hold the marker word. Any other first line is
+// the marker line, passed over: the word "zelkornfmt", a header, or whatever else it holds.
+bool isOwnFirstRecord(std::string_view line);
+
+// Reads an own-format file from its first record: its first line is passed over unless
+// isOwnFirstRecord takes it, so a converted file kept without a marker line opens whole.
+// With cutLast, a last line without a line feed that does not read is passed over and
+// reported there.
 TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt,
                          std::optional<CutLine>* cutLast = nullptr);
 
-// Where the records of an own-format file begin: after its first line when that is a marker
-// line (it holds the marker word or is no record by isOwnRecordLine), else at its start.
+// Where the records of an own-format file begin: at its start when its first line is a
+// record by isOwnFirstRecord, else after that line.
 size_t ownRecordsStart(const TextSource& text);
 
 // True when the line [p, e) (its line end removed) of an own-format file after its marker line

@@ -100,18 +100,20 @@ Interval intervalOf(const SharedState& s) {
     return Interval{*s.TSTART, *s.TEND};
 }
 
-// Where usun_czas begins in the trace at path, and which of its lines are events.
+// Where usun_czas begins in the trace at path, and which of its lines are events. An
+// own-format file's first line holds the marker word or is its first record.
 struct CutStart {
     size_t from;
     bool (*isEvent)(const char* p, const char* e);
 };
 CutStart cutStartOf(const std::string& path, const TextSource& text) {
-    switch (chooseFormat(firstLine(path), path, false)) {
+    const std::string first = firstLine(path);
+    switch (isOwnFirstRecord(first) ? TraceFormat::own : chooseFormat(first, path, false)) {
     case TraceFormat::own: return {ownRecordsStart(text), isOwnEventLine};
     case TraceFormat::wired: return {0, isWiredEvent};
     default:
-        throw Error(message("{} is no wired trace and no own-format file (whose first line holds \"{}\"): a load of "
-                            "its format applies the interval as it converts it.",
+        throw Error(message("{} is no wired trace and no own-format file (whose first line holds \"{}\" or is a "
+                            "record): a load of its format applies the interval as it converts it.",
                             path, kOwnFormatMarker));
     }
 }

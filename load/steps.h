@@ -27,16 +27,18 @@ void usun_linie_wired(const SharedState& s, const std::string& plik, const std::
 // Writes katalog + "temp": the event lines of the trace at fid that lie in TSTART .. TEND
 // (both included), unchanged with their line ends, as a load cut to the interval takes them:
 // those before it are passed over and the first one after it ends the cut. fid is the path
-// of a wired trace, or of an own-format file (first line "zelkornfmt"), whose first line is
-// passed over as a load passes it over. Raises zk::Error when no interval is set (TSTART or
+// of a wired trace, or of an own-format file (its first line holds "zelkornfmt" or is a
+// record), read from its first record as a load reads it (load/ownformat.h: the first line
+// is passed over unless it is a record). Raises zk::Error when no interval is set (TSTART or
 // TEND not set or -1), for a trace of another format (its conversion applies the interval
 // itself) and for an event line whose time is no number.
 void usun_czas(const SharedState& s, const std::string& fid, const std::string& katalog);
 
 // With a wired trace loaded (TRACEFORMAT 1) nothing happens: its columns were finished as
 // they were read. Otherwise reads the own-format records of katalog + plik into the trace
-// columns, passing over the first line (the marker line) unless plik is "temp" and USUNPLIK
-// is 1, deletes katalog + "temp" after reading it when DELTEMP is 1, and derives the columns
+// columns from the first record as a load reads them, whatever the file's name and USUNPLIK
+// (its first line is passed over unless it is a record, load/ownformat.h), deletes the file
+// after reading it when plik is "temp" and DELTEMP is 1, and derives the columns
 // of the wireless layout and MAC (load/derive.h). A file without records empties the columns
 // and leaves MAC. The node count and the lists are licz_stale's, as in a load.
 void zmien_kolumny(SharedState& s, const std::string& plik, const std::string& katalog);

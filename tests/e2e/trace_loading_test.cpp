@@ -126,21 +126,38 @@ TEST(TraceLoading, AKeptConvertedTraceOpensAgainWithEveryFileTheSame) {
     script += "NETWORK INFORMATION\n";
     for (const std::string& l : panels) script += l + "\n";
 
-    for (const char* name : {"aodv_old_mac.tr", "aodv3_new.tr"}) {
-        const std::string trace = name;
+    // ns-2 writes packet types with "_" (rap_data, tfrc_ack, ...): a first event of such a
+    // type is the kept file's first record as any other is
+    std::string rapFirst = zktest::readFile(zktest::fixture("wireless/aodv_old_mac.tr"));
+    const size_t firstSend = rapFirst.find(" cbr ", rapFirst.find("\ns "));
+    ASSERT_LT(firstSend, rapFirst.find('\n', rapFirst.find("\ns ") + 1));
+    rapFirst.replace(firstSend, 5, " rap_data ");
+    struct Case {
+        std::string trace;
+        std::string text;
+        std::string firstType;   // of the kept file's first record
+    };
+    const Case cases[] = {
+        {"aodv_old_mac.tr", zktest::readFile(zktest::fixture("wireless/aodv_old_mac.tr")), "cbr"},
+        {"aodv3_new.tr", zktest::readFile(zktest::fixture("wireless/aodv3_new.tr")), "cbr"},
+        {"rap_first.tr", rapFirst, "rap_data"},
+    };
+    for (const Case& c : cases) {
+        const std::string& trace = c.trace;
         SCOPED_TRACE(trace);
         zktest::RunOptions o;
         o.config = "PRECISION=10\nREMOVE TEMP FILE=OFF\n";
-        o.copies = {zktest::fixture("wireless/" + trace)};
+        o.inputs[trace] = c.text;
         o.inputs["run.zks"] = script;
         o.timeout = std::chrono::seconds(300);
         const zktest::RunResult r = zktest::runZelkorn({trace, "-script", "run.zks"}, o);
         ASSERT_EQ(r.exitCode, 0) << r.out;
         const std::string kept = r.file("temp");
         ASSERT_EQ(kept.substr(0, 2), "s ") << "the kept file begins with a record";
+        ASSERT_EQ(kept.substr(kept.find(" AGT 0 ") + 7, c.firstType.size() + 1), c.firstType + " ");
 
         zktest::RunOptions again = o;
-        again.copies = {};
+        again.inputs.erase(trace);
         again.inputs["kept.tr"] = kept;
         const zktest::RunResult k = zktest::runZelkorn({"kept.tr", "-script", "run.zks"}, again);
         ASSERT_EQ(k.exitCode, 0) << k.out;

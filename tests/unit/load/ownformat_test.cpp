@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace zk;
 
 namespace {
@@ -85,33 +87,38 @@ TEST(OwnFormat, FilePassesOverAFirstLineThatIsNoRecordAndCutsToTheInterval) {
     const std::vector<double> cutTimes = {0.5, 1.5, 2.5, 3.5};
     struct Case {
         const char* what;
-        std::string first;   // the first line; the six records follow it
-        bool isRecord;       // read as the first event
+        std::string first;              // the first line; the six records follow it
+        std::optional<double> event;    // its time when it is read as the first event
     };
+    // A first line is the first event when it reads as a record by the layout, whatever the
+    // format detection's test for a record (one ".", no "_") says of it.
     const Case cases[] = {
-        {.what = "the marker line", .first = "zelkornfmt\n", .isRecord = false},
-        {.what = "the marker word in a record", .first = "s 0.25 0 AGT 9 cbr            100 0 0 1 0 9 zelkornfmt\n",
-         .isRecord = false},
-        {.what = "a header", .first = "# converted from wl.tr\n", .isRecord = false},
-        {.what = "a line with two points", .first = "s 0.25 0 AGT 9 cbr.x          100 0 0 1 0 9\n", .isRecord = false},
-        {.what = "a line with an underscore", .first = "s 0.25 0 AGT 9 cbr_x          100 0 0 1 0 9\n",
-         .isRecord = false},
-        {.what = "a record", .first = record('s', 0.25, 0, "AGT", 9, "cbr", 100, 0, 0, 1, 0, 9), .isRecord = true},
-        {.what = "a receive record", .first = record('r', 0.25, 1, "RTR", 9, "cbr", 100, 0, 0, 1, 0, 9),
-         .isRecord = true},
-        {.what = "a record ended by CR LF", .first = "d 0.25 0 IFQ 9 cbr            100 0 0 1 0 9\r\n",
-         .isRecord = true},
+        {.what = "the marker line", .first = "zelkornfmt\n", .event = std::nullopt},
+        {.what = "the marker word in a record", .first = "s 0.25 0 AGT 9 cbr            100 0 0 1 0 9 zelkornfmt\n", .event = std::nullopt},
+        {.what = "a header", .first = "# converted from wl.tr\n", .event = std::nullopt},
+        {.what = "an empty line", .first = "\n", .event = std::nullopt},
+        {.what = "a record cut short", .first = "s 1.5 0 AGT\n", .event = std::nullopt},
+        {.what = "a line of a wired trace", .first = "+ 0.25 0 1 cbr 100 ------- 1 0.0 1.0 9 9\n", .event = std::nullopt},
+        {.what = "a record", .first = record('s', 0.25, 0, "AGT", 9, "cbr", 100, 0, 0, 1, 0, 9), .event = 0.25},
+        {.what = "a receive record", .first = record('r', 0.25, 1, "RTR", 9, "cbr", 100, 0, 0, 1, 0, 9), .event = 0.25},
+        {.what = "a record ended by CR LF", .first = "d 0.25 0 IFQ 9 cbr            100 0 0 1 0 9\r\n", .event = 0.25},
+        {.what = "a packet type with an underscore", .first = "s 0.25 0 AGT 9 tfrc_ack       40 0 0 2 0 9\n",
+         .event = 0.25},
+        {.what = "a time without a point", .first = "r 1 2 AGT 9 cbr            512 1 0 2 0 9\n", .event = 1},
+        {.what = "a packet type with a point", .first = "s 0.25 0 AGT 9 cbr.x          100 0 0 1 0 9\n", .event = 0.25},
+        {.what = "a packet type of 15 characters", .first = "s 0.25 0 AGT 9 CtrMcast_Encap_ 100 0 0 1 0 9\n",
+         .event = 0.25},
     };
     for (const Case& c : cases) {
         zktest::writeFile(dir + "/own.tr", c.first + body);
         std::vector<double> whole = times;
         std::vector<double> cut = cutTimes;
-        if (c.isRecord) whole.insert(whole.begin(), 0.25);
-        if (c.isRecord) cut.insert(cut.begin(), 0.25);
+        if (c.event) whole.insert(whole.begin(), *c.event);
+        if (c.event) cut.insert(cut.begin(), *c.event);
         EXPECT_EQ(readOwnFile(dir + "/own.tr").C2, whole) << c.what;
         EXPECT_EQ(readOwnFile(dir + "/own.tr", Interval{0.25, 3.5}).C2, cut) << c.what;
         // the rows name their lines in the file
-        EXPECT_EQ(ownLineOfRow(dir + "/own.tr", std::nullopt, 1), c.isRecord ? 2 : 3) << c.what;
+        EXPECT_EQ(ownLineOfRow(dir + "/own.tr", std::nullopt, 1), c.event ? 2 : 3) << c.what;
     }
     // errors name the file and its own line number
     zktest::writeFile(dir + "/bad.tr", "zelkornfmt\n" + body + "s 1 2\n");
@@ -120,14 +127,6 @@ TEST(OwnFormat, FilePassesOverAFirstLineThatIsNoRecordAndCutsToTheInterval) {
         FAIL();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find(dir + "/bad.tr, line 8: "), std::string::npos) << e.what();
-    }
-    // a first line that the record test takes and that does not read is refused as line 1
-    zktest::writeFile(dir + "/bad.tr", "s 1.5 0 AGT\n" + body);
-    try {
-        readOwnFile(dir + "/bad.tr");
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find(dir + "/bad.tr, line 1: "), std::string::npos) << e.what();
     }
 }
 

@@ -180,6 +180,68 @@ TEST_F(LoadSteps, IntervalCutReadsBackAsTheLoadsCut) {
     EXPECT_EQ(zktest::readFile(dir + "temp"), zktest::readFile(dir + "own.zk").substr(11));
 }
 
+TEST_F(LoadSteps, AFirstRecordIsTheFirstRowOnEveryPath) {
+    // An own-format file whose first line is a record, as a converted trace kept without a
+    // marker line begins, gives that record as its first row on every path that finds where
+    // the records begin, whatever the format detection's test for a record (one ".", no "_")
+    // says of the line; a marker line is passed over.
+    const std::string rest = "s 1.5 0 AGT 1 cbr            512 0 0 2 0 1\n"
+                             "r 2.5 2 AGT 1 cbr            512 1 0 2 0 1\n"
+                             "s 3.5 0 AGT 2 cbr            512 0 0 2 0 2\n";
+    struct Case {
+        const char* what;
+        std::string first;            // the first line; the three records follow it
+        std::vector<double> times;    // of the rows of the whole file
+        std::string type;             // of its first row
+    };
+    const Case cases[] = {
+        {.what = "a packet type with an underscore", .first = "s 0.5 0 AGT 0 tfrc_ack       40 0 0 2 0 0\n",
+         .times = {0.5, 1.5, 2.5, 3.5}, .type = "tfrc_ack"},
+        {.what = "a time without a point", .first = "r 1 2 AGT 0 cbr            512 1 0 2 0 0\n",
+         .times = {1, 1.5, 2.5, 3.5}, .type = "cbr"},
+        {.what = "a record of neither", .first = "s 0.5 0 AGT 0 ack            40 0 0 2 0 0\n",
+         .times = {0.5, 1.5, 2.5, 3.5}, .type = "ack"},
+        {.what = "the marker line", .first = "zelkornfmt\n", .times = {1.5, 2.5, 3.5}, .type = "cbr"},
+    };
+    struct Path {
+        const char* what;
+        std::function<void()> read;   // into s.cols
+        bool cut;                     // to the interval 0 .. 3 s
+    };
+    auto interval = [&](double start, double end) {
+        s.TSTART = start;
+        s.TEND = end;
+        s.PLIKINT = start == -1 ? 0 : 1;
+    };
+    const Path paths[] = {
+        {"the load of the whole file", [&] { interval(-1, -1), open("own.tr"); }, false},
+        {"the load cut to an interval", [&] { interval(0, 3), open("own.tr"); }, true},
+        {"usun_czas, and its cut read by zmien_kolumny",
+         [&] {
+             interval(0, 3);
+             usun_czas(s, dir + "own.tr", dir);
+             zmien_kolumny(s, "temp", dir);
+         },
+         true},
+        {"zmien_kolumny", [&] { zmien_kolumny(s, "own.tr", dir); }, false},
+    };
+    for (const Case& c : cases) {
+        for (const Path& p : paths) {
+            SCOPED_TRACE(std::string(c.what) + ", " + p.what);
+            zktest::writeFile(dir + "own.tr", c.first + rest);
+            s.cols = TraceColumns{};
+            s.TRACEFORMAT = 2;
+            EXPECT_EQ(errorOf(p.read), "");
+            std::vector<double> times = c.times;
+            if (p.cut) times.pop_back();
+            EXPECT_EQ(s.cols.C2, times);
+            if (!s.cols.empty()) {
+                EXPECT_EQ(s.cols.type(0), c.type + std::string(15 - c.type.size(), ' '));
+            }
+        }
+    }
+}
+
 TEST_F(LoadSteps, ConvertedTraceReadsBackAsTheLoadsColumns) {
     struct Case {
         const char* what;
@@ -266,8 +328,8 @@ TEST_F(LoadSteps, WhatTheStepsRefuse) {
          "No time interval is set for usun_czas to cut the trace to."},
         {"a wireless trace, which its conversion cuts", [&] { copy("wireless/aodv_old.tr", "w.tr"); },
          [&] { usun_czas(s, dir + "w.tr", dir); },
-         dir + "w.tr is no wired trace and no own-format file (whose first line holds \"zelkornfmt\"): a load of its "
-               "format applies the interval as it converts it."},
+         dir + "w.tr is no wired trace and no own-format file (whose first line holds \"zelkornfmt\" or is a record): a "
+               "load of its format applies the interval as it converts it."},
         {"records that do not read", [&] { zktest::writeFile(dir + "b.zk", "zelkornfmt\ns 1 0 AGT 0 cbr\n"); },
          [&] { zmien_kolumny(s, "b.zk", dir); }, dir + "b.zk, line 2: the line ends inside the packet type field"},
     };
