@@ -32,6 +32,16 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Why path names no file to write: the name after its folder is empty (an empty path, or one
+// that ends in "/"), or is "." or "..", the folder itself or the one above it. Nothing for a
+// file's name.
+std::optional<Message> noFileName(const std::string& path) {
+    const std::string_view name = std::string_view(path).substr(folderOf(path).size());
+    if (name.empty()) return Message(": the file name is empty.");
+    if (name == "." || name == "..") return message(": the file name {} names a folder.", Quoted{name});
+    return std::nullopt;
+}
+
 // The temporary files of the writes in progress, in fixed places of plain bytes, so that
 // the handler of the ending signals can remove them (a handler may read memory and call
 // unlink, but not take a lock or allocate). A write that finds no free place still works;
@@ -284,12 +294,10 @@ RunningScript::~RunningScript() { releaseFiles(scriptsRun, this); }
 
 NewFile::NewFile(std::string path, std::string kind) : path_(std::move(path)), kind_(std::move(kind)) {
     guardWrites();
-    if (!replaceable(path_)) {
-        done_ = true;
-        ++unwritten;
-        throw WriteError(message("Cannot write {}: not a regular file.", name()));
-    }
-    if (std::optional<Message> why = guardedBy(path_)) {
+    std::optional<Message> why = noFileName(path_);
+    if (!why && !replaceable(path_)) why = Message(": not a regular file.");
+    if (!why) why = guardedBy(path_);
+    if (why) {
         done_ = true;
         ++unwritten;
         throw WriteError(message("Cannot write {}{}", name(), *why));

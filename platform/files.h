@@ -9,7 +9,8 @@
 // temporary name in the target folder and renamed over its name only when it is complete,
 // so a symbolic link of that name is replaced and never written through, an earlier file of
 // that name stays as it was when the write fails, and a failed write leaves neither a
-// partial nor an empty file behind. A name that holds a device (such as /dev/null), a FIFO
+// partial nor an empty file behind. A path whose file name is empty (it ends in "/") or is
+// "." or ".." is refused, saying so. A name that holds a device (such as /dev/null), a FIFO
 // or a folder is refused, never replaced, and so is a name that is the trace being read
 // (ReadingTrace) or the script being run (RunningScript). Every failure is a zk::WriteError
 // that names the file and the system's reason.

@@ -117,6 +117,12 @@ TEST(LoadStepsByName, Refusals) {
         {"the normalised copy under the trace's own name", {"usun_linie_wired", "wired_drops.tr", "./", "wired_drops.tr"},
          "ERROR: Bad option!\nCannot write ./wired_drops.tr: it is the same file as the trace ./wired_drops.tr, which is "
          "being read; the trace is left as it is.\n"},
+        {"an empty name for the normalised copy", {"usun_linie_wired", "wired_drops.tr", "./", ""},
+         "ERROR: Bad option!\nCannot write ./: the file name is empty.\n"},
+        {"a name for the normalised copy that ends in /", {"usun_linie_wired", "wired_drops.tr", "./", "norm/"},
+         "ERROR: Bad option!\nCannot write ./norm/: the file name is empty.\n"},
+        {"the folder itself as the normalised copy's name", {"usun_linie_wired", "wired_drops.tr", "./", "."},
+         "ERROR: Bad option!\nCannot write ./.: the file name \".\" names a folder.\n"},
         {"a folder named without its /", {"usun_linie_wired", "wired_drops.tr", ".", "norm.tr"},
          "ERROR: Bad option!\nThe folder name . does not end in \"/\", as a folder's name must here (./ for the current "
          "folder).\n"},

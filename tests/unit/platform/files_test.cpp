@@ -68,6 +68,15 @@ TEST(NewFile, AFailureLeavesTheOldFileAndNothingElse) {
         {.what = "a folder in the way of the name",
          .run = [&] { NewFile f(dir + "a folder", "the graph file"); f.write("x"); f.commit(); },
          .error = "Cannot write the graph file " + dir + "a folder: Is a directory."},
+        {.what = "an empty file name: the path ends in its folder's /",
+         .run = [&] { NewFile f(dir); },
+         .error = "Cannot write " + dir + ": the file name is empty."},
+        {.what = "a file name that is the folder itself",
+         .run = [&] { NewFile f(dir + "."); },
+         .error = "Cannot write " + dir + ".: the file name \".\" names a folder."},
+        {.what = "a file name that is the folder above",
+         .run = [&] { NewFile f(dir + "a folder/..", "the graph file"); },
+         .error = "Cannot write the graph file " + dir + "a folder/..: the file name \"..\" names a folder."},
         {.what = "the writer stops half-way (its own error)",
          .run = [&] { NewFile f(dir + "old.zkn"); f.write("half"); throw Error("stopped"); },
          .error = "stopped"},
@@ -97,7 +106,7 @@ TEST(NewFile, AFailureLeavesTheOldFileAndNothingElse) {
         EXPECT_EQ(zktest::readFile(dir + "old.zkn"), "old\n") << c.what;
         EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"a folder", "old.zkn"})) << c.what;
     }
-    EXPECT_EQ(unwrittenFiles(), before + 5);
+    EXPECT_EQ(unwrittenFiles(), before + 8);
 }
 
 TEST(NewFile, ANameHoldingAFifoOrADeviceIsNotReplaced) {
