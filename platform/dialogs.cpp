@@ -77,16 +77,23 @@ public:
         }
         const QString path = writtenPath(files.first(), written_);
         const QFileInfo target(path);
-        if (target.exists() &&
-            QMessageBox::warning(this, windowTitle(),
-                                 tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
+        if (target.exists() && !replaceAsked(target.fileName().toStdString())) return;
         chosen = path;
         QFileDialog::accept();
     }
 
 private:
+    // Whether the user lets the file of that name be replaced. The name typed is outside
+    // text: it shows as messages show it, and as plain text, never as markup.
+    bool replaceAsked(const std::string& name) {
+        const Message question = message("{} already exists.\nDo you want to replace it?", name);
+        QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(question.text()),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
     WrittenName written_;
 };
 

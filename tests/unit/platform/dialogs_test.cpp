@@ -1,12 +1,14 @@
 // The save dialog asks before it replaces the file that will really be written: the name
 // typed with what the program adds to it (such as the filter's extension), not the name
-// typed. Qt's own dialog, driven offscreen with the keys a user types.
+// typed, shown as every message shows outside text. Qt's own dialog, driven offscreen with
+// the keys a user types.
 #include "platform/dialogs.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -26,6 +28,7 @@ namespace {
 // question (if any) answered with answer; a dialog still open after that is cancelled.
 struct Outcome {
     std::string asked;                 // the question's text, empty when there was none
+    bool askedAsMarkup = false;        // the question's text could be taken as markup
     bool stayedOpen = false;           // the dialog was still open after the answer
     std::optional<ChosenFile> chosen;  // the dialog's result
 };
@@ -40,11 +43,17 @@ Outcome typeInSaveDialog(const std::string& dir, const std::string& typed, QMess
         dialog->setDirectory(QString::fromStdString(dir));
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
-        QTest::keyClicks(name, QString::fromStdString(typed));
+        // typed with the keys, or pasted when it holds what no key types
+        const QString text = QString::fromStdString(typed);
+        if (std::all_of(typed.begin(), typed.end(), [](char ch) { return ch > 0x1f && ch < 0x7f; }))
+            QTest::keyClicks(name, text);
+        else
+            name->insert(text);
         // the question, when there is one, is answered from its own event loop
         QTimer::singleShot(0, dialog, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 out.asked = box->text().toStdString();
+                out.askedAsMarkup = box->textFormat() != Qt::PlainText;
                 box->button(answer)->click();
             }
         });
@@ -92,6 +101,15 @@ TEST(SaveDialog, AsksBeforeReplacingTheFileReallyWritten) {
          .chosen = std::nullopt},
         {.what = "a new name: no question", .existing = {}, .typed = "state", .filter = &mat, .written = withMat,
          .chosen = "state.mat"},
+        // the name typed is outside text: the question shows it as messages show it
+        {.what = "a name with a right-to-left override", .existing = {"r\xe2\x80\xae" "gpj.jpg"},
+         .typed = "r\xe2\x80\xae" "gpj", .filter = &jpeg, .written = withJpg, .asked = "r\\xe2\\x80\\xaegpj.jpg",
+         .chosen = std::nullopt},
+        {.what = "a name with a C1 control", .existing = {"c\xc2\x9b" "1m.jpg"}, .typed = "c\xc2\x9b" "1m",
+         .filter = &jpeg, .written = withJpg, .asked = "c\\xc2\\x9b1m.jpg", .chosen = std::nullopt},
+        {.what = "a name that reads as markup shows as typed", .existing = {"<h1>big<h1>.jpg"},
+         .typed = "<h1>big<h1>", .filter = &jpeg, .written = withJpg, .asked = "<h1>big<h1>.jpg",
+         .chosen = std::nullopt},
     };
     for (const Case& c : cases) {
         const std::string dir = zktest::makeTempDir() + "/";
@@ -99,6 +117,7 @@ TEST(SaveDialog, AsksBeforeReplacingTheFileReallyWritten) {
         const Outcome out = typeInSaveDialog(dir, c.typed, c.answer, *c.filter, c.written);
         if (c.asked.empty()) EXPECT_EQ(out.asked, "") << c.what;
         else EXPECT_EQ(out.asked, c.asked + " already exists.\nDo you want to replace it?") << c.what;
+        EXPECT_FALSE(out.askedAsMarkup) << c.what;
         EXPECT_EQ(out.stayedOpen, !c.chosen) << c.what;   // No returns to the dialog
         ASSERT_EQ(out.chosen.has_value(), c.chosen.has_value()) << c.what;
         if (c.chosen) {
