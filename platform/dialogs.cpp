@@ -1,14 +1,19 @@
 #include "platform/dialogs.h"
 
 #include "platform/error.h"
+#include "platform/message.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 #include <deque>
+#include <vector>
 
 namespace zk {
 
@@ -52,6 +57,28 @@ QString writtenPath(const QString& chosen, const WrittenName& written) {
     return fi.absolutePath() + '/' + QString::fromStdString(written(fi.fileName().toStdString()));
 }
 
+// Shows the names of a folder's files as messages show outside text (a name with a
+// right-to-left override does not show turned around); what is chosen, by a click or by the
+// keys, is the name itself.
+class NamesShown : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        if (value.typeId() != QMetaType::QString) return QStyledItemDelegate::displayText(value, locale);
+        return QString::fromStdString(shownText(value.toString().toStdString()));
+    }
+};
+
+// One of Qt's own file dialogs (not the desktop's, whose lists the program cannot reach),
+// every list in it showing names through NamesShown.
+void showNamesEscaped(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    std::vector<QAbstractItemView*> lists;
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) lists.push_back(view);
+    for (QCompleter* names : dialog.findChildren<QCompleter*>()) lists.push_back(names->popup());   // names typed
+    for (QAbstractItemView* view : lists) view->setItemDelegate(new NamesShown(view));
+}
+
 // A save dialog that asks about the file that will be written, not the name typed: typing
 // "plot" asks about "plot.jpg" when that is the file written. It is Qt's own dialog, not the
 // desktop's, which would ask about the name typed before the program could add to it.
@@ -62,7 +89,7 @@ public:
           written_(std::move(written)) {
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
-        setOption(QFileDialog::DontUseNativeDialog);
+        showNamesEscaped(*this);
         setOption(QFileDialog::DontConfirmOverwrite);   // asked below, about the file written
     }
 
@@ -104,10 +131,18 @@ std::optional<ChosenFile> openFileDialog(const std::string& title, const std::ve
     if (takeQueued(queued)) return queued;
     if (!qApp) return std::nullopt;
     requireDisplay(title);
+    return showOpenDialog(title, filters);
+}
+
+std::optional<ChosenFile> showOpenDialog(const std::string& title, const std::vector<FileFilter>& filters) {
     QStringList list;
     for (auto& f : filters) list << filterText(f);
-    QString path = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString(), list.join(";;"));
-    return split(path);
+    QFileDialog dialog(nullptr, QString::fromStdString(title), QString(), list.join(";;"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    showNamesEscaped(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().size() != 1) return std::nullopt;
+    return split(dialog.selectedFiles().first());
 }
 
 std::optional<ChosenFile> saveFileDialog(const std::string& title, const FileFilter& filter,

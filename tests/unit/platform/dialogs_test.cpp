@@ -13,10 +13,13 @@
 #include <filesystem>
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -146,4 +149,51 @@ TEST(SaveDialog, KeepsItsHistoryInTheTestProgramsOwnConfigurationFolder) {
     EXPECT_TRUE(history.parent_path().filename().string().starts_with("zelkorn-test-config-")) << history;
     EXPECT_TRUE(fs::is_empty(home)) << "the dialog wrote into the user's home";
     if (userHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The lists of a file dialog show the names of a folder's files as messages show outside
+// text; a name clicked there is chosen as it is.
+TEST(FileDialogs, ListNamesEscapedAndGiveTheNameClickedAsItIs) {
+    struct Case {
+        const char* what;
+        std::string name, shown;
+    };
+    const Case cases[] = {
+        {.what = "a right-to-left override", .name = "r\xe2\x80\xae" "gpj.zkn", .shown = "r\\xe2\\x80\\xaegpj.zkn"},
+        {.what = "an escape sequence", .name = "e\x1b[31mred.zkn", .shown = "e\\x1b[31mred.zkn"},
+        {.what = "a line feed", .name = "l\nf.zkn", .shown = "l\\x0af.zkn"},
+        {.what = "a C1 control", .name = "c\xc2\x9b" "1m.zkn", .shown = "c\\xc2\\x9b1m.zkn"},
+        {.what = "a plain name", .name = "plain.zkn", .shown = "plain.zkn"},
+    };
+    testApp();
+    for (const Case& c : cases) {
+        const std::string dir = zktest::makeTempDir() + "/";
+        zktest::writeFile(dir + c.name, "0 1\n");
+        std::string shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QString::fromStdString(dir));
+            auto* list = dialog->findChild<QListView*>("listView");
+            ASSERT_NE(list, nullptr);
+            auto* files = qobject_cast<QFileSystemModel*>(list->model());
+            ASSERT_NE(files, nullptr);
+            const QModelIndex at = files->index(QString::fromStdString(dir + c.name));
+            // the folder is read in the background: the name shows once it is read
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->visualRect(at).isValid(); })) << c.what;
+            auto* names = qobject_cast<QStyledItemDelegate*>(list->itemDelegateForIndex(at));
+            ASSERT_NE(names, nullptr) << c.what;
+            shown = names->displayText(at.data(), QLocale()).toStdString();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        const std::optional<ChosenFile> chosen = showOpenDialog("Choose a graph to open", {{"*.zkn", "zkn files"}});
+        EXPECT_EQ(shown, c.shown) << c.what;
+        ASSERT_TRUE(chosen.has_value()) << c.what;
+        EXPECT_EQ(chosen->name, c.name) << c.what;
+        EXPECT_EQ(chosen->dir, dir) << c.what;
+    }
 }
