@@ -421,7 +421,7 @@ void legend(const CommandCall& c) {
         onAxes(axesOps().legendOff);
     } else if (graphsOnShow()) {
         item.setChecked(true);
-        onAxes(axesOps().legend, shared().WYKRESY);
+        onAxes(axesOps().legend);
     }
     if (h["zoomon"].checked()) onAxes(axesOps().zoom, true);
 }

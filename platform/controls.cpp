@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include "platform/error.h"
+#include "platform/message.h"
 #include "platform/text.h"
 
 #include <QAction>
@@ -17,8 +18,16 @@
 namespace zk {
 
 namespace {
-QString toQt(const std::string& text) { return QString::fromStdString(text); }
-std::string fromQt(const QString& text) { return text.toStdString(); }
+// A text as a widget shows it.
+QString toQt(const std::string& text) { return QString::fromStdString(shownLines(text)); }
+// The text a widget holds, taken over: the model's own while the widget shows it as it was
+// set, what the user made of it otherwise.
+std::string fromQt(const QString& text, const std::string& model) {
+    return text == toQt(model) ? model : text.toStdString();
+}
+std::string itemOf(const std::vector<std::string>& items, int i) {
+    return i < static_cast<int>(items.size()) ? items[static_cast<size_t>(i)] : std::string();
+}
 } // namespace
 
 Control::Control(std::string tag, Kind kind, QObject* object)
@@ -86,6 +95,7 @@ void Control::push() {
             e->setCursorPosition(0);   // a long text shows its beginning
         }
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setTextFormat(Qt::PlainText);   // a text set by the program is never markup
         l->setText(toQt(text_));
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
         c->setText(toQt(text_));
@@ -114,12 +124,12 @@ void Control::push() {
 void Control::pull() {
     if (!object_) return;
     if (auto* a = qobject_cast<QAction*>(object_)) {
-        label_ = fromQt(a->text());
+        label_ = fromQt(a->text(), label_);
         enabled_ = a->isEnabled();
         return;
     }
     if (auto* m = qobject_cast<QMenu*>(object_)) {
-        label_ = fromQt(m->title());
+        label_ = fromQt(m->title(), label_);
         enabled_ = m->menuAction()->isEnabled();
         return;
     }
@@ -127,27 +137,29 @@ void Control::pull() {
     if (!w) return;
     enabled_ = w->isEnabled();
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        text_ = fromQt(e->text());
+        text_ = fromQt(e->text(), text_);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        text_ = fromQt(l->text());
+        text_ = fromQt(l->text(), text_);
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-        text_ = fromQt(c->text());
+        text_ = fromQt(c->text(), text_);
         value_ = {c->isChecked() ? 1.0 : 0.0};
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
-        text_ = fromQt(b->text());
+        text_ = fromQt(b->text(), text_);
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
-        items_.clear();
-        for (int i = 0; i < cb->count(); ++i) items_.push_back(fromQt(cb->itemText(i)));
+        std::vector<std::string> items;
+        for (int i = 0; i < cb->count(); ++i) items.push_back(fromQt(cb->itemText(i), itemOf(items_, i)));
+        items_ = std::move(items);
         value_ = {static_cast<double>(cb->currentIndex() + 1)};
     } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
-        items_.clear();
+        std::vector<std::string> items;
         value_.clear();
         for (int i = 0; i < lw->count(); ++i) {
-            items_.push_back(fromQt(lw->item(i)->text()));
+            items.push_back(fromQt(lw->item(i)->text(), itemOf(items_, i)));
             if (lw->item(i)->isSelected()) value_.push_back(i + 1);
         }
+        items_ = std::move(items);
     } else if (kind_ == Kind::Figure) {
-        text_ = fromQt(w->windowTitle());
+        text_ = fromQt(w->windowTitle(), text_);
     }
 }
 

@@ -4,8 +4,11 @@
 // here is authoritative; when a Qt object is bound, every property set from code is pushed
 // to it with its signals blocked (setting a property never fires a callback), and pull()
 // takes over what the user changed in the widget before the control's callback runs.
-// Controls without a Qt object work the same way, so the core runs and is tested without
-// any window.
+// A widget shows each text as shownLines (platform/message.h) makes it, so that outside
+// text (a packet type of a trace, a graph's description, a name) shows escaped as messages
+// show it; the model keeps the text as it was set, and a text the user left as it shows
+// stays so. Controls without a Qt object work the same way, so the core runs and is tested
+// without any window.
 #include <map>
 #include <memory>
 #include <string>

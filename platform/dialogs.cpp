@@ -1,14 +1,19 @@
 #include "platform/dialogs.h"
 
 #include "platform/error.h"
+#include "platform/message.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 #include <deque>
+#include <vector>
 
 namespace zk {
 
@@ -52,6 +57,28 @@ QString writtenPath(const QString& chosen, const WrittenName& written) {
     return fi.absolutePath() + '/' + QString::fromStdString(written(fi.fileName().toStdString()));
 }
 
+// Shows the names of a folder's files as messages show outside text (a name with a
+// right-to-left override does not show turned around); what is chosen, by a click or by the
+// keys, is the name itself.
+class NamesShown : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        if (value.typeId() != QMetaType::QString) return QStyledItemDelegate::displayText(value, locale);
+        return QString::fromStdString(shownText(value.toString().toStdString()));
+    }
+};
+
+// One of Qt's own file dialogs (not the desktop's, whose lists the program cannot reach),
+// every list in it showing names through NamesShown.
+void showNamesEscaped(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    std::vector<QAbstractItemView*> lists;
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) lists.push_back(view);
+    for (QCompleter* names : dialog.findChildren<QCompleter*>()) lists.push_back(names->popup());   // names typed
+    for (QAbstractItemView* view : lists) view->setItemDelegate(new NamesShown(view));
+}
+
 // A save dialog that asks about the file that will be written, not the name typed: typing
 // "plot" asks about "plot.jpg" when that is the file written. It is Qt's own dialog, not the
 // desktop's, which would ask about the name typed before the program could add to it.
@@ -62,7 +89,7 @@ public:
           written_(std::move(written)) {
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
-        setOption(QFileDialog::DontUseNativeDialog);
+        showNamesEscaped(*this);
         setOption(QFileDialog::DontConfirmOverwrite);   // asked below, about the file written
     }
 
@@ -77,16 +104,23 @@ public:
         }
         const QString path = writtenPath(files.first(), written_);
         const QFileInfo target(path);
-        if (target.exists() &&
-            QMessageBox::warning(this, windowTitle(),
-                                 tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
+        if (target.exists() && !replaceAsked(target.fileName().toStdString())) return;
         chosen = path;
         QFileDialog::accept();
     }
 
 private:
+    // Whether the user lets the file of that name be replaced. The name typed is outside
+    // text: it shows as messages show it, and as plain text, never as markup.
+    bool replaceAsked(const std::string& name) {
+        const Message question = message("{} already exists.\nDo you want to replace it?", name);
+        QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(question.text()),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
     WrittenName written_;
 };
 
@@ -97,10 +131,18 @@ std::optional<ChosenFile> openFileDialog(const std::string& title, const std::ve
     if (takeQueued(queued)) return queued;
     if (!qApp) return std::nullopt;
     requireDisplay(title);
+    return showOpenDialog(title, filters);
+}
+
+std::optional<ChosenFile> showOpenDialog(const std::string& title, const std::vector<FileFilter>& filters) {
     QStringList list;
     for (auto& f : filters) list << filterText(f);
-    QString path = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString(), list.join(";;"));
-    return split(path);
+    QFileDialog dialog(nullptr, QString::fromStdString(title), QString(), list.join(";;"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    showNamesEscaped(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().size() != 1) return std::nullopt;
+    return split(dialog.selectedFiles().first());
 }
 
 std::optional<ChosenFile> saveFileDialog(const std::string& title, const FileFilter& filter,

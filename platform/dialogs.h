@@ -23,8 +23,12 @@ struct ChosenFile {
 };
 
 // Open dialog with a title and filters; nothing when cancelled (and without an application).
-// Without a display, where nobody could answer it, raises zk::Error instead.
+// Without a display, where nobody could answer it, raises zk::Error instead. The dialogs are
+// Qt's own: their lists show the names of a folder's files as messages show outside text.
 std::optional<ChosenFile> openFileDialog(const std::string& title, const std::vector<FileFilter>& filters);
+// The open dialog itself, on whatever platform (openFileDialog first checks that someone can
+// answer it).
+std::optional<ChosenFile> showOpenDialog(const std::string& title, const std::vector<FileFilter>& filters);
 // The name a file chosen in a save dialog is written under, from the name the user typed
 // (such as the name with the filter's extension added when it has none).
 using WrittenName = std::function<std::string(const std::string& typed)>;

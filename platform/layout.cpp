@@ -1,6 +1,7 @@
 #include "platform/layout.h"
 
 #include "platform/error.h"
+#include "platform/message.h"
 #include "platform/text.h"
 
 #include <QAction>
@@ -233,7 +234,7 @@ void wireWindow(const LoadedWindow& w, Dispatcher dispatch) {
             // Return pressed or the focus gone: the callback runs only when the user changed
             // the text since the program last set it or the callback last took it
             QObject::connect(e, &QLineEdit::editingFinished, e, [fire, c, e] {
-                if (e->text().toStdString() != c->string()) fire(c);
+                if (e->text().toStdString() != shownLines(c->string())) fire(c);
             });
         } else if (auto* b = qobject_cast<QCheckBox*>(o)) {
             QObject::connect(b, &QCheckBox::clicked, b, [fire, c] { fire(c); });

@@ -72,7 +72,7 @@ struct AxesOps {
     std::function<void()> majorGrid;                     // show the major grid lines
     std::function<void()> gridOff;                       // remove all grid lines
     std::function<void(bool)> zoom;                      // zoom mode on or off
-    std::function<void(const std::vector<std::string>&)> legend; // legend with these entries
+    std::function<void()> legend;                        // the legend of the graphs on show
     std::function<void()> legendOff;                     // remove the legend
     std::function<void(char, const std::string&)> label; // axis label 'x', 'y', 'z' or title 't'
 };

@@ -134,4 +134,18 @@ Message Message::formatted(const char* words, std::initializer_list<Shown> args)
 
 std::string quoteText(std::string_view text) { return cutValue(text, '"'); }
 
+std::string shownText(std::string_view outside) { return escapedWhole(outside); }
+
+std::string shownLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0;;) {
+        const size_t end = text.find('\n', at);
+        appendEscaped(out, text.substr(at, end - at), text.size());
+        if (end == std::string_view::npos) return out;
+        out += '\n';
+        at = end + 1;
+    }
+}
+
 } // namespace zk

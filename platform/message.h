@@ -141,4 +141,16 @@ size_t utf8Length(std::string_view text);
 // A value as a message quotes it (Quoted{text}), as a text of its own.
 std::string quoteText(std::string_view text);
 
+// What windows, dialogs and pictures show of text goes through these, as what the console
+// shows goes through messages:
+// - shownLines: the one display form of every widget and picture text: each line escaped as
+//   a message shows outside text, the line feeds between the lines kept, so that a text
+//   whose line breaks are the program's own (a graph's description, whose values of outside
+//   input are fields of a line) keeps them;
+// - shownText: outside text whole (a file's name), line feeds escaped too; what its maker
+//   hands on to be shown when none of its line feeds is the program's own.
+// Both escape to themselves, so a text shown again shows the same.
+std::string shownText(std::string_view outside);
+std::string shownLines(std::string_view text);
+
 } // namespace zk

@@ -139,7 +139,7 @@ void installAxesOps() {
     ops.majorGrid = [] { if (GraphView* v = programView()) v->setGrid(v->minorGrid(), true); };
     ops.gridOff = [] { if (GraphView* v = programView()) v->setGrid(false, false); };
     ops.zoom = [](bool on) { if (GraphView* v = programView()) v->setZoom(on); };
-    ops.legend = [](const std::vector<std::string>& entries) { if (GraphView* v = programView()) v->showLegend(entries); };
+    ops.legend = [] { if (GraphView* v = programView()) v->showLegend(); };
     ops.legendOff = [] { if (GraphView* v = programView()) v->hideLegend(); };
     ops.label = [](char axis, const std::string& text) {
         GraphView* v = programView();

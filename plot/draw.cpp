@@ -146,13 +146,16 @@ PlotHandle wykrespusty(SharedState& s, Handles& handles) {
     return v->addCurve(t, std::vector<double>(t.size(), 0.0), {.onePoint = false});
 }
 
-void plot_info(SharedState& s, const std::string& description, const Value& event, PlotHandle plot, Handles& handles) {
+void plot_info(SharedState& s, const std::string& description, const Value& event, PlotHandle plot, Handles& handles,
+               const std::optional<std::string>& shownAs) {
     GraphView* v = graphView(handles);
     const bool several = s.CHECK.on(Switch::SeveralGraphs), redraw = redrawEvent(event);
     // the slot of the graph list the graph takes: COL (IND in a redraw) in several-graphs mode
     const int slot = several ? static_cast<int>(val(redraw ? s.IND : s.COL, 1)) : 1;
+    const std::string entry = trimRight(description);
     if (v) {
-        v->setSlot(plot, slot);   // the graph that had the slot goes before the axes are fitted
+        // the graph that had the slot goes before the axes are fitted
+        v->setSlot(plot, slot, shownAs ? trimRight(*shownAs) : entry);
         v->setDigits(static_cast<int>(s.PREC));
         v->axisTight();
     }
@@ -164,7 +167,6 @@ void plot_info(SharedState& s, const std::string& description, const Value& even
         bool minor = isChecked(handles, "addminorgrid"), major = isChecked(handles, "addmajorgrid");
         if (minor || major) v->setGrid(minor || v->minorGrid(), major || v->majorGrid());
     }
-    std::string entry = trimRight(description);
     if (several) {
         if (v) v->setHold(true);
         setSlot(s.WYKRESY, slot, entry);
@@ -174,7 +176,7 @@ void plot_info(SharedState& s, const std::string& description, const Value& even
             s.LICZBAWYK = val(s.LICZBAWYK) + 1;
             if (*s.LICZBAWYK >= 8) s.LICZBAWYK = 7;
             if (*s.COL >= 8) s.COL = 1;
-            if (v) v->showLegend(s.WYKRESY);
+            if (v) v->showLegend();
         } else if (val(s.LICZBAWYK) > 1) {
             s.IND = slot + 1;
         }
@@ -182,7 +184,7 @@ void plot_info(SharedState& s, const std::string& description, const Value& even
         s.LICZBAWYK = 1;
         s.WYKRESY = {entry};
         s.COL = 2;
-        if (v) v->showLegend(s.WYKRESY);
+        if (v) v->showLegend();
         GraphView::setColour(plot, 'b', bars);
     }
     if (v) v->setZoom(true);

@@ -60,8 +60,11 @@ Matrix rysuj3d(SharedState& s, Matrix m, Handles& handles);
 PlotHandle wykrespusty(SharedState& s, Handles& handles);
 
 // Finishes a 2-D graph: tight axes, the check marks of zoomon and legenda, markers, grids,
-// the slot in the graph list and its colour, the legend, zoom on.
-void plot_info(SharedState& s, const std::string& description, const Value& event, PlotHandle plot, Handles& handles);
+// the slot in the graph list and its colour, the legend, zoom on. The graph list holds the
+// description; the legend names the graph by it too, or by shownAs when that is given (a
+// graph loaded from a file, whose description is outside text whole: shownText).
+void plot_info(SharedState& s, const std::string& description, const Value& event, PlotHandle plot, Handles& handles,
+               const std::optional<std::string>& shownAs = std::nullopt);
 
 // Axis labels: into the axes and into the boxes xlabel and ylabel.
 void xylabel(const std::string& xlabel, const std::string& ylabel, Handles& handles);

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/message.h"
 #include "platform/numeric.h"
 #include "platform/text.h"
 
@@ -280,7 +281,9 @@ Meaning loadedMeaning(const SharedState& s, const std::string& description, cons
 
 // Draws the values of a graph data file as they were stored (never through the logarithmic
 // axes again) under the description rebuilt from its name, then the image step. `event` is
-// the command's event data: a fresh load, or a redraw's {"", old slot}.
+// the command's event data: a fresh load, or a redraw's {"", old slot}. The graph list keeps
+// the description as the name gave it; the legend, the title and the title box show it as
+// outside text whole, since no line feed of a file's name is the program's own.
 void drawLoaded(SharedState& s, const std::string& description, const SharedState::LoadedValues& values,
                 const Value& event, Handles& handles) {
     // the graph list names the graph by its description, by which a redraw finds its values
@@ -293,7 +296,7 @@ void drawLoaded(SharedState& s, const std::string& description, const SharedStat
         if (!d.alreadyShown) {
             s.HIST = contains(d.text, "frequency distribution") ? 1 : 0;
             Drawn drawn = drawValues(s, values.x, values.y, handles, loadedMeaning(s, d.text, values.x));
-            plot_info(s, d.text, event, drawn.plot, handles);
+            plot_info(s, d.text, event, drawn.plot, handles, shownText(d.text));
             s.loadedGraphs[description] = values;
         }
         zapisz_wykres_jpg(s, d.text, handles);
@@ -307,8 +310,9 @@ void drawLoaded(SharedState& s, const std::string& description, const SharedStat
             v->setHold(false);
             v->show3D(cells.transposed());
         }
-        finish3d(d.text, values.nodes, handles);
-        if (Control* t = handles.find("tytul")) t->setString(d.text);
+        const std::string title = shownText(d.text);
+        finish3d(title, values.nodes, handles);
+        if (Control* t = handles.find("tytul")) t->setString(title);
         s.loadedGraphs[description] = values;
     }
     zapisz_wykres_jpg(s, d.text, handles);

@@ -34,12 +34,12 @@ void odrysuj(SharedState& s, Control* h, const Args& further) {
             s.LICZBAWYK = nextSlot - 1;
             s.WYKRESTAG = s.TMPWYKRESTAG;
             s.WYKRESLAB = s.TMPWYKRESLAB;
-            if (v) v->showLegend(s.WYKRESY);
+            if (v) v->showLegend();
         } else if (count == 1) {
             if (s.CHECK.on(Switch::SeveralGraphs) && val(s.CZY3D) == 0 && v) v->setHold(true);
             s.IND = 1;
             callAgain(s, slotText(s.WYKRESTAG, 1), h, RedrawEvent{slotText(s.WYKRESLAB, 1), std::nullopt}, further);
-            if (val(s.CZY3D) == 0 && v) v->showLegend(s.WYKRESY);
+            if (val(s.CZY3D) == 0 && v) v->showLegend();
         }
     }
     if (val(s.CZY3D) != 1 && v) v->setZoom(true);

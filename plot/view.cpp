@@ -4,6 +4,7 @@
 #include "plot/bars3d.h"
 #include "plot/histc.h"
 #include "platform/controls.h"
+#include "platform/message.h"
 #include "platform/parallel.h"
 
 #include <QStackedLayout>
@@ -19,6 +20,9 @@ namespace zk {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// A text as the area shows it, in the window and in its pictures.
+std::string shown(const std::string& text) { return shownLines(text); }
 
 // A plottable's data container filled straight from the points: the only copy of them that
 // the plot keeps.
@@ -373,8 +377,9 @@ void GraphView::takeScale(int k, double largest) {
 
 int GraphView::graphCount() const { return showing3D() ? (bars3d_->hasBars() ? 1 : 0) : plot_->plottableCount(); }
 
-void GraphView::setSlot(QCPAbstractPlottable* graph, int slot) {
+void GraphView::setSlot(QCPAbstractPlottable* graph, int slot, const std::string& name) {
     if (slot < 1) return;
+    if (graph) graph->setName(q(shown(name)));
     const size_t k = static_cast<size_t>(slot - 1);
     if (slots_.size() <= k) slots_.resize(k + 1);
     QCPAbstractPlottable* before = slots_[k];
@@ -470,13 +475,11 @@ void GraphView::setZoom(bool on) {
     plot_->setSelectionRectMode(on ? QCP::srmZoom : QCP::srmNone);
 }
 
-void GraphView::showLegend(const std::vector<std::string>& entries) {
+void GraphView::showLegend() {
     plot_->legend->clearItems();
     bool any = false;
-    for (size_t k = 0; k < entries.size(); ++k) {
-        QCPAbstractPlottable* p = slotGraph(static_cast<int>(k + 1));
+    for (QCPAbstractPlottable* p : slots_) {
         if (!p) continue;
-        p->setName(q(entries[k]));
         p->addToLegend();
         any = true;
     }
@@ -501,17 +504,17 @@ std::vector<std::string> GraphView::legendEntries() const {
 }
 
 void GraphView::setXLabel(const std::string& t) {
-    xlabel_ = t;
-    plot_->xAxis->setLabel(q(t));
-    bars3d_->setXLabel(t);
+    xlabel_ = shown(t);
+    plot_->xAxis->setLabel(q(xlabel_));
+    bars3d_->setXLabel(xlabel_);
     touch();
     emit labelsChanged();
 }
 
 void GraphView::setYLabel(const std::string& t) {
-    ylabel_ = t;
-    plot_->yAxis->setLabel(q(t));
-    bars3d_->setYLabel(t);
+    ylabel_ = shown(t);
+    plot_->yAxis->setLabel(q(ylabel_));
+    bars3d_->setYLabel(ylabel_);
     touch();
     emit labelsChanged();
 }
@@ -538,13 +541,14 @@ void GraphView::fitLabels() {
 }
 
 void GraphView::setZLabel(const std::string& t) {
-    zlabel_ = t;
-    bars3d_->setZLabel(t);
+    zlabel_ = shown(t);
+    bars3d_->setZLabel(zlabel_);
     emit labelsChanged();
 }
 
-void GraphView::setTitle(const std::string& t) {
-    title_ = t;
+void GraphView::setTitle(const std::string& text) {
+    title_ = shown(text);
+    const std::string& t = title_;
     bars3d_->setTitle(t);
     if (t.empty()) {
         if (titleElement_) {

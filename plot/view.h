@@ -6,11 +6,13 @@
 //   GraphView* v = graphView(handles);        // nullptr when axes1 has no widget
 //   v->setHold(true);                          // several-graphs mode switched on
 //   v->setGrid(minor, major);                  // grid menu items
-//   v->showLegend(shared().WYKRESY); v->hideLegend();
+//   v->showLegend(); v->hideLegend();
 //   v->setZoom(on);                            // zoom menu item
 //   v->setXLabel(text); v->setYLabel(text); v->setZLabel(text); v->setTitle(text);
 //   v->reset();                                // clear with every property reset (after a load)
-// Labels and the title belong to the area, whichever view is up.
+// Labels and the title belong to the area, whichever view is up. Every text the area shows
+// (labels, title, legend names) shows as shownLines (platform/message.h) makes it: what the
+// view holds is what its pictures show.
 #include "plot/bars.h"
 #include "plot/matrix.h"
 
@@ -67,10 +69,11 @@ public:
     HistcBars* addBars(const Bars& bars);
     int graphCount() const;
 
-    // The graph that stands in a slot of the graph list (1-based): a graph that held the slot
-    // before goes from the view, so that an eighth graph in several-graphs mode takes the
-    // place of the first one. slotGraph is nullptr for a slot without a graph.
-    void setSlot(QCPAbstractPlottable* graph, int slot);
+    // The graph that stands in a slot of the graph list (1-based), and its name in the legend:
+    // a graph that held the slot before goes from the view, so that an eighth graph in
+    // several-graphs mode takes the place of the first one. slotGraph is nullptr for a slot
+    // without a graph.
+    void setSlot(QCPAbstractPlottable* graph, int slot, const std::string& name);
     QCPAbstractPlottable* slotGraph(int slot) const;
 
     // A graph's colour from its colour letter (b m c r g k y): face colour of bars, line
@@ -98,9 +101,9 @@ public:
     void setZoom(bool on);
     bool zoom() const { return zoom_; }
 
-    // The legend: entry k names the graph in slot k + 1 (setSlot); slots without a graph
-    // have no entry.
-    void showLegend(const std::vector<std::string>& entries);
+    // The legend: an entry for the graph of each slot, by the name it stands there with
+    // (setSlot); slots without a graph have no entry.
+    void showLegend();
     void hideLegend();
     bool legendShown() const;
     std::vector<std::string> legendEntries() const;

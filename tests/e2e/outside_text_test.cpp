@@ -2,7 +2,8 @@
 // given on the command line and a value read from a file show with their control bytes, C1
 // controls, bidi controls and bytes of no character escaped, so that nothing on the console
 // recolours or clears the terminal, turns a line around or forges a line of its own; a value
-// is cut after 100 bytes, a path never.
+// is cut after 100 bytes, a path never. The pictures a script saves of the graph window show
+// outside text by the same rule.
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
@@ -101,5 +102,50 @@ TEST(OutsideText, EveryMessageShowsItEscapedAndAPathWhole) {
         for (std::string line; std::getline(lines, line);)
             EXPECT_FALSE(line.starts_with("fake.tr")) << c.what << ": a forged line\n" << r.out;
         EXPECT_LT(r.out.size(), 4000u) << c.what << ": the console echoes a long name whole";
+    }
+}
+
+// A trace's packet types are outside text: a graph of such a type names it in its legend as
+// every message shows it, and so does the JPEG a script saves of the window: that picture is
+// the picture of a trace whose packet type is the escaped text itself.
+TEST(OutsideText, APacketTypeShowsEscapedInTheLegendOfAScriptsPicture) {
+    const std::string sample = readFile(sourcePath("examples/sample.tr"));
+    // the JPEG a script saves of the cumulative count of the packets of one type, cbr's place
+    // in the trace taken by that type
+    auto picture = [&](const std::string& type) {
+        std::string trace;
+        std::istringstream lines(sample);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = line.find(" cbr ");
+            trace += (at == std::string::npos ? line : line.substr(0, at + 1) + type + line.substr(at + 4)) + "\n";
+        }
+        RunOptions o;
+        o.inputs["t.tr"] = trace;
+        o.inputs["run.zks"] = "SAVE GRAPHS TO JPEG: ON\nGRAPHS LEGEND: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n-\n-\n-\n"
+                              "GRAPHS\nCumulative count of received packets at node,CN: 2,PT: " + type + "\n";
+        const RunResult r = runZelkorn({"t.tr", "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << type << "\n" << r.out.substr(0, 2000);
+        expectNothingRaw(r, type);
+        for (const std::string& f : r.files())
+            if (f.ends_with(".jpg")) return r.file(f);
+        ADD_FAILURE() << type << ": no picture\n" << r.out.substr(0, 2000);
+        return std::string();
+    };
+    struct Case {
+        const char* what;
+        std::string type, shown;   // at most 15 characters each, as a trace's column holds them
+    };
+    const Case cases[] = {
+        {.what = "a right-to-left override", .type = "c" + kOverride + "br", .shown = "c\\xe2\\x80\\xaebr"},
+        {.what = "an escape byte", .type = "c\x1b" "br", .shown = "c\\x1bbr"},
+        {.what = "a C1 control", .type = "c\xc2\x9b" "br", .shown = "c\\xc2\\x9bbr"},
+        {.what = "a byte of no character", .type = "c\xff" "br", .shown = "c\\xffbr"},
+    };
+    const std::string plain = picture("cbr");
+    for (const Case& c : cases) {
+        const std::string shown = picture(c.type);
+        EXPECT_FALSE(shown.empty()) << c.what;
+        EXPECT_TRUE(shown == picture(c.shown)) << c.what << ": the legend shows otherwise than the escaped type";
+        EXPECT_FALSE(shown == plain) << c.what << ": the picture shows no packet type";
     }
 }

@@ -78,7 +78,7 @@ protected:
         ops.majorGrid = [this] { log.push_back("grid major"); };
         ops.gridOff = [this] { log.push_back("grid off"); };
         ops.zoom = [this](bool on) { log.push_back(on ? "zoom on" : "zoom off"); };
-        ops.legend = [this](const std::vector<std::string>& e) { log.push_back("legend " + std::to_string(e.size())); };
+        ops.legend = [this] { log.push_back("legend " + std::to_string(shared().WYKRESY.size())); };
         ops.legendOff = [this] { log.push_back("legend off"); };
         ops.label = [this](char axis, const std::string& t) { log.push_back(std::string("label ") + axis + " " + t); };
     }

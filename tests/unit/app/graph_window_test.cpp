@@ -10,6 +10,7 @@
 #include "plot/view.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/text.h"
 #include "state/registry.h"
 #include "state/state.h"
 #include "tests/support/qt_app.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 using namespace zk;
@@ -298,6 +300,107 @@ TEST_F(GraphWindow, AnImageNamedWithoutAnExtensionGetsTheFiltersOwn) {
         expectWindowPicture(picture("myplot.tif"));
     }
     expectWindowPicture(picture("myplot.jpg"));
+}
+
+// A graph file's name is outside text. The description rebuilt from it stays as the name
+// gives it (the graph list, the values a redraw finds, the files named after it); the legend,
+// the 3-D title and the title box show it escaped as messages show it, its line feeds too,
+// and so do the pictures taken of the window: each is the picture of the same values loaded
+// from a file named with the escaped text itself.
+TEST_F(GraphWindow, AGraphFileNamedWithOutsideTextShowsItEscapedInTheWindowAndItsPictures) {
+    struct Case {
+        const char* what;
+        std::string name;    // what the file's name begins with
+        std::string shown;   // how the window shows it
+    };
+    const Case cases[] = {
+        {.what = "a right-to-left override", .name = "q\xe2\x80\xae" "abc", .shown = "q\\xe2\\x80\\xaeabc"},
+        {.what = "a line feed", .name = "q\nabc", .shown = "q\\x0aabc"},
+        {.what = "an escape sequence", .name = "q\x1b[31mabc", .shown = "q\\x1b[31mabc"},
+        {.what = "bytes of no character", .name = "q\xff\xfe" "abc", .shown = "q\\xff\\xfeabc"},
+        {.what = "a C1 control", .name = "q\xc2\x9b" "31mabc", .shown = "q\\xc2\\x9b31mabc"},
+        {.what = "an isolate and a paragraph separator", .name = "q\xe2\x81\xa7" "abc\xe2\x80\xa9",
+         .shown = "q\\xe2\\x81\\xa7abc\\xe2\\x80\\xa9"},
+    };
+    struct Shape {
+        const char* what;
+        std::string rest, restShown;   // the file's name after the case's part, its description
+        GraphData data;
+        bool threeD;
+    };
+    Matrix m = Matrix::zeros(3);
+    m(0, 1) = 4;
+    m(2, 0) = 1;
+    const Shape shapes[] = {
+        {"2-D", "-Throughput of received bits in network X_time TIL_1",
+         "-Throughput of received bits in network X:time TIL:1", GraphData::points({0, 1, 2, 3}, {5, 1, 4, 2}), false},
+        {"3-D", "-sent X_source node Y_destination node", "-sent X:source node Y:destination node",
+         GraphData::matrix(m), true},
+    };
+    // the graph of a file loaded, and the picture an export takes of the window
+    auto loaded = [&](const std::string& stem, const Shape& shape, const std::string& image) {
+        write(stem + ".zkn", shape.data, shape.threeD);
+        triggerWith("laduj_wyk", stem + ".zkn");
+        triggerWith("nagraj_jpeg", image);
+        return picture(image);
+    };
+    auto* titleBox = qobject_cast<QLineEdit*>(g()["tytul"].object());
+    ASSERT_NE(titleBox, nullptr);
+    for (const Case& c : cases)
+        for (const Shape& shape : shapes) {
+            const std::string what = std::string(c.what) + ", " + shape.what;
+            const std::string description = c.name + replaceAll(shape.rest, "_", ":");
+            const std::string shown = c.shown + shape.restShown;
+            const QImage picture = loaded(c.name + shape.rest, shape, "outside.jpg");
+            ASSERT_FALSE(picture.isNull()) << what;
+            if (shape.threeD) {
+                EXPECT_EQ(view()->title(), shown) << what;
+                EXPECT_EQ(titleBox->text().toStdString(), shown) << what;
+            } else {
+                EXPECT_EQ(shared().WYKRESY, std::vector<std::string>{description}) << what;
+                EXPECT_EQ(view()->legendEntries(), std::vector<std::string>{shown}) << what;
+            }
+            EXPECT_EQ(shared().WYKRESLAB, std::vector<std::string>{description}) << what;
+            EXPECT_EQ(shared().loadedGraphs.count(description), 1u) << what;
+            // the same values from a file named with the escaped text: the same picture
+            EXPECT_TRUE(loaded(c.shown + shape.rest, shape, "escaped.jpg") == picture) << what << ": the pictures differ";
+        }
+}
+
+// A description the program builds holds values of the trace (a packet type) and line breaks
+// of its own: the legend shows those breaks and escapes the rest. Labels and the title typed
+// into the boxes show escaped on the axes and in the title, as the boxes then show them.
+TEST_F(GraphWindow, BuiltDescriptionsAndTypedLabelsShowEscapedWithTheProgramsOwnLineBreaks) {
+    SharedState& s = shared();
+    s.CZY3D = 0;
+    const std::string description = "sent packets X:time PT:c\x1b[2Jbr t\xe2\x80\xae" "cp\n PS:1040";
+    Drawn drawn = rysuj(s, {0, 1, 2}, {1, 3, 2}, g());
+    plot_info(s, description, Value{}, drawn.plot, g());
+    EXPECT_EQ(s.WYKRESY, std::vector<std::string>{description});
+    EXPECT_EQ(view()->legendEntries(),
+              std::vector<std::string>{"sent packets X:time PT:c\\x1b[2Jbr t\\xe2\\x80\\xaecp\n PS:1040"});
+
+    struct Case {
+        const char* box;
+        std::string typed, shown;
+        std::function<std::string()> onShow;   // what the area shows
+    };
+    const Case cases[] = {
+        {"xlabel", "time \xe2\x80\xae[s]", "time \\xe2\\x80\\xae[s]",
+         [&] { return view()->plot()->xAxis->label().toStdString(); }},
+        {"ylabel", "bits\xc2\x9b" "2J", "bits\\xc2\\x9b2J", [&] { return view()->plot()->yAxis->label().toStdString(); }},
+        {"zlabel", "z\x1b[2J", "z\\x1b[2J", [&] { return view()->zLabel(); }},
+        {"tytul", "my \xe2\x81\xa6title\xe2\x80\xa8", "my \\xe2\\x81\\xa6title\\xe2\\x80\\xa8",
+         [&] { return view()->title(); }},
+    };
+    for (const Case& c : cases) {
+        auto* box = qobject_cast<QLineEdit*>(g()[c.box].object());
+        ASSERT_NE(box, nullptr) << c.box;
+        box->setText(QString::fromStdString(c.typed));
+        emit box->editingFinished();
+        EXPECT_EQ(c.onShow(), c.shown) << c.box;
+        EXPECT_EQ(box->text().toStdString(), c.shown) << c.box;
+    }
 }
 
 // Pictures of the graph window for docs/: run with --gtest_also_run_disabled_tests and

@@ -1,5 +1,8 @@
 #include "tests/unit/app/program_windows.h"
 
+#include "platform/text.h"
+
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
 
@@ -58,5 +61,52 @@ TEST_F(ProgramWindows, SpaceOnTheFocusedListItemFlipsItsMarkAsAClickDoes) {
         EXPECT_NE(mark(2), third) << c.what;
         press(Qt::Key_Space, " ");
         EXPECT_EQ(main()[c.list].string(), before) << c.what;
+    }
+}
+
+// A trace's packet types are outside text: the lists and popups of the main window show each
+// escaped as messages show it, while the program keeps them as read (the list texts, the
+// descriptions and file names made of them); a click on an item marks that packet type.
+TEST_F(ProgramWindows, PacketTypesShowEscapedInTheListsAndStayAsReadInTheProgram) {
+    struct Case {
+        const char* what;
+        std::string type;    // in place of "cbr"
+        std::string shown;   // as the lists show it
+    };
+    const Case cases[] = {
+        {.what = "a right-to-left override", .type = "c\xe2\x80\xae" "br", .shown = "c\\xe2\\x80\\xaebr"},
+        {.what = "an escape byte", .type = "c\x1b" "br", .shown = "c\\x1bbr"},
+        {.what = "a C1 control", .type = "c\xc2\x9b" "br", .shown = "c\\xc2\\x9bbr"},
+        {.what = "a byte of no character", .type = "c\xff" "br", .shown = "c\\xffbr"},
+    };
+    for (const Case& c : cases) {
+        const std::string trace = replaceAll(zktest::readFile(ZK_SOURCE_DIR "/examples/sample.tr"), " cbr ",
+                                             " " + c.type + " ");
+        zktest::writeFile(dir + "made.tr", trace);
+        open(dir + "made.tr", "types.tr");
+        ASSERT_EQ(s().PAKIETY.size(), 3u) << c.what;
+        EXPECT_EQ(s().PAKIETY[0].substr(0, c.type.size()), c.type) << c.what;
+        auto* lw = qobject_cast<QListWidget*>(main()["listapak"].object());
+        ASSERT_TRUE(lw) << c.what;
+        // an item is the type's mark and the type
+        auto itemIs = [&](char mark) {
+            EXPECT_EQ(s().pole.substr(0, 1 + c.type.size()), mark + c.type) << c.what;
+            EXPECT_EQ(main()["listapak"].items()[0].substr(0, 1 + c.type.size()), mark + c.type) << c.what;
+            EXPECT_EQ(lw->item(0)->text().toStdString().substr(0, 1 + c.shown.size()), mark + c.shown) << c.what;
+        };
+        const char mark = s().pole[0];
+        itemIs(mark);
+        for (const char* popup : {"sentpkt", "ackpkt"}) {
+            auto* cb = qobject_cast<QComboBox*>(main()[popup].object());
+            ASSERT_TRUE(cb) << popup;
+            EXPECT_EQ(cb->itemText(0).toStdString().substr(0, c.shown.size()), c.shown) << c.what << ", " << popup;
+        }
+        // a click on the item marks the type as read
+        lw->item(0)->setSelected(true);
+        testing::internal::CaptureStdout();
+        emit lw->itemClicked(lw->item(0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
+        itemIs(mark == '+' ? '-' : '+');
     }
 }

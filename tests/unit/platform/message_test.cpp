@@ -91,6 +91,37 @@ TEST(Message, EscapingTwiceShowsTheSame) {
     EXPECT_EQ(message("{}", once.text()), once);
 }
 
+// Windows and pictures show text as messages show it: outside text whole (a file's name) with
+// its line feeds escaped, a text of the program's own lines with its line feeds kept and every
+// other control escaped in each line; shown again, either shows the same.
+TEST(Message, WindowsShowTextAsMessagesDoLineFeedsKeptOnlyBetweenTheProgramsLines) {
+    struct Case {
+        const char* what;
+        std::string text, asText, asLines;
+    };
+    const Case cases[] = {
+        {.what = "plain text with a character past ASCII", .text = "delay X:time \xe2\x82\xac",
+         .asText = "delay X:time \xe2\x82\xac", .asLines = "delay X:time \xe2\x82\xac"},
+        {.what = "a line feed", .text = "delay X:time\n PS:1040", .asText = "delay X:time\\x0a PS:1040",
+         .asLines = "delay X:time\n PS:1040"},
+        {.what = "a bidi override and a carriage return in each line", .text = "q\xe2\x80\xae" "a\rb\nc\xe2\x80\xae",
+         .asText = "q\\xe2\\x80\\xaea\\x0db\\x0ac\\xe2\\x80\\xae", .asLines = "q\\xe2\\x80\\xaea\\x0db\nc\\xe2\\x80\\xae"},
+        {.what = "ESC, C1, bytes of no character and a line separator",
+         .text = "\x1b[2J\xc2\x9b\xff\xe2\x80\xa8\n\n",
+         .asText = "\\x1b[2J\\xc2\\x9b\\xff\\xe2\\x80\\xa8\\x0a\\x0a",
+         .asLines = "\\x1b[2J\\xc2\\x9b\\xff\\xe2\\x80\\xa8\n\n"},
+        {.what = "nothing", .text = "", .asText = "", .asLines = ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownText(c.text), c.asText) << c.what;
+        EXPECT_EQ(shownLines(c.text), c.asLines) << c.what;
+        EXPECT_EQ(shownText(c.asText), c.asText) << c.what;
+        EXPECT_EQ(shownLines(c.asLines), c.asLines) << c.what;
+        EXPECT_EQ(shownLines(c.asText), c.asText) << c.what << ": a text shown whole shows the same as lines";
+        EXPECT_EQ(shownText(c.text), message("{}", c.text).text()) << c.what;
+    }
+}
+
 TEST(Message, ConsoleLinesAreMessages) {
     testing::internal::CaptureStdout();
     say(message("IPs have been saved in {}.", std::string("t\n.ip")));

@@ -185,8 +185,9 @@ TEST_F(Pictures, AscendingPointsMakeAGraphWithMarks) {
 TEST_F(Pictures, TheLegendHasItsOwnRowBelowTheAxesAndCoversNoData) {
     drawCurves();
     // descriptions as long as the plot is wide
-    std::vector<std::string> entries(2, std::string(30, 'w') + " X:time CN:1 ON:2 PT:cbr tcp ST:0.5 ET:4.5");
-    view()->showLegend(entries);
+    const std::string entry = std::string(30, 'w') + " X:time CN:1 ON:2 PT:cbr tcp ST:0.5 ET:4.5";
+    for (int slot : {1, 2}) view()->setSlot(view()->slotGraph(slot), slot, entry);
+    view()->showLegend();
     QCustomPlot* plot = view()->plot();
     plot->replot();
     const QRect axes = plot->axisRect()->outerRect();
@@ -213,7 +214,7 @@ TEST_F(Pictures, TheLegendHasItsOwnRowBelowTheAxesAndCoversNoData) {
     EXPECT_FALSE(plot->legend->visible());
     EXPECT_GT(plot->axisRect()->outerRect().height(), axes.height());
     // and back
-    view()->showLegend(entries);
+    view()->showLegend();
     plot->replot();
     EXPECT_EQ(plot->axisRect()->outerRect(), axes);
 }
