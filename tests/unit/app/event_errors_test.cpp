@@ -1,8 +1,9 @@
 // Errors in what the window event loop runs: a paint, a timer, a queued step and a menu
 // action that run out of memory or fail are reported on the console as every failure is,
-// naming what ran, and the loop goes on with the windows open. The windows run on the
-// program's own application object, which a process makes once: each run is a process of its
-// own (a death test's), which must end with status 0, not abort.
+// naming what ran, and the loop goes on with the windows open; the graph window's plot draws
+// again after the drawing that failed. The windows run on the program's own application
+// object, which a process makes once: each run is a process of its own (a death test's),
+// which must end with status 0, not abort.
 #include "app/callbacks.h"
 #include "app/program.h"
 #include "app/zelkorn.h"
@@ -19,6 +20,7 @@
 #include <qcustomplot.h>
 
 #include <QAction>
+#include <QImage>
 #include <QTimer>
 
 #include <unistd.h>
@@ -96,6 +98,17 @@ int runTheLoop() {
     const SharedState& s = shared();
     std::printf("the loop ended with status %d; windows shown: %d %d %d\n", status, s.fig->isVisible(),
                 s.gfig->isVisible(), s.sfig->isVisible());
+    // the graph window's plot draws again, its axes among what it shows, once the failing graph is gone
+    GraphView* view = graphView(*s.ghandles);
+    int redrawn = 0;
+    QObject::connect(view->plot(), &QCustomPlot::afterReplot, [&] { ++redrawn; });
+    view->plot()->clearPlottables();
+    view->replot();
+    const QImage picture = view->plot()->grab().toImage();
+    long dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 64;
+    std::printf("the plot redrawn %d time(s), dark pixels shown: %s\n", redrawn, dark > 0 ? "yes" : "none");
     deleteWindows();
     std::fflush(stdout);
     return status;
@@ -112,5 +125,6 @@ TEST(EventLoopErrors, AreReportedNamingWhatRanAndTheLoopGoesOn) {
                                HasSubstr("\nThe step failed.\n"),
                                HasSubstr("There is not enough memory for \"End to end delay frequency distribution in "
                                          "network\": memory ran out"),
-                               HasSubstr("the loop ended with status 0; windows shown: 1 1 1\n")));
+                               HasSubstr("the loop ended with status 0; windows shown: 1 1 1\n"),
+                               HasSubstr("the plot redrawn 1 time(s), dark pixels shown: yes\n")));
 }
