@@ -83,7 +83,62 @@ bool displayNamed() {
     return false;
 }
 
+// The window a receiver of an event belongs to, as a message names it: a control, menu or
+// dialog belongs to the window it was opened from; a receiver of no window (a timer of its
+// own) to the program.
+Message windowOf(const QObject* receiver) {
+    const QWidget* w = nullptr;
+    for (const QObject* o = receiver; o && !w; o = o->parent()) w = qobject_cast<const QWidget*>(o);
+    if (!w) return "the program";
+    while (w->parentWidget()) w = w->parentWidget();
+    const SharedState& s = shared();
+    if (w == s.fig) return "the main window";
+    if (w == s.gfig) return "the graph window";
+    if (w == s.sfig) return "the statistics window";
+    return "a window of the program";
+}
+
+// What an event of a receiver ran, as a message about it names it: "the drawing of the graph
+// window". A queued call of a plot is its redraw.
+Message eventRun(const QObject* receiver, const QEvent* event) {
+    struct Kind {
+        QEvent::Type type;
+        Message what;
+    };
+    static const Kind kinds[] = {
+        {QEvent::Paint, "the drawing of"},
+        {QEvent::UpdateRequest, "the drawing of"},
+        {QEvent::Timer, "a timer of"},
+        {QEvent::MetaCall, "a step queued in"},
+        {QEvent::MouseButtonPress, "a mouse click in"},
+        {QEvent::MouseButtonRelease, "a mouse click in"},
+        {QEvent::MouseButtonDblClick, "a mouse click in"},
+        {QEvent::MouseMove, "a mouse move in"},
+        {QEvent::Wheel, "a turn of the mouse wheel in"},
+        {QEvent::KeyPress, "a key press in"},
+        {QEvent::Shortcut, "a key press in"},
+        {QEvent::Resize, "the layout of"},
+        {QEvent::LayoutRequest, "the layout of"},
+        {QEvent::Close, "the closing of"},
+    };
+    Message what = "an event of";
+    for (const Kind& k : kinds)
+        if (event->type() == k.type) what = k.what;
+    if (event->type() == QEvent::MetaCall && receiver && receiver->inherits("QCustomPlot")) what = "the drawing of";
+    return message("{} {}", what, windowOf(receiver));
+}
+
 } // namespace
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    // no error may leave an event handler through the window library
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        sayError(errorText(e, eventRun(receiver, event)));
+        return false;
+    }
+}
 
 void registerAllCommands() {
     Registry& r = registry();
@@ -158,7 +213,7 @@ int runProgram(int argc, char** argv) {
     int qargc = 1;
     qInstallMessageHandler(qtMessages);
     startingPlatform = true;
-    QApplication app(qargc, argv);
+    Application app(qargc, argv);
     startingPlatform = false;
     app.setQuitOnLastWindowClosed(false);
     try {

@@ -1,12 +1,26 @@
 #pragma once
 // The program entry: builds the registry, classifies the command line, opens the windows
 // when they are needed and runs the event loop while any window exists.
+#include <QApplication>
+
 #include <string>
 #include <vector>
 
 namespace zk {
 
 class Registry;
+
+// The application object of a windowed start; runProgram builds it, once. Everything the
+// window event loop runs (a paint, a menu action, a timer, a queued redraw) is delivered
+// through notify: an error that ends one is reported on the console as the error of any
+// operation (errorText), naming what ran ("There is not enough memory for the drawing of the
+// graph window: memory ran out; ..."), and the loop goes on with the windows as they are. A
+// command's own handler reports its errors first, in its own words.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 // Adds every subsystem's commands to the registry; a call after the registry was emptied or
 // changed adds them all again (a name keeps one row).

@@ -33,37 +33,42 @@ std::pair<int, int> columnsOf(double a, double b, int first, int end) {
 
 } // namespace
 
-BarPaint paintOf(const std::vector<PixelBar>& bars, int first, int end) {
+BarPaint paintOf(size_t count, const PixelBarAt& barAt, int first, int end) {
     BarPaint paint;
-    std::vector<size_t> shown(static_cast<size_t>(std::max(0, end - first)), kNone);
-    for (size_t i = 0; i < bars.size(); ++i) {
-        const PixelBar& bar = bars[i];
+    // the bar each column of the frame shows, and its height
+    struct Shown {
+        size_t bar = kNone;
+        double height = 0;
+    };
+    std::vector<Shown> shown(static_cast<size_t>(std::max(0, end - first)));
+    for (size_t i = 0; i < count; ++i) {
+        const PixelBar bar = barAt(i);
         if (!shows(bar)) continue;
         const double a = std::min(bar.from, bar.to), b = std::max(bar.from, bar.to);
         if (bar.oneValue) {
-            paint.values.push_back(i);
+            if (a + kValueWidth >= first && a <= end) paint.values.push_back(i);
         } else if (b - a >= kOutlinedWidth) {
             if (b >= first && a <= end)
                 paint.whole.push_back({.bar = i, .from = std::max(a, first - 2.0), .to = std::min(b, end + 2.0)});
         } else if (first < end) {
             const auto [c0, c1] = columnsOf(a, b, first, end);
             for (int c = c0; c < c1; ++c) {
-                size_t& at = shown[static_cast<size_t>(c - first)];
-                if (at == kNone || std::fabs(bar.height) > std::fabs(bars[at].height)) at = i;
+                Shown& at = shown[static_cast<size_t>(c - first)];
+                if (at.bar == kNone || std::fabs(bar.height) > std::fabs(at.height)) at = {i, bar.height};
             }
         }
     }
     for (size_t k = 0; k < shown.size(); ++k) {
-        if (shown[k] == kNone) continue;
+        if (shown[k].bar == kNone) continue;
         const int column = first + static_cast<int>(k);
         if (!paint.columns.empty()) {
             BarPaint::Run& last = paint.columns.back();
-            if (last.bar == shown[k] && last.first + last.count == column) {
+            if (last.bar == shown[k].bar && last.first + last.count == column) {
                 ++last.count;
                 continue;
             }
         }
-        paint.columns.push_back({.first = column, .count = 1, .bar = shown[k]});
+        paint.columns.push_back({.first = column, .count = 1, .bar = shown[k].bar});
     }
     return paint;
 }

@@ -13,6 +13,7 @@
 // outside the frame (plot/view.cpp), so a bar on the frame's first column or row is seen
 // apart from them.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace zk {
@@ -47,11 +48,17 @@ struct BarPaint {
     std::vector<size_t> values;   // bars of one value: kValueWidth wide from `from`, outlined
 };
 
+// Bar i of a histogram in pixels, for i = 0 .. count - 1.
+using PixelBarAt = std::function<PixelBar(size_t)>;
+
 // The painting of bars on the columns first .. end - 1 of a frame (the axis lines
 // stand outside it): a narrow bar shows on its own columns within the frame, a bar with no
-// column of its own there nowhere. A bar of height 0, of any width (one value's too), and
-// bars with a value that is no finite number are not painted.
-BarPaint paintOf(const std::vector<PixelBar>& bars, int first, int end);
+// column of its own there nowhere, a wide bar or a bar of one value only where it meets the
+// frame. A bar of height 0, of any width (one value's too), and bars with a value that is no
+// finite number are not painted. The bars are taken one at a time: what the painting holds
+// grows with the frame's columns, not with the number of bars (a million bins on 1,600
+// columns hold 1,600 columns).
+BarPaint paintOf(size_t count, const PixelBarAt& bar, int first, int end);
 
 // Where a bar standing on `base` ends, in pixels, given `top`, where its height maps: a bar
 // whose height is not 0 reaches at least one pixel from its base (`up` is the direction,

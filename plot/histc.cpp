@@ -79,14 +79,15 @@ QCPRange HistcBars::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain
 
 void HistcBars::draw(QCPPainter* painter) {
     if (!mKeyAxis || !mValueAxis) return;
-    std::vector<PixelBar> pixels(barCount());
-    for (size_t i = 0; i < barCount(); ++i)
-        pixels[i] = {.from = mKeyAxis->coordToPixel(left(i)),
-                     .to = mKeyAxis->coordToPixel(bars_.right[i]),
-                     .height = height(i),
-                     .oneValue = oneValue(i)};
+    // what the frame's pixel columns show, the bars taken one at a time
+    auto pixels = [&](size_t i) {
+        return PixelBar{.from = mKeyAxis->coordToPixel(left(i)),
+                        .to = mKeyAxis->coordToPixel(bars_.right[i]),
+                        .height = height(i),
+                        .oneValue = oneValue(i)};
+    };
     const QRect frame = mKeyAxis->axisRect()->rect();
-    const BarPaint paint = paintOf(pixels, frame.left(), frame.right() + 1);
+    const BarPaint paint = paintOf(barCount(), pixels, frame.left(), frame.right() + 1);
     applyDefaultAntialiasingHint(painter);
     const double base = mValueAxis->coordToPixel(0);
     const QCPRange values = mValueAxis->range();
@@ -105,8 +106,10 @@ void HistcBars::draw(QCPPainter* painter) {
         painter->fillRect(columns.normalized(), mBrush);
     }
     painter->setAntialiasing(antialiased);
-    for (size_t i : paint.values)
-        painter->drawRect(QRectF(QPointF(pixels[i].from, base), QPointF(pixels[i].from + kValueWidth, top(i))).normalized());
+    for (size_t i : paint.values) {
+        const double from = mKeyAxis->coordToPixel(left(i));
+        painter->drawRect(QRectF(QPointF(from, base), QPointF(from + kValueWidth, top(i))).normalized());
+    }
 }
 
 void HistcBars::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {

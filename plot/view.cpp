@@ -3,6 +3,7 @@
 #include "plot/bars.h"
 #include "plot/bars3d.h"
 #include "plot/histc.h"
+#include "plot/plotarea.h"
 #include "platform/controls.h"
 #include "platform/message.h"
 #include "platform/parallel.h"
@@ -243,7 +244,7 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
     setObjectName("zk_graphview");
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
-    plot_ = new QCustomPlot(this);
+    plot_ = new PlotArea(this);
     bars3d_ = new Bar3DView(this);
     stack_->addWidget(plot_);
     stack_->addWidget(bars3d_);

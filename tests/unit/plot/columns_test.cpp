@@ -38,6 +38,11 @@ std::vector<Whole> wholeOf(const BarPaint& p) {
     return out;
 }
 
+// The painting of bars given all at once.
+BarPaint paintOf(const std::vector<PixelBar>& bars, int first, int end) {
+    return zk::paintOf(bars.size(), [&](size_t i) { return bars[i]; }, first, end);
+}
+
 std::string text(const std::vector<Shown>& v) {
     std::string s;
     for (const Shown& c : v) s += std::to_string(c.x) + ":" + std::to_string(c.bar) + " ";
@@ -96,6 +101,11 @@ TEST(BarColumns, EachBarWithinItsBinTheTallestWhereBinsShareAColumn) {
          .columns = {{14, 1}},
          .whole = {{0, 10, 14}, {3, 22, 30}},
          .values = {2}},
+        {.what = "a bar of one value is painted where its width meets the frame, not past it",
+         .bars = {{.from = 60, .to = 60, .height = 2, .oneValue = true}, {.from = -2, .to = -2, .height = 2, .oneValue = true},
+                  {.from = 1, .to = 1, .height = 2, .oneValue = true}, {.from = 50, .to = 50, .height = 2, .oneValue = true}},
+         .columns = {},
+         .values = {2, 3}},
         {.what = "bars of 0 paint nothing at any width: empty bins a zoom made wide, one reaching past the frame, one of one value",
          .bars = {{.from = 10, .to = 14, .height = 3}, {.from = 14, .to = 40, .height = 0}, {.from = 40, .to = 1e300, .height = 0},
                   {.from = 20, .to = 20, .height = 0, .oneValue = true}, {.from = 44, .to = 45, .height = 0}},
