@@ -646,7 +646,7 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
         {.what = "processing times of 0 count", .copies = aodv, .trace = "aodv3_new.tr", .section = "GRAPHS",
          .line = "Processing time frequency distribution in network,",
          .file = "aodv3_new.tr-Processing time frequency distribution in network X_processing time.zkn",
-         .written = {"0.0000000000 7.0000000000"}, .quoted = {"`aodv3_new.tr` (above) has 7 in the network, all 0"},
+         .written = {"0.0000000000 7.0000000000"}, .quoted = {"its 7 processing times in the network are all 0"},
          .lines = 1},
         {.what = "the panel of processing times of 0", .copies = aodv, .trace = "aodv3_new.tr",
          .section = "NETWORK INFORMATION", .line = "Network processing times,",
