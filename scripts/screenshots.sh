@@ -4,9 +4,16 @@
 #   windows-1600x1000.png   the three windows as they open with the sample trace
 #   graph-log-axis.png      a graph with a logarithmic x axis, information panels on show
 #   graph-loaded.png        that graph's data file loaded back from the Graph file menu
-# and the graph window's own pictures (graph-2d.png, graph-histogram.png, graph-3d.png) of
-# the test GraphWindow.DISABLED_Screenshots. Graphs that are looked at whenever the axes or
-# the marks change, but that docs/ does not show, go to a second folder (build/pictures):
+# the graph window alone (900 x 650), each graph drawn by a script line on the sample trace,
+# with the labels and the title the program gives it:
+#   graph-2d.png            the cumulative counts of received packets at nodes 4 and 5, the
+#                           second drawn from the menu in several-graphs mode
+#   graph-histogram.png     the network's delays in 20 bins, with major grid lines
+#   graph-3d.png            the node-pair matrix of sent packets
+# and the JPEG images of a script run without a display (764 x 541), legends kept:
+#   counts-cumulative.jpg, throughput-received.jpg, banded-delay.jpg, counts-matrix-3d.jpg
+# Graphs that are looked at whenever the axes or the marks change, but that docs/ does not
+# show, go to a second folder (build/pictures):
 #   equal-delays.png        four delays of exactly 0.125 s, by packet id
 #   one-value-histogram.png processing times that are all 0, as a histogram
 #   one-point.png           the one delay between two nodes in a short interval
@@ -246,6 +253,52 @@ keys_in "$graphs" "${keys[@]}"
 shot value-bars-several-graphs.png "$checks"
 stop
 
+# The graph window alone, moved to the screen's corner over the others and made 900 x 650, written to
+# docs/NAME; the keyboard focus goes to the statistics window, so that no box of the graph window
+# shows it.
+window_shot() {
+    local name=$1
+    xdotool windowmove "$graphs" 0 0 windowsize "$graphs" 900 650 windowraise "$graphs"
+    xdotool windowfocus --sync "$stats"
+    sleep 1.5
+    import -window "$graphs" "$work/window.png"
+    convert "$work/window.png" -define png:exclude-chunks=date,time "$out/$name"
+    echo "wrote $out/$name"
+}
+graph_by_script examples/sample.tr "Cumulative count of received packets at node,CN: 4"
+# several-graphs mode on, node 5, and the same graph again from its menu item
+item_in "$graphs" o 1
+type_in_main aktwez 5
+read -r -a keys <<<"$(cd "$root" && menu_keys suma_pak_odb)"
+keys_in "$graphs" "${keys[@]}"
+window_shot graph-2d.png
+stop
+graph_by_script examples/sample.tr "End to end delay frequency distribution in network,HISTINT: 20,MAJORGRID"
+window_shot graph-histogram.png
+stop
+graph_by_script examples/sample.tr "Node pair matrix of sent packets,"
+window_shot graph-3d.png
+stop
+
+# The JPEG images of a script run without a display, as docs/script.md shows them: each
+# graph's image, its legend kept, copied to its name in docs/.
+mkdir -p "$work/jpeg"
+cp "$root/examples/sample.tr" "$work/jpeg/"
+printf '%s\n' "SAVE GRAPHS TO JPEG: ON" "GRAPHS LEGEND: ON" "RESET OPTIONS: ON" "CLOSE PROGRAM WHEN FINISHED: ON" \
+    % % GRAPHS \
+    "Cumulative count of received packets at node,CN: 4" \
+    "Throughput of received bits at node,CN: 4,TIL: 0.1" \
+    "Mean delay by sent throughput in network,TIL: 0.25" \
+    "Node pair matrix of forwarded bytes," >"$work/jpeg/docs.zks"
+(cd "$work/jpeg" && QT_QPA_PLATFORM=offscreen "$root/build/zelkorn" sample.tr -script docs.zks >>"$work/console.txt" 2>&1)
+for pair in "counts-cumulative:Cumulative count of received packets at node X_time CN_4" \
+    "throughput-received:Throughput of received bits at node X_time TIL_0.1 CN_4" \
+    "banded-delay:Mean delay by sent throughput in network X_throughput TIL_0.25" \
+    "counts-matrix-3d:Node pair matrix of forwarded bytes X_forward node Y_receive node"; do
+    cp "$work/jpeg/sample.tr-${pair#*:}.jpg" "$out/${pair%%:*}.jpg"
+    echo "wrote $out/${pair%%:*}.jpg"
+done
+
 cd "$root"
 # (no zelkorn.cfg in the folder: the defaults, which the program announces)
 if grep "ERROR" "$work/console.txt" | grep -qv "Configuration file does not exist"; then
@@ -253,8 +306,3 @@ if grep "ERROR" "$work/console.txt" | grep -qv "Configuration file does not exis
     cat "$work/console.txt" >&2
     exit 1
 fi
-
-# the graph window's own pictures
-ZK_SCREENSHOTS="$out" build/tests/zk_test_app --gtest_also_run_disabled_tests \
-    --gtest_filter=GraphWindow.DISABLED_Screenshots >/dev/null
-echo "wrote $out/graph-2d.png, graph-histogram.png, graph-3d.png"

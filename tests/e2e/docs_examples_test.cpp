@@ -116,11 +116,19 @@ std::string readmeSection(const std::string& heading) {
     return text;
 }
 
-// A page of docs/ with its line breaks as blanks, so that a sentence is found across them.
+// A page of docs/ with each line break, and the indentation after it, as one blank, so that a
+// sentence is found across lines, also in a list item.
 std::string pageText(const std::string& page) {
-    std::string text = readFile(sourcePath("docs/" + page));
-    for (char& c : text)
-        if (c == '\n') c = ' ';
+    const std::string file = readFile(sourcePath("docs/" + page));
+    std::string text;
+    for (size_t k = 0; k < file.size(); ++k) {
+        if (file[k] != '\n') {
+            text += file[k];
+            continue;
+        }
+        text += ' ';
+        while (k + 1 < file.size() && file[k + 1] == ' ') ++k;
+    }
     return text;
 }
 
@@ -131,6 +139,48 @@ std::vector<std::string> listItems(const std::string& list) {
     std::istringstream in(list);
     for (std::string item; std::getline(in, item, '|');) out.push_back(item.substr(0, item.find_last_not_of(' ') + 1));
     return out;
+}
+
+// A figure a page of docs/ gives: what one script line on a trace writes, and what the page
+// says of it.
+struct PageFigure {
+    const char* what;
+    std::vector<std::string> copies;   // under tests/fixtures, or the source tree
+    std::string trace;                 // the name the run opens
+    std::string section, line;         // the script's section and its one line
+    std::string file;                  // the file the line writes
+    std::vector<std::string> written;  // lines of that file
+    std::vector<std::string> quoted;   // what the page says of it
+    std::vector<std::string> missing = {};  // beginnings of lines that the file has not
+    long lines = -1;                        // the lines of the file, when they are counted
+    std::vector<std::string> unprinted = {};  // what the console does not hold
+};
+
+// Runs each figure's line alone on its trace and compares the file it writes, and the page's
+// text, with what the figure says.
+void expectPageFigures(const std::string& pageName, const std::vector<PageFigure>& figures) {
+    const std::string page = pageText(pageName);
+    for (const PageFigure& c : figures) {
+        SCOPED_TRACE(c.what);
+        RunOptions o;
+        o.copies = c.copies;
+        o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\n" + c.section + "\n" + c.line + "\n"}};
+        const RunResult r = runZelkorn({c.trace, "-script", "run.zks"}, o);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        if (c.file.empty()) {
+            for (const std::string& f : r.files()) EXPECT_EQ(f.find(".zkn"), std::string::npos) << f;
+        } else {
+            EXPECT_TRUE(r.hasFile(c.file)) << c.file;
+            const std::string text = "\n" + r.file(c.file);
+            for (const std::string& l : c.written) EXPECT_NE(text.find("\n" + l + "\n"), std::string::npos) << l << text;
+            for (const std::string& l : c.missing) EXPECT_EQ(text.find("\n" + l), std::string::npos) << l << text;
+            if (c.lines >= 0) {
+                EXPECT_EQ(std::count(text.begin(), text.end(), '\n') - 1, c.lines) << text;
+            }
+        }
+        for (const std::string& p : c.unprinted) EXPECT_EQ(r.out.find(p), std::string::npos) << p << "\n" << r.out;
+        for (const std::string& q : c.quoted) EXPECT_NE(page.find(q), std::string::npos) << pageName << " does not say " << q;
+    }
 }
 
 RunOptions mixedTrace(std::map<std::string, std::string> inputs = {}) {
@@ -423,31 +473,20 @@ TEST(DocsExamples, TheTwoWirelessFormatsOfOneMacLevelNetworkCountAsTheTracesPage
 }
 
 // The figures docs/measures.md gives for traces with MAC rows, mixed traces, node-pair
-// statistics without the start-node filter and a packet that DSR sends again after its source
-// dropped it are what the program writes for those traces.
+// statistics without the start-node filter, a packet that DSR sends again after its source
+// dropped it, the hop counts of a DSDV trace at router level, processing times of 0 and a
+// time interval are what the program writes for those traces.
 TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
-    std::string page = readFile(sourcePath("docs/measures.md"));
-    for (char& c : page)
-        if (c == '\n') c = ' ';
-    struct Case {
-        const char* what;
-        std::vector<std::string> copies;   // under tests/fixtures, or the source tree
-        std::string trace;                 // the name the run opens
-        std::string section, line;         // the script's section and its one line
-        std::string file;                  // the file the line writes
-        std::vector<std::string> written;  // lines of that file
-        std::vector<std::string> quoted;   // what the page says of it
-        std::vector<std::string> missing = {};  // beginnings of lines that the file has not
-        long lines = -1;                        // the lines of the file, when they are counted
-        std::vector<std::string> unprinted = {};  // what the console does not hold
-    };
+    using Case = PageFigure;
     const std::vector<std::string> salvage = {fixture("wireless/dsr_salvage.tr")};
     const std::vector<std::string> aodv = {fixture("wireless/aodv3_new.tr")};
+    const std::vector<std::string> relay = {fixture("wireless/dsdv_relay.tr")};
+    const std::vector<std::string> sample = {sourcePath("examples/sample.tr")};
     const std::vector<std::string> queueDrops = {fixture("wireless/dsr_queue_drops.tr")};
     const std::vector<std::string> mixed = {fixture("wireless/mixed_new.tr"), fixture("wireless/mixed_new.tr.ip")};
     const std::string mixedDelays = "mixed_new_no_ip.tr-End to end delay by send time in network X_send event time  ";
     const std::string salvaged = "12.0000000000 ";   // packet 12: dropped at its source, sent again
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {.what = "a trace with MAC rows: the time and the sizes of its MAC rows",
          .copies = {fixture("wireless/aodv_old_mac.tr")}, .trace = "aodv_old_mac.tr",
          .section = "NETWORK INFORMATION", .line = "Simulation information,",
@@ -590,33 +629,55 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
          .file = "dsr_old.tr-Sequence numbers of sent packets in network X_time PT_tcp.zkn",
          .written = {"1.5000000000 0.0000000000", "1.5930713290 10.0000000000"},
          .quoted = {"with `PT: tcp` it holds the numbers 0 to 10 of the TCP packets alone"}, .lines = 11},
+        {.what = "DSDV at router level: no delay, the router logs no reception at the destination", .copies = relay,
+         .trace = "dsdv_relay.tr", .section = "GRAPHS", .line = "End to end delay by packet id in network,STL: RTR,DTL: RTR",
+         .file = "dsdv_relay.tr-End to end delay by packet id in network X_packet id  STL_RTR DTL_RTR.zkn",
+         .written = {"0"}, .quoted = {"with `STL: RTR,DTL: RTR` it has no delay, and its hop counts describe 40 packets, as with `DTL: AGT`"},
+         .lines = 1},
+        {.what = "DSDV at router level: the hop counts take the receptions of every level", .copies = relay,
+         .trace = "dsdv_relay.tr", .section = "GRAPHS",
+         .line = "Intermediate receiving nodes by packet id in network,STL: RTR,DTL: RTR",
+         .file = "dsdv_relay.tr-Intermediate receiving nodes by packet id in network X_packet id.zkn", .written = {},
+         .quoted = {}, .lines = 40},
+        {.what = "DSDV: the receive level does not change the hop counts", .copies = relay, .trace = "dsdv_relay.tr",
+         .section = "GRAPHS", .line = "Intermediate forwarding nodes by packet id in network,STL: RTR,DTL: AGT",
+         .file = "dsdv_relay.tr-Intermediate forwarding nodes by packet id in network X_packet id.zkn", .written = {},
+         .quoted = {}, .lines = 40},
+        {.what = "processing times of 0 count", .copies = aodv, .trace = "aodv3_new.tr", .section = "GRAPHS",
+         .line = "Processing time frequency distribution in network,",
+         .file = "aodv3_new.tr-Processing time frequency distribution in network X_processing time.zkn",
+         .written = {"0.0000000000 7.0000000000"}, .quoted = {"its 7 processing times in the network are all 0"},
+         .lines = 1},
+        {.what = "the panel of processing times of 0", .copies = aodv, .trace = "aodv3_new.tr",
+         .section = "NETWORK INFORMATION", .line = "Network processing times,",
+         .file = "aodv3_new.tr-Simulation processing times at intermediate nodes.zkn",
+         .written = {"Minimal processing time [s] (node,id): 0 (1,0)", "Maximal processing time [s] (node,id): 0 (1,0)",
+                     "Mean processing time [s]: 0"},
+         .quoted = {"shows 0 as the smallest, the largest and the mean"}},
+        {.what = "in a time interval, the delays of the packets sent and received within it", .copies = sample,
+         .trace = "sample.tr", .section = "GRAPHS", .line = "End to end delay by packet id in network,ST: 1,ET: 2",
+         .file = "sample.tr-End to end delay by packet id in network X_packet id ST_1 ET_2.zkn", .written = {},
+         .quoted = {"\"End to end delay by packet id in network\" has the 113 delays of the others"}, .lines = 113},
+        {.what = "in a time interval, every reception at a destination counts in the received throughput",
+         .copies = sample, .trace = "sample.tr", .section = "GRAPHS",
+         .line = "Throughput of received bits in network,TIL: 10,ST: 1,ET: 2",
+         .file = "sample.tr-Throughput of received bits in network X_time TIL_10 ST_1 ET_2.zkn",
+         .written = {"1.0085600000 8320.0000000000", "1.9932800000 499520.0000000000"},
+         .quoted = {"The first reception, at 1.00856 s, is the first interval's alone"}, .lines = 2},
+        {.what = "the mean delay by received throughput over those receptions", .copies = sample, .trace = "sample.tr",
+         .section = "GRAPHS", .line = "Mean delay by received throughput in network,TIL: 10,ST: 1,ET: 2",
+         .file = "sample.tr-Mean delay by received throughput in network X_throughput TIL_10 ST_1 ET_2.zkn",
+         .written = {"499520.0000000000 0.0997727434"},
+         .quoted = {"\"Mean delay by received throughput in network,TIL: 10\" draws their mean, 0.0997727434 s, at 499,520 bits"},
+         .lines = 1},
         {.what = "a mixed trace: the lost packets of its MAC-level rows", .copies = mixed, .trace = "mixed_new.tr",
          .section = "NETWORK INFORMATION", .line = "Simulation information,",
          .file = "mixed_new_no_ip.tr-Simulation info.zkn",
          .written = {"Generated packets: 28", "Dropped packets: 1", "Lost packets: 17"},
          .quoted = {"`mixed_new.tr` shows `Lost packets: 17`: the 28 packets generated, less the 11 TCP segments"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        RunOptions o;
-        o.copies = c.copies;
-        o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\n" + c.section + "\n" + c.line + "\n"}};
-        const RunResult r = runZelkorn({c.trace, "-script", "run.zks"}, o);
-        EXPECT_EQ(r.exitCode, 0) << r.out;
-        if (c.file.empty()) {
-            for (const std::string& f : r.files()) EXPECT_EQ(f.find(".zkn"), std::string::npos) << f;
-        } else {
-            EXPECT_TRUE(r.hasFile(c.file)) << c.file;
-            const std::string text = "\n" + r.file(c.file);
-            for (const std::string& l : c.written) EXPECT_NE(text.find("\n" + l + "\n"), std::string::npos) << l << text;
-            for (const std::string& l : c.missing) EXPECT_EQ(text.find("\n" + l), std::string::npos) << l << text;
-            if (c.lines >= 0) {
-                EXPECT_EQ(std::count(text.begin(), text.end(), '\n') - 1, c.lines) << text;
-            }
-        }
-        for (const std::string& p : c.unprinted) EXPECT_EQ(r.out.find(p), std::string::npos) << p << "\n" << r.out;
-        for (const std::string& q : c.quoted) EXPECT_NE(page.find(q), std::string::npos) << "measures.md does not say " << q;
-    }
+    expectPageFigures("measures.md", cases);
+    const std::string page = pageText("measures.md");
     // the events the page tells of packet 12 are those of the trace
     const std::string trace = readFile(salvage[0]);
     for (const char* row : {"\ns 2.300000000 _0_ AGT  --- 12 tcp ", "\nD 2.333765000 _0_ MAC  RET 12 tcp ",
@@ -636,6 +697,145 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
     }
     EXPECT_EQ(ids, listed[1].str());
     EXPECT_NE(readFile(queueDrops[0]).find("\nD 1.193771101 _0_ IFQ  IFQ 13 cbr "), std::string::npos);
+
+    // the receptions at a destination from 1 s to 2 s that the page counts in the sample
+    // trace, and those of them whose packet left its source (its first dequeue there) before 1 s
+    ASSERT_TRUE(std::regex_search(page, listed, std::regex(R"(`ST: 1,ET: 2`, (\d+) packets reach their destination, (\d+) of them sent before 1 s)")));
+    std::map<std::string, double> left;
+    int arrived = 0, sentBefore = 0;
+    std::istringstream wired(readFile(sample[0]));
+    for (std::string row; std::getline(wired, row);) {
+        std::istringstream f(row);
+        std::string event, from, to, type, size, flags, fid, source, destination, seq, id;
+        double time = 0;
+        if (!(f >> event >> time >> from >> to >> type >> size >> flags >> fid >> source >> destination >> seq >> id)) continue;
+        auto node = [](const std::string& address) { return address.substr(0, address.find('.')); };
+        if (event == "-" && from == node(source)) left.emplace(id, time);
+        if (event == "r" && to == node(destination) && time >= 1 && time <= 2) {
+            ++arrived;
+            if (left.count(id) && left[id] < 1) ++sentBefore;
+        }
+    }
+    EXPECT_EQ(std::to_string(arrived), listed[1].str());
+    EXPECT_EQ(std::to_string(sentBefore), listed[2].str());
+}
+
+// docs/script.md: the hop counts of a DSDV trace at router level, where the delays have
+// none, and whatever the receive level.
+TEST(DocsExamples, TheScriptPageCountsHopsWhateverTheReceiveLevel) {
+    const std::vector<std::string> relay = {fixture("wireless/dsdv_relay.tr")};
+    const std::string hops = "dsdv_relay.tr-Intermediate receiving nodes by packet id in network X_packet id.zkn";
+    expectPageFigures(
+        "script.md",
+        {{.what = "no delay at router level", .copies = relay, .trace = "dsdv_relay.tr", .section = "GRAPHS",
+          .line = "End to end delay by packet id in network,STL: RTR,DTL: RTR",
+          .file = "dsdv_relay.tr-End to end delay by packet id in network X_packet id  STL_RTR DTL_RTR.zkn",
+          .written = {"0"}, .quoted = {"With `STL: RTR,DTL: RTR`, `tests/fixtures/wireless/dsdv_relay.tr`", "has no delay at all"},
+          .lines = 1},
+         {.what = "the hop counts at router level", .copies = relay, .trace = "dsdv_relay.tr", .section = "GRAPHS",
+          .line = "Intermediate receiving nodes by packet id in network,STL: RTR,DTL: RTR", .file = hops, .written = {},
+          .quoted = {"while its hop counts describe 40 packets, the same 40 as with `DTL: AGT`"}, .lines = 40},
+         {.what = "the hop counts with the agent as receive level", .copies = relay, .trace = "dsdv_relay.tr",
+          .section = "GRAPHS", .line = "Intermediate receiving nodes by packet id in network,STL: RTR,DTL: AGT",
+          .file = hops, .written = {}, .quoted = {}, .lines = 40}});
+}
+
+// docs/traces.md: a LAN's hop lines are passed over and the LAN is a node; the packet-size
+// filter takes each row by the size its level writes.
+TEST(DocsExamples, TheTracesPageCountsLansAndSizesByLevelAsTheProgramDoes) {
+    const std::vector<std::string> lan = {fixture("lan.tr")}, aodv = {fixture("wireless/aodv3_new.tr")};
+    const std::string delays = "aodv3_new.tr-End to end delay by packet id in network X_packet id  STL_AGT DTL_AGT PS_";
+    expectPageFigures(
+        "traces.md",
+        {{.what = "the LAN is a node", .copies = lan, .trace = "lan.tr", .section = "NETWORK INFORMATION",
+          .line = "Simulation information,", .file = "lan.tr-Simulation info.zkn",
+          .written = {"Number of nodes: 5", "Generated packets: 5", "Forwarded packets: 5"},
+          .quoted = {"`tests/fixtures/lan.tr` (nodes 0 and 1 joined by a link, nodes 1, 2 and 3 on a LAN, CBR from node 0 to node 3) has 5 nodes, the LAN being node 4"}},
+         {.what = "the hop onto the LAN", .copies = lan, .trace = "lan.tr", .section = "GRAPHS",
+          .line = "Node pair matrix of forwarded packets,",
+          .file = "lan.tr-Node pair matrix of forwarded packets X_forward node Y_receive node.zkn",
+          .written = {"1.0000000000 4.0000000000 5.0000000000"},
+          .quoted = {"its node-pair matrices are 5 x 5, node 1 forwards the 5 packets to node 4"}, .lines = 25},
+         {.what = "the receptions over the LAN", .copies = lan, .trace = "lan.tr", .section = "GRAPHS",
+          .line = "Node pair matrix of received packets,DC",
+          .file = "lan.tr-Node pair matrix of received packets X_receive node Y_forward node DC.zkn",
+          .written = {"3.0000000000 4.0000000000 5.0000000000"},
+          .quoted = {"with direct connections node 3 receives them from node 4"}, .lines = 25},
+         {.what = "the router's size", .copies = aodv, .trace = "aodv3_new.tr", .section = "GRAPHS",
+          .line = "Cumulative count of sent packets in network,PS: 532",
+          .file = "aodv3_new.tr-Cumulative count of sent packets in network X_time  PS_532.zkn",
+          .written = {"2.2500000000 6.0000000000"}, .quoted = {"`PS: 532` counts the 6 CBR packets sent"}, .lines = 6},
+         {.what = "the receptions' size", .copies = aodv, .trace = "aodv3_new.tr", .section = "GRAPHS",
+          .line = "Cumulative count of received packets in network,PS: 532",
+          .file = "aodv3_new.tr-Cumulative count of received packets in network X_time  PS_532.zkn",
+          .written = {"2.2618396420 6.0000000000"}, .quoted = {}, .lines = 6},
+         {.what = "the agent's size counts no send", .copies = aodv, .trace = "aodv3_new.tr", .section = "GRAPHS",
+          .line = "Cumulative count of sent packets in network,PS: 512",
+          .file = "aodv3_new.tr-Cumulative count of sent packets in network X_time  PS_512.zkn", .written = {"0"},
+          .quoted = {"`PS: 512` none"}, .lines = 1},
+         {.what = "a delay needs both sizes", .copies = aodv, .trace = "aodv3_new.tr", .section = "GRAPHS",
+          .line = "End to end delay by packet id in network,PS: 512 532", .file = delays + "512 532.zkn",
+          .written = {}, .quoted = {"only `PS: 512 532` gives the 6 delays"}, .lines = 6},
+         {.what = "no delay with the agent's send size alone", .copies = aodv, .trace = "aodv3_new.tr",
+          .section = "GRAPHS", .line = "End to end delay by packet id in network,PS: 512", .file = delays + "512.zkn",
+          .written = {"0"}, .quoted = {}, .lines = 1},
+         {.what = "no delay with the reception's size alone", .copies = aodv, .trace = "aodv3_new.tr",
+          .section = "GRAPHS", .line = "End to end delay by packet id in network,PS: 532", .file = delays + "532.zkn",
+          .written = {"0"}, .quoted = {}, .lines = 1}});
+    // the lines the page quotes are those of the trace
+    const std::string page = pageText("traces.md"), trace = readFile(fixture("lan.tr"));
+    for (const char* row : {"h 0.114 1 4 cbr 500 ", "r 0.128116 4 3 cbr 500 "}) {
+        EXPECT_NE(page.find(std::string("`") + row + "...`"), std::string::npos) << row;
+        EXPECT_NE(trace.find(std::string("\n") + row), std::string::npos) << row;
+    }
+}
+
+namespace {
+
+// The width and height of a JPEG image, from its frame header; 0 x 0 when it has none.
+std::pair<int, int> jpegSize(const std::string& image) {
+    auto byte = [&](size_t k) { return static_cast<int>(static_cast<unsigned char>(image[k])); };
+    for (size_t k = 2; k + 9 < image.size() && byte(k) == 0xFF;) {
+        const int marker = byte(k + 1);
+        if (marker >= 0xC0 && marker <= 0xC3) return {byte(k + 7) << 8 | byte(k + 8), byte(k + 5) << 8 | byte(k + 6)};
+        k += 2 + static_cast<size_t>(byte(k + 2) << 8 | byte(k + 3));
+    }
+    return {0, 0};
+}
+
+} // namespace
+
+// docs/windows.md: a 3-D graph on a logarithmic z axis has no label saying so, only its title's
+// " LSZ"; a script's JPEG images without a display have the size the page gives.
+TEST(DocsExamples, TheWindowsPageSaysWhatALogarithmicZAxisAndAScriptsImagesShow) {
+    const std::string page = pageText("windows.md");
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(page, said, std::regex(R"(`(Node pair matrix of sent packets,LSZ)` on the sample trace draws node 0's 81 packets to node 4 as a bar 4\.39 high \(ln 81\); its graph data file holds that value \(`([^`]+)`\))")))
+        << "windows.md does not say it";
+    RunOptions o;
+    o.copies = {sourcePath("examples/sample.tr")};
+    o.inputs = {{"run.zks", "%\n%\n%\n%\n%\n%\nGRAPHS\n" + said[1].str() + "\n"}};
+    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", "controls.tsv"}};
+    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string data = "sample.tr-Node pair matrix of sent packets X_source node Y_destination node LSZ.zkn";
+    EXPECT_NE(("\n" + r.file(data)).find("\n" + said[2].str() + "\n"), std::string::npos) << r.file(data);
+    std::map<std::string, ControlState> dump = controlsDump(r, "controls.tsv");
+    EXPECT_EQ(dump["graphs.zlabel"].string, "");
+    EXPECT_TRUE(dump["graphs.tytul"].string.ends_with(" LSZ")) << dump["graphs.tytul"].string;
+
+    ASSERT_TRUE(std::regex_search(page, said, std::regex(R"(without a display \(the offscreen platform\) (\d+) x (\d+) pixels)")))
+        << "windows.md gives no size";
+    RunOptions jpeg;
+    jpeg.copies = {sourcePath("examples/sample.tr")};
+    jpeg.inputs = {{"run.zks", "SAVE GRAPHS TO JPEG: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\nGRAPHS\n"
+                               "Cumulative count of received packets at node,CN: 4\nNode pair matrix of sent packets,\n"}};
+    const RunResult images = runZelkorn({"sample.tr", "-script", "run.zks"}, jpeg);
+    ASSERT_EQ(images.exitCode, 0) << images.out;
+    const std::pair<int, int> size{std::stoi(said[1]), std::stoi(said[2])};
+    for (const char* name : {"sample.tr-Cumulative count of received packets at node X_time CN_4.jpg",
+                             "sample.tr-Node pair matrix of sent packets X_source node Y_destination node.jpg"})
+        EXPECT_EQ(jpegSize(images.file(name)), size) << name;
 }
 
 // docs/outputs.md: the points of the interval grid are the first time plus k times TIL as

@@ -93,12 +93,6 @@ protected:
         EXPECT_GT(white, total / 4) << "no plot area";
     }
 
-    // the whole graph window, menus and boxes included, as a user sees it
-    QImage whole() {
-        view()->replot();
-        return shared().gfig->grab().toImage();
-    }
-
     std::filesystem::path dir;
 };
 
@@ -401,48 +395,4 @@ TEST_F(GraphWindow, BuiltDescriptionsAndTypedLabelsShowEscapedWithTheProgramsOwn
         EXPECT_EQ(c.onShow(), c.shown) << c.box;
         EXPECT_EQ(box->text().toStdString(), c.shown) << c.box;
     }
-}
-
-// Pictures of the graph window for docs/: run with --gtest_also_run_disabled_tests and
-// ZK_SCREENSHOTS=folder.
-TEST_F(GraphWindow, DISABLED_Screenshots) {
-    const char* out = std::getenv("ZK_SCREENSHOTS");
-    ASSERT_NE(out, nullptr);
-    SharedState& s = shared();
-    s.CHECK.set(Switch::SeveralGraphs, 1);
-    trigger("markgraph");
-    trigger("addmajorgrid");
-    std::vector<double> t, a, b;
-    for (int i = 0; i <= 60; ++i) {
-        t.push_back(i * 0.1);
-        a.push_back(i * 1.5);
-        b.push_back(i * i / 50.0);
-    }
-    write("trace.tr-cumulative sum of received packets X_time CN_1.zkn", GraphData::points(t, a));
-    write("trace.tr-cumulative sum of received packets X_time CN_2 PS_1040.zkn", GraphData::points(t, b));
-    triggerWith("laduj_wyk", "trace.tr-cumulative sum of received packets X_time CN_1.zkn");
-    triggerWith("laduj_wyk", "trace.tr-cumulative sum of received packets X_time CN_2 PS_1040.zkn");
-    view()->setXLabel("receive event time [sec]");
-    view()->setYLabel("cumulative sum of numbers of received packets");
-    g()["xlabel"].setString("receive event time [sec]");
-    g()["ylabel"].setString("cumulative sum of numbers of received packets");
-    whole().save(QString(out) + "/graph-2d.png");
-
-    trigger("nwykresy");
-    write("trace.tr-end-to-end delay frequency distribution X_delay.zkn",
-          GraphData::points({0, 0.01, 0.02, 0.05, 0.1, 0.2}, {3, 12, 25, 9, 4, 0}));
-    triggerWith("laduj_wyk", "trace.tr-end-to-end delay frequency distribution X_delay.zkn");
-    view()->setXLabel("end-to-end delay [sec]");
-    view()->setYLabel("number of packets");
-    whole().save(QString(out) + "/graph-histogram.png");
-
-    Matrix m = Matrix::zeros(6);
-    for (size_t r = 0; r < 6; ++r)
-        for (size_t c = 0; c < 6; ++c) m(r, c) = r == c ? 0 : static_cast<double>((r * 7 + c * 3) % 11);
-    write("trace.tr-number of sent packets X_source node Y_destination node.zkn", GraphData::matrix(m), true);
-    triggerWith("laduj_wyk", "trace.tr-number of sent packets X_source node Y_destination node.zkn");
-    view()->setXLabel("source node");
-    view()->setYLabel("destination node");
-    view()->setZLabel("number of packets");
-    whole().save(QString(out) + "/graph-3d.png");
 }
