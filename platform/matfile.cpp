@@ -111,7 +111,8 @@ bool holdsWhole(double x) {
 // not read as another.
 bool classHolds(uint32_t cls, double x) {
     switch (cls) {
-    case MAT_C_SINGLE: return !std::isfinite(x) || (std::fabs(x) <= std::numeric_limits<float>::max() && double(float(x)) == x);
+    case MAT_C_SINGLE:
+        return !std::isfinite(x) || (std::fabs(x) <= std::numeric_limits<float>::max() && double(float(x)) == x);
     case MAT_C_INT8: return holdsWhole<int8_t>(x);
     case MAT_C_UINT8: return holdsWhole<uint8_t>(x);
     case MAT_C_INT16: return holdsWhole<int16_t>(x);
@@ -607,6 +608,11 @@ void MatReader::Frame::utf8Chars(const Entry& e, const TakeChars& take) const {
         size_t at = 0, got = 0;
         while (at < bytes.size() && (last || bytes.size() - at >= 4)) {
             if (count == n) throw miscounted("more");
+            if (static_cast<unsigned char>(bytes[at]) < 0x80) {   // ASCII, as the program's own texts are
+                x[got++] = bytes[at++];
+                ++count;
+                continue;
+            }
             const size_t length = utf8Length(std::string_view(bytes).substr(at));
             if (length == 0)
                 throw ofVariable(e.var.name, message("holds bytes that are no UTF-8 character in {}", place(e, count)));
@@ -707,7 +713,7 @@ void MatReader::chars(const std::string& name, const TakeChars& take) const {
     std::vector<char> x(kPiece);
     frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
         for (size_t i = 0; i < k; ++i)
-            x[i] = frame_->character(e, first + i, static_cast<int64_t>(storedNumber(raw + i * each, e.dataType, swap)));
+            x[i] = frame_->character(e, first + i, int64_t(storedNumber(raw + i * each, e.dataType, swap)));
         take(first, x.data(), k);
     });
 }
