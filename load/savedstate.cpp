@@ -157,6 +157,19 @@ void checkTimes(const SavedState& saved, const std::string& path) {
         bad(path, message("C2, row {}: {}", *row + 1, timeTooLargeText(saved.cols.C2[*row])));
 }
 
+// What the header of a variable of a saved state must declare.
+enum class Shape {
+    charColumn,     // a character matrix of the trace's rows and `width` columns
+    numberColumn,   // a numeric column of the trace's rows
+    emptyOrColumn,  // the same, or empty
+    flowIds,        // a numeric column of the trace's rows, not empty
+    number,         // one number
+    typeList,       // a list of 15-character texts
+    text,           // a text of one row (or none)
+    numberList,     // a numeric column (or row), or empty
+    flowIdList,     // a numeric column of the trace's rows (or a row)
+};
+
 // The variables of a saved-state file, each found and checked by name, and read in pieces.
 class SavedFile {
 public:
@@ -173,10 +186,47 @@ public:
         if (!v) fail(message("{} is missing", name));
         return *v;
     }
+    // Raises an error naming v when its header does not declare the shape given.
+    void checkShape(const MatVariable& v, Shape shape, size_t rows, size_t width = 0) const {
+        const bool numeric = v.kind == MatArray::Kind::Numeric, chars = v.kind == MatArray::Kind::Char;
+        const bool column = numeric && v.size() == rows && v.isVector();
+        const bool list = numeric && (v.size() == 0 || v.isVector());
+        switch (shape) {
+        case Shape::charColumn:
+            if (!(chars && v.rows == rows && v.cols == width))
+                fail(message("{} is not a character matrix of {} rows and {} columns", v.name, rows, width));
+            return;
+        case Shape::flowIds:
+            if (numeric && v.size() == 0) fail(message("{} holds no flow ids", v.name));
+            [[fallthrough]];
+        case Shape::numberColumn:
+        case Shape::emptyOrColumn:
+            if (!(column || (shape == Shape::emptyOrColumn && numeric && v.size() == 0)))
+                fail(message("{} is not a numeric column of {} rows", v.name, rows));
+            return;
+        case Shape::number:
+            if (!(numeric && v.size() == 1)) fail(message("{} is not a number", v.name));
+            return;
+        case Shape::typeList:
+            if (!(chars && v.cols == 15)) fail(message("{} is not a list of 15-character texts", v.name));
+            return;
+        case Shape::text:
+            if (!(chars && v.rows <= 1)) fail(message("{} is not a text", v.name));
+            return;
+        case Shape::numberList:
+        case Shape::flowIdList:
+            if (!list) fail(message("{} is not a numeric column", v.name));
+            if (shape == Shape::flowIdList && v.size() != rows)
+                fail(message("{} is not a column of {} flow ids", v.name, rows));
+            return;
+        }
+    }
+
     // A variable of a few values, read whole.
     MatArray small(const std::string& name) const { return reader_.array(need(name).name); }
-    // The rows of a character matrix, each a text, and a text of one row (or none), read
-    // straight into their place.
+    // The rows of a character matrix, each a text (a list of no more rows than a trace has
+    // packet types, checkTextLengths), and a text of one row (or none), read straight into
+    // their place.
     std::vector<std::string> textRows(const MatVariable& v) const {
         std::vector<std::string> out(v.rows, std::string(v.cols, ' '));
         reader_.chars(v.name, [&](size_t first, const char* x, size_t n) {
@@ -185,43 +235,32 @@ public:
         return out;
     }
     std::string text(const MatVariable& v) const {
-        std::string out(v.size(), ' ');
-        reader_.chars(v.name, [&](size_t first, const char* x, size_t n) { std::copy(x, x + n, out.begin() + first); });
+        std::string out;
+        chars(v, out);
         return out;
     }
     // A number, one of allowed when any are given.
     void scalar(const char* name, std::optional<double>& out, std::initializer_list<double> allowed) const {
-        const MatVariable& v = need(name);
-        if (v.kind != MatArray::Kind::Numeric || v.size() != 1) fail(message("{} is not a number", name));
+        checkShape(need(name), Shape::number, 1);
         out = small(name).numbers[0];
         if (allowed.size() && std::find(allowed.begin(), allowed.end(), *out) == allowed.end())
             fail(message("{} is not one of its values", name));
     }
-    // A column of the trace: characters of the width given, or numbers, in rows rows.
-    const MatVariable& column(const std::string& name, size_t rows, size_t width, bool chars) const {
-        const MatVariable& v = need(name);
-        bool ok = chars ? v.kind == MatArray::Kind::Char && v.rows == rows && v.cols == width
-                        : v.kind == MatArray::Kind::Numeric && v.size() == rows && v.isVector();
-        if (!ok) {
-            if (chars) fail(message("{} is not a character matrix of {} rows and {} columns", name, rows, width));
-            fail(message("{} is not a numeric column of {} rows", name, rows));
-        }
-        return v;
-    }
-    // A numeric column that may also be empty.
-    const MatVariable& emptyOrColumn(const std::string& name, const MatVariable& v, size_t rows) const {
-        if (v.kind != MatArray::Kind::Numeric || !(v.size() == 0 || (v.size() == rows && v.isVector())))
-            fail(message("{} is not a numeric column of {} rows", name, rows));
-        return v;
+    // The characters of a character array in out, straight into their place.
+    template <class Chars>
+    void chars(const MatVariable& v, Chars& out) const {
+        reader_.chars(v.name, [&](size_t first, const char* x, size_t n) {
+            std::copy(x, x + n, arriving(v, out, first + n, v.size()) + first);
+        });
     }
 
     // The values of a numeric variable into out, each as convert(name, row, value) gives
     // it (the row counted from 0).
     template <class T, class Convert>
     void numbers(const MatVariable& v, std::vector<T>& out, Convert convert) const {
-        resizeLarge(out, v.size());
         reader_.numbers(v.name, [&](size_t first, const double* x, size_t n) {
-            for (size_t i = 0; i < n; ++i) out[first + i] = convert(v.name, first + i, x[i]);
+            T* to = arriving(v, out, first + n, v.size()) + first;
+            for (size_t i = 0; i < n; ++i) to[i] = convert(v.name, first + i, x[i]);
         });
     }
 
@@ -233,12 +272,12 @@ public:
     template <class Index>
     void charRows(const MatVariable& v, std::vector<Index>& rows, std::vector<std::string>& texts, size_t limit) const {
         const size_t n = v.rows;
-        resizeLarge(rows, n);
         std::vector<std::string> shorter{""}, longer;
         std::unordered_map<uint64_t, Index> step;   // (beginning, next character) -> longer beginning
         uint64_t lastKey = UINT64_MAX;
         Index last{0};
         reader_.chars(v.name, [&](size_t first, const char* x, size_t k) {
+            if (first < n) arriving(v, rows, std::min(first + k, n), n);   // the rows of the first column
             for (size_t i = 0; i < k; ++i) {
                 const size_t r = (first + i) % n;
                 if (r == 0 && first + i > 0) {   // the next column
@@ -266,6 +305,16 @@ public:
     }
 
 private:
+    // The first `end` entries of out, of the `declared` that v's values fill, their memory taken
+    // as they arrive (growLarge): of a packed variable, whose header may declare more than its
+    // stream holds, by what its stream gave; of one not packed, whose data stands in the file,
+    // at once.
+    template <class V>
+    static auto arriving(const MatVariable& v, V& out, size_t end, size_t declared) -> decltype(out.data()) {
+        growLarge(out, end, declared, v.packed ? 0 : declared);
+        return out.data();
+    }
+
     std::string path_;
     MatReader reader_;
 };
@@ -359,35 +408,84 @@ struct TextBound {
     const char* name;
     uint64_t perItem;
     bool types;   // its items are packet types, else sizes
-    bool list;    // a row of perItem characters an item, else a text of one row
 };
 const TextBound kTextBounds[] = {
-    {.name = "PAKIETY", .perItem = 15, .types = true, .list = true},
-    {.name = "pole", .perItem = 17, .types = true, .list = false},
-    {.name = "rozpak", .perItem = 13, .types = false, .list = false},
+    {.name = "PAKIETY", .perItem = 15, .types = true},
+    {.name = "pole", .perItem = 17, .types = true},
+    {.name = "rozpak", .perItem = 13, .types = false},
 };
 
 // Before anything is read: a text variable longer than its bound is refused, its characters
-// never unpacked. (A text of another shape, and a trace of no rows, are refused before they
-// are read where their shape and the rows are checked; so are columns of characters without
-// the rows of C1 or their widths.)
-void checkTextLengths(const SavedFile& file) {
-    const MatVariable* c1 = file.find("C1");
-    if (!c1 || c1->kind != MatArray::Kind::Char || c1->rows == 0) return;
-    const uint64_t rows = c1->rows;
+// never unpacked. (The shapes of the variables and the rows of C1 are checked before.)
+void checkTextLengths(const SavedFile& file, uint64_t rows) {
     for (const TextBound& b : kTextBounds) {
-        const MatVariable* v = file.find(b.name);
-        if (!v || v->kind != MatArray::Kind::Char || (b.list ? v->cols != b.perItem : v->rows > 1)) continue;
+        const MatVariable& v = file.need(b.name);
         const uint64_t most = b.perItem * (b.types ? std::min<uint64_t>(rows, kMaxTypes) : rows);
-        if (v->size() > most)
+        if (v.size() > most)
             file.fail(message("{} holds {} characters, more than a saved state of {} rows can need ({})", b.name,
-                              v->size(), rows, most));
+                              v.size(), rows, most));
     }
 }
 
-// The columns: present, one row count, the right kinds and widths.
-void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& saved) {
-    auto numbers = [&](const std::string& name) -> const MatVariable& { return file.column(name, rows, 1, false); };
+// The variables a saved state holds, in the order in which they are read, and the shapes
+// their headers must declare: in both layouts, or in one of them alone (C14 to C16 may be
+// missing).
+enum class Layouts { both, wired, wireless };
+struct Expected {
+    const char* name;
+    Shape shape;
+    size_t width = 0;   // of a character column
+    Layouts in = Layouts::both;
+    bool optional = false;
+};
+const Expected kExpected[] = {
+    {.name = "C1", .shape = Shape::charColumn, .width = 1},
+    {.name = "C2", .shape = Shape::numberColumn},
+    {.name = "C3", .shape = Shape::numberColumn},
+    {.name = "C4", .shape = Shape::numberColumn},
+    {.name = "C5", .shape = Shape::charColumn, .width = 15},
+    {.name = "C6", .shape = Shape::numberColumn},
+    {.name = "C7", .shape = Shape::charColumn, .width = 7, .in = Layouts::wired},
+    {.name = "C7", .shape = Shape::numberColumn, .in = Layouts::wireless},
+    {.name = "C8", .shape = Shape::flowIds, .in = Layouts::wired},
+    {.name = "C8", .shape = Shape::emptyOrColumn, .in = Layouts::wireless},
+    {.name = "C9", .shape = Shape::numberColumn},
+    {.name = "C10", .shape = Shape::numberColumn},
+    {.name = "C11", .shape = Shape::numberColumn},
+    {.name = "C12", .shape = Shape::numberColumn},
+    {.name = "C13", .shape = Shape::charColumn, .width = 3, .in = Layouts::wireless},
+    {.name = "C14", .shape = Shape::emptyOrColumn, .optional = true},
+    {.name = "C15", .shape = Shape::emptyOrColumn, .optional = true},
+    {.name = "C16", .shape = Shape::emptyOrColumn, .optional = true},
+    {.name = "LNOD", .shape = Shape::number},
+    {.name = "MAC", .shape = Shape::number},
+    {.name = "PLIKINT", .shape = Shape::number},
+    {.name = "PAKIETY", .shape = Shape::typeList},
+    {.name = "pole", .shape = Shape::text},
+    {.name = "rozpak", .shape = Shape::text},
+    {.name = "FID", .shape = Shape::flowIdList, .in = Layouts::wired},
+    {.name = "FID", .shape = Shape::numberList, .in = Layouts::wireless},
+    {.name = "PAKROZ", .shape = Shape::numberList},
+};
+
+// Before any column's memory is taken: every variable the saved state must hold is there, of
+// its kind and shape as its header declares them. Returns the trace's rows.
+size_t checkHeaders(const SavedFile& file, bool wired) {
+    const MatVariable& c1 = file.need("C1");
+    if (c1.kind != MatArray::Kind::Char) file.fail("C1 is not a character column");
+    const size_t rows = c1.rows;
+    if (rows == 0) file.fail("it holds no events");
+    for (const Expected& x : kExpected) {
+        if (x.in != Layouts::both && (x.in == Layouts::wired) != wired) continue;
+        const MatVariable* v = file.find(x.name);
+        if (v) file.checkShape(*v, x.shape, rows, x.width);
+        else if (!x.optional) file.fail(message("{} is missing", x.name));
+    }
+    return rows;
+}
+
+// The columns, of the shapes checked, each read straight into its place.
+void readColumns(const SavedFile& file, bool wired, SavedState& saved) {
     auto whole = [&](const std::string& name, size_t row, double x) { return wholeNumber(file, name, row, x); };
     auto finite = [&](const std::string& name, size_t, double x) { return finiteNumber(file, name, x); };
     auto node = [&](NodeColumn column) {
@@ -400,58 +498,44 @@ void readColumns(const SavedFile& file, bool wired, size_t rows, SavedState& sav
             return static_cast<int32_t>(nodeValue(file, column, wired, name, row, x));
         };
     };
+    auto v = [&](const char* name) -> const MatVariable& { return file.need(name); };
     TraceColumns& c = saved.cols;
-    const MatVariable& c1 = file.column("C1", rows, 1, true);
-    resizeLarge(c.C1, rows);
-    file.reader().chars(c1.name, [&](size_t first, const char* x, size_t n) { std::copy(x, x + n, c.C1.begin() + first); });
-    file.numbers(numbers("C2"), c.C2, finite);
-    file.numbers(numbers("C3"), c.C3, nodeNumber(NodeColumn::from));
-    file.numbers(numbers("C4"), c.C4, nodeNumber(NodeColumn::to));
-    file.charRows(file.column("C5", rows, 15, true), c.C5, c.types, kMaxTypes);
-    file.numbers(numbers("C6"), c.C6, whole);
-    if (wired) file.charRows(file.column("C7", rows, 7, true), c.C7, c.flags, kMaxFlags);
-    else file.numbers(numbers("C7"), c.C7, whole);
-    const MatVariable& c8 = file.emptyOrColumn("C8", file.need("C8"), rows);
-    if (wired && c8.size() == 0) file.fail("C8 holds no flow ids");
-    file.numbers(c8, c.C8, whole);
-    file.numbers(numbers("C9"), c.C9, node(NodeColumn::source));
-    file.numbers(numbers("C10"), c.C10, node(NodeColumn::destination));
-    file.numbers(numbers("C11"), c.C11, whole);
-    file.numbers(numbers("C12"), c.C12, whole);
-    if (!wired) file.charRows(file.column("C13", rows, 3, true), c.C13, c.levels, kMaxLevels);
+    file.chars(v("C1"), c.C1);
+    file.numbers(v("C2"), c.C2, finite);
+    file.numbers(v("C3"), c.C3, nodeNumber(NodeColumn::from));
+    file.numbers(v("C4"), c.C4, nodeNumber(NodeColumn::to));
+    file.charRows(v("C5"), c.C5, c.types, kMaxTypes);
+    file.numbers(v("C6"), c.C6, whole);
+    if (wired) file.charRows(v("C7"), c.C7, c.flags, kMaxFlags);
+    else file.numbers(v("C7"), c.C7, whole);
+    file.numbers(v("C8"), c.C8, whole);
+    file.numbers(v("C9"), c.C9, node(NodeColumn::source));
+    file.numbers(v("C10"), c.C10, node(NodeColumn::destination));
+    file.numbers(v("C11"), c.C11, whole);
+    file.numbers(v("C12"), c.C12, whole);
+    if (!wired) file.charRows(v("C13"), c.C13, c.levels, kMaxLevels);
     for (auto [name, dest, flag] : {std::tuple{"C14", &c.C14, &saved.hasC14}, std::tuple{"C15", &c.C15, &saved.hasC15},
                                     std::tuple{"C16", &c.C16, &saved.hasC16}}) {
-        const MatVariable* v = file.find(name);
-        if (!v) continue;
-        file.numbers(file.emptyOrColumn(name, *v, rows), *dest, [](const std::string&, size_t, double x) { return x; });
+        if (!file.find(name)) continue;
+        file.numbers(v(name), *dest, [](const std::string&, size_t, double x) { return x; });
         *flag = true;
     }
 }
 
 // The node count, the layout marks, the packet-type and size lists and the flow ids.
-void readNumbersAndLists(const SavedFile& file, bool wired, size_t rows, SavedState& saved) {
+void readNumbersAndLists(const SavedFile& file, bool wired, SavedState& saved) {
     file.scalar("LNOD", saved.LNOD, {});
     file.scalar("MAC", saved.MAC, {0, 1});
     file.scalar("PLIKINT", saved.PLIKINT, {0, 1});
-    const MatVariable& types = file.need("PAKIETY");
-    if (types.kind != MatArray::Kind::Char || types.cols != 15) file.fail("PAKIETY is not a list of 15-character texts");
-    saved.PAKIETY = file.textRows(types);
-    for (auto [name, dest] : {std::pair{"pole", &saved.pole}, std::pair{"rozpak", &saved.rozpak}}) {
-        const MatVariable& v = file.need(name);
-        if (v.kind != MatArray::Kind::Char || v.rows > 1) file.fail(message("{} is not a text", name));
-        *dest = file.text(v);
-    }
+    saved.PAKIETY = file.textRows(file.need("PAKIETY"));
+    for (auto [name, dest] : {std::pair{"pole", &saved.pole}, std::pair{"rozpak", &saved.rozpak}})
+        *dest = file.text(file.need(name));
     for (auto [name, dest] : {std::pair{"FID", &saved.FID}, std::pair{"PAKROZ", &saved.PAKROZ}}) {
-        const MatVariable& v = file.need(name);
-        if (v.kind != MatArray::Kind::Numeric || !(v.size() == 0 || v.isVector()))
-            file.fail(message("{} is not a numeric column", name));
         dest->emplace();
-        file.numbers(v, **dest, [](const std::string&, size_t, double x) { return x; });
+        file.numbers(file.need(name), **dest, [](const std::string&, size_t, double x) { return x; });
     }
-    if (wired) {
-        if (saved.FID->size() != rows) file.fail(message("FID is not a column of {} flow ids", rows));
-        for (size_t row = 0; row < rows; ++row) (void)wholeNumber(file, "FID", row, (*saved.FID)[row]);
-    }
+    if (wired)
+        for (size_t row = 0; row < saved.FID->size(); ++row) (void)wholeNumber(file, "FID", row, (*saved.FID)[row]);
 }
 
 } // namespace
@@ -463,15 +547,12 @@ SavedState readSavedState(const std::string& path, uint64_t available) {
     SavedState saved;
     file.scalar("TRACEFORMAT", saved.TRACEFORMAT, {1, 2});
     const bool wired = *saved.TRACEFORMAT == 1;
-    checkTextLengths(file);
+    const size_t rows = checkHeaders(file, wired);
+    checkTextLengths(file, rows);
     const uint64_t need = checkMemory(file, wired, available);
-    const MatVariable& c1 = file.need("C1");
-    if (c1.kind != MatArray::Kind::Char) file.fail("C1 is not a character column");
-    const size_t rows = c1.rows;
-    if (rows == 0) file.fail("it holds no events");
     try {
-        readColumns(file, wired, rows, saved);
-        readNumbersAndLists(file, wired, rows, saved);
+        readColumns(file, wired, saved);
+        readNumbersAndLists(file, wired, saved);
     } catch (const std::bad_alloc&) {
         // what the read needs beside the variables (the threads' stacks, the allocator's
         // reserves) can still be more than the check left

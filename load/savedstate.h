@@ -38,15 +38,18 @@ struct SavedState {
 // PAKIETY, pole, PAKROZ and rozpak as the load computes them from the columns. Raises
 // zk::Error naming the fault.
 //
-// Before anything is read, a text variable longer than a saved state of the trace's rows can
-// need (PAKIETY, pole and rozpak, by the types and sizes those rows can hold) is refused; then
-// what the variables take once read (the columns as the load keeps them, the lists and
+// Before anything is read, every variable the saved state must hold is found and its kind and
+// shape checked from its header (a variable missing or of another shape is refused before any
+// column's memory is taken); a text variable longer than a saved state of the trace's rows
+// can need (PAKIETY, pole and rozpak, by the types and sizes those rows can hold) is refused;
+// then what the variables take once read (the columns as the load keeps them, the lists and
 // numbers) is compared with the memory available, by default the memory the process can still
 // have (platform/memory.h); a file that cannot fit is refused at once, naming the bytes needed
 // and available and the first variable that does not fit. Each column and text is read in
-// pieces straight into its place, so the read holds no more than the columns and texts and a
-// buffer of MatReader::kBufferBytes. A whole number outside 32 bits is refused naming its
-// variable and row.
+// pieces straight into its place, its memory taken as its values arrive (of a packed
+// variable, by what its stream gives, however many rows its header declares), so the read
+// holds no more than the values the file gave and a buffer of MatReader::kBufferBytes. A
+// whole number outside 32 bits is refused naming its variable and row.
 SavedState readSavedState(const std::string& path);
 SavedState readSavedState(const std::string& path, uint64_t available);
 

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
@@ -96,26 +98,45 @@ double storedNumber(const char* p, uint32_t t, bool swap) {
     }
 }
 
+// Whether a whole-number type T holds x: a whole number of its range (the largest of 64 bits
+// is no double, so the range's end is its largest plus one).
 template <class T>
-double clamped(double x) {
-    if (std::isnan(x)) return 0;
-    return std::clamp(std::trunc(x), double(std::numeric_limits<T>::lowest()), double(std::numeric_limits<T>::max()));
+bool holdsWhole(double x) {
+    return x == std::trunc(x) && x >= double(std::numeric_limits<T>::lowest()) &&
+           x < double(std::numeric_limits<T>::max()) + 1;
 }
 
-// A stored value as an element of the array's class holds it: a value stored wider than its
-// class is narrowed, whole-number classes dropping the fraction.
-double asClass(double x, uint32_t cls) {
+// Whether an element of the array's class holds a stored value as it stands: a value stored
+// wider than its class (a fraction in a class of whole numbers, a number past its range) is
+// not read as another.
+bool classHolds(uint32_t cls, double x) {
     switch (cls) {
-    case MAT_C_SINGLE: return static_cast<float>(x);
-    case MAT_C_INT8: return clamped<int8_t>(x);
-    case MAT_C_UINT8: return clamped<uint8_t>(x);
-    case MAT_C_INT16: return clamped<int16_t>(x);
-    case MAT_C_UINT16: return clamped<uint16_t>(x);
-    case MAT_C_INT32: return clamped<int32_t>(x);
-    case MAT_C_UINT32: return clamped<uint32_t>(x);
-    case MAT_C_INT64: return clamped<int64_t>(x);
-    case MAT_C_UINT64: return clamped<uint64_t>(x);
-    default: return x;
+    case MAT_C_SINGLE:
+        return !std::isfinite(x) || (std::fabs(x) <= std::numeric_limits<float>::max() && double(float(x)) == x);
+    case MAT_C_INT8: return holdsWhole<int8_t>(x);
+    case MAT_C_UINT8: return holdsWhole<uint8_t>(x);
+    case MAT_C_INT16: return holdsWhole<int16_t>(x);
+    case MAT_C_UINT16: return holdsWhole<uint16_t>(x);
+    case MAT_C_INT32: return holdsWhole<int32_t>(x);
+    case MAT_C_UINT32: return holdsWhole<uint32_t>(x);
+    case MAT_C_INT64: return holdsWhole<int64_t>(x);
+    case MAT_C_UINT64: return holdsWhole<uint64_t>(x);
+    default: return true;
+    }
+}
+
+const char* className(uint32_t cls) {
+    switch (cls) {
+    case MAT_C_SINGLE: return "single";
+    case MAT_C_INT8: return "int8";
+    case MAT_C_UINT8: return "uint8";
+    case MAT_C_INT16: return "int16";
+    case MAT_C_UINT16: return "uint16";
+    case MAT_C_INT32: return "int32";
+    case MAT_C_UINT32: return "uint32";
+    case MAT_C_INT64: return "int64";
+    case MAT_C_UINT64: return "uint64";
+    default: return "double";
     }
 }
 
@@ -235,9 +256,10 @@ struct MatReader::Frame {
     class Content;
     void walk();
     bool readHead(Content& c, Entry& e);
-    void checkCharacterBytes(Entry& e, uint32_t bytes) const;
+    void checkDataBytes(Entry& e, uint32_t bytes) const;
     Message place(const Entry& e, uint64_t index) const;
-    char character(const Entry& e, uint64_t index, uint32_t code) const;
+    char character(const Entry& e, uint64_t index, int64_t code) const;
+    [[noreturn]] void notHeld(const Entry& e, uint64_t index, double x) const;
     void utf8Chars(const Entry& e, const TakeChars& take) const;
     const Entry& entry(const std::string& name) const;
     template <class Take>
@@ -386,6 +408,7 @@ void MatReader::Frame::walk() {
         const bool taken = readHead(c, e);
         headersUnpacked += c.unpacked();
         if (!taken) continue;
+        e.var.packed = packed;
         variables.push_back(e.var);
         entries.push_back(std::move(e));
     }
@@ -516,17 +539,18 @@ bool MatReader::Frame::readHead(Content& c, Entry& e) {
         throw ofVariable(text, message("declares {} elements but holds {}", n, values.bytes / each));
     e.dataType = values.type;
     e.units = n;
-    if (e.cls == MAT_C_CHAR) checkCharacterBytes(e, values.bytes);
+    checkDataBytes(e, values.bytes);
     e.dataEnd = e.dataAt + e.units * each;
     return true;
 }
 
-// The characters of a character array fill its data: a unit each, or in UTF-8 one to four
-// bytes each, counted as the characters are decoded (utf8Chars), so that no character takes
-// the place of another.
-void MatReader::Frame::checkCharacterBytes(Entry& e, uint32_t bytes) const {
+// The elements of an array fill its data exactly, so that no value is passed over: a unit
+// each, or of characters in UTF-8 one to four bytes each, counted as the characters are
+// decoded (utf8Chars), so that no character takes the place of another.
+void MatReader::Frame::checkDataBytes(Entry& e, uint32_t bytes) const {
     const uint64_t n = e.elements;
-    if (e.dataType == MAT_T_UTF8) {
+    const bool chars = e.cls == MAT_C_CHAR;
+    if (chars && e.dataType == MAT_T_UTF8) {
         if (bytes > 4 * n)
             throw ofVariable(e.var.name, message("declares {} characters but its data holds {} bytes, more than they "
                                                  "take in UTF-8",
@@ -536,8 +560,8 @@ void MatReader::Frame::checkCharacterBytes(Entry& e, uint32_t bytes) const {
     }
     const uint64_t want = n * sizeOfType(e.dataType);
     if (bytes != want)
-        throw ofVariable(e.var.name,
-                         message("declares {} characters but its data holds {} bytes, not {}", n, bytes, want));
+        throw ofVariable(e.var.name, message("declares {} {} but its data holds {} bytes, not {}", n,
+                                             chars ? "characters" : "elements", bytes, want));
 }
 
 // Where an element of an array stands: "row R, column C", counted from 1.
@@ -545,15 +569,26 @@ Message MatReader::Frame::place(const Entry& e, uint64_t index) const {
     return message("row {}, column {}", index % e.var.rows + 1, index / e.var.rows + 1);
 }
 
-// A character as the program keeps it, in one byte: one past U+00FF is refused, naming where
-// it stands.
-char MatReader::Frame::character(const Entry& e, uint64_t index, uint32_t code) const {
-    if (code <= 0xFF) return static_cast<char>(code);
+// A character as the program keeps it, in one byte: a negative code (of a signed type) and
+// one past U+00FF are refused, naming where it stands.
+char MatReader::Frame::character(const Entry& e, uint64_t index, int64_t code) const {
+    if (code >= 0 && code <= 0xFF) return static_cast<char>(code);
+    if (code < 0)
+        throw ofVariable(e.var.name, message("holds the negative character code {} in {}", code, place(e, index)));
     char u[16];
     std::snprintf(u, sizeof u, "U+%04X", static_cast<unsigned>(code));
     throw ofVariable(e.var.name, message("holds the character {} in {}, and the program reads characters up to U+00FF "
                                          "only",
                                          u, place(e, index)));
+}
+
+// A stored value that the array's class cannot hold, refused naming where it stands: the
+// value in the shortest text that reads back as it.
+void MatReader::Frame::notHeld(const Entry& e, uint64_t index, double x) const {
+    char b[32];
+    const std::string text = std::isfinite(x) ? std::string(b, std::to_chars(b, b + sizeof b, x).ptr) : num2str(x);
+    throw ofVariable(e.var.name, message("holds the value {} in {}, which its class ({}) cannot hold", text,
+                                         place(e, index), className(e.cls)));
 }
 
 // The characters of a character array stored in UTF-8, decoded as they come: a character
@@ -573,6 +608,11 @@ void MatReader::Frame::utf8Chars(const Entry& e, const TakeChars& take) const {
         size_t at = 0, got = 0;
         while (at < bytes.size() && (last || bytes.size() - at >= 4)) {
             if (count == n) throw miscounted("more");
+            if (static_cast<unsigned char>(bytes[at]) < 0x80) {   // ASCII, as the program's own texts are
+                x[got++] = bytes[at++];
+                ++count;
+                continue;
+            }
             const size_t length = utf8Length(std::string_view(bytes).substr(at));
             if (length == 0)
                 throw ofVariable(e.var.name, message("holds bytes that are no UTF-8 character in {}", place(e, count)));
@@ -592,10 +632,14 @@ const Entry& MatReader::Frame::entry(const std::string& name) const {
 }
 
 // Hands the stored bytes of a variable's elements to take(first, bytes, count), a piece at
-// a time, then reads the variable to the end its element declares.
+// a time, then reads the variable to the end its element declares. The values of a packed
+// variable count only when its stream's checksum holds: a fault that take finds in them (an
+// error it raises) is raised only once the stream was read to its end and found whole, and
+// nothing more is handed over after it; a fault of the stream is raised in its place.
 template <class Take>
 void MatReader::Frame::elements(const Entry& e, Take take) const {
     Content c(*this, e.k, e.at, e.bytes, e.packed);
+    std::exception_ptr valueFault;
     if (e.var.kind != MatArray::Kind::Other && e.var.size() > 0) {
         const size_t each = sizeOfType(e.dataType);
         c.skip(e.dataAt);
@@ -604,11 +648,20 @@ void MatReader::Frame::elements(const Entry& e, Take take) const {
             const size_t k = static_cast<size_t>(std::min<uint64_t>(kPiece, e.units - first));
             if (c.read(raw.data(), k * each) < k * each)
                 throw Error(message("{}: the data of the variable {} runs past its end", path, e.var.name));
-            take(static_cast<size_t>(first), raw.data(), k);
+            if (!e.packed) {
+                take(static_cast<size_t>(first), raw.data(), k);
+            } else if (!valueFault) {
+                try {
+                    take(static_cast<size_t>(first), raw.data(), k);
+                } catch (const Error&) {
+                    valueFault = std::current_exception();
+                }
+            }
             first += k;
         }
     }
     c.finish(e.var.name, e.dataEnd);
+    if (valueFault) std::rethrow_exception(valueFault);
 }
 
 MatReader::MatReader(const std::string& path, const std::set<std::string>& wanted, size_t maxElements)
@@ -641,7 +694,10 @@ void MatReader::numbers(const std::string& name, const TakeNumbers& take) const 
     frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
         if (asStored) std::memcpy(x.data(), raw, k * sizeof(double));
         else
-            for (size_t i = 0; i < k; ++i) x[i] = asClass(storedNumber(raw + i * each, e.dataType, swap), e.cls);
+            for (size_t i = 0; i < k; ++i) {
+                x[i] = storedNumber(raw + i * each, e.dataType, swap);
+                if (!classHolds(e.cls, x[i])) frame_->notHeld(e, first + i, x[i]);
+            }
         take(first, x.data(), k);
     });
 }
@@ -650,15 +706,14 @@ void MatReader::chars(const std::string& name, const TakeChars& take) const {
     const Entry& e = frame_->entry(name);
     if (e.var.kind != MatArray::Kind::Char) throw frame_->ofVariable(name, "is no character array");
     if (e.dataType == MAT_T_UTF8) return frame_->utf8Chars(e, take);
+    if (e.dataType == MAT_T_UINT8)   // what the writer writes: the bytes are the characters
+        return frame_->elements(e, [&](size_t first, const char* raw, size_t k) { take(first, raw, k); });
     const size_t each = sizeOfType(e.dataType);
     const bool swap = frame_->swap;
     std::vector<char> x(kPiece);
     frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
-        if (each == 1) return take(first, raw, k);
-        for (size_t i = 0; i < k; ++i) {
-            const uint32_t unit = each == 2 ? load<uint16_t>(raw + 2 * i, swap) : load<uint32_t>(raw + 4 * i, swap);
-            x[i] = frame_->character(e, first + i, unit);
-        }
+        for (size_t i = 0; i < k; ++i)
+            x[i] = frame_->character(e, first + i, int64_t(storedNumber(raw + i * each, e.dataType, swap)));
         take(first, x.data(), k);
     });
 }

@@ -66,6 +66,9 @@ struct MatVariable {
     std::string name;
     MatArray::Kind kind = MatArray::Kind::Other;
     size_t rows = 0, cols = 0;   // a two-dimensional array; other ranks are Other
+    // Packed with deflate: what it holds shows only as it is unpacked, however much its header
+    // declares. The data of one not packed stands in the file, as the walk checks.
+    bool packed = false;
     size_t size() const { return rows * cols; }
     bool isVector() const { return rows == 1 || cols == 1; }
 };
@@ -98,9 +101,9 @@ public:
     // take what the headers of the file's packed variables unpack to, in all, past 64 MiB or
     // eight times the file's size, whichever is more; and naming the variable when a wanted
     // one declares a name of more than 64 KiB, is no numeric or character array, declares
-    // more elements than maxElements, or its data declares fewer elements than its dimensions
-    // or runs past its element, or, of characters, is of a type that holds none or of other
-    // bytes than its characters take (in UTF-8, more than four bytes a character).
+    // more elements than maxElements, or its data declares other bytes than its elements take
+    // (fewer elements, or more: no value is passed over) or runs past its element, or, of
+    // characters, is of a type that holds none (in UTF-8, more than four bytes a character).
     MatReader(const std::string& path, const std::set<std::string>& wanted, size_t maxElements = kMaxElements);
     ~MatReader();
     MatReader(const MatReader&) = delete;
@@ -117,14 +120,19 @@ public:
     // time: take(index of the piece's first element, elements, count). numbers() gives a
     // numeric array's elements as doubles, chars() a character array's characters as its
     // data's type stores them: a unit of one, two or four bytes each, or UTF-8. Raises
-    // zk::Error when the data ends before the elements its dimensions declare; of characters,
-    // naming where it stands, at a character past U+00FF (the program keeps a character in
-    // one byte), at bytes of no UTF-8 character, and when UTF-8 holds more or fewer
-    // characters than declared. A packed variable's values are handed over only when its
-    // stream's checksum holds: it is unpacked on past its data to its stream's end, which may
-    // lie no more than 64 KiB past the data and not past the end its element declares (a
+    // zk::Error when the data ends before the elements its dimensions declare; naming where it
+    // stands, at a value that the array's class cannot hold (a fraction, or a number past the
+    // range, of a class of whole numbers; a double that a single would round), and of
+    // characters at a negative code, a character past U+00FF (the program keeps a character in
+    // one byte) or bytes of no UTF-8 character; and when UTF-8 holds more or fewer characters
+    // than declared. A packed variable is unpacked on past its data to its stream's end, which
+    // may lie no more than 64 KiB past the data and not past the end its element declares (a
     // stream that goes on past either is refused, its further bytes never unpacked); a stream
-    // that is cut short or packed wrongly, its checksum included, is refused too.
+    // that is cut short or packed wrongly, its checksum included, is refused too. Its values
+    // count only when its stream's checksum holds: they are handed over as they are unpacked,
+    // and a fault found in them, by the reader or by take (a zk::Error it raises), is raised
+    // only once the stream was read to its end and found whole, the stream's own fault in its
+    // place; after such a fault nothing more is handed over.
     using TakeNumbers = std::function<void(size_t first, const double* x, size_t n)>;
     using TakeChars = std::function<void(size_t first, const char* x, size_t n)>;
     void numbers(const std::string& name, const TakeNumbers& take) const;

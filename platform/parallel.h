@@ -3,6 +3,7 @@
 // turn, so that a thread slowed by other work on the machine takes fewer.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -92,6 +93,29 @@ void resizeLarge(V& v, size_t n) {
     reserveLarge(v, n);
     const size_t have = static_cast<size_t>(v.size());
     if (have < n) populateInParts(v.data() + have, (n - have) * sizeof(*v.data()));
+    v.resize(static_cast<typename V::size_type>(n));
+}
+
+// n entries (zero) in a list filled in order as its entries arrive, of which at most declared
+// are to come and certain are sure to come (they stand in a file already, say), so that the
+// list takes its memory by what arrives, not by what is declared. Its room is reserved for the
+// declared entries at once: address space only, which the caller has checked against the
+// memory the process may have, so that no entry is ever copied to a larger room. Its pages
+// are taken as the entries arrive, ahead of them on every core at once, up to twice the
+// entries that arrived (the sure ones all at once, as resizeLarge does).
+template <class V>
+void growLarge(V& v, size_t n, size_t declared, size_t certain) {
+    const size_t have = static_cast<size_t>(v.size());
+    if (n <= have) return;
+    constexpr size_t leastAhead = size_t{1} << 16;
+    const size_t room = std::max(declared, n);
+    // the entries whose pages are taken once x have arrived
+    auto ahead = [&](size_t x) {
+        return x == 0 ? 0 : std::min(room, std::max({certain, leastAhead, std::bit_ceil(x + 1)}));
+    };
+    reserveLarge(v, room);
+    if (ahead(n) > ahead(have))
+        populateInParts(v.data() + ahead(have), (ahead(n) - ahead(have)) * sizeof(*v.data()));
     v.resize(static_cast<typename V::size_type>(n));
 }
 

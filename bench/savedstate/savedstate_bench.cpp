@@ -12,7 +12,10 @@
 // hold it: a variable whose array flags, dimensions or name do, or C2. And two whose headers or
 // texts declare more than any file or trace needs: COUNT packed variables not taken, each
 // declaring 65,536 bytes of dimensions in about 130 bytes, before the saved state's own; and
-// pole holding CHARS characters.
+// pole holding CHARS characters. And three whose columns declare ROWS rows that their streams
+// do not hold (tests/support/packed_state.h, declaresRowsState): C1 whole and every other
+// column's stream 12 values; C1 whole and C2's stream 12 values, nothing more; C1 and C2
+// whole, nothing more.
 //
 // Usage: zk_bench_savedstate [ROWS ...]   (without ROWS: 33554432 134217728)
 //        zk_bench_savedstate --unwanted COUNT
@@ -20,6 +23,7 @@
 //        zk_bench_savedstate --declares
 //        zk_bench_savedstate --headers COUNT
 //        zk_bench_savedstate --long-pole CHARS
+//        zk_bench_savedstate --declares-rows ROWS
 #include "bench/child_run.h"
 #include "load/derive.h"
 #include "load/savedstate.h"
@@ -147,6 +151,19 @@ int main(int argc, char** argv) {
                          (std::string("4 GiB declared: ") + what).c_str(), [&](const std::string& path) {
                              std::ofstream(path, std::ios::binary) << zktest::declaresGibibytesState(declares);
                          });
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--declares-rows") == 0) {
+        using zktest::Holds;
+        const uint32_t rows = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+        const std::pair<const char*, Holds> shapes[] = {
+            {"12_values", Holds::twelveBeyondC1}, {"c2_cut", Holds::twelveOfC2}, {"c3_missing", Holds::c1AndC2}};
+        for (const auto& [what, holds] : shapes) {
+            const std::string path = "bench_state_declares_" + std::string(what) + "_" + std::to_string(rows) + ".mat";
+            if (!exists(path)) std::ofstream(path, std::ios::binary) << zktest::declaresRowsState(rows, holds);
+            std::printf("%s: %lld bytes\n", path.c_str(), fileBytes(path));
+            print((std::string("rows declared: ") + what).c_str(), inChild(std::nullopt, [&] { return readState(path); }));
+        }
         return 0;
     }
     std::vector<uint64_t> counts;

@@ -91,6 +91,21 @@ TEST(HostileInput, BrokenSavedStatesAreRejectedWithTheirFault) {
         {.what = "pole declaring 2,000,000,000 characters", .file = "pole_2e9.mat",
          .text = "pole_2e9.mat is no saved state of a trace: pole holds 2000000000 characters, more than a saved state "
                  "of 12 rows can need (204)\n"},
+        {.what = "C2 declaring 12 times and holding 13", .file = "numbers_more.mat",
+         .text = "numbers_more.mat: the variable C2 declares 12 elements but its data holds 104 bytes, not 96\n"},
+        {.what = "C2 of class int8 holding its times, 0.1 to 0.127", .file = "int8_fractions.mat",
+         .text = "int8_fractions.mat: the variable C2 holds the value 0.1 in row 1, column 1, which its class (int8) "
+                 "cannot hold\n"},
+        {.what = "C1 of signed bytes holding an é, the code -23", .file = "chars_int8_negative.mat",
+         .text = "chars_int8_negative.mat: the variable C1 holds the negative character code -23 in row 1, column 1\n"},
+        {.what = "C6 of 70,000 rows, a bit flipped that makes a fraction in row 6", .file = "C6_bit_flipped.mat",
+         .text = "C6_bit_flipped.mat: its variable number 6 is packed wrongly\n"},
+        {.what = "every column declaring 1,000,000 rows, every stream but C1's holding 12 values",
+         .file = "declares_12_values.mat", .text = "declares_12_values.mat: the data of the variable C2 runs past its end\n"},
+        {.what = "C1 of 1,000,000 rows, C2 declaring as many and holding 12, nothing more", .file = "declares_c2_cut.mat",
+         .text = "declares_c2_cut.mat is no saved state of a trace: C3 is missing\n"},
+        {.what = "C1 and C2 of 1,000,000 rows, nothing more", .file = "declares_c3_missing.mat",
+         .text = "declares_c3_missing.mat is no saved state of a trace: C3 is missing\n"},
     };
     for (const Case& c : cases)
         expectRejected(run({c.file}, {fixture(std::string("hostile/") + c.file)}), c.text, c.what);

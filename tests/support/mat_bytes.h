@@ -9,10 +9,11 @@
 namespace zktest::mat {
 
 // Data types and array classes of the format.
-constexpr uint32_t kInt8 = 1, kUint8 = 2, kUint16 = 4, kInt32 = 5, kUint32 = 6, kDouble = 9, kMatrix = 14, kPacked = 15,
+constexpr uint32_t kInt8 = 1, kUint8 = 2, kInt16 = 3, kUint16 = 4, kInt32 = 5, kUint32 = 6, kDouble = 9, kMatrix = 14, kPacked = 15,
                    kUtf8 = 16, kUtf16 = 17, kUtf32 = 18;
 constexpr uint32_t kCellClass = 1, kStructClass = 2, kObjectClass = 3, kCharClass = 4, kSparseClass = 5,
-                   kDoubleClass = 6;
+                   kDoubleClass = 6, kSingleClass = 7, kInt8Class = 8, kUint8Class = 9, kInt32Class = 12,
+                   kInt64Class = 14;
 
 std::string le32(uint32_t x);
 

@@ -120,11 +120,15 @@ private:
 // One variable of rows x cols elements, its bytes given as runs, packed as the top-level
 // element of a MAT-file; its stream goes on with `beyond` zero bytes past the end its element
 // declares. An element that declares more bytes than the variable takes (`declares`) is
-// filled with zeros to that end.
+// filled with zeros to that end. A variable whose data declares dataDeclared bytes (its
+// elements') holds the runs given and ends after them.
 std::string variable(const std::string& name, uint32_t cls, uint32_t rows, uint32_t cols, uint32_t dataType,
-                     const std::vector<Run>& data, uint64_t beyond = 0, uint32_t declares = 0) {
+                     const std::vector<Run>& data, uint64_t beyond = 0, uint32_t declares = 0,
+                     uint64_t dataDeclared = 0) {
     uint64_t dataBytes = 0;
     for (const Run& r : data) dataBytes += r.bytes();
+    const bool whole = dataDeclared == 0;
+    if (!whole) dataBytes = dataDeclared;
     const std::string nameElement = name.size() <= 4
         ? le32(uint32_t(name.size()) << 16 | kInt8) + name + std::string(4 - name.size(), '\0')
         : le32(kInt8) + le32(uint32_t(name.size())) + name + std::string(padded(name.size()) - name.size(), '\0');
@@ -136,8 +140,8 @@ std::string variable(const std::string& name, uint32_t cls, uint32_t rows, uint3
     PackedStream z;
     z.addBytes(le32(kMatrix) + le32(declared) + head);
     for (const Run& r : data) z.add(r);
-    z.addBytes(std::string(padded(dataBytes) - dataBytes, '\0'));
-    if (declared > content) z.add({std::string(1, '\0'), declared - content});
+    if (whole) z.addBytes(std::string(padded(dataBytes) - dataBytes, '\0'));
+    if (whole && declared > content) z.add({std::string(1, '\0'), declared - content});
     if (beyond > 0) z.add({std::string(1, '\0'), beyond});
     const std::string packed = z.finish();
     return le32(kPacked) + le32(uint32_t(packed.size())) + packed;
@@ -152,6 +156,15 @@ std::string chars(const std::string& name, uint32_t rows, const std::string& tex
     std::vector<Run> runs;
     for (char c : text) runs.push_back({std::string(1, c), rows});
     return variable(name, kCharClass, rows, uint32_t(text.size()), kUint8, runs);
+}
+
+// A column of rows numbers, or a character matrix of rows rows and width columns, whose stream
+// holds its first 12 elements (each x, or the character c) and ends there.
+std::string twelveNumbers(const std::string& name, uint32_t rows, double x) {
+    return variable(name, kDoubleClass, rows, 1, kDouble, {{bytesOf(x), 12}}, 0, 0, uint64_t{8} * rows);
+}
+std::string twelveChars(const std::string& name, uint32_t rows, uint32_t width, char c) {
+    return variable(name, kCharClass, rows, width, kUint8, {{std::string(1, c), 12}}, 0, 0, uint64_t{width} * rows);
 }
 
 // An element packed as the top-level element of a MAT-file: the bytes given, then `zeros`
@@ -186,6 +199,23 @@ std::string stateOf(uint32_t n, const std::string& c2, const std::string& before
 }
 
 } // namespace
+
+std::string declaresRowsState(uint32_t rows, Holds what) {
+    std::string file = "MATLAB 5.0 MAT-file, a saved state that declares more than it holds";
+    file.resize(124, ' ');
+    file += std::string("\x00\x01", 2) + "IM";
+    file += numbers("TRACEFORMAT", 1, 1) + chars("C1", rows, "+");
+    if (what == Holds::c1AndC2) return file + numbers("C2", rows, 0.5);
+    file += twelveNumbers("C2", rows, 0.5);
+    if (what == Holds::twelveOfC2) return file;
+    const std::string type = "cbr            ";
+    for (const char* name : {"C3", "C4"}) file += twelveNumbers(name, rows, 1);
+    file += twelveChars("C5", rows, 15, 'c') + twelveNumbers("C6", rows, 1) + twelveChars("C7", rows, 7, '-');
+    for (const char* name : {"C8", "C9", "C10", "C11", "C12"}) file += twelveNumbers(name, rows, 1);
+    return file + numbers("LNOD", 1, 2) + chars("PAKIETY", 1, type) + chars("pole", 1, "-" + type) +
+           numbers("MAC", 1, 0) + numbers("PLIKINT", 1, 0) + twelveNumbers("FID", rows, 0) +
+           numbers("PAKROZ", 1, 1000) + chars("rozpak", 1, "-1000");
+}
 
 std::string equalRowsState(uint64_t rows) { return equalRowsState(rows, 0); }
 

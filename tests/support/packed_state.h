@@ -32,6 +32,16 @@ std::string declaresGibibytesState(Declares what);
 // bytes of the file: 100,000 of them take 13 MB, and their headers unpack to 6.5 GB.
 std::string manyHeadersState(uint64_t count);
 
+// Saved states whose columns declare rows rows that their streams do not hold, every variable
+// packed: a few kilobytes for tens of millions of rows. Each holds TRACEFORMAT and C1 whole
+// (rows characters), then
+// - twelveBeyondC1: every other variable of a wired saved state, each column's stream holding
+//   its first 12 elements and ending there;
+// - twelveOfC2: C2 alone, its stream holding 12 of its values, and nothing more;
+// - c1AndC2: C2 whole, and nothing more.
+enum class Holds { twelveBeyondC1, twelveOfC2, c1AndC2 };
+std::string declaresRowsState(uint32_t rows, Holds what);
+
 // The saved state of 12 rows whose packet-type item text pole holds chars characters, the
 // text the program writes followed by blanks, packed: 2,000,000,000 of them take about 2 MB.
 std::string longPoleState(uint32_t chars);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace zk;
 using zktest::FakeWindows;
@@ -407,35 +408,17 @@ TEST_F(SavedStateTest, ColumnsOfMoreRowsThanTheReaderTakesAtATimeComeBackAsLoade
     }
 }
 
-TEST(SavedStateMemory, MemoryThatRunsOutWhileItIsReadIsRefusedNamingIt) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory: no address-space limit can be set on it";
-#endif
-    // The check before the read is told of 4 GB, while the process that reads may map only
-    // 256 MiB more than it has (what the read needs beside the variables can outrun the check
-    // so): the 16,777,216 rows, 1.06 GB once read, run out while they are read.
-    const std::string path = zktest::makeTempDir() + "/big.mat";
-    zktest::writeFile(path, zktest::equalRowsState(16777216));
+namespace {
+
+// What f() says, run in a child process (whose limits and memory are its own).
+std::string inChild(const std::function<std::string()>& f) {
     int pipefd[2];
-    ASSERT_EQ(::pipe(pipefd), 0);
+    if (::pipe(pipefd) != 0) return "no pipe";
     const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) return "no child";
     if (pid == 0) {
         ::close(pipefd[0]);
-        std::string said = "no limit could be set";
-        unsigned long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlimit limit{pages * 4096 + (256ul << 20), pages * 4096 + (256ul << 20)};
-        if (pages > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0) {
-            try {
-                readSavedState(path, 4000000000);
-                said = "read";
-            } catch (const Error& e) {
-                said = e.what();
-            } catch (const std::exception& e) {
-                said = std::string("not refused: ") + e.what();
-            }
-        }
+        const std::string said = f();
         const bool told = ::write(pipefd[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
         ::_exit(told ? 0 : 1);
     }
@@ -447,7 +430,88 @@ TEST(SavedStateMemory, MemoryThatRunsOutWhileItIsReadIsRefusedNamingIt) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return said;
+}
+
+// A figure of this process's /proc/self/status, in KiB ("VmRSS", "VmHWM").
+long statusKib(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, key.size() + 1, key + ":") == 0) return std::stol(line.substr(key.size() + 1));
+    return -1;
+}
+
+} // namespace
+
+TEST(SavedStateMemory, MemoryThatRunsOutWhileItIsReadIsRefusedNamingIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory: no address-space limit can be set on it";
+#endif
+    // The check before the read is told of 4 GB, while the process that reads may map only
+    // 256 MiB more than it has (what the read needs beside the variables can outrun the check
+    // so): the 16,777,216 rows, 1.06 GB once read, run out while they are read.
+    const std::string path = zktest::makeTempDir() + "/big.mat";
+    zktest::writeFile(path, zktest::equalRowsState(16777216));
+    const std::string said = inChild([&] {
+        unsigned long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlimit limit{pages * 4096 + (256ul << 20), pages * 4096 + (256ul << 20)};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("no limit could be set");
+        try {
+            readSavedState(path, 4000000000);
+            return std::string("read");
+        } catch (const Error& e) {
+            return std::string(e.what());
+        } catch (const std::exception& e) {
+            return std::string("not refused: ") + e.what();
+        }
+    });
     EXPECT_EQ(said, path + ": there is not enough memory for the saved state: memory ran out while it was read; it "
                            "needs 1059061868 bytes (1.1 GB), and 4000000000 bytes (4.0 GB) were available before "
                            "the read began.");
+}
+
+TEST(SavedStateMemory, AStateTakesMemoryByWhatItsStreamsHoldNotByWhatTheyDeclare) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory and maps its own: the peak is not the reader's";
+#endif
+    // Saved states of 16,777,216 rows in a few kilobytes, C1 holding its characters (16 MiB)
+    // and C2 declaring 128 MiB of values: refused, each having taken no more memory at its
+    // peak than C1's characters and the reader's buffers beside them; a variable the state
+    // lacks is found before any column is read
+    using zktest::Holds;
+    constexpr uint32_t kRows = 16777216;
+    constexpr long kMostKib = (kRows + (16 << 20)) / 1024;
+    const std::string dir = zktest::makeTempDir() + "/";
+    struct Case {
+        const char* what;
+        Holds holds;
+        std::string refusal;   // after the file's path
+    };
+    const Case cases[] = {
+        {.what = "every column's stream but C1's holding 12 values", .holds = Holds::twelveBeyondC1,
+         .refusal = ": the data of the variable C2 runs past its end"},
+        {.what = "C1, and C2's stream holding 12 values, nothing more", .holds = Holds::twelveOfC2,
+         .refusal = " is no saved state of a trace: C3 is missing"},
+        {.what = "C1 and C2 whole, nothing more", .holds = Holds::c1AndC2,
+         .refusal = " is no saved state of a trace: C3 is missing"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir + "declares.mat";
+        zktest::writeFile(path, zktest::declaresRowsState(kRows, c.holds));
+        const std::string said = inChild([&] {
+            const long before = statusKib("VmRSS");
+            std::string error = "read";
+            try {
+                readSavedState(path);
+            } catch (const Error& e) {
+                error = e.what();
+            }
+            return error + "\n" + std::to_string(statusKib("VmHWM") - before);
+        });
+        const size_t cut = said.rfind('\n');
+        ASSERT_NE(cut, std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(said.substr(0, cut), path + c.refusal) << c.what;
+        EXPECT_LE(std::stol(said.substr(cut + 1)), kMostKib) << c.what << ": KiB taken at the peak";
+    }
 }

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace zk;
 namespace mat = zktest::mat;
@@ -283,18 +285,26 @@ std::string units32(std::initializer_list<uint32_t> u) {
 
 TEST(MatFile, CharactersAreReadAsTheirTypeStoresThemAndNoneTakesAnothersPlace) {
     // v: 3 x 1 characters "+", "é" (U+00E9), "-", as each type stores them; beside it, packed
-    // and not. A character past U+00FF, bytes of no UTF-8 character and data that holds other
-    // characters than the dimensions declare are refused, naming v and where it stands.
+    // and not. A negative code (of any signed type), a character past U+00FF, bytes of no UTF-8
+    // character and data that holds other characters than the dimensions declare are refused,
+    // naming v and where it stands.
     struct Case {
         const char* what;
         std::vector<int32_t> dims = {3, 1};
         uint32_t type;
         std::string stored;
-        const char* refusal = nullptr;   // none: read as "+\xe9-"
+        const char* refusal = nullptr;   // none: read as `read`
+        const char* read = "+\xe9-";
     };
     const Case cases[] = {
         {.what = "one byte each", .type = mat::kUint8, .stored = "+\xe9-"},
-        {.what = "signed bytes", .type = mat::kInt8, .stored = "+\xe9-"},
+        {.what = "signed bytes", .type = mat::kInt8, .stored = "+r-", .read = "+r-"},
+        {.what = "signed bytes, the é as the byte e9: the code -23", .type = mat::kInt8, .stored = "+\xe9-",
+         .refusal = "the variable v holds the negative character code -23 in row 2, column 1"},
+        {.what = "signed 16-bit units, -23", .type = mat::kInt16, .stored = units16({'+', 0xffe9, '-'}),
+         .refusal = "the variable v holds the negative character code -23 in row 2, column 1"},
+        {.what = "signed 32-bit units, -23", .type = mat::kInt32, .stored = units32({'+', 0xffffffe9, '-'}),
+         .refusal = "the variable v holds the negative character code -23 in row 2, column 1"},
         {.what = "UTF-8, as SciPy writes it: the é in two bytes", .type = mat::kUtf8, .stored = "+\xc3\xa9-"},
         {.what = "UTF-16", .type = mat::kUtf16, .stored = units16({'+', 0xe9, '-'})},
         {.what = "16-bit units", .type = mat::kUint16, .stored = units16({'+', 0xe9, '-'})},
@@ -336,7 +346,7 @@ TEST(MatFile, CharactersAreReadAsTheirTypeStoresThemAndNoneTakesAnothersPlace) {
             const Read r = readChars(f.path);
             if (!c.refusal) {
                 EXPECT_EQ(r.error, "") << what;
-                EXPECT_EQ(r.chars, c.dims.size() == 2 && c.dims[1] == 1 ? "+\xe9-" : "") << what;
+                EXPECT_EQ(r.chars, c.read) << what;
             } else {
                 EXPECT_EQ(r.error, f.path + ": " + c.refusal) << what;
             }
@@ -407,11 +417,12 @@ TEST(MatFile, APackedVariableCountsOnlyWhenItsStreamsChecksumHolds) {
          .c2 = mat::packed(c2Declaring4GiB(kZeros))},
         {.what = "its element declaring about 4 GiB, its stream stopping after its data without its end",
          .c2 = mat::packedUnended(c2Declaring4GiB("")), .refusal = " is cut short inside its variable number 2"},
-        {.what = "its data declaring about 4 GiB for its 3 values, its stream stopping after them",
+        {.what = "its data declaring about 4 GiB for its 3 values, its stream stopping after them: refused by its "
+                 "header, before its data is unpacked",
          .c2 = mat::packedUnended(mat::tag(mat::kMatrix, kContent4GiB) + kFlags + kDims +
                                   mat::le32(2u << 16 | mat::kInt8) + "C2" + std::string(2, '\0') +
                                   mat::tag(mat::kDouble, k4GiB) + c2.substr(c2.size() - 24)),
-         .refusal = " is cut short inside its variable number 2"},
+         .refusal = ": the variable C2 declares 3 elements but its data holds 4294967040 bytes, not 24"},
     };
     for (const Case& c : cases) {
         const Written f = writeMat(mat::chars("C1", {3, 1}, "+-r") + c.c2);
@@ -459,5 +470,143 @@ TEST(MatFile, TheHeadersOfAFilesPackedVariablesUnpackToABoundedSizeInAll) {
             EXPECT_EQ(error, "") << c.what;
             EXPECT_EQ(read, kTimes) << c.what;
         }
+    }
+}
+
+namespace {
+
+std::string doubles(std::initializer_list<double> x) {
+    std::string b;
+    for (double v : x) b.append(reinterpret_cast<const char*>(&v), 8);
+    return b;
+}
+
+} // namespace
+
+TEST(MatFile, NumbersAreReadAsTheirClassHoldsThemAndNoValueIsPassedOver) {
+    // v: numbers of a class, stored as a type, packed and not: read as they stand when the
+    // class holds them; refused naming v and where the value stands when it does not (a
+    // fraction or a number past the range of a class of whole numbers, a double that a single
+    // rounds), and when the data holds more values than the dimensions declare
+    struct Case {
+        const char* what;
+        std::vector<int32_t> dims = {3, 1};
+        uint32_t cls;
+        uint32_t type = mat::kDouble;
+        std::string stored;
+        const char* refusal = nullptr;   // none: read as `read`
+        std::vector<double> read = {};
+    };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {.what = "doubles", .cls = mat::kDoubleClass, .stored = doubles({0.5, 1.5, 2.5}), .read = {0.5, 1.5, 2.5}},
+        {.what = "a double more than the dimensions declare", .cls = mat::kDoubleClass,
+         .stored = doubles({0.5, 1.5, 2.5, 3.5}),
+         .refusal = "the variable v declares 3 elements but its data holds 32 bytes, not 24"},
+        {.what = "a byte more than the dimensions declare", .cls = mat::kDoubleClass,
+         .stored = doubles({0.5, 1.5, 2.5}) + "x",
+         .refusal = "the variable v declares 3 elements but its data holds 25 bytes, not 24"},
+        {.what = "doubles stored as signed bytes", .cls = mat::kDoubleClass, .type = mat::kInt8, .stored = "\x01\xfe\x03",
+         .read = {1, -2, 3}},
+        {.what = "whole numbers of class int8 stored as doubles", .cls = mat::kInt8Class, .stored = doubles({1, -128, 127}),
+         .read = {1, -128, 127}},
+        {.what = "fractions of class int8 stored as doubles", .cls = mat::kInt8Class, .stored = doubles({0.1, 0.11, 0.127}),
+         .refusal = "the variable v holds the value 0.1 in row 1, column 1, which its class (int8) cannot hold"},
+        {.what = "a fraction of class int8 in a matrix of 2 x 2", .dims = {2, 2}, .cls = mat::kInt8Class,
+         .stored = doubles({1, 2, 3, 4.5}),
+         .refusal = "the variable v holds the value 4.5 in row 2, column 2, which its class (int8) cannot hold"},
+        {.what = "128 of class int8", .cls = mat::kInt8Class, .stored = doubles({1, 128, 3}),
+         .refusal = "the variable v holds the value 128 in row 2, column 1, which its class (int8) cannot hold"},
+        {.what = "-1 of class uint8 stored as a signed byte", .cls = mat::kUint8Class, .type = mat::kInt8,
+         .stored = "\x01\x02\xff",
+         .refusal = "the variable v holds the value -1 in row 3, column 1, which its class (uint8) cannot hold"},
+        {.what = "no number of class int32", .cls = mat::kInt32Class, .stored = doubles({nan, 1, 2}),
+         .refusal = "the variable v holds the value NaN in row 1, column 1, which its class (int32) cannot hold"},
+        {.what = "the least number of class int64", .cls = mat::kInt64Class, .stored = doubles({-9223372036854775808.0, 0, 1}),
+         .read = {-9223372036854775808.0, 0, 1}},
+        {.what = "2^63 of class int64, one past its largest", .cls = mat::kInt64Class,
+         .stored = doubles({0, 9223372036854775808.0, 1}),
+         .refusal = "the variable v holds the value 9223372036854775808 in row 2, column 1, which its class (int64) "
+                    "cannot hold"},
+        {.what = "halves and infinity of class single", .cls = mat::kSingleClass, .stored = doubles({0.5, -inf, 1.5}),
+         .read = {0.5, -inf, 1.5}},
+        {.what = "0.1 of class single, which a single rounds", .cls = mat::kSingleClass, .stored = doubles({0.5, 0.1, 1.5}),
+         .refusal = "the variable v holds the value 0.1 in row 2, column 1, which its class (single) cannot hold"},
+    };
+    for (const Case& c : cases)
+        for (bool packed : {false, true}) {
+            const std::string v = mat::array(c.cls, c.dims, "v", mat::element(c.type, c.stored));
+            const Written f = writeMat(mat::chars("C1", {3, 1}, "+-r") + (packed ? mat::packed(v) : v));
+            const std::string what = std::string(c.what) + (packed ? ", packed" : "");
+            std::vector<double> read;
+            const std::string error = errorOf([&] { read = MatReader(f.path, {"C1", "v"}).array("v").numbers; });
+            if (c.refusal) {
+                EXPECT_EQ(error, f.path + ": " + c.refusal) << what;
+            } else {
+                EXPECT_EQ(error, "") << what;
+                EXPECT_EQ(read, c.read) << what;
+            }
+        }
+}
+
+TEST(MatFile, AFaultInThePackedValuesOfAVariableCountsOnlyWhenItsStreamsChecksumHolds) {
+    // v: 70,000 values (more than the reader hands over at a time), packed in stored blocks, so
+    // that a bit of them can be flipped that only the stream's checksum shows. The value in
+    // row 6 is no fault as it is written, and one with the bit flipped: the reader's own check
+    // (a class of whole numbers, a negative character code) or its caller's (take) would
+    // refuse it in the first piece handed over, but the stream is found packed wrongly at its
+    // end, and that is the refusal. Written with the fault itself, whole, the value's fault is.
+    constexpr size_t kValues = 70000;
+    std::string ones, plus(kValues, '+');
+    for (size_t i = 0; i < kValues; ++i) ones += doubles({i == 5 ? 2.0 : 1.0});
+    plus[5] = 'x';
+    auto flipped = [](std::string packed, const std::string& value, char bit) {
+        const size_t at = packed.find(value);
+        packed[at] = static_cast<char>(packed[at] ^ bit);
+        return packed;
+    };
+    auto fraction = [](size_t first, const double* x, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (x[i] != std::floor(x[i])) throw Error(message("row {} holds a fraction", first + i + 1));
+    };
+    const std::string two = doubles({2.0});
+    const std::string notWhole = doubles({std::nextafter(2.0, 3.0)});
+    struct Case {
+        const char* what;
+        std::string v;        // packed
+        bool chars = false;   // read as characters, else as numbers whose fractions take refuses
+        std::string refusal;  // after the file's path, or take's own
+    };
+    const std::string numbers = mat::array(mat::kDoubleClass, {int32_t(kValues), 1}, "v", mat::element(mat::kDouble, ones));
+    const std::string int32s = mat::array(mat::kInt32Class, {int32_t(kValues), 1}, "v", mat::element(mat::kDouble, ones));
+    const std::string text = mat::array(mat::kCharClass, {int32_t(kValues), 1}, "v", mat::element(mat::kInt8, plus));
+    auto faulty = [&](const std::string& v, const std::string& from, const std::string& to) {
+        std::string s = v;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    const Case cases[] = {
+        {.what = "doubles, a bit flipped that makes a fraction, which take refuses",
+         .v = flipped(mat::packedStored(numbers), two, 1), .refusal = ": its variable number 2 is packed wrongly"},
+        {.what = "class int32, the same bit flipped", .v = flipped(mat::packedStored(int32s), two, 1),
+         .refusal = ": its variable number 2 is packed wrongly"},
+        {.what = "signed bytes, a bit flipped that makes a negative code", .v = flipped(mat::packedStored(text), "x", '\x80'),
+         .chars = true, .refusal = ": its variable number 2 is packed wrongly"},
+        {.what = "doubles written with the fraction", .v = mat::packedStored(faulty(numbers, two, notWhole)),
+         .refusal = "row 6 holds a fraction"},
+        {.what = "class int32 written with the fraction", .v = mat::packedStored(faulty(int32s, two, notWhole)),
+         .refusal = ": the variable v holds the value 2.0000000000000004 in row 6, column 1, which its class (int32) "
+                    "cannot hold"},
+        {.what = "signed bytes written with the negative code", .v = mat::packedStored(faulty(text, "x", "\xf8")),
+         .chars = true, .refusal = ": the variable v holds the negative character code -8 in row 6, column 1"},
+    };
+    for (const Case& c : cases) {
+        const Written f = writeMat(mat::chars("C1", {3, 1}, "+-r") + c.v);
+        const std::string error = errorOf([&] {
+            MatReader r(f.path, {"C1", "v"});
+            if (c.chars) r.chars("v", [](size_t, const char*, size_t) {});
+            else r.numbers("v", fraction);
+        });
+        EXPECT_EQ(error, c.refusal.front() == 'r' ? c.refusal : f.path + c.refusal) << c.what;
     }
 }
