@@ -45,6 +45,7 @@ class GraphView : public QWidget {
 public:
     explicit GraphView(QWidget* parent = nullptr);
 
+    // The 2-D plot; the view redraws it (replot, touch) so that a redraw an error ended is put right.
     QCustomPlot* plot() const;
     Bar3DView* bars3d() const { return bars3d_; }
     bool showing3D() const;
