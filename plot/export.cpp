@@ -15,8 +15,9 @@
 #include <QEvent>
 #include <QImageWriter>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QWidget>
+
+#include <new>
 
 namespace zk {
 
@@ -59,6 +60,50 @@ void saveWithDialog(SharedState& s, Handles& handles, const FileFilter& filter, 
     writeImage(grabGraphWindow(s, handles), chosen->dir + chosen->name, format);
 }
 
+// Pictures are made and written without converting them from one pixel format to another
+// through Qt: Qt converts a picture of more than 131,072 pixels in parts over its global thread
+// pool and waits for every part, and a part whose thread cannot start (memory short) never
+// runs, so that the wait would never end. A picture is drawn straight in the format the JPEG
+// writer takes as it stands (RGB32), and handed to the TIFF writer, which would convert it, as
+// its bytes of red, green and blue, made here.
+
+// An empty picture of a size: a picture for which memory ran out is an error of memory.
+QImage emptyPicture(QSize size, QImage::Format format) {
+    QImage picture(size, format);
+    if (picture.isNull() && !size.isEmpty()) throw std::bad_alloc();
+    return picture;
+}
+
+// A widget as grab() shows it (its background, its children), drawn into an RGB32 picture.
+QImage pictureOf(QWidget* w) {
+    const qreal ratio = w->devicePixelRatio();
+    QImage picture = emptyPicture((QSizeF(w->size()) * ratio).toSize(), QImage::Format_RGB32);
+    if (picture.isNull()) return picture;
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::black);   // where nothing draws, as grab() leaves it once converted
+    w->render(&picture, QPoint(), QRegion(),
+              QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+    return picture;
+}
+
+// An RGB32 picture as 8-bit red, green and blue (RGB888), what Qt's TIFF writer writes.
+QImage rgbBytesOf(const QImage& picture) {
+    QImage bytes = emptyPicture(picture.size(), QImage::Format_RGB888);
+    bytes.setDevicePixelRatio(picture.devicePixelRatio());
+    bytes.setDotsPerMeterX(picture.dotsPerMeterX());
+    bytes.setDotsPerMeterY(picture.dotsPerMeterY());
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uchar* to = bytes.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            *to++ = static_cast<uchar>(qRed(from[x]));
+            *to++ = static_cast<uchar>(qGreen(from[x]));
+            *to++ = static_cast<uchar>(qBlue(from[x]));
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
@@ -67,7 +112,7 @@ QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
     // the boxes just hidden or shown again leave or take their room first
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (GraphView* v = graphView(handles)) v->replot();
-    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return pictureOf(w);
 }
 
 void writeImage(const QImage& image, const std::string& path, const char* format) {
@@ -81,7 +126,8 @@ void writeImage(const QImage& image, const std::string& path, const char* format
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, fmt);
-    if (!writer.write(image))
+    const bool tiffOfRgb32 = fmt == "tiff" && image.format() == QImage::Format_RGB32;
+    if (!writer.write(tiffOfRgb32 ? rgbBytesOf(image) : image))
         throw Error(message("Cannot write the image {}: {}.", path, writer.errorString().toStdString()));
     NewFile file(path, "the image");
     file.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));

@@ -2,14 +2,23 @@
 
 namespace zk {
 
-bool PlotArea::event(QEvent* e) {
+template <class Step>
+auto PlotArea::guarded(const Step& step) -> decltype(step()) {
     try {
-        return QCustomPlot::event(e);
+        return step();
     } catch (...) {
         mPaintBuffers.clear();
         mReplotting = false;
         throw;
     }
+}
+
+void PlotArea::replot(RefreshPriority priority) {
+    guarded([&] { QCustomPlot::replot(priority); });
+}
+
+bool PlotArea::event(QEvent* e) {
+    return guarded([&] { return QCustomPlot::event(e); });
 }
 
 } // namespace zk

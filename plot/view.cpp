@@ -268,6 +268,8 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
 
 bool GraphView::showing3D() const { return stack_->currentWidget() == bars3d_; }
 
+QCustomPlot* GraphView::plot() const { return plot_; }
+
 void GraphView::show2D() { stack_->setCurrentWidget(plot_); }
 
 void GraphView::clear2D() {

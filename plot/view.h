@@ -34,6 +34,7 @@ namespace zk {
 class Bar3DView;
 class Handles;
 class HistcBars;
+class PlotArea;
 
 // What the points of a line are, as their maker tells.
 struct LineKind {
@@ -46,7 +47,8 @@ class GraphView : public QWidget {
 public:
     explicit GraphView(QWidget* parent = nullptr);
 
-    QCustomPlot* plot() const { return plot_; }
+    // The 2-D plot; the view redraws it (replot, touch) so that a redraw an error ended is put right.
+    QCustomPlot* plot() const;
     Bar3DView* bars3d() const { return bars3d_; }
     bool showing3D() const;
 
@@ -145,7 +147,7 @@ private:
     // lies within the plot library's range; the graphs on show are scaled along.
     void takeScale(int k, double largest);
     void replaceContent();   // a new graph without hold: graphs, grid, labels and title go
-    QCustomPlot* plot_ = nullptr;
+    PlotArea* plot_ = nullptr;
     Bar3DView* bars3d_ = nullptr;
     QStackedLayout* stack_ = nullptr;
     QCPTextElement* titleElement_ = nullptr;

@@ -1,15 +1,16 @@
 // Errors in what the window event loop runs: a paint, a timer, a queued step and a menu
 // action that run out of memory or fail are reported on the console as every failure is,
 // naming what ran, and the loop goes on with the windows open; the graph window's plot draws
-// again after the drawing that failed. The windows run on the program's own application
-// object, which a process makes once: each run is a process of its own (a death test's),
-// which must end with status 0, not abort.
+// again after a drawing that failed, whether the loop ran it or a command drew at once. The
+// windows run on the program's own application object, which a process makes once: each run
+// is a process of its own (a death test's), which must end with status 0, not abort.
 #include "app/callbacks.h"
 #include "app/program.h"
 #include "app/zelkorn.h"
 #include "platform/console.h"
 #include "platform/controls.h"
 #include "platform/error.h"
+#include "plot/export.h"
 #include "plot/view.h"
 #include "state/registry.h"
 #include "state/state.h"
@@ -75,9 +76,10 @@ void failInTheLoop() {
     QMetaObject::invokeMethod(s.gfig, [item] { item->trigger(); }, Qt::QueuedConnection);
 }
 
-// The program's windows on its own application object, with failures in the loop; the loop
-// ends once they are all reported. The console goes to standard error, where the test reads it.
-int runTheLoop() {
+// The program's windows on its own application object, with the failures `fail` makes in the
+// loop; the loop ends once `failures` are reported. The console goes to standard error, where
+// the test reads it.
+int runTheLoop(void (*fail)(), unsigned long failures) {
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
     zktest::giveOwnFolders();
     static int argc = 1;
@@ -87,11 +89,11 @@ int runTheLoop() {
     shared() = SharedState{};
     registerAllCommands();
     windowedStart({});
-    failInTheLoop();
+    fail();
     const unsigned long before = failuresReported();
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (failuresReported() - before >= kFailures) QCoreApplication::exit(0);
+        if (failuresReported() - before >= failures) QCoreApplication::exit(0);
     });
     watch.start(10);
     const int status = app.exec();
@@ -119,7 +121,7 @@ int runTheLoop() {
 TEST(EventLoopErrors, AreReportedNamingWhatRanAndTheLoopGoesOn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     using testing::HasSubstr;
-    EXPECT_EXIT(std::exit(runTheLoop()), testing::ExitedWithCode(0),
+    EXPECT_EXIT(std::exit(runTheLoop(failInTheLoop, kFailures)), testing::ExitedWithCode(0),
                 testing::AllOf(HasSubstr("There is not enough memory for the drawing of the graph window: memory ran out"),
                                HasSubstr("There is not enough memory for a timer of the main window: memory ran out"),
                                HasSubstr("\nThe step failed.\n"),
@@ -127,4 +129,39 @@ TEST(EventLoopErrors, AreReportedNamingWhatRanAndTheLoopGoesOn) {
                                          "network\": memory ran out"),
                                HasSubstr("the loop ended with status 0; windows shown: 1 1 1\n"),
                                HasSubstr("the plot redrawn 1 time(s), dark pixels shown: yes\n")));
+}
+
+// A command that draws the graph window's plot at once, not at the next turn of the loop, meets
+// a graph whose drawing runs out of memory: its handler reports it, and the plot draws again.
+TEST(EventLoopErrors, APlotDrawsAgainAfterACommandsDrawingFailed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using testing::HasSubstr;
+    struct Case {
+        const char* what;
+        void (*draw)();   // what the command does once the failing graph is on the plot
+    };
+    static const Case cases[] = {
+        {.what = "a redraw of the graph window now", .draw = [] { graphView(*shared().ghandles)->replot(); }},
+        {.what = "the picture an image is saved from",
+         .draw = [] { (void)grabGraphWindow(shared(), *shared().ghandles); }},
+    };
+    static const Case* current = nullptr;
+    for (const Case& c : cases) {
+        current = &c;
+        const auto fail = [] {
+            registry().addWindowCommand("sym_delay_hist", [](const CommandCall&) {
+                GraphView* view = graphView(*shared().ghandles);
+                new ShortOfMemory(view->plot()->xAxis, view->plot()->yAxis);
+                current->draw();
+            });
+            auto* item = qobject_cast<QAction*>((*shared().ghandles)["sym_delay_hist"].object());
+            QMetaObject::invokeMethod(shared().gfig, [item] { item->trigger(); }, Qt::QueuedConnection);
+        };
+        EXPECT_EXIT(std::exit(runTheLoop(fail, 1)), testing::ExitedWithCode(0),
+                    testing::AllOf(HasSubstr("There is not enough memory for \"End to end delay frequency distribution "
+                                             "in network\": memory ran out"),
+                                   HasSubstr("the loop ended with status 0; windows shown: 1 1 1\n"),
+                                   HasSubstr("the plot redrawn 1 time(s), dark pixels shown: yes\n")))
+            << c.what;
+    }
 }

@@ -10,15 +10,24 @@
 #include "plot/view.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "tests/support/run.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QThreadPool>
 #include <qcustomplot.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <map>
+
+#include <pthread.h>
+#include <unistd.h>
 
 using namespace zk;
 using zktest::GraphWindowFixture;
@@ -358,6 +367,49 @@ TEST_F(Pictures, HistcBarsTouchAndExportAsTiff) {
     EXPECT_TRUE(hasColour(image, QColor(0, 0, 255)));
     QImageReader reader(QString::fromStdString((dir / "bars.tif").string()));
     EXPECT_EQ(reader.format(), "tiff");
+}
+
+// Qt converts a picture of more than 131,072 pixels from one pixel format to another in parts,
+// over threads of its own, and waits for them all: where no thread could start, saving an image
+// waited forever. In a process where no thread can start (a child of the test's, each of whose
+// threads would take a stack of 128 TiB), the graph window is saved as JPEG and TIFF images all
+// the same, byte for byte what Qt writes of the window as grab() shows it.
+TEST_F(Pictures, ImagesAreSavedWhereNoThreadCanStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    drawBars();
+    (void)grabGraphWindow(s, graph);
+    ASSERT_GT(window->width() * window->height(), 2 * 65536);
+    // the images that differ from what Qt writes
+    const auto saveWhereNoThreadCanStart = [&] {
+        ::alarm(30);   // a wait that never ends fails the test
+        // what Qt writes of the window, its threads then ended
+        const QImage grabbed = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const std::pair<const char*, std::string> images[] = {{"jpeg", "bars.jpg"}, {"tiff", "bars.tif"}};
+        std::map<std::string, std::string> expected;
+        for (const auto& [format, name] : images) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter(&buffer, format).write(grabbed);
+            expected[name] = bytes.toStdString();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        pthread_attr_t noThread;
+        pthread_attr_init(&noThread);
+        pthread_attr_setstacksize(&noThread, size_t{1} << 47);
+        pthread_setattr_default_np(&noThread);
+        int differ = 0;
+        for (const auto& [format, name] : images) {
+            writeImage(grabGraphWindow(s, graph), (dir / name).string(), format);
+            if (zktest::readFile((dir / name).string()) != expected[name]) {
+                std::fprintf(stderr, "%s is another picture\n", name.c_str());
+                ++differ;
+            }
+        }
+        std::filesystem::remove_all(dir);
+        return differ;
+    };
+    EXPECT_EXIT(std::exit(saveWhereNoThreadCanStart()), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Pictures, ThreeDMatrixInTheSameAreaAndBackToTwoD) {
