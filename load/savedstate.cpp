@@ -95,10 +95,67 @@ void writeSavedState(const SharedState& s, const std::string& path, bool compres
 
 namespace {
 
+// What the header of a variable of a saved state must declare.
+enum class Shape {
+    charColumn,     // a character matrix of the trace's rows and `width` columns
+    numberColumn,   // a numeric column of the trace's rows
+    emptyOrColumn,  // the same, or empty
+    flowIds,        // a numeric column of the trace's rows, not empty
+    number,         // one number
+    typeList,       // a list of 15-character texts
+    text,           // a text of one row (or none)
+    numberList,     // a numeric column (or row), or empty
+    flowIdList,     // a numeric column of the trace's rows (or a row)
+};
+
+// The variables a saved state holds, in the order in which they are read, and the shapes
+// their headers must declare: in both layouts, or in one of them alone (C14 to C16 may be
+// missing).
+enum class Layouts { both, wired, wireless };
+struct Expected {
+    const char* name;
+    Shape shape;
+    size_t width = 0;   // of a character column
+    Layouts in = Layouts::both;
+    bool optional = false;
+};
+const Expected kExpected[] = {
+    {.name = "C1", .shape = Shape::charColumn, .width = 1},
+    {.name = "C2", .shape = Shape::numberColumn},
+    {.name = "C3", .shape = Shape::numberColumn},
+    {.name = "C4", .shape = Shape::numberColumn},
+    {.name = "C5", .shape = Shape::charColumn, .width = 15},
+    {.name = "C6", .shape = Shape::numberColumn},
+    {.name = "C7", .shape = Shape::charColumn, .width = 7, .in = Layouts::wired},
+    {.name = "C7", .shape = Shape::numberColumn, .in = Layouts::wireless},
+    {.name = "C8", .shape = Shape::flowIds, .in = Layouts::wired},
+    {.name = "C8", .shape = Shape::emptyOrColumn, .in = Layouts::wireless},
+    {.name = "C9", .shape = Shape::numberColumn},
+    {.name = "C10", .shape = Shape::numberColumn},
+    {.name = "C11", .shape = Shape::numberColumn},
+    {.name = "C12", .shape = Shape::numberColumn},
+    {.name = "C13", .shape = Shape::charColumn, .width = 3, .in = Layouts::wireless},
+    {.name = "C14", .shape = Shape::emptyOrColumn, .optional = true},
+    {.name = "C15", .shape = Shape::emptyOrColumn, .optional = true},
+    {.name = "C16", .shape = Shape::emptyOrColumn, .optional = true},
+    {.name = "LNOD", .shape = Shape::number},
+    {.name = "MAC", .shape = Shape::number},
+    {.name = "PLIKINT", .shape = Shape::number},
+    {.name = "PAKIETY", .shape = Shape::typeList},
+    {.name = "pole", .shape = Shape::text},
+    {.name = "rozpak", .shape = Shape::text},
+    {.name = "FID", .shape = Shape::flowIdList, .in = Layouts::wired},
+    {.name = "FID", .shape = Shape::numberList, .in = Layouts::wireless},
+    {.name = "PAKROZ", .shape = Shape::numberList},
+};
+
+// The names taken from a saved-state file: its layout mark and the variables it holds.
 const std::set<std::string>& acceptedNames() {
-    static const std::set<std::string> names = {
-        "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C10", "C11", "C12", "C13", "C14", "C15", "C16",
-        "LNOD", "PAKIETY", "TRACEFORMAT", "pole", "MAC", "PLIKINT", "FID", "PAKROZ", "rozpak"};
+    static const std::set<std::string> names = [] {
+        std::set<std::string> all{"TRACEFORMAT"};
+        for (const Expected& x : kExpected) all.insert(x.name);
+        return all;
+    }();
     return names;
 }
 
@@ -156,19 +213,6 @@ void checkTimes(const SavedState& saved, const std::string& path) {
     if (const std::optional<size_t> row = firstTimeTooLarge(saved.cols))
         bad(path, message("C2, row {}: {}", *row + 1, timeTooLargeText(saved.cols.C2[*row])));
 }
-
-// What the header of a variable of a saved state must declare.
-enum class Shape {
-    charColumn,     // a character matrix of the trace's rows and `width` columns
-    numberColumn,   // a numeric column of the trace's rows
-    emptyOrColumn,  // the same, or empty
-    flowIds,        // a numeric column of the trace's rows, not empty
-    number,         // one number
-    typeList,       // a list of 15-character texts
-    text,           // a text of one row (or none)
-    numberList,     // a numeric column (or row), or empty
-    flowIdList,     // a numeric column of the trace's rows (or a row)
-};
 
 // The variables of a saved-state file, each found and checked by name, and read in pieces.
 class SavedFile {
@@ -426,47 +470,6 @@ void checkTextLengths(const SavedFile& file, uint64_t rows) {
                               v.size(), rows, most));
     }
 }
-
-// The variables a saved state holds, in the order in which they are read, and the shapes
-// their headers must declare: in both layouts, or in one of them alone (C14 to C16 may be
-// missing).
-enum class Layouts { both, wired, wireless };
-struct Expected {
-    const char* name;
-    Shape shape;
-    size_t width = 0;   // of a character column
-    Layouts in = Layouts::both;
-    bool optional = false;
-};
-const Expected kExpected[] = {
-    {.name = "C1", .shape = Shape::charColumn, .width = 1},
-    {.name = "C2", .shape = Shape::numberColumn},
-    {.name = "C3", .shape = Shape::numberColumn},
-    {.name = "C4", .shape = Shape::numberColumn},
-    {.name = "C5", .shape = Shape::charColumn, .width = 15},
-    {.name = "C6", .shape = Shape::numberColumn},
-    {.name = "C7", .shape = Shape::charColumn, .width = 7, .in = Layouts::wired},
-    {.name = "C7", .shape = Shape::numberColumn, .in = Layouts::wireless},
-    {.name = "C8", .shape = Shape::flowIds, .in = Layouts::wired},
-    {.name = "C8", .shape = Shape::emptyOrColumn, .in = Layouts::wireless},
-    {.name = "C9", .shape = Shape::numberColumn},
-    {.name = "C10", .shape = Shape::numberColumn},
-    {.name = "C11", .shape = Shape::numberColumn},
-    {.name = "C12", .shape = Shape::numberColumn},
-    {.name = "C13", .shape = Shape::charColumn, .width = 3, .in = Layouts::wireless},
-    {.name = "C14", .shape = Shape::emptyOrColumn, .optional = true},
-    {.name = "C15", .shape = Shape::emptyOrColumn, .optional = true},
-    {.name = "C16", .shape = Shape::emptyOrColumn, .optional = true},
-    {.name = "LNOD", .shape = Shape::number},
-    {.name = "MAC", .shape = Shape::number},
-    {.name = "PLIKINT", .shape = Shape::number},
-    {.name = "PAKIETY", .shape = Shape::typeList},
-    {.name = "pole", .shape = Shape::text},
-    {.name = "rozpak", .shape = Shape::text},
-    {.name = "FID", .shape = Shape::flowIdList, .in = Layouts::wired},
-    {.name = "FID", .shape = Shape::numberList, .in = Layouts::wireless},
-    {.name = "PAKROZ", .shape = Shape::numberList},
-};
 
 // Before any column's memory is taken: every variable the saved state must hold is there, of
 // its kind and shape as its header declares them. Returns the trace's rows.
