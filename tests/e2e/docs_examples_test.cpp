@@ -96,13 +96,17 @@ std::vector<Example> examplesOf(const std::string& page) {
     return out;
 }
 
+// Runs a script on a copy of the bundled trace, with the other options given.
+RunResult runOnSample(const std::string& script, RunOptions o = {}) {
+    o.copies.push_back(sourcePath("examples/sample.tr"));
+    o.inputs["run.zks"] = script;
+    return runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+}
+
 // Runs one script line on a copy of the bundled trace, alone, with graph statistics files.
 RunResult runLine(const std::string& line, const std::string& window) {
-    RunOptions o;
-    o.copies = {sourcePath("examples/sample.tr")};
-    o.inputs = {{"doc.zks", "CLOSE PROGRAM WHEN FINISHED: ON\nSAVE GRAPHS STATISTICS: ON\n%\n%\n%\n%\n" +
-                                std::string(window == "stats" ? "NETWORK INFORMATION" : "GRAPHS") + "\n" + line + "\n"}};
-    return runZelkorn({"sample.tr", "-script", "doc.zks"}, o);
+    return runOnSample("CLOSE PROGRAM WHEN FINISHED: ON\nSAVE GRAPHS STATISTICS: ON\n%\n%\n%\n%\n" +
+                       std::string(window == "stats" ? "NETWORK INFORMATION" : "GRAPHS") + "\n" + line + "\n");
 }
 
 // The text of a README section, from its heading to the next, its line breaks as blanks.
@@ -384,13 +388,10 @@ TEST(DocsExamples, TheScriptPageQuotesTheMarksOfTheMainWindowsLists) {
         << "script.md does not quote the lists";
     const std::vector<std::string> types = {said[1], said[2], said[3]}, sizes = {said[4], said[5], said[6]};
     auto lists = [](const std::string& options) {
-        RunOptions o;
-        o.copies = {sourcePath("examples/sample.tr")};
-        o.inputs = {{"run.zks", "%\n%\n%\n%\n%\n%\nGRAPHS\nCumulative count of received packets at node,CN: 4" + options + "\n"}};
-        o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", "controls.tsv"}};
-        const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+        const RunResult r = runOnSample(
+            "%\n%\n%\n%\n%\n%\nGRAPHS\nCumulative count of received packets at node,CN: 4" + options + "\n", startOnly());
         EXPECT_EQ(r.exitCode, 0) << options << "\n" << r.out;
-        std::map<std::string, ControlState> dump = controlsDump(r, "controls.tsv");
+        std::map<std::string, ControlState> dump = controlsDump(r, kControlsDump);
         return std::pair{listItems(dump["zelkorn.listapak"].string), listItems(dump["zelkorn.psize"].string)};
     };
     auto has = [](const std::vector<std::string>& items, const std::string& item) {
@@ -812,25 +813,18 @@ TEST(DocsExamples, TheWindowsPageSaysWhatALogarithmicZAxisAndAScriptsImagesShow)
     std::smatch said;
     ASSERT_TRUE(std::regex_search(page, said, std::regex(R"(`(Node pair matrix of sent packets,LSZ)` on the sample trace draws node 0's 81 packets to node 4 as a bar 4\.39 high \(ln 81\); its graph data file holds that value \(`([^`]+)`\))")))
         << "windows.md does not say it";
-    RunOptions o;
-    o.copies = {sourcePath("examples/sample.tr")};
-    o.inputs = {{"run.zks", "%\n%\n%\n%\n%\n%\nGRAPHS\n" + said[1].str() + "\n"}};
-    o.env = {{"ZELKORN_EXIT_AFTER_START", "1"}, {"ZELKORN_CONTROLS_DUMP", "controls.tsv"}};
-    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    const RunResult r = runOnSample("%\n%\n%\n%\n%\n%\nGRAPHS\n" + said[1].str() + "\n", startOnly());
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::string data = "sample.tr-Node pair matrix of sent packets X_source node Y_destination node LSZ.zkn";
     EXPECT_NE(("\n" + r.file(data)).find("\n" + said[2].str() + "\n"), std::string::npos) << r.file(data);
-    std::map<std::string, ControlState> dump = controlsDump(r, "controls.tsv");
+    std::map<std::string, ControlState> dump = controlsDump(r, kControlsDump);
     EXPECT_EQ(dump["graphs.zlabel"].string, "");
     EXPECT_TRUE(dump["graphs.tytul"].string.ends_with(" LSZ")) << dump["graphs.tytul"].string;
 
     ASSERT_TRUE(std::regex_search(page, said, std::regex(R"(without a display \(the offscreen platform\) (\d+) x (\d+) pixels)")))
         << "windows.md gives no size";
-    RunOptions jpeg;
-    jpeg.copies = {sourcePath("examples/sample.tr")};
-    jpeg.inputs = {{"run.zks", "SAVE GRAPHS TO JPEG: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\nGRAPHS\n"
-                               "Cumulative count of received packets at node,CN: 4\nNode pair matrix of sent packets,\n"}};
-    const RunResult images = runZelkorn({"sample.tr", "-script", "run.zks"}, jpeg);
+    const RunResult images = runOnSample("SAVE GRAPHS TO JPEG: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\nGRAPHS\n"
+                                         "Cumulative count of received packets at node,CN: 4\nNode pair matrix of sent packets,\n");
     ASSERT_EQ(images.exitCode, 0) << images.out;
     const std::pair<int, int> size{std::stoi(said[1]), std::stoi(said[2])};
     for (const char* name : {"sample.tr-Cumulative count of received packets at node X_time CN_4.jpg",
@@ -847,9 +841,7 @@ TEST(DocsExamples, TheOutputsPageGivesTheGridPointsAsTheProgramHasThem) {
         << "outputs.md has no such example";
     RunOptions o;
     o.config = "PRECISION=16\n";
-    o.copies = {sourcePath("examples/sample.tr")};
-    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n" + line[1].str() + "\n"}};
-    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    const RunResult r = runOnSample("CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n" + line[1].str() + "\n", o);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::vector<double> points;
     for (const std::string& l : linesOf(r.file(line[2]))) points.push_back(std::stod(l.substr(0, l.find(' '))));
@@ -878,11 +870,8 @@ TEST(DocsExamples, TheOutputsPageCountsTheSendRowsOfTheSentThroughputAsTheProgra
         page, said,
         std::regex(R"((\d+) send rows leave their sources \(the simulation panel's sent packets\) and (\d+) of them have a delay)")))
         << "outputs.md does not say it";
-    RunOptions o;
-    o.copies = {sourcePath("examples/sample.tr")};
-    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n"
-                            "End to end delay by packet id in network,\nNETWORK INFORMATION\nSimulation information,\n"}};
-    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    const RunResult r = runOnSample("CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n"
+                                    "End to end delay by packet id in network,\nNETWORK INFORMATION\nSimulation information,\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.file("sample.tr-Simulation info.zkn").find("\nSent packets: " + said[1].str() + "\n"), std::string::npos);
     EXPECT_EQ(std::to_string(linesOf(r.file("sample.tr-End to end delay by packet id in network X_packet id.zkn")).size()),
@@ -920,11 +909,9 @@ TEST(DocsExamples, TheFilesPageNamesTheTemporaryFileThatAKilledWriteLeaves) {
     const std::regex name("\\" + said[1].str() + "[A-Za-z0-9]{6}");
     EXPECT_TRUE(std::regex_match(said[2].str(), name)) << said[2];
     RunOptions o;
-    o.copies = {sourcePath("examples/sample.tr")};
-    o.inputs = {{"run.zks", "SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n"},
-                {"sample.mat", "the saved state of an earlier run\n"}};
+    o.inputs = {{"sample.mat", "the saved state of an earlier run\n"}};
     o.signalAtFileSync = SIGKILL;
-    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    const RunResult r = runOnSample("SAVE MAT FILE: ON\nCLOSE PROGRAM WHEN FINISHED: ON\n", o);
     EXPECT_EQ(r.signal, SIGKILL) << r.out;
     EXPECT_EQ(r.file("sample.mat"), "the saved state of an earlier run\n");
     std::vector<std::string> left;
@@ -941,11 +928,9 @@ TEST(DocsExamples, TheScriptPageQuotesAnOptionValueWithANulAsTheConsolePrintsIt)
     const std::string page = pageText("script.md");
     ASSERT_TRUE(std::regex_search(page, said, std::regex(R"(\(`(CN: 4)`, a NUL and `x` give `([^`]+)`)")))
         << "script.md quotes no such message";
-    RunOptions o;
-    o.copies = {sourcePath("examples/sample.tr")};
-    o.inputs = {{"run.zks", "CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n"
-                            "Cumulative count of received packets at node," + said[1].str() + std::string(1, '\0') + "x\n"}};
-    const RunResult r = runZelkorn({"sample.tr", "-script", "run.zks"}, o);
+    const RunResult r = runOnSample("CLOSE PROGRAM WHEN FINISHED: ON\n%\n%\n%\n%\n%\nGRAPHS\n"
+                                    "Cumulative count of received packets at node," + said[1].str() + std::string(1, '\0') +
+                                    "x\n");
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_NE(r.out.find("\n" + said[2].str() + "\nError processing script file: line 8 !\n"), std::string::npos) << r.out;
 }

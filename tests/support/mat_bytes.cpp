@@ -39,10 +39,14 @@ std::string array(uint32_t cls, const std::vector<int32_t>& dims, const std::str
     return element(kMatrix, element(kUint32, le32(cls) + le32(0)) + element(kInt32, d) + nameElement + rest);
 }
 
-std::string numbers(const std::string& name, const std::vector<int32_t>& dims, const std::vector<double>& x) {
+std::string doubles(const std::vector<double>& x) {
     std::string b(x.size() * 8, '\0');
     if (!x.empty()) std::memcpy(b.data(), x.data(), b.size());
-    return array(kDoubleClass, dims, name, element(kDouble, b));
+    return b;
+}
+
+std::string numbers(const std::string& name, const std::vector<int32_t>& dims, const std::vector<double>& x) {
+    return array(kDoubleClass, dims, name, element(kDouble, doubles(x)));
 }
 
 std::string chars(const std::string& name, const std::vector<int32_t>& dims, const std::string& text) {

@@ -25,6 +25,8 @@ std::string element(uint32_t type, const std::string& bytes);
 // dimensions and name, then its other sub-elements as they stand (the data, the cells, the
 // field names and fields).
 std::string array(uint32_t cls, const std::vector<int32_t>& dims, const std::string& name, const std::string& rest);
+// The bytes of numbers stored as doubles, one after another.
+std::string doubles(const std::vector<double>& x);
 // Numbers stored as doubles and characters as bytes, column-major.
 std::string numbers(const std::string& name, const std::vector<int32_t>& dims, const std::vector<double>& x);
 std::string chars(const std::string& name, const std::vector<int32_t>& dims, const std::string& text);

@@ -54,15 +54,28 @@ protected:
     void drawLegendIcon(QCPPainter*, const QRectF&) const override {}
 };
 
+// Puts a graph whose drawing runs out of memory on the graph window's plot.
+void addGraphShortOfMemory() {
+    GraphView* view = graphView(*shared().ghandles);
+    new ShortOfMemory(view->plot()->xAxis, view->plot()->yAxis);
+}
+
+// Makes the graph window's menu item "End to end delay frequency distribution in network" run
+// `command`, and chooses it at the next turn of the loop: its window's dispatcher runs it.
+void chooseMenuItemRunning(void (*command)()) {
+    registry().addWindowCommand("sym_delay_hist", [command](const CommandCall&) { command(); });
+    auto* item = qobject_cast<QAction*>((*shared().ghandles)["sym_delay_hist"].object());
+    QMetaObject::invokeMethod(shared().gfig, [item] { item->trigger(); }, Qt::QueuedConnection);
+}
+
 // What fails in the loop, and how many failures it reports.
 constexpr unsigned long kFailures = 4;
 
 void failInTheLoop() {
     SharedState& s = shared();
     // the graph window's plot, redrawn at the next turn of the loop, as a new graph is
-    GraphView* view = graphView(*s.ghandles);
-    new ShortOfMemory(view->plot()->xAxis, view->plot()->yAxis);
-    view->plot()->replot(QCustomPlot::rpQueuedReplot);
+    addGraphShortOfMemory();
+    graphView(*s.ghandles)->plot()->replot(QCustomPlot::rpQueuedReplot);
     // a timer of the main window
     auto* timer = new QTimer(s.fig);
     timer->setSingleShot(true);
@@ -71,9 +84,7 @@ void failInTheLoop() {
     // a step queued in the statistics window that fails with an error of the program's own
     QMetaObject::invokeMethod(s.sfig, [] { throw Error("The step failed."); }, Qt::QueuedConnection);
     // a menu item whose command runs out of memory: its window's dispatcher reports it
-    registry().addWindowCommand("sym_delay_hist", [](const CommandCall&) { throw std::bad_alloc(); });
-    auto* item = qobject_cast<QAction*>((*s.ghandles)["sym_delay_hist"].object());
-    QMetaObject::invokeMethod(s.gfig, [item] { item->trigger(); }, Qt::QueuedConnection);
+    chooseMenuItemRunning([] { throw std::bad_alloc(); });
 }
 
 // The program's windows on its own application object, with the failures `fail` makes in the
@@ -149,13 +160,10 @@ TEST(EventLoopErrors, APlotDrawsAgainAfterACommandsDrawingFailed) {
     for (const Case& c : cases) {
         current = &c;
         const auto fail = [] {
-            registry().addWindowCommand("sym_delay_hist", [](const CommandCall&) {
-                GraphView* view = graphView(*shared().ghandles);
-                new ShortOfMemory(view->plot()->xAxis, view->plot()->yAxis);
+            chooseMenuItemRunning([] {
+                addGraphShortOfMemory();
                 current->draw();
             });
-            auto* item = qobject_cast<QAction*>((*shared().ghandles)["sym_delay_hist"].object());
-            QMetaObject::invokeMethod(shared().gfig, [item] { item->trigger(); }, Qt::QueuedConnection);
         };
         EXPECT_EXIT(std::exit(runTheLoop(fail, 1)), testing::ExitedWithCode(0),
                     testing::AllOf(HasSubstr("There is not enough memory for \"End to end delay frequency distribution "

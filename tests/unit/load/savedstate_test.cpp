@@ -3,6 +3,7 @@
 #include "load_support.h"
 #include "platform/dialogs.h"
 #include "platform/matfile.h"
+#include "tests/support/error_of.h"
 #include "tests/support/packed_state.h"
 #include "tests/support/run.h"
 
@@ -501,12 +502,7 @@ TEST(SavedStateMemory, AStateTakesMemoryByWhatItsStreamsHoldNotByWhatTheyDeclare
         zktest::writeFile(path, zktest::declaresRowsState(kRows, c.holds));
         const std::string said = inChild([&] {
             const long before = statusKib("VmRSS");
-            std::string error = "read";
-            try {
-                readSavedState(path);
-            } catch (const Error& e) {
-                error = e.what();
-            }
+            const std::string error = zktest::errorOf([&] { readSavedState(path); });
             return error + "\n" + std::to_string(statusKib("VmHWM") - before);
         });
         const size_t cut = said.rfind('\n');

@@ -214,8 +214,8 @@ TEST_F(LoadSteps, AFirstRecordIsTheFirstRowOnEveryPath) {
         s.PLIKINT = start == -1 ? 0 : 1;
     };
     const Path paths[] = {
-        {"the load of the whole file", [&] { interval(-1, -1), open("own.tr"); }, false},
-        {"the load cut to an interval", [&] { interval(0, 3), open("own.tr"); }, true},
+        {"the load of the whole file", [&] { interval(-1, -1); open("own.tr"); }, false},
+        {"the load cut to an interval", [&] { interval(0, 3); open("own.tr"); }, true},
         {"usun_czas, and its cut read by zmien_kolumny",
          [&] {
              interval(0, 3);

@@ -8,16 +8,17 @@
 // twice, are refused naming the variable.
 #include "platform/error.h"
 #include "platform/matfile.h"
+#include "tests/support/error_of.h"
 #include "tests/support/mat_bytes.h"
 #include "tests/support/run.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 
 using namespace zk;
+using zktest::errorOf;
 namespace mat = zktest::mat;
 
 namespace {
@@ -30,15 +31,6 @@ Written writeMat(const std::string& body) {
     const std::string path = zktest::makeTempDir() + "/t.mat";
     zktest::writeFile(path, mat::header() + body);
     return {path};
-}
-
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
 }
 
 const std::vector<double> kTimes = {0.5, 1.5, 2.5};
@@ -383,8 +375,7 @@ TEST(MatFile, APackedVariableCountsOnlyWhenItsStreamsChecksumHolds) {
                std::string(past, '\0');
     };
     auto flipped = [](std::string packed) {   // a bit of the time 1.5 flipped in stored blocks
-        const double x = 1.5;
-        const size_t at = packed.find(std::string(reinterpret_cast<const char*>(&x), 8));
+        const size_t at = packed.find(mat::doubles({1.5}));
         packed[at] = static_cast<char>(packed[at] ^ 1);
         return packed;
     };
@@ -473,16 +464,6 @@ TEST(MatFile, TheHeadersOfAFilesPackedVariablesUnpackToABoundedSizeInAll) {
     }
 }
 
-namespace {
-
-std::string doubles(std::initializer_list<double> x) {
-    std::string b;
-    for (double v : x) b.append(reinterpret_cast<const char*>(&v), 8);
-    return b;
-}
-
-} // namespace
-
 TEST(MatFile, NumbersAreReadAsTheirClassHoldsThemAndNoValueIsPassedOver) {
     // v: numbers of a class, stored as a type, packed and not: read as they stand when the
     // class holds them; refused naming v and where the value stands when it does not (a
@@ -499,38 +480,38 @@ TEST(MatFile, NumbersAreReadAsTheirClassHoldsThemAndNoValueIsPassedOver) {
     };
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {.what = "doubles", .cls = mat::kDoubleClass, .stored = doubles({0.5, 1.5, 2.5}), .read = {0.5, 1.5, 2.5}},
+        {.what = "doubles", .cls = mat::kDoubleClass, .stored = mat::doubles({0.5, 1.5, 2.5}), .read = {0.5, 1.5, 2.5}},
         {.what = "a double more than the dimensions declare", .cls = mat::kDoubleClass,
-         .stored = doubles({0.5, 1.5, 2.5, 3.5}),
+         .stored = mat::doubles({0.5, 1.5, 2.5, 3.5}),
          .refusal = "the variable v declares 3 elements but its data holds 32 bytes, not 24"},
         {.what = "a byte more than the dimensions declare", .cls = mat::kDoubleClass,
-         .stored = doubles({0.5, 1.5, 2.5}) + "x",
+         .stored = mat::doubles({0.5, 1.5, 2.5}) + "x",
          .refusal = "the variable v declares 3 elements but its data holds 25 bytes, not 24"},
         {.what = "doubles stored as signed bytes", .cls = mat::kDoubleClass, .type = mat::kInt8, .stored = "\x01\xfe\x03",
          .read = {1, -2, 3}},
-        {.what = "whole numbers of class int8 stored as doubles", .cls = mat::kInt8Class, .stored = doubles({1, -128, 127}),
+        {.what = "whole numbers of class int8 stored as doubles", .cls = mat::kInt8Class, .stored = mat::doubles({1, -128, 127}),
          .read = {1, -128, 127}},
-        {.what = "fractions of class int8 stored as doubles", .cls = mat::kInt8Class, .stored = doubles({0.1, 0.11, 0.127}),
+        {.what = "fractions of class int8 stored as doubles", .cls = mat::kInt8Class, .stored = mat::doubles({0.1, 0.11, 0.127}),
          .refusal = "the variable v holds the value 0.1 in row 1, column 1, which its class (int8) cannot hold"},
         {.what = "a fraction of class int8 in a matrix of 2 x 2", .dims = {2, 2}, .cls = mat::kInt8Class,
-         .stored = doubles({1, 2, 3, 4.5}),
+         .stored = mat::doubles({1, 2, 3, 4.5}),
          .refusal = "the variable v holds the value 4.5 in row 2, column 2, which its class (int8) cannot hold"},
-        {.what = "128 of class int8", .cls = mat::kInt8Class, .stored = doubles({1, 128, 3}),
+        {.what = "128 of class int8", .cls = mat::kInt8Class, .stored = mat::doubles({1, 128, 3}),
          .refusal = "the variable v holds the value 128 in row 2, column 1, which its class (int8) cannot hold"},
         {.what = "-1 of class uint8 stored as a signed byte", .cls = mat::kUint8Class, .type = mat::kInt8,
          .stored = "\x01\x02\xff",
          .refusal = "the variable v holds the value -1 in row 3, column 1, which its class (uint8) cannot hold"},
-        {.what = "no number of class int32", .cls = mat::kInt32Class, .stored = doubles({nan, 1, 2}),
+        {.what = "no number of class int32", .cls = mat::kInt32Class, .stored = mat::doubles({nan, 1, 2}),
          .refusal = "the variable v holds the value NaN in row 1, column 1, which its class (int32) cannot hold"},
-        {.what = "the least number of class int64", .cls = mat::kInt64Class, .stored = doubles({-9223372036854775808.0, 0, 1}),
+        {.what = "the least number of class int64", .cls = mat::kInt64Class, .stored = mat::doubles({-9223372036854775808.0, 0, 1}),
          .read = {-9223372036854775808.0, 0, 1}},
         {.what = "2^63 of class int64, one past its largest", .cls = mat::kInt64Class,
-         .stored = doubles({0, 9223372036854775808.0, 1}),
+         .stored = mat::doubles({0, 9223372036854775808.0, 1}),
          .refusal = "the variable v holds the value 9223372036854775808 in row 2, column 1, which its class (int64) "
                     "cannot hold"},
-        {.what = "halves and infinity of class single", .cls = mat::kSingleClass, .stored = doubles({0.5, -inf, 1.5}),
+        {.what = "halves and infinity of class single", .cls = mat::kSingleClass, .stored = mat::doubles({0.5, -inf, 1.5}),
          .read = {0.5, -inf, 1.5}},
-        {.what = "0.1 of class single, which a single rounds", .cls = mat::kSingleClass, .stored = doubles({0.5, 0.1, 1.5}),
+        {.what = "0.1 of class single, which a single rounds", .cls = mat::kSingleClass, .stored = mat::doubles({0.5, 0.1, 1.5}),
          .refusal = "the variable v holds the value 0.1 in row 2, column 1, which its class (single) cannot hold"},
     };
     for (const Case& c : cases)
@@ -557,8 +538,10 @@ TEST(MatFile, AFaultInThePackedValuesOfAVariableCountsOnlyWhenItsStreamsChecksum
     // refuse it in the first piece handed over, but the stream is found packed wrongly at its
     // end, and that is the refusal. Written with the fault itself, whole, the value's fault is.
     constexpr size_t kValues = 70000;
-    std::string ones, plus(kValues, '+');
-    for (size_t i = 0; i < kValues; ++i) ones += doubles({i == 5 ? 2.0 : 1.0});
+    std::vector<double> values(kValues, 1.0);
+    values[5] = 2.0;
+    const std::string ones = mat::doubles(values);
+    std::string plus(kValues, '+');
     plus[5] = 'x';
     auto flipped = [](std::string packed, const std::string& value, char bit) {
         const size_t at = packed.find(value);
@@ -569,8 +552,8 @@ TEST(MatFile, AFaultInThePackedValuesOfAVariableCountsOnlyWhenItsStreamsChecksum
         for (size_t i = 0; i < n; ++i)
             if (x[i] != std::floor(x[i])) throw Error(message("row {} holds a fraction", first + i + 1));
     };
-    const std::string two = doubles({2.0});
-    const std::string notWhole = doubles({std::nextafter(2.0, 3.0)});
+    const std::string two = mat::doubles({2.0});
+    const std::string notWhole = mat::doubles({std::nextafter(2.0, 3.0)});
     struct Case {
         const char* what;
         std::string v;        // packed
