@@ -63,11 +63,11 @@ bool earlyExit(SharedState& s, Mode mode, Scope scope) {
 
 namespace {
 
-// A row's type text matches a name when its first n characters equal the name's first n,
-// n being the length of the name before its first blank.
+// A row's type matches a name of the list when the two are the same type: the same text,
+// whatever blanks pad either to its 15 characters. A name that begins another (tcp and
+// tcpFriend) takes only its own rows.
 bool typeMatches(const std::string& rowType, const std::string& name) {
-    size_t n = std::min(name.find(' '), name.size());
-    return rowType.size() >= n && rowType.compare(0, n, name, 0, n) == 0;
+    return trimRight(rowType) == trimRight(name);
 }
 
 // Flags per packet-type index of the columns: 1 when the row type passes the type filter.

@@ -31,13 +31,10 @@ Col operator|(Col a, const Col& b) {
 bool is(const Opt& v, double x) { return v && *v == x; }
 double num(const Opt& v) { return v ? *v : NAN; }
 
-// Rows whose type text begins with the name up to its first blank.
+// Rows whose type is the name: the same characters before the blanks that pad each.
 Col typeRows(const TraceColumns& c, const std::string& name) {
-    const size_t n = std::min(name.find(' '), name.size());
-    return where(c.rows(), [&](size_t k) {
-        const std::string& t = c.types[c.C5[k]];
-        return t.size() >= n && t.substr(0, n) == name.substr(0, n);
-    });
+    auto bare = [](const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
+    return where(c.rows(), [&](size_t k) { return bare(c.types[c.C5[k]]) == bare(name); });
 }
 char levelOf(const TraceColumns& c, size_t k) {
     const std::string& l = c.levels[c.C13[k]];

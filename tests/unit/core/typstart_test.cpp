@@ -149,21 +149,31 @@ TEST(Typstart, OptionsComeFromTheMainWindow) {
     EXPECT_THROW(selectOptions(partial), Error);
 }
 
-TEST(Typstart, PacketTypeFilterMatchesByNamePrefix) {
-    Fixture f = wired();
-    f.s.CHECK.set(Switch::PacketTypeFilter, 1);
-    EXPECT_EQ(f.sel(Mode::General).size(), 12u);
-    deselect(f.s.pole, padRight("tcpack", 15));
-    // tcp is selected, and tcpack rows begin with "tcp": they pass all the same
-    EXPECT_EQ(f.sel(Mode::General).size(), 12u);
-    deselect(f.s.pole, padRight("tcp", 15));
-    EXPECT_EQ(f.sel(Mode::General), (V{6, 7, 8, 9}));
-    deselect(f.s.pole, padRight("cbr", 15));
-    deselect(f.s.pole, padRight("ack", 15));
-    EXPECT_TRUE(f.sel(Mode::General).empty());
-    EXPECT_TRUE(f.sel(Mode::Drops).empty());
-    f.s.CHECK.set(Switch::PacketTypeFilter, 0);
-    EXPECT_EQ(f.sel(Mode::General).size(), 12u);
+TEST(Typstart, PacketTypesAreSelectedByTheirWholeName) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> off;   // the types marked "-" in the list
+        V want;
+    };
+    const Case cases[] = {
+        {.what = "every type selected", .off = {}, .want = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {.what = "tcp selected, tcpack not: tcpack's rows stay out though their name begins with tcp",
+         .off = {"tcpack"}, .want = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {.what = "tcpack selected, tcp not: only tcpack's own rows", .off = {"tcp"}, .want = {6, 7, 8, 9, 10, 11}},
+        {.what = "both off", .off = {"tcp", "tcpack"}, .want = {6, 7, 8, 9}},
+        {.what = "every type off: no row", .off = {"tcp", "tcpack", "cbr", "ack"}, .want = {}},
+    };
+    for (const Case& c : cases) {
+        Fixture f = wired();
+        f.s.CHECK.set(Switch::PacketTypeFilter, 1);
+        for (const char* type : c.off) deselect(f.s.pole, padRight(type, 15));
+        EXPECT_EQ(f.sel(Mode::General), c.want) << c.what;
+        if (c.want.empty()) {
+            EXPECT_TRUE(f.sel(Mode::Drops).empty()) << c.what;
+        }
+        f.s.CHECK.set(Switch::PacketTypeFilter, 0);
+        EXPECT_EQ(f.sel(Mode::General).size(), 12u) << c.what << ", filter off";
+    }
 }
 
 TEST(Typstart, FifteenCharacterTypeNameIsComparedWhole) {
@@ -248,9 +258,12 @@ TEST(Typstart, RoundTripTypesComeFromThePopups) {
     f.s.CHECK.set(Switch::PacketTypeFilter, 1);
     deselect(f.s.pole, padRight("tcp", 15));
     deselect(f.s.pole, padRight("ack", 15));
-    f.o.sentpkt = 1;   // tcp (tcpack rows begin with tcp)
+    f.o.sentpkt = 1;   // tcp alone: tcpack's rows begin with tcp but are of another type
     f.o.ackpkt = 3;    // ack
-    EXPECT_EQ(f.sel(Mode::RttData), (V{0, 1, 2, 3, 4, 5, 10, 11}));
+    EXPECT_EQ(f.sel(Mode::RttData), (V{0, 1, 2, 3, 4, 5}));
+    f.o.sentpkt = 4;   // tcpack
+    EXPECT_EQ(f.sel(Mode::RttData), (V{10, 11}));
+    f.o.sentpkt = 1;
     EXPECT_EQ(f.sel(Mode::RttAcks), (V{8, 9}));
     f.s.CHECK.set(Switch::PacketTypeFilter, 0);
     EXPECT_EQ(f.sel(Mode::RttAcks), (V{8, 9}));
@@ -320,7 +333,7 @@ TEST(Typstart, RoundTripRulesByNet) {
     f.o.sentpkt = 1;   // tcp
     f.o.ackpkt = 3;    // ack
     f.s.NET = 1;
-    EXPECT_EQ(f.sel(Mode::RttData), (V{1, 10}));
+    EXPECT_EQ(f.sel(Mode::RttData), (V{1}));   // row 10 leaves its source too, but as tcpack
     EXPECT_EQ(f.sel(Mode::RttAcks), (V{9}));
     f.s.NET = 0;
     f.s.AKTWEZ = 0;
