@@ -77,10 +77,11 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
     const std::optional<Interval> cut = iv.cut();
     LoadedTrace t;
     std::optional<CutLine> cutLast;
+    std::optional<Message> firstLine;
     const TraceFormat format = chooseFormat(marker, path, detected);
     switch (rulesOf(format).reading) {
     case Reading::own:
-        t.cols = readOwnFile(path, cut, &cutLast);
+        t.cols = readOwnFile(path, cut, &cutLast, &firstLine);
         held = {t.cols.rows(), columnBytes(t.cols)};
         t.TRACEFORMAT = 2;
         t.MAC = deriveWireless(t.cols);
@@ -108,6 +109,7 @@ LoadedTrace readTrace(SharedState& s, const std::string& dir, const std::string&
         t.MAC = deriveWireless(t.cols);
         break;
     }
+    if (firstLine) report.notes.push_back(firstLineWarning(path, *firstLine));
     if (cutLast) report.notes.push_back(cutLineWarning(path, *cutLast));
     if (const std::optional<size_t> row = firstTimeTooLarge(t.cols)) {
         const long line = report.lineOfRow ? report.lineOfRow(*row) : 0;

@@ -60,28 +60,48 @@ struct OwnLayout {
 
 } // namespace
 
-bool isOwnFirstRecord(std::string_view line) {
-    line = withoutLineEnd(line);
-    if (contains(line, kOwnFormatMarker)) return false;
+namespace {
+
+// Why a line (its line end removed) does not read as one record; nothing when it does.
+std::optional<Message> recordFault(std::string_view line) {
     TraceColumns one;
     sizeColumns(one, 1, OwnLayout::withC8, OwnLayout::withC13);
     RowSink sink;
     sink.out = &one;
     try {
         OwnLayout::parse(line.data(), line.data() + line.size(), sink);
-        return true;
-    } catch (const LineFault&) {
-        return false;
+        return std::nullopt;
+    } catch (const LineFault& f) {
+        return f.what;
     }
 }
 
-size_t ownRecordsStart(const TextSource& text) {
+} // namespace
+
+bool isOwnFirstRecord(std::string_view line) {
+    line = withoutLineEnd(line);
+    return !contains(line, kOwnFormatMarker) && !recordFault(line);
+}
+
+size_t ownRecordsStart(const TextSource& text, std::optional<Message>* passedOver) {
     size_t start = 0;
     text.walkLines(0, text.size(), [&](const char* p, const char* le, size_t, size_t next) {
-        if (!isOwnFirstRecord(std::string_view(p, static_cast<size_t>(le - p)))) start = next;
+        const std::string_view line(p, static_cast<size_t>(le - p));
+        if (contains(line, kOwnFormatMarker)) {
+            start = next;
+        } else if (std::optional<Message> fault = recordFault(line)) {
+            start = next;
+            if (passedOver && !isBlankLine(p, le)) *passedOver = std::move(fault);
+        }
         return false;
     });
     return start;
+}
+
+Message firstLineWarning(const std::string& file, const Message& fault) {
+    return message("WARNING: {}, line 1: the first line is neither the format marker line (\"{}\") nor a record "
+                   "({}) and has been skipped.",
+                   file, kOwnFormatMarker, fault);
 }
 
 bool isOwnEventLine(const char* p, const char* e) { return !isBlankLine(p, e); }
@@ -114,9 +134,10 @@ void parseOwnRecordLine(std::string_view line, TraceColumns& cols) {
 }
 
 TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut,
-                         std::optional<CutLine>* cutLast) {
+                         std::optional<CutLine>* cutLast, std::optional<Message>* firstLine) {
     TextSource text(path);
-    return readLines<OwnLayout>(text, ownRecordsStart(text), text.size(), ReadSource{path, 1, cutLast}, cut);
+    return readLines<OwnLayout>(text, ownRecordsStart(text, firstLine), text.size(), ReadSource{path, 1, cutLast},
+                                cut);
 }
 
 long ownLineOfRow(const std::string& path, const std::optional<Interval>& cut, size_t k) {

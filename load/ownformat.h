@@ -9,7 +9,8 @@
 // node, source node, destination node, next hop, sequence number. A line feed ends it (a
 // carriage return before it is accepted, and so is a last line without one). Empty lines are
 // passed over; any other line that does not fit is an error naming the source and the line,
-// except a file's first line, which is its marker line when it is no record (isOwnFirstRecord).
+// except a file's first line, which is passed over when it is no record (isOwnFirstRecord):
+// silently when it is the marker line or blank, else with a warning saying why.
 //
 // The readers below give the columns of the wireless layout as they stand right after the
 // read, before the derivation (deriveWireless in load/derive.h):
@@ -51,19 +52,27 @@ bool isOwnRecordLine(std::string_view line);
 
 // True when the first line of an own-format file (with or without its line end) is its first
 // event: it reads as one record and does not hold the marker word. Any other first line is
-// the marker line, passed over: the word "zelkornfmt", a header, or whatever else it holds.
+// passed over: the marker line (it holds "zelkornfmt"), a blank line, or a line that reads as
+// neither, such as a first record damaged, which the reader reports (ownRecordsStart).
 bool isOwnFirstRecord(std::string_view line);
 
 // Reads an own-format file from its first record: its first line is passed over unless
 // isOwnFirstRecord takes it, so a converted file kept without a marker line opens whole.
 // With cutLast, a last line without a line feed that does not read is passed over and
-// reported there.
+// reported there; with firstLine, why a first line was passed over that is neither the
+// marker line nor blank (ownRecordsStart).
 TraceColumns readOwnFile(const std::string& path, const std::optional<Interval>& cut = std::nullopt,
-                         std::optional<CutLine>* cutLast = nullptr);
+                         std::optional<CutLine>* cutLast = nullptr, std::optional<Message>* firstLine = nullptr);
 
 // Where the records of an own-format file begin: at its start when its first line is a
-// record by isOwnFirstRecord, else after that line.
-size_t ownRecordsStart(const TextSource& text);
+// record by isOwnFirstRecord, else after that line. When that line holds no marker word and
+// is not blank, passedOver (when given) takes why it does not read as a record: a first
+// record damaged, which the file's reader says it left out (firstLineWarning).
+size_t ownRecordsStart(const TextSource& text, std::optional<Message>* passedOver = nullptr);
+
+// The console warning for a first line of the file named that was passed over, with why it
+// does not read as a record.
+Message firstLineWarning(const std::string& file, const Message& fault);
 
 // True when the line [p, e) (its line end removed) of an own-format file after its marker line
 // is read as a record: every line that is not empty or blank.

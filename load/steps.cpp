@@ -8,6 +8,7 @@
 #include "load/source.h"
 #include "load/trace.h"
 #include "load/wired.h"
+#include "platform/console.h"
 #include "platform/error.h"
 #include "platform/files.h"
 
@@ -172,7 +173,9 @@ void zmien_kolumny(SharedState& s, const std::string& plik, const std::string& k
     requireFolder(katalog);
     const std::string path = katalog + plik;
     const bool temp = plik == "temp";
-    TraceColumns cols = readOwnFile(path);
+    std::optional<Message> firstLine;
+    TraceColumns cols = readOwnFile(path, std::nullopt, nullptr, &firstLine);
+    if (firstLine) say(firstLineWarning(path, *firstLine));
     if (const std::optional<size_t> row = firstTimeTooLarge(cols))
         throw Error(message("{}, line {}: {}", path, ownLineOfRow(path, std::nullopt, *row),
                             timeTooLargeText(cols.C2[*row])));

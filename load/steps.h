@@ -37,7 +37,8 @@ void usun_czas(const SharedState& s, const std::string& fid, const std::string& 
 // With a wired trace loaded (TRACEFORMAT 1) nothing happens: its columns were finished as
 // they were read. Otherwise reads the own-format records of katalog + plik into the trace
 // columns from the first record as a load reads them, whatever the file's name and USUNPLIK
-// (its first line is passed over unless it is a record, load/ownformat.h), deletes the file
+// (its first line is passed over unless it is a record, load/ownformat.h, with the load's
+// warning on the console when it is neither the marker line nor blank), deletes the file
 // after reading it when plik is "temp" and DELTEMP is 1, and derives the columns
 // of the wireless layout and MAC (load/derive.h). A file without records empties the columns
 // and leaves MAC. The node count and the lists are licz_stale's, as in a load.

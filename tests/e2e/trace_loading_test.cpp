@@ -1,8 +1,9 @@
 // How the loader reads the less usual lines of ns-2 traces, through the real program in
 // batch mode (docs/traces.md): a next hop of none or broadcast names no node; the source's
 // own router-level reception of the new format is left out as the old format does not log
-// it; a trace cut off in its last line loads without that line; the converted file kept with
-// REMOVE TEMP FILE=OFF opens again with every file the same.
+// it; a trace cut off in its last line loads without that line; a converted file's first line
+// skipped is reported unless it is the marker line; the converted file kept with REMOVE TEMP
+// FILE=OFF opens again with every file the same.
 #include "counts_e2e.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,36 @@ TEST(TraceLoading, ATraceCutOffInItsLastLineLoadsWithAWarning) {
         << r.out;
     EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
     EXPECT_TRUE(r.hasFile("cut.tr-" + label.at("suma_pak_odb_net") + " X_time.zkn")) << r.out;
+}
+
+TEST(TraceLoading, AnOwnFormatFirstLineSkippedIsReportedUnlessItIsTheMarkerLine) {
+    // a converted file kept without its marker line begins with a record: one damaged there is
+    // passed over, as a marker line is, but with a warning naming the file, the line and why
+    const std::string records = "s 1.5 0 AGT 1 cbr            512 0 0 2 0 1\n"
+                                "r 2.5 2 AGT 1 cbr            512 1 0 2 0 1\n"
+                                "s 3.5 0 AGT 2 cbr            512 0 0 2 0 2\n";
+    struct Case {
+        const char* what;
+        const char* first;     // the file's first line
+        const char* warning;   // the end of the console's warning; none: no warning at all
+    };
+    const Case cases[] = {
+        {.what = "a record cut short", .first = "s 1.0 0 AGT\n",
+         .warning = "/own.tr, line 1: the first line is neither the format marker line (\"zelkornfmt\") nor a record "
+                    "(the packet id field is missing) and has been skipped.\n"},
+        {.what = "the marker line", .first = "zelkornfmt\n", .warning = nullptr},
+        {.what = "a first record", .first = "s 0.5 0 AGT 0 cbr            512 0 0 2 0 0\n", .warning = nullptr},
+    };
+    const auto label = labels();
+    for (const Case& c : cases) {
+        const auto r = batch("own.tr", {label.at("suma_pak_odb_net") + ","}, {{"own.tr", c.first + records}});
+        ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
+        if (c.warning) {
+            EXPECT_NE(r.out.find("WARNING: " + r.dir + c.warning), std::string::npos) << c.what << "\n" << r.out;
+        } else {
+            EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << c.what << "\n" << r.out;
+        }
+    }
 }
 
 TEST(TraceLoading, AKeptConvertedTraceOpensAgainWithEveryFileTheSame) {

@@ -89,16 +89,18 @@ TEST(OwnFormat, FilePassesOverAFirstLineThatIsNoRecordAndCutsToTheInterval) {
         const char* what;
         std::string first;              // the first line; the six records follow it
         std::optional<double> event;    // its time when it is read as the first event
+        bool warned = false;            // passed over with the reason told (neither marker nor blank)
     };
     // A first line is the first event when it reads as a record by the layout, whatever the
     // format detection's test for a record (one ".", no "_") says of it.
     const Case cases[] = {
         {.what = "the marker line", .first = "zelkornfmt\n", .event = std::nullopt},
         {.what = "the marker word in a record", .first = "s 0.25 0 AGT 9 cbr            100 0 0 1 0 9 zelkornfmt\n", .event = std::nullopt},
-        {.what = "a header", .first = "# converted from wl.tr\n", .event = std::nullopt},
+        {.what = "a header", .first = "# converted from wl.tr\n", .event = std::nullopt, .warned = true},
         {.what = "an empty line", .first = "\n", .event = std::nullopt},
-        {.what = "a record cut short", .first = "s 1.5 0 AGT\n", .event = std::nullopt},
-        {.what = "a line of a wired trace", .first = "+ 0.25 0 1 cbr 100 ------- 1 0.0 1.0 9 9\n", .event = std::nullopt},
+        {.what = "a record cut short", .first = "s 1.5 0 AGT\n", .event = std::nullopt, .warned = true},
+        {.what = "a line of a wired trace", .first = "+ 0.25 0 1 cbr 100 ------- 1 0.0 1.0 9 9\n", .event = std::nullopt,
+         .warned = true},
         {.what = "a record", .first = record('s', 0.25, 0, "AGT", 9, "cbr", 100, 0, 0, 1, 0, 9), .event = 0.25},
         {.what = "a receive record", .first = record('r', 0.25, 1, "RTR", 9, "cbr", 100, 0, 0, 1, 0, 9), .event = 0.25},
         {.what = "a record ended by CR LF", .first = "d 0.25 0 IFQ 9 cbr            100 0 0 1 0 9\r\n", .event = 0.25},
@@ -115,8 +117,11 @@ TEST(OwnFormat, FilePassesOverAFirstLineThatIsNoRecordAndCutsToTheInterval) {
         std::vector<double> cut = cutTimes;
         if (c.event) whole.insert(whole.begin(), *c.event);
         if (c.event) cut.insert(cut.begin(), *c.event);
-        EXPECT_EQ(readOwnFile(dir + "/own.tr").C2, whole) << c.what;
-        EXPECT_EQ(readOwnFile(dir + "/own.tr", Interval{0.25, 3.5}).C2, cut) << c.what;
+        std::optional<Message> skipped, skippedInCut;
+        EXPECT_EQ(readOwnFile(dir + "/own.tr", std::nullopt, nullptr, &skipped).C2, whole) << c.what;
+        EXPECT_EQ(readOwnFile(dir + "/own.tr", Interval{0.25, 3.5}, nullptr, &skippedInCut).C2, cut) << c.what;
+        EXPECT_EQ(skipped.has_value(), c.warned) << c.what;
+        EXPECT_EQ(skippedInCut.has_value(), c.warned) << c.what;
         // the rows name their lines in the file
         EXPECT_EQ(ownLineOfRow(dir + "/own.tr", std::nullopt, 1), c.event ? 2 : 3) << c.what;
     }
