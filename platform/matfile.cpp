@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -17,6 +18,9 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,37 +86,61 @@ T load(const char* p, bool swap) {
     return x;
 }
 
-// An element stored as type t, as a double.
-double storedNumber(const char* p, uint32_t t, bool swap) {
+// Calls f with a value (of no meaning) of the type in which the elements of data type t are
+// stored: a type of whole numbers, float or double.
+template <class F>
+decltype(auto) withStoredType(uint32_t t, F f) {
     switch (t) {
-    case MAT_T_INT8: return load<int8_t>(p, swap);
-    case MAT_T_UINT8: case MAT_T_UTF8: return load<uint8_t>(p, swap);
-    case MAT_T_INT16: return load<int16_t>(p, swap);
-    case MAT_T_UINT16: case MAT_T_UTF16: return load<uint16_t>(p, swap);
-    case MAT_T_INT32: return load<int32_t>(p, swap);
-    case MAT_T_UINT32: case MAT_T_UTF32: return load<uint32_t>(p, swap);
-    case MAT_T_SINGLE: return load<float>(p, swap);
-    case MAT_T_INT64: return static_cast<double>(load<int64_t>(p, swap));
-    case MAT_T_UINT64: return static_cast<double>(load<uint64_t>(p, swap));
-    default: return load<double>(p, swap);
+    case MAT_T_INT8: return f(int8_t{});
+    case MAT_T_UINT8: case MAT_T_UTF8: return f(uint8_t{});
+    case MAT_T_INT16: return f(int16_t{});
+    case MAT_T_UINT16: case MAT_T_UTF16: return f(uint16_t{});
+    case MAT_T_INT32: return f(int32_t{});
+    case MAT_T_UINT32: case MAT_T_UTF32: return f(uint32_t{});
+    case MAT_T_INT64: return f(int64_t{});
+    case MAT_T_UINT64: return f(uint64_t{});
+    case MAT_T_SINGLE: return f(float{});
+    default: return f(double{});
     }
 }
 
-// Whether a whole-number type T holds x: a whole number of its range (the largest of 64 bits
-// is no double, so the range's end is its largest plus one).
-template <class T>
-bool holdsWhole(double x) {
-    return x == std::trunc(x) && x >= double(std::numeric_limits<T>::lowest()) &&
-           x < double(std::numeric_limits<T>::max()) + 1;
+// Whether a class of whole numbers T holds a stored value x: a whole number of its range. A
+// whole number is compared as it is stored, never through a double, which would round one of
+// 64 bits; a fraction type's value as a double (the largest of 64 bits is no double, so the
+// range's end is its largest plus one).
+template <class T, class S>
+bool holdsWhole(S x) {
+    if constexpr (std::is_integral_v<S>) {
+        return std::in_range<T>(x);
+    } else {
+        const double d = x;
+        return d == std::trunc(d) && d >= double(std::numeric_limits<T>::lowest()) &&
+               d < double(std::numeric_limits<T>::max()) + 1;
+    }
+}
+
+// Whether a single holds a stored value as it stands: a whole number of no more significant
+// bits than a float's, or a fraction type's value of a float's range that a float does not
+// round (infinities and NaN as they are).
+template <class S>
+bool singleHolds(S x) {
+    if constexpr (std::is_integral_v<S>) {
+        uint64_t m = static_cast<uint64_t>(x);
+        if constexpr (std::is_signed_v<S>) m = x < 0 ? 0 - m : m;
+        return m == 0 || (m >> std::countr_zero(m)) < (uint64_t{1} << std::numeric_limits<float>::digits);
+    } else {
+        const double d = x;
+        return !std::isfinite(d) || (std::fabs(d) <= std::numeric_limits<float>::max() && double(float(d)) == d);
+    }
 }
 
 // Whether an element of the array's class holds a stored value as it stands: a value stored
 // wider than its class (a fraction in a class of whole numbers, a number past its range) is
 // not read as another.
-bool classHolds(uint32_t cls, double x) {
+template <class S>
+bool classHolds(uint32_t cls, S x) {
     switch (cls) {
-    case MAT_C_SINGLE:
-        return !std::isfinite(x) || (std::fabs(x) <= std::numeric_limits<float>::max() && double(float(x)) == x);
+    case MAT_C_SINGLE: return singleHolds(x);
     case MAT_C_INT8: return holdsWhole<int8_t>(x);
     case MAT_C_UINT8: return holdsWhole<uint8_t>(x);
     case MAT_C_INT16: return holdsWhole<int16_t>(x);
@@ -122,6 +150,19 @@ bool classHolds(uint32_t cls, double x) {
     case MAT_C_INT64: return holdsWhole<int64_t>(x);
     case MAT_C_UINT64: return holdsWhole<uint64_t>(x);
     default: return true;
+    }
+}
+
+// A stored value as a message quotes it: a whole number as it is stored, a fraction type's
+// value in the shortest text that reads back as it.
+template <class S>
+std::string valueText(S x) {
+    if constexpr (std::is_integral_v<S>) {
+        return std::to_string(x);
+    } else {
+        const double d = x;
+        char b[32];
+        return std::isfinite(d) ? std::string(b, std::to_chars(b, b + sizeof b, d).ptr) : num2str(d);
     }
 }
 
@@ -259,7 +300,7 @@ struct MatReader::Frame {
     void checkDataBytes(Entry& e, uint32_t bytes) const;
     Message place(const Entry& e, uint64_t index) const;
     char character(const Entry& e, uint64_t index, int64_t code) const;
-    [[noreturn]] void notHeld(const Entry& e, uint64_t index, double x) const;
+    [[noreturn]] void notHeld(const Entry& e, uint64_t index, const std::string& value) const;
     void utf8Chars(const Entry& e, const TakeChars& take) const;
     const Entry& entry(const std::string& name) const;
     template <class Take>
@@ -582,12 +623,10 @@ char MatReader::Frame::character(const Entry& e, uint64_t index, int64_t code) c
                                          u, place(e, index)));
 }
 
-// A stored value that the array's class cannot hold, refused naming where it stands: the
-// value in the shortest text that reads back as it.
-void MatReader::Frame::notHeld(const Entry& e, uint64_t index, double x) const {
-    char b[32];
-    const std::string text = std::isfinite(x) ? std::string(b, std::to_chars(b, b + sizeof b, x).ptr) : num2str(x);
-    throw ofVariable(e.var.name, message("holds the value {} in {}, which its class ({}) cannot hold", text,
+// A stored value that the array's class cannot hold, refused naming where it stands (the
+// value as valueText quotes it).
+void MatReader::Frame::notHeld(const Entry& e, uint64_t index, const std::string& value) const {
+    throw ofVariable(e.var.name, message("holds the value {} in {}, which its class ({}) cannot hold", value,
                                          place(e, index), className(e.cls)));
 }
 
@@ -687,18 +726,23 @@ uint64_t MatReader::count() const { return frame_->count; }
 void MatReader::numbers(const std::string& name, const TakeNumbers& take) const {
     const Entry& e = frame_->entry(name);
     if (e.var.kind != MatArray::Kind::Numeric) throw frame_->ofVariable(name, "is no numeric array");
-    const size_t each = sizeOfType(e.dataType);
     const bool swap = frame_->swap;
     std::vector<double> x(kPiece);
-    const bool asStored = e.dataType == MAT_T_DOUBLE && e.cls == MAT_C_DOUBLE && !swap;   // what the writer writes
-    frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
-        if (asStored) std::memcpy(x.data(), raw, k * sizeof(double));
-        else
+    if (e.dataType == MAT_T_DOUBLE && e.cls == MAT_C_DOUBLE && !swap)   // what the writer writes
+        return frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
+            std::memcpy(x.data(), raw, k * sizeof(double));
+            take(first, x.data(), k);
+        });
+    withStoredType(e.dataType, [&](auto type) {
+        using S = decltype(type);
+        frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
             for (size_t i = 0; i < k; ++i) {
-                x[i] = storedNumber(raw + i * each, e.dataType, swap);
-                if (!classHolds(e.cls, x[i])) frame_->notHeld(e, first + i, x[i]);
+                const S stored = load<S>(raw + i * sizeof(S), swap);
+                if (!classHolds(e.cls, stored)) frame_->notHeld(e, first + i, valueText(stored));
+                x[i] = static_cast<double>(stored);
             }
-        take(first, x.data(), k);
+            take(first, x.data(), k);
+        });
     });
 }
 
@@ -708,13 +752,17 @@ void MatReader::chars(const std::string& name, const TakeChars& take) const {
     if (e.dataType == MAT_T_UTF8) return frame_->utf8Chars(e, take);
     if (e.dataType == MAT_T_UINT8)   // what the writer writes: the bytes are the characters
         return frame_->elements(e, [&](size_t first, const char* raw, size_t k) { take(first, raw, k); });
-    const size_t each = sizeOfType(e.dataType);
     const bool swap = frame_->swap;
     std::vector<char> x(kPiece);
-    frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
-        for (size_t i = 0; i < k; ++i)
-            x[i] = frame_->character(e, first + i, int64_t(storedNumber(raw + i * each, e.dataType, swap)));
-        take(first, x.data(), k);
+    withStoredType(e.dataType, [&](auto type) {
+        using S = decltype(type);
+        // characters stored as fractions or in 64 bits are refused with the header (holdsCharacters)
+        if constexpr (std::is_integral_v<S> && sizeof(S) <= 4)
+            frame_->elements(e, [&](size_t first, const char* raw, size_t k) {
+                for (size_t i = 0; i < k; ++i)
+                    x[i] = frame_->character(e, first + i, load<S>(raw + i * sizeof(S), swap));
+                take(first, x.data(), k);
+            });
     });
 }
 

@@ -122,7 +122,8 @@ public:
     // data's type stores them: a unit of one, two or four bytes each, or UTF-8. Raises
     // zk::Error when the data ends before the elements its dimensions declare; naming where it
     // stands, at a value that the array's class cannot hold (a fraction, or a number past the
-    // range, of a class of whole numbers; a double that a single would round), and of
+    // range, of a class of whole numbers; a number that a single would round: whole numbers
+    // compared and quoted as they are stored, never through a double), and of
     // characters at a negative code, a character past U+00FF (the program keeps a character in
     // one byte) or bytes of no UTF-8 character; and when UTF-8 holds more or fewer characters
     // than declared. A packed variable is unpacked on past its data to its stream's end, which

@@ -2,12 +2,13 @@
 // its command line (tests/fixtures/hostile, made from wired12.mat by make_mat.py and
 // make_scipy_mat.py): variables the program does not take are stepped over whatever they are,
 // a column saved with dimensions of 1 after its two is a column, characters stored in any
-// width are read as stored so that no row moves, and what no load of a trace leaves in the
-// columns (node numbers past the nodes, a packed stream past its end) is refused naming where
-// it stands; what a file declares past what the program reads (headers and columns of
-// gibibytes in megabytes, texts longer than its rows can need) is not unpacked. Beside them,
-// the node-pair matrix of a trace whose node count no matrix holds, and the memory refusal's
-// sizes in a locale whose decimal point is a comma.
+// width are read as stored so that no row moves, whole numbers of 64 bits stored in their own
+// class are taken whatever they hold, and what no load of a trace leaves in the columns (node
+// numbers past the nodes, a packed stream past its end) is refused naming where it stands;
+// what a file declares past what the program reads (headers and columns of gibibytes in
+// megabytes, texts longer than its rows can need) is not unpacked. Beside them, the node-pair
+// matrix of a trace whose node count no matrix holds, and the memory refusal's sizes in a
+// locale whose decimal point is a comma.
 #include "tests/support/packed_state.h"
 #include "tests/support/run.h"
 
@@ -88,6 +89,8 @@ TEST(SavedStateFiles, VariablesOfOtherWritersAreSteppedOverAndColumnsOfMoreDimen
          .file = "name_4g.mat"},
         {.what = "C2 packed, declaring 8 bytes past its data, which its stream holds", .file = "C2_8_past.mat"},
         {.what = "C5 in UTF-16, pole in UTF-32", .file = "chars_utf16_utf32.mat"},
+        {.what = "two more columns, C14 of int64 and C15 of uint64, each holding its class's largest value",
+         .file = "C14_C15_64bit_largest.mat"},
     };
     for (const Case& c : cases) {
         RunResult r = openFixture(c.file);

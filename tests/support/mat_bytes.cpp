@@ -11,6 +11,14 @@ namespace {
 
 size_t padded(size_t n) { return (n + 7) / 8 * 8; }
 
+// The bytes of values, one after another, as the file stores them.
+template <class T>
+std::string bytesOf(const std::vector<T>& x) {
+    std::string b(x.size() * sizeof(T), '\0');
+    if (!x.empty()) std::memcpy(b.data(), x.data(), b.size());
+    return b;
+}
+
 } // namespace
 
 std::string le32(uint32_t x) {
@@ -39,11 +47,9 @@ std::string array(uint32_t cls, const std::vector<int32_t>& dims, const std::str
     return element(kMatrix, element(kUint32, le32(cls) + le32(0)) + element(kInt32, d) + nameElement + rest);
 }
 
-std::string doubles(const std::vector<double>& x) {
-    std::string b(x.size() * 8, '\0');
-    if (!x.empty()) std::memcpy(b.data(), x.data(), b.size());
-    return b;
-}
+std::string doubles(const std::vector<double>& x) { return bytesOf(x); }
+std::string int64s(const std::vector<int64_t>& x) { return bytesOf(x); }
+std::string uint64s(const std::vector<uint64_t>& x) { return bytesOf(x); }
 
 std::string numbers(const std::string& name, const std::vector<int32_t>& dims, const std::vector<double>& x) {
     return array(kDoubleClass, dims, name, element(kDouble, doubles(x)));

@@ -9,11 +9,11 @@
 namespace zktest::mat {
 
 // Data types and array classes of the format.
-constexpr uint32_t kInt8 = 1, kUint8 = 2, kInt16 = 3, kUint16 = 4, kInt32 = 5, kUint32 = 6, kDouble = 9, kMatrix = 14, kPacked = 15,
-                   kUtf8 = 16, kUtf16 = 17, kUtf32 = 18;
+constexpr uint32_t kInt8 = 1, kUint8 = 2, kInt16 = 3, kUint16 = 4, kInt32 = 5, kUint32 = 6, kDouble = 9, kInt64 = 12,
+                   kUint64 = 13, kMatrix = 14, kPacked = 15, kUtf8 = 16, kUtf16 = 17, kUtf32 = 18;
 constexpr uint32_t kCellClass = 1, kStructClass = 2, kObjectClass = 3, kCharClass = 4, kSparseClass = 5,
                    kDoubleClass = 6, kSingleClass = 7, kInt8Class = 8, kUint8Class = 9, kInt32Class = 12,
-                   kInt64Class = 14;
+                   kUint32Class = 13, kInt64Class = 14, kUint64Class = 15;
 
 std::string le32(uint32_t x);
 
@@ -27,6 +27,9 @@ std::string element(uint32_t type, const std::string& bytes);
 std::string array(uint32_t cls, const std::vector<int32_t>& dims, const std::string& name, const std::string& rest);
 // The bytes of numbers stored as doubles, one after another.
 std::string doubles(const std::vector<double>& x);
+// The same of whole numbers stored in 64 bits.
+std::string int64s(const std::vector<int64_t>& x);
+std::string uint64s(const std::vector<uint64_t>& x);
 // Numbers stored as doubles and characters as bytes, column-major.
 std::string numbers(const std::string& name, const std::vector<int32_t>& dims, const std::vector<double>& x);
 std::string chars(const std::string& name, const std::vector<int32_t>& dims, const std::string& text);

@@ -159,9 +159,10 @@ std::string chars(const std::string& name, uint32_t rows, const std::string& tex
 }
 
 // A column of rows numbers, or a character matrix of rows rows and width columns, whose stream
-// holds its first 12 elements (each x, or the character c) and ends there.
-std::string twelveNumbers(const std::string& name, uint32_t rows, double x) {
-    return variable(name, kDoubleClass, rows, 1, kDouble, {{bytesOf(x), 12}}, 0, 0, uint64_t{8} * rows);
+// holds its first 12 elements (each x, or the character c) and ends there; of numbers, held
+// elements when they are given.
+std::string twelveNumbers(const std::string& name, uint32_t rows, double x, uint32_t held = 12) {
+    return variable(name, kDoubleClass, rows, 1, kDouble, {{bytesOf(x), held}}, 0, 0, uint64_t{8} * rows);
 }
 std::string twelveChars(const std::string& name, uint32_t rows, uint32_t width, char c) {
     return variable(name, kCharClass, rows, width, kUint8, {{std::string(1, c), 12}}, 0, 0, uint64_t{width} * rows);
@@ -198,15 +199,15 @@ std::string stateOf(uint32_t n, const std::string& c2, const std::string& before
     return file;
 }
 
-} // namespace
-
-std::string declaresRowsState(uint32_t rows, Holds what) {
+// The saved states of declaresRowsState, C2's stream holding heldOfC2 of its values where it
+// holds only some of them.
+std::string declaresRows(uint32_t rows, Holds what, uint32_t heldOfC2) {
     std::string file = "MATLAB 5.0 MAT-file, a saved state that declares more than it holds";
     file.resize(124, ' ');
     file += std::string("\x00\x01", 2) + "IM";
     file += numbers("TRACEFORMAT", 1, 1) + chars("C1", rows, "+");
     if (what == Holds::c1AndC2) return file + numbers("C2", rows, 0.5);
-    file += twelveNumbers("C2", rows, 0.5);
+    file += twelveNumbers("C2", rows, 0.5, heldOfC2);
     if (what == Holds::twelveOfC2) return file;
     const std::string type = "cbr            ";
     for (const char* name : {"C3", "C4"}) file += twelveNumbers(name, rows, 1);
@@ -215,6 +216,14 @@ std::string declaresRowsState(uint32_t rows, Holds what) {
     return file + numbers("LNOD", 1, 2) + chars("PAKIETY", 1, type) + chars("pole", 1, "-" + type) +
            numbers("MAC", 1, 0) + numbers("PLIKINT", 1, 0) + twelveNumbers("FID", rows, 0) +
            numbers("PAKROZ", 1, 1000) + chars("rozpak", 1, "-1000");
+}
+
+} // namespace
+
+std::string declaresRowsState(uint32_t rows, Holds what) { return declaresRows(rows, what, 12); }
+
+std::string declaresRowsState(uint32_t rows, uint32_t heldOfC2) {
+    return declaresRows(rows, Holds::twelveBeyondC1, heldOfC2);
 }
 
 std::string equalRowsState(uint64_t rows) { return equalRowsState(rows, 0); }

@@ -41,6 +41,9 @@ std::string manyHeadersState(uint64_t count);
 // - c1AndC2: C2 whole, and nothing more.
 enum class Holds { twelveBeyondC1, twelveOfC2, c1AndC2 };
 std::string declaresRowsState(uint32_t rows, Holds what);
+// The same as twelveBeyondC1, C2's stream holding its first heldOfC2 values instead (many
+// pieces of the reader's, say) and ending there.
+std::string declaresRowsState(uint32_t rows, uint32_t heldOfC2);
 
 // The saved state of 12 rows whose packet-type item text pole holds chars characters, the
 // text the program writes followed by blanks, packed: 2,000,000,000 of them take about 2 MB.

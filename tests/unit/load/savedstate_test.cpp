@@ -478,28 +478,36 @@ TEST(SavedStateMemory, AStateTakesMemoryByWhatItsStreamsHoldNotByWhatTheyDeclare
 #endif
     // Saved states of 16,777,216 rows in a few kilobytes, C1 holding its characters (16 MiB)
     // and C2 declaring 128 MiB of values: refused, each having taken no more memory at its
-    // peak than C1's characters and the reader's buffers beside them; a variable the state
-    // lacks is found before any column is read
-    using zktest::Holds;
+    // peak than C1's characters, twice the values of C2 read (their pages are taken ahead of
+    // them) and 16 MiB for the reader's buffers beside them; a variable the state lacks is
+    // found before any column is read. Where C2's stream holds 2,000,000 values, 30 of the
+    // reader's pieces, the peak is 36 MB (C1 and C2's first 2^21 entries) within a bound of
+    // 66 MB; pages taken for every declared entry at once would make it 153 MB.
     constexpr uint32_t kRows = 16777216;
-    constexpr long kMostKib = (kRows + (16 << 20)) / 1024;
     const std::string dir = zktest::makeTempDir() + "/";
     struct Case {
         const char* what;
-        Holds holds;
+        std::string state;
+        uint64_t c2Read;       // the values of C2 read before the refusal
         std::string refusal;   // after the file's path
     };
+    using zktest::declaresRowsState, zktest::Holds;
     const Case cases[] = {
-        {.what = "every column's stream but C1's holding 12 values", .holds = Holds::twelveBeyondC1,
+        {.what = "every column's stream but C1's holding 12 values",
+         .state = declaresRowsState(kRows, Holds::twelveBeyondC1), .c2Read = 0,
          .refusal = ": the data of the variable C2 runs past its end"},
-        {.what = "C1, and C2's stream holding 12 values, nothing more", .holds = Holds::twelveOfC2,
+        {.what = "C1, and C2's stream holding 12 values, nothing more",
+         .state = declaresRowsState(kRows, Holds::twelveOfC2), .c2Read = 0,
          .refusal = " is no saved state of a trace: C3 is missing"},
-        {.what = "C1 and C2 whole, nothing more", .holds = Holds::c1AndC2,
+        {.what = "C1 and C2 whole, nothing more", .state = declaresRowsState(kRows, Holds::c1AndC2), .c2Read = 0,
          .refusal = " is no saved state of a trace: C3 is missing"},
+        {.what = "C2's stream holding 2,000,000 values, every other column's 12",
+         .state = declaresRowsState(kRows, 2000000), .c2Read = 2000000,
+         .refusal = ": the data of the variable C2 runs past its end"},
     };
     for (const Case& c : cases) {
         const std::string path = dir + "declares.mat";
-        zktest::writeFile(path, zktest::declaresRowsState(kRows, c.holds));
+        zktest::writeFile(path, c.state);
         const std::string said = inChild([&] {
             const long before = statusKib("VmRSS");
             const std::string error = zktest::errorOf([&] { readSavedState(path); });
@@ -508,6 +516,7 @@ TEST(SavedStateMemory, AStateTakesMemoryByWhatItsStreamsHoldNotByWhatTheyDeclare
         const size_t cut = said.rfind('\n');
         ASSERT_NE(cut, std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(said.substr(0, cut), path + c.refusal) << c.what;
-        EXPECT_LE(std::stol(said.substr(cut + 1)), kMostKib) << c.what << ": KiB taken at the peak";
+        const long most = static_cast<long>((kRows + 2 * sizeof(double) * c.c2Read + (16 << 20)) / 1024);
+        EXPECT_LE(std::stol(said.substr(cut + 1)), most) << c.what << ": KiB taken at the peak";
     }
 }

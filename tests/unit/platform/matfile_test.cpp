@@ -467,8 +467,9 @@ TEST(MatFile, TheHeadersOfAFilesPackedVariablesUnpackToABoundedSizeInAll) {
 TEST(MatFile, NumbersAreReadAsTheirClassHoldsThemAndNoValueIsPassedOver) {
     // v: numbers of a class, stored as a type, packed and not: read as they stand when the
     // class holds them; refused naming v and where the value stands when it does not (a
-    // fraction or a number past the range of a class of whole numbers, a double that a single
-    // rounds), and when the data holds more values than the dimensions declare
+    // fraction or a number past the range of a class of whole numbers, a number that a single
+    // rounds), and when the data holds more values than the dimensions declare. Whole numbers
+    // of 64 bits are compared as they are stored, and quoted so: a double rounds them.
     struct Case {
         const char* what;
         std::vector<int32_t> dims = {3, 1};
@@ -479,6 +480,10 @@ TEST(MatFile, NumbersAreReadAsTheirClassHoldsThemAndNoValueIsPassedOver) {
         std::vector<double> read = {};
     };
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr int64_t kLeastInt64 = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kLargestInt64 = std::numeric_limits<int64_t>::max();
+    constexpr uint64_t kLargestUint64 = std::numeric_limits<uint64_t>::max();
+    constexpr int64_t kTwoTo53 = int64_t{1} << 53;
     const Case cases[] = {
         {.what = "doubles", .cls = mat::kDoubleClass, .stored = mat::doubles({0.5, 1.5, 2.5}), .read = {0.5, 1.5, 2.5}},
         {.what = "a double more than the dimensions declare", .cls = mat::kDoubleClass,
@@ -513,6 +518,28 @@ TEST(MatFile, NumbersAreReadAsTheirClassHoldsThemAndNoValueIsPassedOver) {
          .read = {0.5, -inf, 1.5}},
         {.what = "0.1 of class single, which a single rounds", .cls = mat::kSingleClass, .stored = mat::doubles({0.5, 0.1, 1.5}),
          .refusal = "the variable v holds the value 0.1 in row 2, column 1, which its class (single) cannot hold"},
+        {.what = "the least and the largest int64 in their own class", .cls = mat::kInt64Class, .type = mat::kInt64,
+         .stored = mat::int64s({kLeastInt64, 0, kLargestInt64}), .read = {-0x1p63, 0, 0x1p63}},
+        {.what = "0 and the largest uint64 in their own class", .cls = mat::kUint64Class, .type = mat::kUint64,
+         .stored = mat::uint64s({0, 1, kLargestUint64}), .read = {0, 1, 0x1p64}},
+        {.what = "the largest int64 stored as uint64, of class int64", .cls = mat::kInt64Class, .type = mat::kUint64,
+         .stored = mat::uint64s({0, uint64_t(kLargestInt64), 1}), .read = {0, 0x1p63, 1}},
+        {.what = "the largest uint64 of class int64", .cls = mat::kInt64Class, .type = mat::kUint64,
+         .stored = mat::uint64s({0, kLargestUint64, 1}),
+         .refusal = "the variable v holds the value 18446744073709551615 in row 2, column 1, which its class (int64) "
+                    "cannot hold"},
+        {.what = "2^53 + 1 stored as int64, of class int32", .cls = mat::kInt32Class, .type = mat::kInt64,
+         .stored = mat::int64s({1, 2, kTwoTo53 + 1}),
+         .refusal = "the variable v holds the value 9007199254740993 in row 3, column 1, which its class (int32) "
+                    "cannot hold"},
+        {.what = "-2^53 - 1 stored as int64, of class uint32", .cls = mat::kUint32Class, .type = mat::kInt64,
+         .stored = mat::int64s({-kTwoTo53 - 1, 2, 3}),
+         .refusal = "the variable v holds the value -9007199254740993 in row 1, column 1, which its class (uint32) "
+                    "cannot hold"},
+        {.what = "2^53 + 1 stored as int64, of class single, which a single rounds", .cls = mat::kSingleClass,
+         .type = mat::kInt64, .stored = mat::int64s({1, kTwoTo53 + 1, 3}),
+         .refusal = "the variable v holds the value 9007199254740993 in row 2, column 1, which its class (single) "
+                    "cannot hold"},
     };
     for (const Case& c : cases)
         for (bool packed : {false, true}) {
