@@ -259,6 +259,7 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
         axis->setSubTickLength(0, 3);
     }
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    axesMinimum_ = plot_->axisRect()->minimumSize();
     connect(plot_, &QCustomPlot::afterLayout, this, &GraphView::fitLabels);
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
         if (zoom_) axisTight();
@@ -286,9 +287,14 @@ void GraphView::clear2D() {
 // The legend covers no data: while shown it has a row of its own below the axes, in the
 // window and in every picture taken of it; hidden, it waits in the axes' inset layout (its
 // first home), so that the axes take the whole height again.
+// A layout whose rows need more than the height it has shares the height out in proportion
+// to what each row needs, which would cut every legend entry short in a low window. So while
+// the legend has its row, the axes need no height of their own: they take what the legend
+// leaves, and the entries stay whole wherever the legend fits.
 void GraphView::placeLegend(bool shown) {
     QCPLayoutGrid* grid = plot_->plotLayout();
-    QCPLayoutInset* inset = plot_->axisRect()->insetLayout();
+    QCPAxisRect* axes = plot_->axisRect();
+    QCPLayoutInset* inset = axes->insetLayout();
     QCPLegend* legend = plot_->legend;
     const bool inRow = legend->layout() == grid;
     if (shown && !inRow) {
@@ -296,10 +302,14 @@ void GraphView::placeLegend(bool shown) {
         grid->addElement(1, 0, legend);
         legend->setBorderPen(Qt::NoPen);   // the row itself sets the legend apart
         grid->setRowStretchFactor(1, 0.001);   // the row is as high as the entries need
+        axes->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
+        axes->setMinimumSize(0, 1);   // a width of 0 leaves it to what the axes' margins need
     } else if (!shown && inRow) {
         grid->take(legend);
         grid->simplify();
         inset->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+        axes->setSizeConstraintRect(QCPLayoutElement::scrInnerRect);
+        axes->setMinimumSize(axesMinimum_);
     }
     legend->setVisible(shown);
 }
