@@ -476,8 +476,8 @@ TEST(DocsExamples, TheTwoWirelessFormatsOfOneMacLevelNetworkCountAsTheTracesPage
 // The figures docs/measures.md gives for traces with MAC rows, mixed traces, node-pair
 // statistics without the start-node filter, the previous hop of wireless drops, a packet that
 // DSR sends again after its source dropped it, the hop counts of a DSDV trace at router level
-// and of AODV's packet 0, processing times of 0 and a time interval are what the program
-// writes for those traces.
+// and of AODV's packet 0, processing times of 0 and the forwards they come from, and a time
+// interval are what the program writes for those traces.
 TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
     using Case = PageFigure;
     const std::vector<std::string> salvage = {fixture("wireless/dsr_salvage.tr")};
@@ -654,6 +654,14 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
          .file = "aodv3_new.tr-Processing time frequency distribution in network X_processing time.zkn",
          .written = {"0.0000000000 7.0000000000"}, .quoted = {"its 7 processing times in the network are all 0"},
          .lines = 1},
+        {.what = "the 7 processing times in the network are node 1's forwards, by packet id", .copies = aodv,
+         .trace = "aodv3_new.tr", .section = "GRAPHS", .line = "Processing time by packet id in network,",
+         .file = "aodv3_new.tr-Processing time by packet id in network X_packet id.zkn",
+         .written = {"0.0000000000 0.0000000000", "1.0000000000 0.0000000000", "3.0000000000 0.0000000000",
+                     "25.0000000000 0.0000000000", "26.0000000000 0.0000000000", "27.0000000000 0.0000000000"},
+         .quoted = {"The 7 are the trace's 7 forwards, all at node 1: of the route reply with id 0 and of the data "
+                    "packets with ids 0, 1, 3, 25, 26 and 27"},
+         .lines = 7},
         {.what = "the panel of processing times of 0", .copies = aodv, .trace = "aodv3_new.tr",
          .section = "NETWORK INFORMATION", .line = "Network processing times,",
          .file = "aodv3_new.tr-Simulation processing times at intermediate nodes.zkn",
