@@ -275,7 +275,8 @@ private:
 };
 
 // The rows of procnetwsp: the source rows, the general selection, the forwards and the
-// receptions at nodes other than the packet's destination, grouped by packet. The forwards
+// receptions at a node other than the destination the reception row itself names, grouped by
+// packet. The forwards
 // are kept when asked for (keepForwards).
 struct NetworkRows {
     Mask sources, general, forwards;

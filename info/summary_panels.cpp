@@ -142,7 +142,7 @@ enum SimSet : unsigned {
     SentToNode,       // of those, packets with a destination node
     Forwarded,        // forwards
     Generated,        // packets generated at their source (wired)
-    Arrived,          // receptions at the packet's destination
+    Arrived,          // receptions at the destination their row names
     kSimSets
 };
 constexpr unsigned bit(SimSet set) { return 1u << set; }

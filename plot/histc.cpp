@@ -112,12 +112,17 @@ void HistcBars::draw(QCPPainter* painter) {
     }
 }
 
+// The swatch: a square of the bars' fill and outline on whole pixels, with two pixels to spare
+// above and below it within the icon's place, outside which the plot library clips the icon
+// (its last row included), so that the outline shows on every side.
 void HistcBars::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {
     applyDefaultAntialiasingHint(painter);
     painter->setPen(mPen);
     painter->setBrush(mBrush);
-    QRectF r(0, 0, rect.height() * 0.9, rect.height() * 0.9);
-    r.moveCenter(rect.center());
+    const QRect place = rect.toRect();
+    const int side = std::max(2, place.height() - 4);
+    QRect r(0, 0, side, side);
+    r.moveCenter(place.center());
     painter->drawRect(r);
 }
 

@@ -238,6 +238,14 @@ QString wrapped(const QString& text, const QFontMetrics& font, int room) {
     return lines.join('\n');
 }
 
+// The row of a layout grid that holds an element; -1 for none.
+int rowOf(QCPLayoutGrid* grid, QCPLayoutElement* element) {
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->element(r, c) == element) return r;
+    return -1;
+}
+
 } // namespace
 
 GraphView::GraphView(QWidget* parent) : QWidget(parent) {
@@ -259,6 +267,7 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
         axis->setSubTickLength(0, 3);
     }
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    axesMinimum_ = plot_->axisRect()->minimumSize();
     connect(plot_, &QCustomPlot::afterLayout, this, &GraphView::fitLabels);
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
         if (zoom_) axisTight();
@@ -283,23 +292,35 @@ void GraphView::clear2D() {
     placeLegend(false);
 }
 
-// The legend covers no data: while shown it has a row of its own below the axes, in the
-// window and in every picture taken of it; hidden, it waits in the axes' inset layout (its
-// first home), so that the axes take the whole height again.
+// The legend covers no data: while shown it has a row of its own right below the axes (a
+// title takes the rows above them), in the window and in every picture taken of it; hidden,
+// it waits in the axes' inset layout (its first home), its row gone, so that the axes take
+// the whole height again.
+// A layout whose rows need more than the height it has shares the height out in proportion
+// to what each row needs, which would cut every legend entry short in a low window. So while
+// the legend has its row, the axes need no height of their own: they take what the legend
+// leaves, and the entries stay whole wherever the legend fits.
 void GraphView::placeLegend(bool shown) {
     QCPLayoutGrid* grid = plot_->plotLayout();
-    QCPLayoutInset* inset = plot_->axisRect()->insetLayout();
+    QCPAxisRect* axes = plot_->axisRect();
+    QCPLayoutInset* inset = axes->insetLayout();
     QCPLegend* legend = plot_->legend;
     const bool inRow = legend->layout() == grid;
     if (shown && !inRow) {
         inset->take(legend);
-        grid->addElement(1, 0, legend);
+        const int row = rowOf(grid, axes) + 1;
+        grid->insertRow(row);
+        grid->addElement(row, 0, legend);
         legend->setBorderPen(Qt::NoPen);   // the row itself sets the legend apart
-        grid->setRowStretchFactor(1, 0.001);   // the row is as high as the entries need
+        grid->setRowStretchFactor(row, 0.001);   // the row is as high as the entries need
+        axes->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
+        axes->setMinimumSize(0, 1);   // a width of 0 leaves it to what the axes' margins need
     } else if (!shown && inRow) {
         grid->take(legend);
         grid->simplify();
         inset->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+        axes->setSizeConstraintRect(QCPLayoutElement::scrInnerRect);
+        axes->setMinimumSize(axesMinimum_);
     }
     legend->setVisible(shown);
 }

@@ -151,6 +151,7 @@ private:
     Bar3DView* bars3d_ = nullptr;
     QStackedLayout* stack_ = nullptr;
     QCPTextElement* titleElement_ = nullptr;
+    QSize axesMinimum_;   // the axes' own minimum (inner) size, given back when the legend goes
     std::vector<QPointer<QCPAbstractPlottable>> slots_;   // the graph of each slot, from slot 1
     int digits_ = 10;
     double scale_[2] = {1, 1};   // x and y values are handed to the plot divided by these

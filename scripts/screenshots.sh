@@ -11,7 +11,7 @@
 #   graph-histogram.png     the network's delays in 20 bins, with major grid lines
 #   graph-3d.png            the node-pair matrix of sent packets
 # and the JPEG images of a script run without a display (764 x 541), legends kept:
-#   counts-cumulative.jpg, throughput-received.jpg, banded-delay.jpg, counts-matrix-3d.jpg
+#   counts-cumulative.jpg, throughput-received.jpg, banded-delay.jpg, forwarded-bytes-matrix-3d.jpg
 # Graphs that are looked at whenever the axes or the marks change, but that docs/ does not
 # show, go to a second folder (build/pictures):
 #   equal-delays.png        four delays of exactly 0.125 s, by packet id
@@ -294,7 +294,7 @@ printf '%s\n' "SAVE GRAPHS TO JPEG: ON" "GRAPHS LEGEND: ON" "RESET OPTIONS: ON" 
 for pair in "counts-cumulative:Cumulative count of received packets at node X_time CN_4" \
     "throughput-received:Throughput of received bits at node X_time TIL_0.1 CN_4" \
     "banded-delay:Mean delay by sent throughput in network X_throughput TIL_0.25" \
-    "counts-matrix-3d:Node pair matrix of forwarded bytes X_forward node Y_receive node"; do
+    "forwarded-bytes-matrix-3d:Node pair matrix of forwarded bytes X_forward node Y_receive node"; do
     cp "$work/jpeg/sample.tr-${pair#*:}.jpg" "$out/${pair%%:*}.jpg"
     echo "wrote $out/${pair%%:*}.jpg"
 done

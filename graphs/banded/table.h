@@ -20,12 +20,12 @@ enum class ThroughputRows {
     SourceSends,            // where packets leave their source (Mode::SourceSends)
     PairReceptions,         // receptions at the start node of the pair's packets (direct link
                             // from the current node while direct connections are checked)
-    DestinationReceptions,  // receptions at the packet's destination
+    DestinationReceptions,  // receptions at the destination their row names
     NodeForwards,           // forwards at the current node (the forwarded event rows)
     NetworkForwards,        // forwards in the network (the forwarded event rows)
     NodeReceptions,         // receptions at the current node (from the start node while the
                             // start-node filter is on)
-    RelayReceptions,        // receptions at a node that is not the packet's destination
+    RelayReceptions,        // receptions at a node that is not the destination their row names
     PairData,               // data packets with a sequence number, "sent" rows of the pair
     SourceData,             // data packets with a sequence number, where they leave their source
 };

@@ -474,9 +474,10 @@ TEST(DocsExamples, TheTwoWirelessFormatsOfOneMacLevelNetworkCountAsTheTracesPage
 }
 
 // The figures docs/measures.md gives for traces with MAC rows, mixed traces, node-pair
-// statistics without the start-node filter, a packet that DSR sends again after its source
-// dropped it, the hop counts of a DSDV trace at router level, processing times of 0 and a
-// time interval are what the program writes for those traces.
+// statistics without the start-node filter, the previous hop of wireless drops, a packet that
+// DSR sends again after its source dropped it, the hop counts of a DSDV trace at router level
+// and of AODV's packet 0, processing times of 0 and the forwards they come from, and a time
+// interval are what the program writes for those traces.
 TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
     using Case = PageFigure;
     const std::vector<std::string> salvage = {fixture("wireless/dsr_salvage.tr")};
@@ -484,6 +485,7 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
     const std::vector<std::string> relay = {fixture("wireless/dsdv_relay.tr")};
     const std::vector<std::string> sample = {sourcePath("examples/sample.tr")};
     const std::vector<std::string> queueDrops = {fixture("wireless/dsr_queue_drops.tr")};
+    const std::vector<std::string> sourceDrops = {fixture("wireless/source_drops.tr")};
     const std::vector<std::string> mixed = {fixture("wireless/mixed_new.tr"), fixture("wireless/mixed_new.tr.ip")};
     const std::string mixedDelays = "mixed_new_no_ip.tr-End to end delay by send time in network X_send event time  ";
     const std::string salvaged = "12.0000000000 ";   // packet 12: dropped at its source, sent again
@@ -575,7 +577,10 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
          .file = "aodv3_new.tr-Intermediate receiving nodes by packet id in network X_packet id.zkn",
          .written = {"0.0000000000 6.0000000000", "1.0000000000 1.0000000000"},
          .quoted = {"data packet 0 has 6 intermediate receiving nodes and 2 forwarding nodes, where packet 1, which takes "
-                    "the same way, has 1 and 1"}},
+                    "the same way, has 1 and 1",
+                    "The 6 are the 9 receptions of id 0 (the trace's ten `r` lines of `-Ii 0` less node 0's own router-level "
+                    "reception of its data packet",
+                    "less the 3 at the destination they name"}},
         {.what = "the hop counts of packet 0 take the routing packets' forwards", .copies = aodv,
          .trace = "aodv3_new.tr", .section = "GRAPHS", .line = "Intermediate forwarding nodes by packet id in network,",
          .file = "aodv3_new.tr-Intermediate forwarding nodes by packet id in network X_packet id.zkn",
@@ -649,6 +654,14 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
          .file = "aodv3_new.tr-Processing time frequency distribution in network X_processing time.zkn",
          .written = {"0.0000000000 7.0000000000"}, .quoted = {"its 7 processing times in the network are all 0"},
          .lines = 1},
+        {.what = "the 7 processing times in the network are node 1's forwards, by packet id", .copies = aodv,
+         .trace = "aodv3_new.tr", .section = "GRAPHS", .line = "Processing time by packet id in network,",
+         .file = "aodv3_new.tr-Processing time by packet id in network X_packet id.zkn",
+         .written = {"0.0000000000 0.0000000000", "1.0000000000 0.0000000000", "3.0000000000 0.0000000000",
+                     "25.0000000000 0.0000000000", "26.0000000000 0.0000000000", "27.0000000000 0.0000000000"},
+         .quoted = {"The 7 are the trace's 7 forwards, all at node 1: of the route reply with id 0 and of the data "
+                    "packets with ids 0, 1, 3, 25, 26 and 27"},
+         .lines = 7},
         {.what = "the panel of processing times of 0", .copies = aodv, .trace = "aodv3_new.tr",
          .section = "NETWORK INFORMATION", .line = "Network processing times,",
          .file = "aodv3_new.tr-Simulation processing times at intermediate nodes.zkn",
@@ -671,6 +684,29 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
          .written = {"499520.0000000000 0.0997727434"},
          .quoted = {"\"Mean delay by received throughput in network,TIL: 10\" draws their mean, 0.0997727434 s, at 499,520 bits"},
          .lines = 1},
+        {.what = "a wireless drop's previous hop is the MAC source of its drop line: the forwarder itself",
+         .copies = sourceDrops, .trace = "source_drops.tr", .section = "GRAPHS",
+         .line = "Node pair matrix of dropped packets,DC",
+         .file = "source_drops.tr-Node pair matrix of dropped packets X_receive and drop node Y_forward node DC.zkn",
+         .written = {"1.0000000000 1.0000000000 4.0000000000", "1.0000000000 0.0000000000 0.0000000000"},
+         .quoted = {"A wireless drop's previous hop is the MAC source that its drop line names",
+                    "with direct connections the dropped matrix counts it in cell (1,1), with packets 17, 19 and 20 (4 drops)"}},
+        {.what = "without direct connections a wireless drop counts by its source", .copies = sourceDrops,
+         .trace = "source_drops.tr", .section = "GRAPHS", .line = "Node pair matrix of dropped packets,",
+         .file = "source_drops.tr-Node pair matrix of dropped packets X_receive and drop node Y_send node.zkn",
+         .written = {"1.0000000000 0.0000000000 4.0000000000", "1.0000000000 1.0000000000 0.0000000000"},
+         .quoted = {"without direct connections in cell (1,0), by its source"}},
+        {.what = "a drop before the MAC header has 0 as previous hop", .copies = mixed, .trace = "mixed_new.tr",
+         .section = "NETWORK INFORMATION", .line = "Node information,CN: 2,ON: 0,DC",
+         .file = "mixed_new_no_ip.tr-node 2 info ON_0 DC.zkn", .written = {"Dropped packets: 1"},
+         .quoted = {"`Node information,CN: 2,ON: 0,DC` shows `Dropped packets: 1`"}},
+        {.what = "a drop before the MAC header is none of the node it came from", .copies = mixed,
+         .trace = "mixed_new.tr", .section = "NETWORK INFORMATION", .line = "Node information,CN: 2,ON: 1,DC",
+         .file = "mixed_new_no_ip.tr-node 2 info ON_1 DC.zkn", .written = {"Dropped packets: 0"},
+         .quoted = {"`CN: 2,ON: 1,DC` none (`CN: 2,ON: 1`, by the source, shows it)"}},
+        {.what = "a drop before the MAC header counts by its source without direct connections", .copies = mixed,
+         .trace = "mixed_new.tr", .section = "NETWORK INFORMATION", .line = "Node information,CN: 2,ON: 1",
+         .file = "mixed_new_no_ip.tr-node 2 info ON_1.zkn", .written = {"Dropped packets: 1"}, .quoted = {}},
         {.what = "a mixed trace: the lost packets of its MAC-level rows", .copies = mixed, .trace = "mixed_new.tr",
          .section = "NETWORK INFORMATION", .line = "Simulation information,",
          .file = "mixed_new_no_ip.tr-Simulation info.zkn",
@@ -698,6 +734,20 @@ TEST(DocsExamples, TheMeasuresPageCountsAsTheProgramDoes) {
     }
     EXPECT_EQ(ids, listed[1].str());
     EXPECT_NE(readFile(queueDrops[0]).find("\nD 1.193771101 _0_ IFQ  IFQ 13 cbr "), std::string::npos);
+
+    // the lines the page quotes of the drops: packets 17 to 20 received by node 1 from node 0
+    // and dropped there, the base station's drop before a MAC header; and the ten receptions of
+    // id 0 in the AODV trace
+    const std::string drops = readFile(sourceDrops[0]);
+    for (const char* id : {"17", "18", "19", "20"}) {
+        for (const std::string& line : {R"(\nr -t [0-9.]+ -Hs 1 -Hd 1 -Ni 1 [^\n]* -Ms 0 [^\n]* -It cbr [^\n]* -Ii )" + std::string(id) + " ",
+                                         R"(\nd -t [0-9.]+ -Hs 1 -Hd 2 -Ni 1 [^\n]* -Nw CBK [^\n]* -Ms 1 [^\n]* -Ii )" + std::string(id) + " "})
+            EXPECT_TRUE(std::regex_search(drops, std::regex(line))) << line;
+    }
+    EXPECT_TRUE(std::regex_search(readFile(mixed[0]), std::regex(R"(\nd -t [0-9.]+ -Hs 2 [^\n]* -Ni 2 [^\n]* -Nw ARP [^\n]* -Ms 0 [^\n]* -Is 2048\.0 )")));
+    const std::string aodvTrace = readFile(aodv[0]);
+    const std::regex receptionOf0(R"(\nr [^\n]* -Ii 0 )");
+    EXPECT_EQ(std::distance(std::sregex_iterator(aodvTrace.begin(), aodvTrace.end(), receptionOf0), std::sregex_iterator()), 10);
 
     // the receptions at a destination from 1 s to 2 s that the page counts in the sample
     // trace, and those of them whose packet left its source (its first dequeue there) before 1 s

@@ -72,8 +72,11 @@ protected:
     }
 
     // Text typed into a box of the main window, then the box left.
-    std::string type(const std::string& tag, const std::string& text) {
-        auto* e = qobject_cast<QLineEdit*>(main()[tag].object());
+    std::string type(const std::string& tag, const std::string& text) { return type(main(), tag, text); }
+
+    // Text typed into a box of a window, then the box left.
+    std::string type(Handles& h, const std::string& tag, const std::string& text) {
+        auto* e = qobject_cast<QLineEdit*>(h[tag].object());
         if (!e) { ADD_FAILURE() << tag << " is no edit box"; return {}; }
         e->setText(QString::fromStdString(text));
         testing::internal::CaptureStdout();

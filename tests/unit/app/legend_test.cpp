@@ -1,0 +1,173 @@
+// The legend of the graph window shows every entry whole: each row as high as it needs, all
+// rows within the legend and the legend within the drawing area, at the window's opening size
+// and in any window where the legend fits; a histogram's swatch shows its outline on every
+// side. Three and seven (the most the graph list holds) histograms of examples/sample.tr in
+// several-graphs mode; the legend switched off and on under a title.
+#include "plot/histc.h"
+#include "tests/unit/app/program_windows.h"
+
+#include <qcustomplot.h>
+
+#include <QImage>
+
+#include <string>
+
+namespace zktest {
+
+namespace {
+
+std::string text(const QRect& r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// Whether every pixel of row y (or column x, when vertical) from a to b is dark, as the
+// swatch's black outline draws it.
+bool darkLine(const QImage& image, int at, int a, int b, bool vertical) {
+    for (int k = a; k <= b; ++k)
+        if ((vertical ? image.pixelColor(at, k) : image.pixelColor(k, at)).lightness() >= 100) return false;
+    return true;
+}
+
+// The swatch of a histogram in its icon's place: the bars' fill, and around it the outline,
+// each side of it whole (a black fill and its outline: a square).
+void expectWholeSwatch(const QImage& image, const QRect& icon, const QColor& fill, const std::string& what) {
+    QRect filled;
+    for (int y = icon.top(); y <= icon.bottom(); ++y)
+        for (int x = icon.left(); x <= icon.right(); ++x)
+            if (image.pixelColor(x, y) == fill) filled |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(filled.isEmpty()) << what << ": no fill in the icon's place " << text(icon);
+    if (fill.lightness() < 100) {   // a black fill, its outline one with it: a whole square
+        EXPECT_EQ(filled.width(), filled.height()) << what << ": the black square " << text(filled);
+        return;
+    }
+    EXPECT_TRUE(darkLine(image, filled.top() - 1, filled.left(), filled.right(), false)) << what << ": top, fill " << text(filled);
+    EXPECT_TRUE(darkLine(image, filled.bottom() + 1, filled.left(), filled.right(), false))
+        << what << ": bottom, fill " << text(filled) << " in the icon's place " << text(icon);
+    EXPECT_TRUE(darkLine(image, filled.left() - 1, filled.top(), filled.bottom(), true)) << what << ": left, fill " << text(filled);
+    EXPECT_TRUE(darkLine(image, filled.right() + 1, filled.top(), filled.bottom(), true)) << what << ": right, fill " << text(filled);
+}
+
+// Every legend entry whole and within the legend, the legend within the drawing area, and
+// each histogram's swatch with its outline (the entries are the plot's histograms in order).
+void expectWholeEntries(QCustomPlot* plot) {
+    QCPLegend* legend = plot->legend;
+    const QRect outer = legend->outerRect();
+    ASSERT_LE(legend->minimumOuterSizeHint().height(), plot->viewport().height()) << "the legend fits";
+    EXPECT_TRUE(plot->viewport().contains(outer)) << "legend " << text(outer) << " in " << text(plot->viewport());
+    const QImage image = plot->grab().toImage();
+    for (int k = 0; k < legend->itemCount(); ++k) {
+        const std::string entry = "entry " + std::to_string(k + 1);
+        QCPAbstractLegendItem* item = legend->item(k);
+        EXPECT_GE(item->outerRect().height(), item->minimumOuterSizeHint().height()) << entry;
+        EXPECT_TRUE(outer.contains(item->outerRect())) << entry << " " << text(item->outerRect()) << " in " << text(outer);
+        auto* bars = qobject_cast<HistcBars*>(plot->plottable(k));
+        ASSERT_NE(bars, nullptr) << entry;
+        expectWholeSwatch(image, QRect(item->rect().topLeft(), legend->iconSize()), bars->brush().color(), entry);
+    }
+}
+
+// The plot's layout, row by row: the element of each row and the row's stretch factor.
+std::string layoutOf(QCustomPlot* plot) {
+    std::string out;
+    QCPLayoutGrid* grid = plot->plotLayout();
+    const QList<double> stretch = grid->rowStretchFactors();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QCPLayoutElement* e = grid->element(r, 0);
+        out += std::string(e ? e->metaObject()->className() : "-") + " " + QString::number(stretch[r]).toStdString() + "|";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ProgramWindows, EveryLegendEntryShowsWhole) {
+    struct Case {
+        const char* what;
+        int graphs;          // histograms in the list (the cases add to those before them)
+        int width, height;   // of the graph window
+    };
+    const Case cases[] = {
+        {.what = "three at the opening size", .graphs = 3, .width = 840, .height = 420},
+        {.what = "three in a narrow window", .graphs = 3, .width = 500, .height = 420},
+        {.what = "three in a low window", .graphs = 3, .width = 840, .height = 250},
+        {.what = "seven at the opening size", .graphs = 7, .width = 840, .height = 420},
+        {.what = "seven in a low window, the axes little room left", .graphs = 7, .width = 840, .height = 300},
+        {.what = "seven in the size of a script's pictures", .graphs = 7, .width = 764, .height = 541},
+    };
+    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+    EXPECT_EQ(type("numdelint", "250"), "");
+    trigger(graphs(), "nwykresy");
+    int drawn = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // the network's delays, jitter and processing times, then its delays from 1, 2, 3
+        // and 4 s on
+        for (; drawn < c.graphs; ++drawn) {
+            const char* tags[] = {"sym_delay_hist", "netjit_hist", "procnet_hist"};
+            if (drawn < 3) {
+                EXPECT_EQ(trigger(graphs(), tags[drawn]), "");
+            } else {
+                if (drawn == 3) trigger(main(), "timeint");
+                EXPECT_EQ(type("starttime", std::to_string(drawn - 2)), "");
+                EXPECT_EQ(trigger(graphs(), "sym_delay_hist"), "");
+            }
+        }
+        ASSERT_EQ(view()->legendEntries().size(), static_cast<size_t>(c.graphs));
+        s().gfig->resize(c.width, c.height);
+        QCoreApplication::processEvents();
+        view()->replot();
+        expectWholeEntries(view()->plot());
+    }
+}
+
+// The legend keeps its row below the axes under a title, whether the title came before the
+// legend or while it was on show, and through the legend switched off and on; switched off,
+// it leaves the layout as it was without it.
+TEST_F(ProgramWindows, TheLegendHasItsRowBelowTheAxesUnderATitle) {
+    struct Case {
+        const char* what;
+        bool titleFirst;   // the title typed while the legend is off, else while it is on show
+    };
+    const Case cases[] = {
+        {.what = "the legend off, the title typed, the legend on, off and on", .titleFirst = true},
+        {.what = "the title typed under the legend, the legend off and on", .titleFirst = false},
+    };
+    const std::string titled = "QCPTextElement 1|QCPAxisRect 1|";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+        EXPECT_EQ(type("numdelint", "250"), "");
+        if (!graphs()["nwykresy"].checked()) trigger(graphs(), "nwykresy");
+        for (const char* tag : {"sym_delay_hist", "netjit_hist", "procnet_hist"}) EXPECT_EQ(trigger(graphs(), tag), "");
+        ASSERT_TRUE(view()->legendShown()) << "a graph drawn shows the legend";
+        s().gfig->resize(840, 420);
+        QCustomPlot* plot = view()->plot();
+        QCPLegend* legend = plot->legend;
+
+        auto typeTitle = [&] { EXPECT_EQ(type(graphs(), "tytul", "delays, jitter and processing times"), ""); };
+        if (c.titleFirst) {
+            trigger(graphs(), "legenda");
+            typeTitle();
+            trigger(graphs(), "legenda");
+        } else {
+            typeTitle();
+        }
+        trigger(graphs(), "legenda");
+        EXPECT_FALSE(view()->legendShown());
+        EXPECT_EQ(layoutOf(plot), titled) << "the legend switched off";
+        trigger(graphs(), "legenda");
+
+        ASSERT_TRUE(view()->legendShown());
+        EXPECT_EQ(view()->legendEntries().size(), 3u);
+        EXPECT_EQ(layoutOf(plot), titled + "QCPLegend 0.001|") << "the legend in a row of its own below the axes";
+        ASSERT_EQ(legend->layout(), plot->plotLayout()) << "the legend in the plot's layout";
+        QCoreApplication::processEvents();
+        view()->replot();
+        const QRect axes = plot->axisRect()->outerRect();
+        EXPECT_GE(legend->outerRect().top(), axes.bottom()) << "legend " << text(legend->outerRect()) << " below the axes " << text(axes);
+        expectWholeEntries(plot);
+    }
+}
+
+} // namespace zktest
