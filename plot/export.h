@@ -14,7 +14,8 @@ class Handles;
 
 // A picture of the graph window's content as it is now, without its menu bar (s.gfig, or
 // the window holding axes1 when the graph window has not been registered). Raises zk::Error
-// when there is no window.
+// when there is no window, and std::bad_alloc where memory is short for the picture or for the
+// threads Qt may draw it over (plot/export.cpp).
 QImage grabGraphWindow(const SharedState& s, const Handles& handles);
 
 // Writes a picture in the given format ("jpeg" or "tiff"); raises zk::Error with the reason

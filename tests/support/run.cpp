@@ -199,8 +199,9 @@ namespace {
     for (auto& k : opts.unset) unsetenv(k.c_str());
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    std::string preload;
     if (opts.signalAtFileSync) {
-        setenv("LD_PRELOAD", ZK_HOLD_SYNC_LIB, 1);
+        preload = ZK_HOLD_SYNC_LIB;
         setenv("ZK_TEST_HOLD_SYNC", fifos.hold.c_str(), 1);
         setenv("ZK_TEST_HOLD_RELEASE", fifos.release.c_str(), 1);
         // the signal as a program started from a shell gets it, whatever this process does
@@ -209,6 +210,10 @@ namespace {
         sigemptyset(&one);
         sigaddset(&one, *opts.signalAtFileSync);
         sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    }
+    if (opts.threadsCannotStart) preload += std::string(preload.empty() ? "" : ":") + ZK_NO_THREADS_LIB;
+    if (!preload.empty()) {
+        setenv("LD_PRELOAD", preload.c_str(), 1);
         // a build with the address sanitizer takes a library loaded before its own
         const char* asan = std::getenv("ASAN_OPTIONS");
         setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);

@@ -62,6 +62,9 @@ struct RunOptions {
     // there: a run ended while it writes a file, at a moment known without timing. Once the
     // signal is sent, the flush goes on (a run that ignores the signal ends as it would).
     std::optional<int> signalAtFileSync;
+    // Every thread the run tries to start fails to start (EAGAIN), as where the system has no
+    // room left for another: the program's own threads and the window library's alike.
+    bool threadsCannotStart = false;
     // Signals the run starts with ignored, as `nohup` starts a command with SIGHUP ignored.
     // The signal of signalAtFileSync starts with its default action unless it is listed here.
     std::vector<int> ignoredSignals;

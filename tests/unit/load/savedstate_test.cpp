@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/matfile.h"
 #include "tests/support/error_of.h"
+#include "tests/support/in_child.h"
 #include "tests/support/packed_state.h"
 #include "tests/support/run.h"
 
@@ -11,8 +12,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -411,29 +410,6 @@ TEST_F(SavedStateTest, ColumnsOfMoreRowsThanTheReaderTakesAtATimeComeBackAsLoade
 
 namespace {
 
-// What f() says, run in a child process (whose limits and memory are its own).
-std::string inChild(const std::function<std::string()>& f) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid < 0) return "no child";
-    if (pid == 0) {
-        ::close(pipefd[0]);
-        const std::string said = f();
-        const bool told = ::write(pipefd[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-        ::_exit(told ? 0 : 1);
-    }
-    ::close(pipefd[1]);
-    std::string said;
-    char buf[4096];
-    for (ssize_t got; (got = ::read(pipefd[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(got));
-    ::close(pipefd[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return said;
-}
-
 // A figure of this process's /proc/self/status, in KiB ("VmRSS", "VmHWM").
 long statusKib(const std::string& key) {
     std::ifstream in("/proc/self/status");
@@ -453,7 +429,7 @@ TEST(SavedStateMemory, MemoryThatRunsOutWhileItIsReadIsRefusedNamingIt) {
     // so): the 16,777,216 rows, 1.06 GB once read, run out while they are read.
     const std::string path = zktest::makeTempDir() + "/big.mat";
     zktest::writeFile(path, zktest::equalRowsState(16777216));
-    const std::string said = inChild([&] {
+    const std::string said = zktest::inChild([&] {
         unsigned long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
         const rlimit limit{pages * 4096 + (256ul << 20), pages * 4096 + (256ul << 20)};
@@ -508,7 +484,7 @@ TEST(SavedStateMemory, AStateTakesMemoryByWhatItsStreamsHoldNotByWhatTheyDeclare
     for (const Case& c : cases) {
         const std::string path = dir + "declares.mat";
         zktest::writeFile(path, c.state);
-        const std::string said = inChild([&] {
+        const std::string said = zktest::inChild([&] {
             const long before = statusKib("VmRSS");
             const std::string error = zktest::errorOf([&] { readSavedState(path); });
             return error + "\n" + std::to_string(statusKib("VmHWM") - before);
