@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/parallel.h"
 
 #include <QApplication>
@@ -128,9 +129,20 @@ QImage rgbBytesOf(const QImage& picture) {
 
 } // namespace
 
+void requireWindowRoom(QSize pixels, uint64_t room) {
+    const uint64_t need = uint64_t{4} * static_cast<uint64_t>(std::max(0, pixels.width())) *
+                              static_cast<uint64_t>(std::max(0, pixels.height())) +
+                          kPictureMargin;
+    if (room >= need) return;
+    throw Error(message("There is not enough memory for the picture of the graph window ({} x {} pixels): it needs "
+                        "{}, and {} are available.",
+                        pixels.width(), pixels.height(), bytesText(need), bytesText(room)));
+}
+
 QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
     QWidget* w = graphWindow(s, handles);
     if (!w) throw Error("There is no graph window to take a picture of.");
+    requireWindowRoom((QSizeF(w->size()) * w->devicePixelRatio()).toSize(), processRoom(currentMemoryFigures()));
     // the boxes just hidden or shown again leave or take their room first
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (GraphView* v = graphView(handles)) v->replot();

@@ -212,6 +212,10 @@ namespace {
         sigprocmask(SIG_UNBLOCK, &one, nullptr);
     }
     if (opts.threadsCannotStart) preload += std::string(preload.empty() ? "" : ":") + ZK_NO_THREADS_LIB;
+    if (opts.roomLeft) {
+        preload += std::string(preload.empty() ? "" : ":") + ZK_SHORT_ROOM_LIB;
+        setenv("ZK_TEST_ROOM", std::to_string(*opts.roomLeft).c_str(), 1);
+    }
     if (!preload.empty()) {
         setenv("LD_PRELOAD", preload.c_str(), 1);
         // a build with the address sanitizer takes a library loaded before its own

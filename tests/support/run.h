@@ -65,6 +65,10 @@ struct RunOptions {
     // Every thread the run tries to start fails to start (EAGAIN), as where the system has no
     // room left for another: the program's own threads and the window library's alike.
     bool threadsCannotStart = false;
+    // The address-space limit the run reads (RLIMIT_AS) is always what it has mapped plus these
+    // bytes, while no limit is set in truth: the room it sees beforehand is short by as much on
+    // every machine, wherever the libraries happen to map.
+    std::optional<unsigned long> roomLeft;
     // Signals the run starts with ignored, as `nohup` starts a command with SIGHUP ignored.
     // The signal of signalAtFileSync starts with its default action unless it is listed here.
     std::vector<int> ignoredSignals;
