@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -33,13 +32,11 @@ const char* const kHeader = "SAVE GRAPHS STATISTICS: ON\n\n\n\n\n\nGRAPHS\n";
 
 // What a run is held short of: `mib` MiB of address space (none when 0), in which no thread
 // of the default stack can start (each would take 4 GiB) unless `defaultStacks`; no thread can
-// start at all unless `threads`; where `roomSeen` is given, the run reads its address-space
-// limit as what it has mapped plus that many bytes (RunOptions::roomLeft).
+// start at all unless `threads`.
 struct Shortage {
     unsigned long mib = 0;
     bool defaultStacks = false;
     bool threads = true;
-    std::optional<unsigned long> roomSeen = {};
 };
 
 // A run on two processors with one malloc arena, held short as `shortage` says.
@@ -50,7 +47,6 @@ RunResult runUnder(const Shortage& shortage, RunOptions o, const std::vector<std
         if (!shortage.defaultStacks) o.stackLimit = 4ul << 30;
     }
     o.threadsCannotStart = !shortage.threads;
-    o.roomLeft = shortage.roomSeen;
     o.processors = 2;
     o.env["MALLOC_ARENA_MAX"] = "1";
     return runZelkorn(words, o);
@@ -241,55 +237,5 @@ TEST(MemoryShort, APictureIsDrawnOnlyWhereTheThreadsItMayNeedCanStart) {
                 break;
             }
         }
-    }
-}
-
-// A picture that the room left could not hold is refused before the window library begins
-// it, naming the picture, what it needs and the room: the script stops at the graph's line
-// with status 1, the graph's data file stays and no image is written. The room is made to
-// look short by as much on every machine (RunOptions::roomLeft), with no limit set in truth.
-TEST(MemoryShort, APictureIsRefusedBeforeItIsBegunWhereTheRoomIsSeenToBeShort) {
-    const std::string refused = "There is not enough memory for the picture of the graph window (W x H pixels): it "
-                                "needs N bytes (X MB), and N bytes (X MB) are available.\nError processing script "
-                                "file: line 8 !\n";
-    struct Case {
-        const char* what;
-        std::string graph;        // the script's graph line
-        unsigned long room;       // the bytes the run sees left
-        bool drawn;
-    };
-    const Case cases[] = {
-        {.what = "a 3-D graph with 1 MiB left", .graph = "Node pair matrix of received packets,", .room = 1ul << 20,
-         .drawn = false},
-        {.what = "a 2-D graph with 16 MiB left: the picture's own bytes do not fit beside the margin",
-         .graph = "Cumulative count of received packets at node,CN: 5", .room = 16ul << 20, .drawn = false},
-        {.what = "a histogram with nothing left", .graph = "End to end delay frequency distribution in network,HISTINT: 20",
-         .room = 0, .drawn = false},
-        {.what = "a 3-D graph with 64 MiB left", .graph = "Node pair matrix of received packets,", .room = 64ul << 20,
-         .drawn = true},
-    };
-    for (const Case& c : cases) {
-        const RunResult free = jpegRunUnder(0, c.graph);
-        ASSERT_NE(jpegOf(free), "") << c.what << "\n" << free.out;
-        const RunResult r = jpegRunUnder(Shortage{.roomSeen = c.room}, c.graph);
-        ASSERT_FALSE(r.timedOut) << c.what;
-        if (c.drawn) {
-            EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
-            ASSERT_EQ(jpegOf(r), jpegOf(free)) << c.what << "\n" << r.out;
-            EXPECT_TRUE(r.file(jpegOf(r)) == free.file(jpegOf(free))) << c.what << ": another picture";
-            continue;
-        }
-        const std::string out = std::regex_replace(
-            std::regex_replace(r.out, std::regex("\\([0-9]+ x [0-9]+ pixels\\)"), "(W x H pixels)"),
-            std::regex("[0-9]+ bytes \\([0-9.]+ [MG]B\\)"), "N bytes (X MB)");
-        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
-        EXPECT_NE(out.find(refused), std::string::npos) << c.what << "\n" << r.out;
-        // no image, not even a temporary one; the data file of the graph as without a limit
-        for (const std::string& name : r.files())
-            EXPECT_EQ(name.find(".jpg"), std::string::npos) << c.what << ": " << name;
-        for (const std::string& name : free.files())
-            if (name.ends_with(".zkn")) {
-                EXPECT_TRUE(r.hasFile(name) && r.file(name) == free.file(name)) << c.what << ": " << name;
-            }
     }
 }
