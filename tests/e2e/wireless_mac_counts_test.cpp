@@ -50,6 +50,8 @@ TEST(WirelessMacCounts, SourceWithOneRelay) {
                                   "Node pair matrix of lost bytes,PT: cbr,\n"
                                   "Node pair matrix of lost packets,PT: cbr,DC,\n"
                                   "End to end delay by packet id in network,PT: cbr,STL: MAC,DTL: MAC,\n"
+                                  "Cumulative count of generated packets in network,PT: cbr,\n"
+                                  "Cumulative count of sent packets at node,CN: 1,PT: cbr,\n"
                                   "NETWORK INFORMATION\n"
                                   "Simulation information,PT: cbr,\n"
                                   "Node information,CN: 1,PT: cbr,\n"
@@ -85,6 +87,13 @@ TEST(WirelessMacCounts, SourceWithOneRelay) {
          .file = "-End to end delay by packet id in network X_packet id PT_cbr  STL_MAC DTL_MAC.zkn",
          .lines = {"95.0000000000 0.0479936670", "95.0000000000 0.0421483330", "149.0000000000 0.0106426670",
                    "150.0000000000 0.0108426670"}},
+        {.what = "the packets generated are node 0's MAC sends",
+         .file = "-Cumulative count of generated packets in network X_time PT_cbr.zkn",
+         .lines = {"1.0178213330 1.0000000000", "1.2508723330 2.0000000000", "1.2567176670 3.0000000000",
+                   "1.5008723330 4.0000000000", "1.7508923330 5.0000000000"}},
+        {.what = "the relay sends no packet: an empty graph",
+         .file = "-Cumulative count of sent packets at node X_time CN_1 PT_cbr.zkn",
+         .lines = {"0"}},
         {.what = "the shortest delay runs from node 0",
          .file = "-Simulation end2end delays PT_cbr STL_MAC DTL_MAC.zkn",
          .lines = {"Minimal delay [s] (source,destination,id): 0.010642667 (0,2,149)",
