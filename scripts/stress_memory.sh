@@ -79,7 +79,7 @@ EOF
   local said ending
   # what the console said of it: the lines of the program and the system that name the cause
   said=$(grep -iE 'memory|drawing thread|crash site|error while loading|abort|terminate' "$dir/console" |
-    grep -v '^ERROR: Configuration file' | head -n 2 | tr '\n' ' ' | cut -c1-240 || true)
+    grep -v '^ERROR: Configuration file' | head -n 2 | tr '\n\t' '  ' | cut -c1-240 || true)
   local reference=$work/reference-$name.jpg
   if [ "$status" = 0 ] && [ -n "$picture" ] && { [ "$mib" = 0 ] || cmp -s "$picture" "$reference"; }; then
     ending=picture
