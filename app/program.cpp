@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/layout.h"
+#include "platform/pool.h"
 #include "state/registry.h"
 #include "state/state.h"
 
@@ -175,47 +176,11 @@ std::vector<std::string> missingCommands(const Registry& r) {
     return missing;
 }
 
-int runProgram(int argc, char** argv) {
-    guardFileWrites();
-    registerAllCommands();
-    if (const std::vector<std::string> missing = missingCommands(registry()); !missing.empty()) {
-        std::string list;
-        for (const std::string& name : missing) list += " " + name;
-        say(message("ERROR: The program lacks the commands{}!", list));
-        return 1;
-    }
-    std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
-    StartPlan plan = classifyStart(words);
-    if (plan.kind == StartKind::Ended) return plan.status;
-    if (plan.kind == StartKind::CallbackCall) {
-        // One rule for every function called so: a call that reported a failure on the console
-        // ends with status 1, whether its error ended the call or the function (a window
-        // function's dispatcher, a file writer, a nested start) reported it and returned.
-        commandLineCallback(words);
-        return failuresReported() > 0 ? 1 : 0;
-    }
+namespace {
 
-    // Without any display (cron, ssh without a forwarded display) a script run, which needs
-    // no window on screen, runs on the offscreen platform; a window start cannot open its
-    // windows and says why.
-    const bool batch = !shared().PLIKSKRYPT.empty();
-    if (!displayNamed()) {
-        if (!batch) {
-            sayError("ERROR: Cannot open the windows without a display (DISPLAY and WAYLAND_DISPLAY are not set)! "
-                     "A script run (zelkorn FILE -script SCRIPT) needs none.");
-            return 1;
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-
-    // Only a windowed start needs the application object; Qt must not read the trace's
-    // words as its own options.
-    int qargc = 1;
-    qInstallMessageHandler(qtMessages);
-    startingPlatform = true;
-    Application app(qargc, argv);
-    startingPlatform = false;
-    app.setQuitOnLastWindowClosed(false);
+// The windows of a start, their script run and the event loop while any window is open: the
+// run's exit status.
+int runWindows(Application& app, const std::vector<std::string>& words, bool batch) {
     try {
         windowedStart(words);
     } catch (const std::exception& e) {  // a layout file that cannot be loaded
@@ -253,6 +218,57 @@ int runProgram(int argc, char** argv) {
         QTimer::singleShot(0, &app, [] { if (shared().fig) shared().fig->close(); });
     const int status = app.exec();
     return batch && unwrittenFiles() > 0 && status == 0 ? 1 : status;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv) {
+    guardFileWrites();
+    registerAllCommands();
+    if (const std::vector<std::string> missing = missingCommands(registry()); !missing.empty()) {
+        std::string list;
+        for (const std::string& name : missing) list += " " + name;
+        say(message("ERROR: The program lacks the commands{}!", list));
+        return 1;
+    }
+    std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    StartPlan plan = classifyStart(words);
+    if (plan.kind == StartKind::Ended) return plan.status;
+    if (plan.kind == StartKind::CallbackCall) {
+        // One rule for every function called so: a call that reported a failure on the console
+        // ends with status 1, whether its error ended the call or the function (a window
+        // function's dispatcher, a file writer, a nested start) reported it and returned.
+        commandLineCallback(words);
+        return failuresReported() > 0 ? 1 : 0;
+    }
+
+    // Without any display (cron, ssh without a forwarded display) a script run, which needs
+    // no window on screen, runs on the offscreen platform; a window start cannot open its
+    // windows and says why.
+    const bool batch = !shared().PLIKSKRYPT.empty();
+    if (!displayNamed()) {
+        if (!batch) {
+            sayError("ERROR: Cannot open the windows without a display (DISPLAY and WAYLAND_DISPLAY are not set)! "
+                     "A script run (zelkorn FILE -script SCRIPT) needs none.");
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    // Only a windowed start needs the application object; Qt must not read the trace's
+    // words as its own options.
+    int qargc = 1;
+    qInstallMessageHandler(qtMessages);
+    endOnMemoryFailureOfLibraryThreads();
+    startingPlatform = true;
+    Application app(qargc, argv);
+    startingPlatform = false;
+    app.setQuitOnLastWindowClosed(false);
+    const int status = runWindows(app, words, batch);
+    // the application's end waits for the window library's pool, which never ends where one
+    // of its threads could not start
+    endRunIfPoolFailed(status);
+    return status;
 }
 
 } // namespace zk
