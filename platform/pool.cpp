@@ -143,15 +143,11 @@ std::terminate_handler outerTerminate = nullptr;
         try {
             if (const std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
         } catch (const std::bad_alloc& e) {
-            static const char kWhat[] = "a thread of the window library";
             try {
-                sayError(errorText(e, kWhat));
+                sayError(errorText(e, "a thread of the window library"));
             } catch (...) {
-                // no memory for the words on this thread: the words without the figures, which
-                // need none
-                std::fputs("There is not enough memory for ", stdout);
-                std::fputs(kWhat, stdout);
-                std::fputs(": memory ran out.\n", stdout);
+                // no memory for the words on this thread: the words without the figures
+                sayErrorWithoutMemory("There is not enough memory for a thread of the window library: memory ran out.");
             }
             std::fflush(nullptr);
             std::_Exit(1);
