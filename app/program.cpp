@@ -176,52 +176,6 @@ std::vector<std::string> missingCommands(const Registry& r) {
     return missing;
 }
 
-namespace {
-
-// The windows of a start, their script run and the event loop while any window is open: the
-// run's exit status.
-int runWindows(Application& app, const std::vector<std::string>& words, bool batch) {
-    try {
-        windowedStart(words);
-    } catch (const std::exception& e) {  // a layout file that cannot be loaded
-        sayError(errorText(e, "the windows"));
-        return 1;
-    }
-    const bool windowsOpen = shared().fig || shared().gfig || shared().sfig;
-    if (const char* dump = std::getenv("ZELKORN_CONTROLS_DUMP"); dump && windowsOpen) dumpControls(dump);
-    // A batch run whose trace could not be loaded or whose script failed, or whose script
-    // ended well without closing the program, leaves its windows open for the user; without
-    // a display nobody could close them, so the run ends here. A run that could not write a
-    // file its script asked for (reported, while the script went on) did not end well either.
-    if (batch && !hasDisplay(QGuiApplication::platformName())) {
-        const bool well = scriptEndedWell() && unwrittenFiles() == 0;
-        deleteWindows();
-        return well ? 0 : 1;
-    }
-
-    // The event loop runs while any window exists.
-    SharedState& s = shared();
-    auto live = std::make_shared<int>(0);
-    for (QWidget* w : {s.sfig, s.gfig, s.fig}) {
-        if (!w) continue;
-        ++*live;
-        QObject::connect(w, &QObject::destroyed, &app, [live] {
-            if (--*live == 0) QCoreApplication::quit();
-        });
-    }
-    if (*live == 0) return batch && unwrittenFiles() > 0 ? 1 : 0;
-
-    // Test hook: ZELKORN_EXIT_AFTER_START=1 sends the main window a close request as soon as
-    // the event loop runs, so a test sees a windowed start end through the window's own
-    // close handling.
-    if (const char* e = std::getenv("ZELKORN_EXIT_AFTER_START"); e && std::string(e) == "1")
-        QTimer::singleShot(0, &app, [] { if (shared().fig) shared().fig->close(); });
-    const int status = app.exec();
-    return batch && unwrittenFiles() > 0 && status == 0 ? 1 : status;
-}
-
-} // namespace
-
 int runProgram(int argc, char** argv) {
     guardFileWrites();
     registerAllCommands();
@@ -264,11 +218,45 @@ int runProgram(int argc, char** argv) {
     Application app(qargc, argv);
     startingPlatform = false;
     app.setQuitOnLastWindowClosed(false);
-    const int status = runWindows(app, words, batch);
-    // the application's end waits for the window library's pool, which never ends where one
-    // of its threads could not start
-    endRunIfPoolFailed(status);
-    return status;
+    // every return from here goes through endOfRun: the application's end waits for the
+    // window library's pool, which never ends where one of its threads could not start
+    try {
+        windowedStart(words);
+    } catch (const std::exception& e) {  // a layout file that cannot be loaded
+        sayError(errorText(e, "the windows"));
+        return endOfRun(1);
+    }
+    const bool windowsOpen = shared().fig || shared().gfig || shared().sfig;
+    if (const char* dump = std::getenv("ZELKORN_CONTROLS_DUMP"); dump && windowsOpen) dumpControls(dump);
+    // A batch run whose trace could not be loaded or whose script failed, or whose script
+    // ended well without closing the program, leaves its windows open for the user; without
+    // a display nobody could close them, so the run ends here. A run that could not write a
+    // file its script asked for (reported, while the script went on) did not end well either.
+    if (batch && !hasDisplay(QGuiApplication::platformName())) {
+        const bool well = scriptEndedWell() && unwrittenFiles() == 0;
+        deleteWindows();
+        return endOfRun(well ? 0 : 1);
+    }
+
+    // The event loop runs while any window exists.
+    SharedState& s = shared();
+    auto live = std::make_shared<int>(0);
+    for (QWidget* w : {s.sfig, s.gfig, s.fig}) {
+        if (!w) continue;
+        ++*live;
+        QObject::connect(w, &QObject::destroyed, &app, [live] {
+            if (--*live == 0) QCoreApplication::quit();
+        });
+    }
+    if (*live == 0) return endOfRun(batch && unwrittenFiles() > 0 ? 1 : 0);
+
+    // Test hook: ZELKORN_EXIT_AFTER_START=1 sends the main window a close request as soon as
+    // the event loop runs, so a test sees a windowed start end through the window's own
+    // close handling.
+    if (const char* e = std::getenv("ZELKORN_EXIT_AFTER_START"); e && std::string(e) == "1")
+        QTimer::singleShot(0, &app, [] { if (shared().fig) shared().fig->close(); });
+    const int status = app.exec();
+    return endOfRun(batch && unwrittenFiles() > 0 && status == 0 ? 1 : status);
 }
 
 } // namespace zk

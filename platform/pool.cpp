@@ -174,12 +174,12 @@ void startPoolThreads(const Message& what) {
     if (state == PoolState::failed) throw Error(message("Cannot draw {}: {}.", what, failure));
 }
 
-bool poolThreadsFailed() { return state == PoolState::failed; }
-
-void endRunIfPoolFailed(int status) {
-    if (!poolThreadsFailed()) return;
-    std::fflush(nullptr);
-    std::_Exit(status);
+int endOfRun(int status) {
+    if (state == PoolState::failed) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 } // namespace zk

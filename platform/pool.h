@@ -17,13 +17,9 @@ namespace zk {
 // every later call: no picture is drawn for the rest of the run.
 void startPoolThreads(const Message& what);
 
-// Whether the pool's threads were started and could not all start: the pool then waits for
-// ever at its end.
-bool poolThreadsFailed();
-
-// Where the pool's threads could not all start, ends the process at once with status, its
-// output written out, without waiting for the pool; nothing otherwise.
-void endRunIfPoolFailed(int status);
+// The status of a run that ends now. Where the pool's threads could not all start, the process
+// ends here at once with it, its output written out, without waiting for the pool.
+int endOfRun(int status);
 
 // From now on, memory that runs out on a thread of the window library, which Qt cannot get
 // over (it ends the process as for an error nobody handles), is said as any failure of memory
