@@ -8,6 +8,7 @@
 #include <QThreadPool>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
