@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/layout.h"
+#include "platform/pool.h"
 #include "state/registry.h"
 #include "state/state.h"
 
@@ -212,15 +213,18 @@ int runProgram(int argc, char** argv) {
     // words as its own options.
     int qargc = 1;
     qInstallMessageHandler(qtMessages);
+    endOnMemoryFailureOfLibraryThreads();
     startingPlatform = true;
     Application app(qargc, argv);
     startingPlatform = false;
     app.setQuitOnLastWindowClosed(false);
+    // every return from here goes through endOfRun: the application's end waits for the
+    // window library's pool, which never ends where one of its threads could not start
     try {
         windowedStart(words);
     } catch (const std::exception& e) {  // a layout file that cannot be loaded
         sayError(errorText(e, "the windows"));
-        return 1;
+        return endOfRun(1);
     }
     const bool windowsOpen = shared().fig || shared().gfig || shared().sfig;
     if (const char* dump = std::getenv("ZELKORN_CONTROLS_DUMP"); dump && windowsOpen) dumpControls(dump);
@@ -231,7 +235,7 @@ int runProgram(int argc, char** argv) {
     if (batch && !hasDisplay(QGuiApplication::platformName())) {
         const bool well = scriptEndedWell() && unwrittenFiles() == 0;
         deleteWindows();
-        return well ? 0 : 1;
+        return endOfRun(well ? 0 : 1);
     }
 
     // The event loop runs while any window exists.
@@ -244,7 +248,7 @@ int runProgram(int argc, char** argv) {
             if (--*live == 0) QCoreApplication::quit();
         });
     }
-    if (*live == 0) return batch && unwrittenFiles() > 0 ? 1 : 0;
+    if (*live == 0) return endOfRun(batch && unwrittenFiles() > 0 ? 1 : 0);
 
     // Test hook: ZELKORN_EXIT_AFTER_START=1 sends the main window a close request as soon as
     // the event loop runs, so a test sees a windowed start end through the window's own
@@ -252,7 +256,7 @@ int runProgram(int argc, char** argv) {
     if (const char* e = std::getenv("ZELKORN_EXIT_AFTER_START"); e && std::string(e) == "1")
         QTimer::singleShot(0, &app, [] { if (shared().fig) shared().fig->close(); });
     const int status = app.exec();
-    return batch && unwrittenFiles() > 0 && status == 0 ? 1 : status;
+    return endOfRun(batch && unwrittenFiles() > 0 && status == 0 ? 1 : status);
 }
 
 } // namespace zk

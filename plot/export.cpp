@@ -8,7 +8,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/memory.h"
-#include "platform/parallel.h"
+#include "platform/pool.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -17,10 +17,8 @@
 #include <QEvent>
 #include <QImageWriter>
 #include <QMainWindow>
-#include <QThreadPool>
 #include <QWidget>
 
-#include <algorithm>
 #include <new>
 
 namespace zk {
@@ -66,28 +64,10 @@ void saveWithDialog(SharedState& s, Handles& handles, const FileFilter& filter, 
 
 // Qt draws a large filled shape (the bars of a 3-D graph) in parts over the threads of its
 // global pool, and converts a picture of more than 131,072 pixels from one pixel format to
-// another so too; it waits for every part, and a part whose thread cannot start (memory short)
-// never runs, so that the wait would never end (the pool counts that thread as busy ever
-// after). So a picture is drawn only where as many threads as the pool runs at once can start
-// (requirePoolThreads); and it is made and written without converting it through Qt: drawn
+// another so too, and waits for every part. So a picture is drawn only once the pool's threads
+// run (startPoolThreads); and it is made and written without converting it through Qt: drawn
 // straight in the format the JPEG writer takes as it stands (RGB32), and handed to the TIFF
 // writer, which would convert it, as its bytes of red, green and blue, made here.
-
-// The stack of a thread of Qt's pool. A part of a fill or of a conversion takes a few tens of
-// kilobytes of it (on macOS, where Qt draws so too, every such thread has 512 KiB); the
-// system's default, `ulimit -s` (8 MiB, say), finds no room where 512 KiB still do.
-constexpr unsigned kPoolThreadStack = 512 * 1024;
-
-// Starts as many threads as Qt's pool runs at once, with the stack its threads get, and ends
-// them again; where one cannot start, raises std::bad_alloc, so that nothing is drawn. The
-// pool's own threads, started while the picture is drawn, take the stacks these left (the C
-// library keeps the stacks of ended threads for new ones of their size).
-void requirePoolThreads() {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setStackSize(kPoolThreadStack);
-    if (!threadsCanStart(static_cast<size_t>(std::max(1, pool->maxThreadCount())), kPoolThreadStack))
-        throw std::bad_alloc();
-}
 
 // An empty picture of a size: a picture for which memory ran out is an error of memory.
 QImage emptyPicture(QSize size, QImage::Format format) {
@@ -102,7 +82,6 @@ QImage pictureOf(QWidget* w) {
     QImage picture = emptyPicture((QSizeF(w->size()) * ratio).toSize(), QImage::Format_RGB32);
     if (picture.isNull()) return picture;
     picture.setDevicePixelRatio(ratio);
-    requirePoolThreads();
     picture.fill(Qt::black);   // where nothing draws, as grab() leaves it once converted
     w->render(&picture, QPoint(), QRegion(),
               QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
@@ -142,7 +121,11 @@ void requireWindowRoom(QSize pixels, uint64_t room) {
 QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
     QWidget* w = graphWindow(s, handles);
     if (!w) throw Error("There is no graph window to take a picture of.");
+    // no room for the picture: refused before the library's threads start, whose own start
+    // the library cannot always get over where memory is short
     requireWindowRoom((QSizeF(w->size()) * w->devicePixelRatio()).toSize(), processRoom(currentMemoryFigures()));
+    // the graph is drawn again below, which Qt may spread over its pool as well
+    startPoolThreads("the picture of the graph window");
     // the boxes just hidden or shown again leave or take their room first
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (GraphView* v = graphView(handles)) v->replot();

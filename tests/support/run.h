@@ -62,9 +62,15 @@ struct RunOptions {
     // there: a run ended while it writes a file, at a moment known without timing. Once the
     // signal is sent, the flush goes on (a run that ignores the signal ends as it would).
     std::optional<int> signalAtFileSync;
-    // Every thread the run tries to start fails to start (EAGAIN), as where the system has no
-    // room left for another: the program's own threads and the window library's alike.
-    bool threadsCannotStart = false;
+    // The starts of a thread the run may make: every later one fails to start (EAGAIN), as
+    // where the system has no room left for another, the program's own threads and the window
+    // library's alike. 0: no thread can start at all. The run's file kThreadsAsked holds the
+    // number of starts it asked for.
+    std::optional<unsigned> threadStarts;
+    // The thread of this start in the run (counted from 1) finds no memory: every allocation on
+    // it fails from its first step on. Every other thread allocates as usual. Not with
+    // threadStarts, nor in a build with the address sanitizer, whose allocator it bypasses.
+    std::optional<unsigned> starvedThread;
     // The address-space limit the run reads (RLIMIT_AS) is always what it has mapped plus these
     // bytes, while no limit is set in truth: the room it sees beforehand is short by as much on
     // every machine, wherever the libraries happen to map.
@@ -88,6 +94,10 @@ std::string makeTempDir();
 // Why a run cannot have bindMounts on this machine (neither the right to mount in a mount
 // namespace of its own nor a user namespace in which to have it); empty when it can.
 std::string bindMountsUnavailable();
+
+// The file of a run of RunOptions::threadStarts that holds the number of thread starts it asked
+// for.
+inline constexpr const char* kThreadsAsked = "threads-asked.txt";
 
 // The file a run of startOnly() writes its controls to.
 inline constexpr const char* kControlsDump = "controls.txt";
