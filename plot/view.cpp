@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 namespace zk {
@@ -280,14 +281,22 @@ int legendHeight(const QCPLegend* legend, const std::vector<int>& rows) {
 }
 
 // How many of the entries (their rows' heights, in order) a legend shows in room pixels: all
-// when they fit, else as many of the first as fit above the mark row (of markHeight), which
-// then stands for the rest, and at least that mark.
+// when they fit, or when there is one (a row in any case), else as many of the first as fit
+// above the mark row (of markHeight), which then stands for the rest, and at least that mark.
 size_t entriesWithin(const QCPLegend* legend, const std::vector<int>& entries, int markHeight, int room) {
-    if (legendHeight(legend, entries) <= room) return entries.size();
+    if (entries.size() == 1 || legendHeight(legend, entries) <= room) return entries.size();
     std::vector<int> rows(entries.begin(), entries.end() - 1);
     rows.push_back(markHeight);
     while (rows.size() > 1 && legendHeight(legend, rows) > room) rows.erase(rows.end() - 2);
     return rows.size() - 1;
+}
+
+// The heights of the rows a legend shows: the first `shown` entries, and the mark when that
+// leaves some out.
+std::vector<int> shownRows(const std::vector<int>& entries, int markHeight, size_t shown) {
+    std::vector<int> rows(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(shown));
+    if (shown < entries.size()) rows.push_back(markHeight);
+    return rows;
 }
 
 } // namespace
@@ -297,6 +306,10 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
     plot_ = new PlotArea(this);
+    // the window's height is not held to what the plot's rows need, which would make its
+    // minimum follow the legend's entries: in a low window the legend gives up entries
+    // (fitLegend), and the window's minimum is the 3-D view's
+    plot_->setMinimumHeight(1);
     bars3d_ = new Bar3DView(this);
     stack_->addWidget(plot_);
     stack_->addWidget(bars3d_);
@@ -311,6 +324,7 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
         axis->setSubTickLength(0, 3);
     }
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    axesMinimum_ = plot_->axisRect()->minimumSize();
     connect(plot_, &QCustomPlot::afterLayout, this, [this] {
         fitLegend();
         fitLabels();
@@ -361,6 +375,7 @@ void GraphView::placeLegend(bool shown) {
         grid->take(legend);
         grid->simplify();
         inset->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+        axes->setMinimumSize(axesMinimum_);   // what the mark may have taken of it
     }
     legend->setVisible(shown);
 }
@@ -401,20 +416,26 @@ std::pair<std::vector<int>, int> GraphView::legendRowHeights() const {
 // Where the legend has its row, it shows the entries that fit below the axes as laid out:
 // the room is the legend's height and what the axes have past their own minimum height. The
 // entries that do not fit go, and the mark row says how many went, so that the axes keep
-// their minimum; where the mark alone does not fit, the layout shares the height out in
-// proportion to what each row needs.
+// their minimum; a legend of one row (the mark, or the entry of one graph) that does not fit
+// takes what it lacks from the axes, down to no height inside their margins (past that the
+// layout shares the height out in proportion to what each row needs).
 void GraphView::fitLegend() {
     QCPLegend* legend = plot_->legend;
     if (!legend->visible() || legend->layout() != plot_->plotLayout()) return;
     // a change of the entries changes what the layout gives the rows: a second pass sees it
     for (int pass = 0; pass < 2; ++pass) {
         QCPAxisRect* axes = plot_->axisRect();
-        const int room = legend->outerRect().height() + axes->rect().height() - axes->minimumSize().height();
+        const int room = legend->outerRect().height() + axes->rect().height() - axesMinimum_.height();
         const auto [entries, markHeight] = legendRowHeights();
         if (entries.empty()) return;
         const size_t shown = entriesWithin(legend, entries, markHeight, room);
-        const int rows = static_cast<int>(shown + (shown < entries.size() ? 1 : 0));
-        if (shown == legendShownCount_ && legend->itemCount() == rows) return;
+        const std::vector<int> rows = shownRows(entries, markHeight, shown);
+        const int lacking = legendHeight(legend, rows) - room;
+        const int least = std::clamp(axesMinimum_.height() - lacking, 0, axesMinimum_.height());
+        if (shown == legendShownCount_ && legend->itemCount() == static_cast<int>(rows.size()) &&
+            axes->minimumSize().height() == least)
+            return;
+        axes->setMinimumSize(axesMinimum_.width(), least);
         fillLegend(shown);
         relayout();
     }

@@ -161,6 +161,7 @@ private:
     Bar3DView* bars3d_ = nullptr;
     QStackedLayout* stack_ = nullptr;
     QCPTextElement* titleElement_ = nullptr;
+    QSize axesMinimum_;   // the axes' own minimum (inner) size
     std::vector<QPointer<QCPAbstractPlottable>> legendGraphs_;   // the graphs of the legend, shown or not
     size_t legendShownCount_ = 0;   // of them, those with an entry in the legend
     std::vector<QPointer<QCPAbstractPlottable>> slots_;   // the graph of each slot, from slot 1

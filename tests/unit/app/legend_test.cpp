@@ -212,6 +212,7 @@ TEST_F(Legend, ALowWindowKeepsItsAxesAndTheLegendGivesUpEntries) {
         {.what = "the opening size again", .width = 840, .height = 420, .leftOut = false},
     };
     EXPECT_EQ(type(graphs(), "tytul", "delays, jitter and processing times"), "");
+    const QSize own = view()->plot()->axisRect()->minimumSize();   // the axes' minimum without a legend
     for (int count = 1; count <= 5; ++count) {
         drawUpTo(count);
         for (const Size& size : sizes) {
@@ -246,8 +247,9 @@ TEST_F(Legend, ALowWindowKeepsItsAxesAndTheLegendGivesUpEntries) {
                 EXPECT_TRUE(k == 0 || item->outerRect().top() >= legend->item(k - 1)->outerRect().bottom())
                     << "item " << k + 1 << " below the one before";
             }
-            EXPECT_TRUE(hidden > 0 || inner.height() >= axes->minimumSize().height())
-                << "the axes keep their minimum height beside every entry: " << text(inner);
+            EXPECT_GE(inner.height(), axes->minimumSize().height()) << "the axes keep their minimum height";
+            EXPECT_TRUE(legend->itemCount() == 1 || axes->minimumSize() == own)
+                << "their own minimum, beside a legend of more than one row";
         }
     }
     // five graphs under a title at 600 x 250 leave some out on any font
@@ -256,3 +258,4 @@ TEST_F(Legend, ALowWindowKeepsItsAxesAndTheLegendGivesUpEntries) {
 }
 
 } // namespace zktest
+
