@@ -5,10 +5,10 @@
 // QEvent::LayoutRequest)) and closes where the image's file is renamed into place. In between
 // the allocations of the thread that opened it (operator new, below) are counted, and the one
 // named by ZK_TEST_ALLOC_FAIL (1 the first) fails as one fails where memory ran out, and so do
-// the thread's later ones until the error is caught; where the picture
-// closes, their number is written into the file named by ZK_TEST_ALLOC_COUNT. The counts are
-// the same on every run of the same picture: other threads, whose allocations interleave
-// with the run's own as the machine schedules them, are neither counted nor failed.
+// the thread's later ones until the error is caught; where the picture closes, their number is
+// written into the file named by ZK_TEST_ALLOC_COUNT. The counts are the same on every run of
+// the same picture: other threads, whose allocations interleave with the run's own as the
+// machine schedules them, are neither counted nor failed.
 //
 // Not counted either, as failures the window library itself (Qt 6.4) cannot survive, whatever
 // the program does:
@@ -97,8 +97,6 @@ bool fails() {
     return shortOfMemory;
 }
 
-// Whether code at that address is the program's own, not a library's (the loader names every
-// object but the program).
 // Runs f, one of the library's calls that cannot survive a failure, with nothing failing.
 template <class F>
 auto whileMaking(F f) {
@@ -110,6 +108,8 @@ auto whileMaking(F f) {
     return f();
 }
 
+// Whether code at that address is the program's own, not a library's (the loader names every
+// object but the program).
 bool calledByProgram(const void* from) {
     Dl_info info{};
     link_map* object = nullptr;
