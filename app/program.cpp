@@ -12,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/held_errors.h"
 #include "platform/layout.h"
 #include "platform/pool.h"
 #include "state/registry.h"
@@ -67,14 +68,19 @@ bool startingPlatform = false;
 // Qt's own notices go to standard error as usual, except the offscreen platform's remark
 // on every window it shows, which says nothing to a user of a batch run. A window platform
 // that cannot start (a display named but out of reach) is fatal to Qt, which would abort the
-// process; the program says so in its own words and ends with status 1 instead.
-void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-    if (msg.contains(QLatin1String("does not support propagateSizeHints"))) return;
-    if (type == QtFatalMsg && startingPlatform) {
-        sayError("ERROR: Cannot open the windows: the window platform could not start!");
-        std::_Exit(1);
+// process; the program says so in its own words and ends with status 1 instead. The library
+// calls this from anywhere, destructors included: an error of its own (no memory left to
+// write the notice) goes no further than the notice.
+void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) noexcept {
+    const bool platformFailed = type == QtFatalMsg && startingPlatform;
+    try {
+        if (msg.contains(QLatin1String("does not support propagateSizeHints"))) return;
+        if (platformFailed) sayError("ERROR: Cannot open the windows: the window platform could not start!");
+        else sayOnStderr(message("{}", qFormatLogMessage(type, ctx, msg).toStdString()));
+    } catch (...) {
+        // the notice is lost; what it was about goes on as it would have
     }
-    sayOnStderr(message("{}", qFormatLogMessage(type, ctx, msg).toStdString()));
+    if (platformFailed) std::_Exit(1);
 }
 
 // Whether the environment names a display, or a window platform, to open windows on.
@@ -132,11 +138,12 @@ Message eventRun(const QObject* receiver, const QEvent* event) {
 } // namespace
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    // no error may leave an event handler through the window library
+    // no error may leave an event handler through the window library; one of an event that
+    // the program's own call of the library caused goes back to that call
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        sayError(errorText(e, eventRun(receiver, event)));
+        if (!HeldEventErrors::hold()) sayError(errorText(e, eventRun(receiver, event)));
         return false;
     }
 }

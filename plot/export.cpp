@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/held_errors.h"
 #include "platform/memory.h"
 #include "platform/pool.h"
 
@@ -25,16 +26,21 @@ namespace zk {
 
 namespace {
 
-// Hides the boxes for the length of a scope and shows them again on every exit path.
-class BoxesHidden {
-public:
-    explicit BoxesHidden(Handles& h) : h_(h) { osieoff(h_, 0); }
-    ~BoxesHidden() { osieoff(h_, 1); }
-    BoxesHidden(const BoxesHidden&) = delete;
-    BoxesHidden& operator=(const BoxesHidden&) = delete;
-private:
-    Handles& h_;
-};
+// Runs f with the boxes hidden and shows them again when it has ended. Where it raises an error,
+// the error goes its way at once, the boxes still hidden, and they are shown again once the
+// error has been reported and the window's events run: showing them takes memory, which may be
+// what ran out.
+template <class F>
+void withBoxesHidden(Handles& h, F&& f) {
+    try {
+        osieoff(h, 0);
+        f();
+        osieoff(h, 1);
+    } catch (...) {
+        showBoxesLater(h);
+        throw;
+    }
+}
 
 // The content of the graph window: what is under its menu bar.
 QWidget* graphWindow(const SharedState& s, const Handles& handles) {
@@ -58,8 +64,7 @@ void saveWithDialog(SharedState& s, Handles& handles, const FileFilter& filter, 
     auto chosen = saveFileDialog("Choose file name to save", filter,
                                  [&](const std::string& typed) { return withExtension(typed, filter); });
     if (!chosen) return;
-    BoxesHidden hidden(handles);
-    writeImage(grabGraphWindow(s, handles), chosen->dir + chosen->name, format);
+    withBoxesHidden(handles, [&] { writeImage(grabGraphWindow(s, handles), chosen->dir + chosen->name, format); });
 }
 
 // Qt draws a large filled shape (the bars of a 3-D graph) in parts over the threads of its
@@ -126,10 +131,15 @@ QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
     requireWindowRoom((QSizeF(w->size()) * w->devicePixelRatio()).toSize(), processRoom(currentMemoryFigures()));
     // the graph is drawn again below, which Qt may spread over its pool as well
     startPoolThreads("the picture of the graph window");
+    // An event that fails while the picture is taken (a paint that ran out of memory, say) is
+    // this picture's error: the picture lacks what it did not draw.
+    HeldEventErrors held;
     // the boxes just hidden or shown again leave or take their room first
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (GraphView* v = graphView(handles)) v->replot();
-    return pictureOf(w);
+    QImage picture = pictureOf(w);
+    held.rethrow();
+    return picture;
 }
 
 void writeImage(const QImage& image, const std::string& path, const char* format) {
@@ -177,11 +187,12 @@ void nagraj_tiff(SharedState& s, Handles& handles) {
 }
 
 void kopiuj_do_clip(SharedState& s, Handles& handles) {
-    BoxesHidden hidden(handles);
-    QImage image = grabGraphWindow(s, handles);
-    QClipboard* clip = qApp ? QApplication::clipboard() : nullptr;
-    if (!clip) throw Error("There is no clipboard to copy the graph to.");
-    clip->setImage(image);
+    withBoxesHidden(handles, [&] {
+        QImage image = grabGraphWindow(s, handles);
+        QClipboard* clip = qApp ? QApplication::clipboard() : nullptr;
+        if (!clip) throw Error("There is no clipboard to copy the graph to.");
+        clip->setImage(image);
+    });
 }
 
 void zapisz_wykres_jpg(SharedState& s, const std::string& description, Handles& handles) {
@@ -196,8 +207,7 @@ void zapisz_wykres_jpg(SharedState& s, const std::string& description, Handles& 
         osieoff(handles, 1);
         return;
     }
-    BoxesHidden hidden(handles);
-    writeImage(grabGraphWindow(s, handles), path, "jpeg");
+    withBoxesHidden(handles, [&] { writeImage(grabGraphWindow(s, handles), path, "jpeg"); });
 }
 
 } // namespace zk

@@ -224,6 +224,11 @@ namespace {
         preload += std::string(preload.empty() ? "" : ":") + ZK_SHORT_ROOM_LIB;
         setenv("ZK_TEST_ROOM", std::to_string(*opts.roomLeft).c_str(), 1);
     }
+    if (opts.pictureAllocationFails) {
+        preload += std::string(preload.empty() ? "" : ":") + ZK_FAIL_ALLOC_LIB;
+        setenv("ZK_TEST_ALLOC_FAIL", std::to_string(*opts.pictureAllocationFails).c_str(), 1);
+        setenv("ZK_TEST_ALLOC_COUNT", (dir + "/" + kPictureAllocations).c_str(), 1);
+    }
     if (!preload.empty()) {
         setenv("LD_PRELOAD", preload.c_str(), 1);
         // a build with the address sanitizer takes a library loaded before its own

@@ -75,6 +75,13 @@ struct RunOptions {
     // bytes, while no limit is set in truth: the room it sees beforehand is short by as much on
     // every machine, wherever the libraries happen to map.
     std::optional<unsigned long> roomLeft;
+    // The run's memory runs out at a chosen point of the picture of its first JPEG image: from
+    // where the picture begins (the program asks for the graph window's pending layout) to where
+    // the image is renamed into place, the allocations of the thread taking it are counted, and
+    // this one of them (1 the first) fails as one fails where memory ran out; 0 fails none. A
+    // run whose picture was taken writes their count into kPictureAllocations in its folder
+    // (tests/support/fail_alloc.cpp tells which allocations count).
+    std::optional<unsigned long> pictureAllocationFails;
     // Signals the run starts with ignored, as `nohup` starts a command with SIGHUP ignored.
     // The signal of signalAtFileSync starts with its default action unless it is listed here.
     std::vector<int> ignoredSignals;
@@ -87,6 +94,10 @@ struct ControlState {
 };
 // window.tag -> state, read from the dump file of a run.
 std::map<std::string, ControlState> controlsDump(const RunResult& r, const std::string& dumpName);
+
+// The file of a run with pictureAllocationFails that holds the number of allocations its
+// picture made.
+inline constexpr const char* kPictureAllocations = "picture-allocations.txt";
 
 // A new empty temporary folder, removed with everything in it when the test program ends.
 std::string makeTempDir();
