@@ -1,9 +1,9 @@
 // Loaded into a run of the program (LD_PRELOAD) by scripts/stress_memory.sh: where the run
-// ends on a segmentation fault, it says on standard error where, in one line
+// ends on a segmentation fault (or an abort), it says on standard error where, in one line
 //
 //   crash site: SIGSEGV in /usr/lib/x86_64-linux-gnu/libfontconfig.so.1 (FcFontSetMatch) before the trace was opened; frames: libfontconfig.so.1 libQt6Gui.so.6 ...
 //
-// and the run then ends as the signal ends it (status 139), without a core file. The trace is
+// and the run then ends as the signal ends it (status 139, or 134), without a core file. The trace is
 // opened once the windows are built and shown, so "before the trace was opened" says that the
 // fault came while the windows were being built. The trace is the file whose path ends with
 // the name in ZK_CRASH_SITE_TRACE. Nothing here takes memory once the run has started: the
@@ -78,9 +78,9 @@ void* faultingAddress(void* context) {
 #endif
 }
 
-void onSegv(int, siginfo_t*, void* context) {
+void onSignal(int signal, siginfo_t*, void* context) {
     Line line;
-    line.add("crash site: SIGSEGV in ");
+    line.add(signal == SIGSEGV ? "crash site: SIGSEGV in " : "crash site: SIGABRT in ");
     Dl_info where{};
     void* pc = faultingAddress(context);
     if (pc && inProgram(pc)) {
@@ -108,8 +108,8 @@ void onSegv(int, siginfo_t*, void* context) {
     ssize_t written = ::write(STDERR_FILENO, line.text, line.size);
     (void)written;
     // ended as the signal ends it
-    std::signal(SIGSEGV, SIG_DFL);
-    ::raise(SIGSEGV);
+    std::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 __attribute__((constructor)) void install() {
@@ -135,10 +135,11 @@ __attribute__((constructor)) void install() {
     alt.ss_size = sizeof handlerStack;
     ::sigaltstack(&alt, nullptr);
     struct sigaction a {};
-    a.sa_sigaction = onSegv;
+    a.sa_sigaction = onSignal;
     a.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&a.sa_mask);
     ::sigaction(SIGSEGV, &a, nullptr);
+    ::sigaction(SIGABRT, &a, nullptr);
 }
 
 // An open of the system's, noted first; the mode is passed on where the flags create a file.
