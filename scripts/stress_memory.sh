@@ -5,10 +5,11 @@
 #   - with status 0 and the whole picture: the very bytes a run without a limit writes;
 #   - or with status 1, a console that names the memory or the drawing thread, and no picture;
 # never on an abort (134), never past its 60 s. Two more endings are named and pass, as they
-# are the system's and not the program's: a segmentation fault (139) in the window library's
-# own code while the windows are being built, before the trace is opened (the crash site
-# library says where: tests/support/crash_site.cpp), and a program the system's loader could
-# not map at all (127, "error while loading shared libraries").
+# are the system's and not the program's: a crash in the window library's own code while the
+# windows are being built, before the trace is opened (the crash site library says where:
+# tests/support/crash_site.cpp): a segmentation fault (139) there, or an abort (134) where
+# memory ran out in Qt's code and met a function of Qt's that lets no error out; and a program
+# the system's loader could not map at all (127, "error while loading shared libraries").
 # The band: the least limit at which the picture is drawn is found by halving, between 64 MiB
 # and 1 GiB; then every MiB from 48 below it (down to where the windows are built) to 8 above
 # it is tried.
@@ -86,7 +87,8 @@ EOF
     [ "$mib" != 0 ] || cp "$picture" "$reference"
   elif [ "$status" = 1 ] && [ -z "$picture" ] && grep -qiE 'memory|drawing thread' "$dir/console"; then
     ending=refusal
-  elif [ "$status" = 139 ] && grep -qE '^crash site: SIGSEGV in /.* before the trace was opened' "$dir/console"; then
+  elif { [ "$status" = 139 ] && grep -qE '^crash site: SIGSEGV in /.* before the trace was opened' "$dir/console"; } ||
+    { [ "$status" = 134 ] && grep -qE "$library_abort" "$dir/console"; }; then
     ending="window-build crash"
   elif [ "$status" = 127 ] && grep -q 'error while loading shared libraries' "$dir/console"; then
     ending="not loaded"
@@ -117,8 +119,11 @@ least_drawing() {
   echo "$high"
 }
 
+# An abort while the windows are built where memory ran out inside the window library's own code
+# and met a function of its own that lets no error out: the frames above the throw are Qt's.
+library_abort='^crash site: SIGABRT in .* before the trace was opened; frames: .*libgcc_s\.so\.1 (libgcc_s\.so\.1 )*(libstdc\+\+\.so\.6 )+libQt6'
 export -f run
-export work program crash_site
+export work program crash_site library_abort
 tried=()
 for graph in "${graphs[@]}"; do
   name=${graph%%|*}
