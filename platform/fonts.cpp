@@ -43,9 +43,10 @@ QFont carried(const char* family) {
     return font;
 }
 
-} // namespace
-
+// The folder holding the font files.
 std::string fontDir() { return ownFilesDir("fonts", kFiles[0].file, ZELKORN_SOURCE_FONTS); }
+
+} // namespace
 
 void useOwnFonts() {
     static bool loaded = false;

@@ -9,12 +9,9 @@
 
 namespace zk {
 
-// The folder holding the font files.
-std::string fontDir();
-
-// Loads the font files (once per process) and makes DejaVu Sans, 9 points, the font of every
-// widget made afterwards. Raises zk::Error naming a font file that cannot be loaded: the windows
-// are not opened with a font of the system instead.
+// Loads the font files (once per process) and makes DejaVu Sans, 9 points, the font of
+// every widget made afterwards. Raises zk::Error naming a font file that cannot be loaded:
+// the windows are not opened with a font of the system instead.
 void useOwnFonts();
 
 // The font of the lists, whose items are texts of one width per character.

@@ -138,8 +138,12 @@ TEST(FontCache, ARunUnderAMemoryLimitLeavesTheSystemsFontCacheAlone) {
     GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory: no address-space limit can be set on it";
 #endif
     const SystemFonts system = systemFontsOf(kCarried);
+    // room to spare, on two processors with one malloc arena: what the run takes does not grow
+    // with the machine
     RunOptions o = startOnly();
     o.addressSpaceLimit = 1ul << 30;
+    o.processors = 2;
+    o.env["MALLOC_ARENA_MAX"] = "1";
     const RunResult r = picturesWith(system, o);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     for (const std::string& image : kImages) EXPECT_TRUE(r.hasFile(image)) << image;
