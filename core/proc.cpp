@@ -274,15 +274,15 @@ private:
     Grouped& recv_;
 };
 
-// The rows of procnetwsp: the source rows, the general selection, the forwards and the
-// receptions at a node other than the destination the reception row itself names, grouped by
-// packet. The forwards
-// are kept when asked for (keepForwards).
+// The rows of procnetwsp: the source rows (every node's sends at the chosen level: a processing
+// time is a node's own time, whoever's packet it is), the general selection, the forwards and
+// the receptions at a node other than the destination the reception row itself names, grouped
+// by packet. The forwards are kept when asked for (keepForwards).
 struct NetworkRows {
     Mask sources, general, forwards;
     ByPacket packets;
     NetworkRows(SharedState& s, const SelectOptions& o, bool keepForwards)
-        : sources(typstart(s, o, Mode::SourceSends, Scope::Network)),
+        : sources(typstart(s, o, Mode::SourceSends, Scope::Network, SendRows::OfNodes)),
           general(typstart(s, o, Mode::General, Scope::Network)),
           forwards(networkForwards(s, o, general)),
           packets(s.cols, [this](size_t r) { return forwards[r] != 0; },

@@ -184,6 +184,22 @@ inline bool countedOnce(const TraceColumns& c, size_t k) {
     return countedOnce(c, k, [&c](size_t r) { return c.levelChar(r); });
 }
 
+// Whether a send row of a wireless trace sends its packet. Every hop of a trace with MAC-level
+// rows writes a MAC-level send for the packet it passes on; only the one at the packet's own
+// source (C3 = C9) sends the packet, retransmissions there included. At any other node it is
+// the MAC transmission of a forward, which that node's router-level forward row counts. A send
+// at another level sends its packet wherever it stands. level is the row's level letter.
+inline bool sendsItsPacket(const TraceColumns& c, size_t k, int level) {
+    return level != 'M' || c.C3[k] == c.C9[k];
+}
+inline bool sendsItsPacket(const TraceColumns& c, size_t k) { return sendsItsPacket(c, k, c.levelChar(k)); }
+
+// A node's own drop in a wireless trace: a drop at the node of a packet whose source it is
+// (the mark -1 in C7), whatever MAC source the drop line names (0 before the MAC header is made).
+inline bool ownDropAt(const TraceColumns& c, size_t k, double node) {
+    return c.C1[k] == 'd' && c.C3[k] == node && c.C7[k] == -1;
+}
+
 // Copies the entries of v at the given positions.
 template <class T>
 std::vector<T> pick(const std::vector<T>& v, const std::vector<size_t>& at) {

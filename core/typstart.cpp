@@ -158,7 +158,7 @@ int levelLetter(const SharedState& s, double popupValue) {
 
 } // namespace
 
-Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
+Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope, SendRows sends) {
     const size_t n = s.cols.rows();
     if (earlyExit(s, mode, scope)) return Mask(n, 0);
     Mask mask(n);   // every entry is written below
@@ -200,7 +200,11 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const double node = view.node, start = view.startNode;
     const bool turbo = delay == 1 && s.CHECK.on(Switch::Turbo);
     const int sourceLevel = levelLetter(s, o.stracelevel);
-    auto atSourceLevel = [&](size_t k) { return view.level(k) == sourceLevel; };
+    // a send row at the chosen send level (of its packet, when the caller wants packets' sends)
+    const bool ofPackets = sends == SendRows::OfPackets;
+    auto atSourceLevel = [&](size_t k) {
+        return view.level(k) == sourceLevel && (!ofPackets || sendsItsPacket(c, k, sourceLevel));
+    };
     const bool pairFilter = s.CHECK.on(Switch::StartNodeFilter);
     const auto& C1 = c.C1;
     const auto& C3 = c.C3;
@@ -300,9 +304,9 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     return mask;
 }
 
-Mask typstart(SharedState& s, Mode mode, Scope scope) {
+Mask typstart(SharedState& s, Mode mode, Scope scope, SendRows sends) {
     if (earlyExit(s, mode, scope)) return Mask(s.cols.rows(), 0);
-    return typstart(s, selectOptions(s), mode, scope);
+    return typstart(s, selectOptions(s), mode, scope, sends);
 }
 
 Mask networkForwards(SharedState& s, const SelectOptions& o, const Mask& general) {

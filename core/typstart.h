@@ -56,16 +56,24 @@ SelectOptions selectOptions(const SharedState& s);
 // exit: a NET of 0 left over from a node graph must not empty a network statistic.
 enum class Scope { Node, Network };
 
+// Which send rows of a wireless trace the send-row modes (SourceSends, PairSends, RttData)
+// take. OfPackets: the sends of packets, where a measure of the packet starts; a MAC-level
+// send at a node other than the packet's source is the MAC transmission of a forward and is
+// left out (core/rows.h, sendsItsPacket). OfNodes: every send row a node writes at the chosen
+// level, for the measures of a node's own time.
+enum class SendRows { OfPackets, OfNodes };
+
 // Sets CZY3D and NET to 0 when they hold no value, then tells whether the node-pair early
 // exit applies (the result is then all zeros and no control is read).
 bool earlyExit(SharedState& s, Mode mode, Scope scope = Scope::Node);
 
 // The row-selection mask of the current filters and the rules of the mode, in one pass over
 // the rows. Writes only CZY3D and NET (to 0, when they hold no value).
-Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope = Scope::Node);
+Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope = Scope::Node,
+              SendRows sends = SendRows::OfPackets);
 // The same with the options read from the main window, only when the early exit does not
 // apply.
-Mask typstart(SharedState& s, Mode mode, Scope scope = Scope::Node);
+Mask typstart(SharedState& s, Mode mode, Scope scope = Scope::Node, SendRows sends = SendRows::OfPackets);
 
 // The forward rows of the whole network: in the wired layout the rows of `general` that
 // dequeue a packet at a node other than its source, without the dropped-dequeue mark; in the

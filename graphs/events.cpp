@@ -38,10 +38,8 @@ bool wireless(const EventOptions& o) { return o.format == 2; }
 Mask droppedAtNode(const TraceColumns& c, const EventOptions& o, CoreOps& core, Handles* handles) {
     auto dropHere = [&](size_t k) { return c.C1[k] == 'd' && c.C3[k] == o.node; };
     if (wireless(o) && o.startFilter && o.node == o.start) {
-        // packets dropped at their source
-        return narrow(core.typstart(handles, Mode::Drops), [&](size_t k) {
-            return dropHere(k) && c.C4[k] == o.start && c.C7[k] == -1;
-        });
+        // the node's own packets dropped there, their source
+        return narrow(core.typstart(handles, Mode::Drops), [&](size_t k) { return ownDropAt(c, k, o.node); });
     }
     Mask m = core.typstart(handles, Mode::NodeDrops);
     if (o.startFilter && wired(o)) return m;   // the mode keeps only this pair's drops here
@@ -57,8 +55,10 @@ Mask receivedRowsRule(const TraceColumns& c, const EventOptions& o, Mask m) {
 
 Mask wirelessSendRows(const TraceColumns& c, const EventOptions& o, CoreOps& core, bool atMacLevel) {
     if (!o.mac) return core.sendMac0();
-    return narrow(Mask(c.rows(), 1),
-                  [&](size_t k) { return c.C1[k] == 's' && (!atMacLevel || c.levelChar(k) == 'M'); });
+    return narrow(Mask(c.rows(), 1), [&](size_t k) {
+        const char level = c.levelChar(k);
+        return c.C1[k] == 's' && (!atMacLevel || level == 'M') && sendsItsPacket(c, k, level);
+    });
 }
 
 Mask eventRows(const TraceColumns& c, const EventOptions& o, CoreOps& core, Handles* handles,

@@ -42,7 +42,8 @@ bool countsOnce(Event e);
 Mask receivedRowsRule(const TraceColumns& c, const EventOptions& o, Mask m);
 
 // The send rows of a wireless trace: the send_mac_0 rows without MAC-level rows, else the
-// "s" rows (only those at MAC level when atMacLevel).
+// "s" rows that send their packet (only those at MAC level when atMacLevel): a MAC-level send
+// at a node other than the packet's source is part of a forward (core/rows.h, sendsItsPacket).
 Mask wirelessSendRows(const TraceColumns& c, const EventOptions& o, CoreOps& core, bool atMacLevel);
 
 // The rows of one event kind and scope, with the row selection of typstart applied.

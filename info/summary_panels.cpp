@@ -344,7 +344,7 @@ void sym_info1(SharedState& s, Handles& h) {
         if (c.C1[r] == 'd' && drops[r]) in |= bit(Dropped) | (c.C7[r] == -1 ? bit(DroppedAtSource) : 0);
         if (c.C1[r] == 'f' && c.C7[r] != -2 && forwards[r]) in |= bit(Forwarded);
         if (!selected[r]) return in;
-        if (mac ? c.C1[r] == 's' && c.levelChar(r) == 'M' : sends[r] != 0)
+        if (mac ? c.C1[r] == 's' && c.levelChar(r) == 'M' && sendsItsPacket(c, r, 'M') : sends[r] != 0)
             in |= bit(Sent) | (c.C10[r] != -1 ? bit(SentToNode) : 0);
         if (c.C1[r] == 'r' && c.C4[r] == c.C10[r] && (mac || countedOnce(c, r))) in |= bit(Arrived);
         return in;
@@ -427,7 +427,9 @@ void wez_info1(SharedState& s, Handles& h) {
         forwardedRows = rows.where([&](size_t r) { return c.C1[r] == 'f' && c.C3[r] == node && nodeForwards[r]; });
         Mask sendsAtNode;
         if (mac) {
-            sendsAtNode = rows.where([&](size_t r) { return c.C1[r] == 's' && c.C3[r] == node && c.levelChar(r) == 'M'; });
+            sendsAtNode = rows.where([&](size_t r) {
+                return c.C1[r] == 's' && c.C3[r] == node && c.levelChar(r) == 'M' && sendsItsPacket(c, r, 'M');
+            });
         } else {
             const Mask sends = core.sendMac0();
             sendsAtNode = rows.where([&](size_t r) { return sends[r] && c.C3[r] == node; });
@@ -450,10 +452,9 @@ void wez_info1(SharedState& s, Handles& h) {
     else if (format == 2) droppedRows = rows.where([&](size_t r) { return dropsAtNode[r] && nodeDrops[r]; });
     else droppedRows = nodeDrops;
     if (format == 2 && s.CHECK[Switch::StartNodeFilter] != 0 && sameNodes) {
-        // Only the drops at the node of its own packets dropped at their source.
+        // Only the drops at the node of its own packets, there at their source.
         const Mask drops = select(Mode::Drops);
-        const double start = val(s.STARTWEZ);
-        droppedRows = rows.where([&](size_t r) { return dropsAtNode[r] && c.C4[r] == start && c.C7[r] == -1 && drops[r]; });
+        droppedRows = rows.where([&](size_t r) { return ownDropAt(c, r, node) && drops[r]; });
         described = droppedRows;
     }
     const double dropped = rows.packets(droppedRows, once);

@@ -177,17 +177,18 @@ Mask forwardPairRows(const TraceColumns& c, const EventOptions& o, Mask m) {
 
 Matrix lost(const TraceColumns& c, const EventOptions& o, CoreOps& core, Handles* handles, bool bytes, size_t lnod) {
     const bool wired = o.format == 1;
-    const Mask m = core.typstart(handles, Mode::MatrixForwards);
-    const Mask received = receivedPairRows(c, o, m);
+    // the receptions are those of the received matrix (at MAC level in a trace with MAC-level
+    // rows), the sends those of the sent matrix or, hop by hop, of the forwarded matrix
+    const Mask matrix = core.typstart(handles, Mode::Matrix);
+    const Mask received = receivedPairRows(c, o, matrix);
     Mask sent;
     CellRule sentRule, receivedRule;
     if (o.directcon) {
-        sent = forwardPairRows(c, o, m);
+        sent = forwardPairRows(c, o, core.typstart(handles, Mode::MatrixForwards));
         sentRule = {NodeCol::C3, NodeCol::None, wired ? NodeCol::C4 : NodeCol::C7, NodeCol::None};
         receivedRule = {NodeCol::C3, NodeCol::None, NodeCol::C4, NodeCol::None};
     } else {
-        // a wireless trace with MAC-level rows takes its sends at MAC level (Mode::Matrix)
-        sent = sentPairRows(c, o, core, !wired && o.mac ? core.typstart(handles, Mode::Matrix) : m);
+        sent = sentPairRows(c, o, core, matrix);
         sentRule = {NodeCol::C3, wired ? NodeCol::C9 : NodeCol::None, NodeCol::C10, NodeCol::None};
         receivedRule = {NodeCol::C9, NodeCol::None, NodeCol::C4, NodeCol::C10};
     }

@@ -122,11 +122,12 @@ TEST(InfoScript, WirelessTracesWithAndWithoutMacRows) {
     // the delay file of a wireless trace carries the trace levels it was computed with
     EXPECT_TRUE(r.hasFile("aodv_old.tr-Simulation end2end delays STL_AGT DTL_AGT.zkn")) << r.out;
 
-    // with MAC rows the MAC-level sends count
+    // with MAC rows the MAC-level sends at the packets' sources count (the relays' 50 MAC sends
+    // pass the 50 forwards on)
     r = runScript(script, "wireless/aodv_old_mac.tr");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     sim = r.file("aodv_old_mac.tr-Simulation info.zkn");
-    for (const char* line : {"Generated packets: 382", "Sent bytes: 53316", "Forwarded packets: 50",
+    for (const char* line : {"Generated packets: 332", "Sent bytes: 28696", "Lost packets: 0", "Forwarded packets: 50",
                              "Forwarded bytes: 21720", "Dropped packets: 3", "Dropped bytes: 132"})
         EXPECT_TRUE(hasLine(sim, line)) << line << "\n" << sim;
 }

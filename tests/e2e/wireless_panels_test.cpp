@@ -244,11 +244,13 @@ TEST(WirelessPanels, AodvNodePairsWithDirectConnections) {
         std::string sizes;         // minimal, maximal, mean
     };
     const std::vector<Case> cases = {
-        // the three collided RTS frames at node 1 came from node 0 (MAC source 0)
-        {"-node 1 info ON_0 DC.zkn", {58, 58, 1, 70, 3, 0}, {13070, 44, 4764, 132}, "28 1098 138.5891"},
+        // the three collided RTS frames at node 1 came from node 0 (MAC source 0); node 1's MAC
+        // send of node 11's route reply to node 0 (102 bytes) passes a forward on: no send of its
+        {"-node 1 info ON_0 DC.zkn", {57, 57, 1, 70, 3, 0}, {12968, 44, 4764, 132}, "28 1098 138.875"},
         {"-node 1 info ON_2 DC IDx1.zkn", {8, 8, 4, 1, 0, 0}, {382, 2128, 164, 0}, "28 532 167.125"},
-        {"-node 10 info ON_11.zkn", {12, 12, 4, 2, 0, 5}, {2742, 2128, 72, 0}, "28 590 274.5556"},
-        {"-node 10 info ON_11 DC.zkn", {12, 12, 4, 3, 0, 0}, {2742, 2128, 116, 0}, "28 590 262.4211"},
+        // node 10's MAC sends of node 0's four CBR packets (590 bytes each) are no sends of its
+        {"-node 10 info ON_11.zkn", {8, 8, 4, 2, 0, 1}, {382, 2128, 72, 0}, "28 532 184.4286"},
+        {"-node 10 info ON_11 DC.zkn", {8, 8, 4, 3, 0, 0}, {382, 2128, 116, 0}, "28 532 175.0667"},
     };
     const char* const countNames[] = {"Generated packets", "Sent packets",    "Forwarded packets",
                                       "Received packets",  "Dropped packets", "Lost packets"};

@@ -207,7 +207,7 @@ ProcResult procnetwsp(SharedState& s, const SelectOptions& o, int par) {
     const RowList F = networkForwards(s, o, sc, [](size_t) { return true; });
     const RowList R = rowsOf(zk::typstart(s, o, Mode::General, sc), [&](size_t k) { return c.C1[k] == 'r' && c.C4[k] != c.C10[k]; });
     const reference::Samples p =
-        reference::networkProcessing(traceOf(s), rowsOf(zk::typstart(s, o, Mode::SourceSends, sc)), F, R);
+        reference::networkProcessing(traceOf(s), rowsOf(zk::typstart(s, o, Mode::SourceSends, sc, SendRows::OfNodes)), F, R);
     ProcResult r;
     r.values = p.values;
     if (par == 0) {

@@ -7,6 +7,7 @@
 #include "core/hops.h"
 #include "core/proc.h"
 #include "core/rtt.h"
+#include "core/typstart.h"
 
 #include <array>
 #include <vector>
@@ -25,6 +26,7 @@ std::vector<double> usunpowt(std::vector<double> x);
 std::vector<std::array<double, 2>> dystemp(const std::vector<double>& x);
 
 // The row selection step by step, each step a comparison of whole columns.
-zk::Mask typstart(zk::SharedState& s, const zk::SelectOptions& o, zk::Mode mode, zk::Scope scope);
+zk::Mask typstart(zk::SharedState& s, const zk::SelectOptions& o, zk::Mode mode, zk::Scope scope,
+                  zk::SendRows sends = zk::SendRows::OfPackets);
 
 } // namespace oracle

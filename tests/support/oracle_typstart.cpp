@@ -52,7 +52,7 @@ Col levelRows(const TraceColumns& c, char letter) {
 
 } // namespace
 
-Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
+Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope, SendRows sends) {
     const TraceColumns& c = s.cols;
     const size_t l = c.rows();
     auto result = [](const Col& w) { return Mask(w.begin(), w.end()); };
@@ -116,7 +116,10 @@ Mask typstart(SharedState& s, const SelectOptions& o, Mode mode, Scope scope) {
     const Col F = w;
     const double akt = num(s.AKTWEZ), st = num(s.STARTWEZ);
     const bool turbo = delay == 1 && s.CHECK.on(Switch::Turbo);
-    const Col Ls = levelRows(c, popupLevel(s, o.stracelevel));
+    // the sends at the chosen level; of packets: a MAC-level send only at the packet's source
+    Col Ls = levelRows(c, popupLevel(s, o.stracelevel));
+    if (sends == SendRows::OfPackets && wireless)
+        Ls = Ls & where(l, [&](size_t k) { return levelOf(c, k) != 'M' || c.C3[k] == c.C9[k]; });
     auto ev = [&](char e) { return where(l, [&](size_t k) { return c.C1[k] == e; }); };
     auto col = [&](auto f) { return where(l, f); };
     if (mode == Mode::SourceSends) {

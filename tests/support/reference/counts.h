@@ -99,7 +99,7 @@ inline std::vector<size_t> wirelessRows(const std::vector<WRow>& rows, bool mac,
         if (r.ev == 's' && r.level != 'A') allAgent = false;
     auto send = [&](const WRow& r) {
         if (r.ev != 's') return false;
-        if (mac) return r.level == 'M';
+        if (mac) return r.level == 'M' && r.c3 == r.src;   // elsewhere the MAC passes a forward on
         return allAgent || r.level == 'R';
     };
     std::vector<size_t> out;
@@ -187,15 +187,8 @@ inline Cells wirelessPairs(const std::vector<WRow>& rows, bool mac, Pair p, bool
     }
     if (p == Pair::Lost) {
         for (size_t k : wirelessRows(rows, mac, Kind::Sent, -1)) add(sent, rows[k].c3, rows[k].dst, rows[k], false);
-        // receptions at the destination, at router level with MAC-level rows
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const WRow& r = rows[i];
-            bool level = r.level == 'R';
-            if (!mac && r.level == 'A')
-                level = !(i > 0 && rows[i - 1].ev == 'r' && rows[i - 1].level == 'R' && rows[i - 1].c4 == r.c4 &&
-                          rows[i - 1].id == r.id);
-            if (level && r.ev == 'r' && r.c4 == r.dst) add(got, r.src, r.c4, r, false);
-        }
+        // receptions at the destination, as the received matrix takes them
+        for (size_t k : received) add(got, rows[k].src, rows[k].c4, rows[k], false);
         if (!sent.empty())
             for (auto& [cell, s] : sent)
                 if (s - got[cell] > 0) out[cell] = s - got[cell];

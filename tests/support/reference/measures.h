@@ -43,11 +43,16 @@ enum class Scope { Network, Pair };
 
 inline bool inTime(const Row& r, const Options& o) { return r.t >= o.from && r.t <= o.to; }
 
-// Rows where a packet leaves its source.
-inline bool sourceSend(const Trace& tr, const Row& r, const Options& o) {
+// Whether a wireless send row sends its packet: a MAC-level send does so only at the packet's
+// source; elsewhere it passes a forward on.
+inline bool sendsItsPacket(const Row& r) { return r.level != 'M' || r.from == r.src; }
+
+// Rows where a packet leaves its source; with ofPackets false, every node's send at the chosen
+// level (the network processing times take those).
+inline bool sourceSend(const Trace& tr, const Row& r, const Options& o, bool ofPackets = true) {
     if (!inTime(r, o)) return false;
     if (tr.wired) return r.ev == '-' && r.from == r.src && r.mark != -2;
-    return r.ev == 's' && r.level == o.stl && r.mark != -1;
+    return r.ev == 's' && r.level == o.stl && r.mark != -1 && (!ofPackets || sendsItsPacket(r));
 }
 
 // Rows where a packet of the pair leaves the current node; with the direct connection the
@@ -59,7 +64,7 @@ inline bool pairSend(const Trace& tr, const Row& r, const Options& o) {
         return r.ev == 'f' && r.from == o.node && r.mark == o.start;
     }
     if (tr.wired) return r.ev == '-' && r.from == o.node && r.src == o.node && r.dst == o.start;
-    return r.ev == 's' && r.from == o.node && r.mark != -1 && r.dst == o.start && r.level == o.stl;
+    return r.ev == 's' && r.from == o.node && r.mark != -1 && r.dst == o.start && r.level == o.stl && sendsItsPacket(r);
 }
 
 // Every row the filters pass, for delays (destination level) or for the other measures
@@ -355,7 +360,7 @@ inline Samples networkProcessing(const Trace& tr, const RowList& sources, const 
 
 inline Samples networkProcessing(const Trace& tr, const Options& o = {}) {
     return networkProcessing(
-        tr, rowsWhere(tr, [&](const Row& r) { return sourceSend(tr, r, o); }),
+        tr, rowsWhere(tr, [&](const Row& r) { return sourceSend(tr, r, o, false); }),
         rowsWhere(tr, [&](const Row& r) { return forward(tr, r, o); }),
         rowsWhere(tr, [&](const Row& r) { return general(tr, r, o, false) && r.ev == 'r' && r.to != r.dst; }));
 }

@@ -388,15 +388,16 @@ TEST_P(Differential, RowSelectionMatchesItsLiteralSteps) {
         if (flags & 16) s.NET.reset();
         if (flags & 32) s.CZY3D.reset();
         for (Mode m : modes)
-            for (Scope sc : {Scope::Node, Scope::Network}) {
-                SharedState a = s, b = s;
-                const Mask x = typstart(a, o, m, sc);
-                const Mask y = oracle::typstart(b, o, m, sc);
-                ASSERT_EQ(x, y) << "seed " << seed << " mode " << static_cast<int>(m);
-                EXPECT_EQ(a.NET, b.NET);
-                EXPECT_EQ(a.CZY3D, b.CZY3D);
-                for (uint8_t v : x) selected += v;
-            }
+            for (Scope sc : {Scope::Node, Scope::Network})
+                for (SendRows sends : {SendRows::OfPackets, SendRows::OfNodes}) {
+                    SharedState a = s, b = s;
+                    const Mask x = typstart(a, o, m, sc, sends);
+                    const Mask y = oracle::typstart(b, o, m, sc, sends);
+                    ASSERT_EQ(x, y) << "seed " << seed << " mode " << static_cast<int>(m) << " sends " << static_cast<int>(sends);
+                    EXPECT_EQ(a.NET, b.NET);
+                    EXPECT_EQ(a.CZY3D, b.CZY3D);
+                    for (uint8_t v : x) selected += v;
+                }
     }
     EXPECT_GT(selected, 1000u);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Random traces for the differential tests: packets over random paths with loops, drops,
-// duplicate receptions, retransmissions under new ids, shared sequence numbers between
+// MAC sends at the source (retransmissions too) and at every relay, duplicate receptions, retransmissions under new ids, shared sequence numbers between
 // flows, reused packet ids, receptions at time 0 and a few rows out of time order. The
 // marks a load derives (wired drop and dequeue marks, wireless -1/-2/-3) are set as a load
 // sets them.
@@ -62,8 +62,10 @@ inline std::vector<Ev> randomTrace(Layout layout, int packets, std::mt19937& rng
                     add('s', t, u, v, v, "AGT");
                     add('s', t, u, v, mac ? -3 : v, "RTR");
                     if (mac) add('s', t + 0.001, u, v, v, "MAC");
+                    if (mac && chance(0.1)) add('s', t + 0.002, u, v, v, "MAC");   // a retransmission
                 } else {
                     add('f', t, u, v, v, "RTR");
+                    if (mac) add('s', t + 0.001, u, v, v, "MAC");   // the relay's MAC sends it on
                 }
                 if (static_cast<int>(h) == dropAt) { add('d', t + 0.005, u, v, 0, "RTR"); return; }
                 const double tr = chance(0.03) ? 0 : t + 0.02;

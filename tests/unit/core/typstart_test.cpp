@@ -304,6 +304,49 @@ TEST(Typstart, SourceSendRule) {
     EXPECT_EQ(g.sel(Mode::SourceSends), (V{0, 10}));
 }
 
+// A MAC-level send at a node other than the packet's source passes a forward on: the send-row
+// modes leave it out when they take the sends of packets, and keep it for a node's own sends.
+// A second MAC send at the source (a retransmission) is a send of the packet all the same.
+TEST(Typstart, RelayMacSendsAreNoSendsOfTheirPacket) {
+    std::vector<Ev> rows = wirelessRows();
+    const Ev& send = rows[2];   // node 0's MAC send of packet 7, from 0 to 2
+    Ev relay = send, again = send;
+    relay.t = 1.055;   // 11: node 1's MAC send after its forward
+    relay.from = 1;
+    relay.to = 2;
+    relay.c7 = 2;
+    again.t = 1.025;   // 12: node 0's MAC sends the packet again
+    rows.push_back(relay);
+    rows.push_back(again);
+    struct Case { const char* what; Mode mode; double level, node, start, net; V packets, nodes; };
+    const std::vector<Case> cases = {
+        {.what = "source sends at MAC level", .mode = Mode::SourceSends, .level = 3, .node = 0, .start = 0, .net = 0,
+         .packets = {2, 12}, .nodes = {2, 11, 12}},
+        {.what = "source sends at agent level", .mode = Mode::SourceSends, .level = 1, .node = 0, .start = 0, .net = 0,
+         .packets = {0}, .nodes = {0}},
+        {.what = "pair sends of the relay", .mode = Mode::PairSends, .level = 3, .node = 1, .start = 2, .net = 0,
+         .packets = {}, .nodes = {11}},
+        {.what = "pair sends of the source", .mode = Mode::PairSends, .level = 3, .node = 0, .start = 2, .net = 0,
+         .packets = {2, 12}, .nodes = {2, 12}},
+        {.what = "round-trip data in the network", .mode = Mode::RttData, .level = 3, .node = 0, .start = 0, .net = 1,
+         .packets = {2, 12}, .nodes = {2, 11, 12}},
+        {.what = "round-trip data of the relay's pair", .mode = Mode::RttData, .level = 3, .node = 1, .start = 2, .net = 0,
+         .packets = {}, .nodes = {11}},
+    };
+    for (const Case& c : cases) {
+        Fixture f{makeState(2, rows), {}};
+        f.o.stracelevel = c.level;
+        f.o.sentpkt = 1;
+        f.s.RTT = c.mode == Mode::RttData ? 1 : 0;
+        f.s.NET = c.net;
+        f.s.AKTWEZ = c.node;
+        f.s.STARTWEZ = c.start;
+        f.s.CHECK.set(Switch::StartNodeFilter, 1);
+        EXPECT_EQ(ones(typstart(f.s, f.o, c.mode, Scope::Node, SendRows::OfPackets)), c.packets) << c.what;
+        EXPECT_EQ(ones(typstart(f.s, f.o, c.mode, Scope::Node, SendRows::OfNodes)), c.nodes) << c.what;
+    }
+}
+
 TEST(Typstart, PairSendRule) {
     struct Case { int format; bool direct, turbo; double node, start; V want; };
     const std::vector<Case> cases = {

@@ -321,11 +321,13 @@ TEST(SimulationPanel, WirelessTraceWithMacRows) {
         w.s.NET = 0;
         w.s.CZY3D = 0;
         sym_info1(w.s, w.stats);
-        EXPECT_EQ(w.text("lpakg"), "2") << c.what;
-        EXPECT_EQ(w.text("lpak"), "2") << c.what;
+        // one packet leaves its source: the relay's MAC send passes the forward on
+        EXPECT_EQ(w.text("lpakg"), "1") << c.what;
+        EXPECT_EQ(w.text("lpak"), "1") << c.what;
+        EXPECT_EQ(w.text("bajts"), "584") << c.what;
         EXPECT_EQ(w.text("lpakf"), "1") << c.what;
         EXPECT_EQ(w.text("bajtf"), "532") << c.what;
-        EXPECT_EQ(w.text("lpakl"), "1") << c.what;
+        EXPECT_EQ(w.text("lpakl"), "0") << c.what;
         EXPECT_EQ(w.text("minpak"), "584") << c.what;
         EXPECT_EQ(w.text("tmax"), "0.02") << c.what;
     }
