@@ -12,7 +12,9 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/held_errors.h"
 #include "platform/layout.h"
+#include "platform/pool.h"
 #include "state/registry.h"
 #include "state/state.h"
 
@@ -74,14 +76,19 @@ bool startingPlatform = false;
 // Qt's own notices go to standard error as usual, except the offscreen platform's remark
 // on every window it shows, which says nothing to a user of a batch run. A window platform
 // that cannot start (a display named but out of reach) is fatal to Qt, which would abort the
-// process; the program says so in its own words and ends with status 1 instead.
-void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-    if (msg.contains(QLatin1String("does not support propagateSizeHints"))) return;
-    if (type == QtFatalMsg && startingPlatform) {
-        sayError("ERROR: Cannot open the windows: the window platform could not start!");
-        std::_Exit(1);
+// process; the program says so in its own words and ends with status 1 instead. The library
+// calls this from anywhere, destructors included: an error of its own (no memory left to
+// write the notice) goes no further than the notice.
+void qtMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) noexcept {
+    const bool platformFailed = type == QtFatalMsg && startingPlatform;
+    try {
+        if (msg.contains(QLatin1String("does not support propagateSizeHints"))) return;
+        if (platformFailed) sayError("ERROR: Cannot open the windows: the window platform could not start!");
+        else sayOnStderr(message("{}", qFormatLogMessage(type, ctx, msg).toStdString()));
+    } catch (...) {
+        // the notice is lost; what it was about goes on as it would have
     }
-    sayOnStderr(message("{}", qFormatLogMessage(type, ctx, msg).toStdString()));
+    if (platformFailed) std::_Exit(1);
 }
 
 // Whether the environment names a display, or a window platform, to open windows on.
@@ -139,11 +146,12 @@ Message eventRun(const QObject* receiver, const QEvent* event) {
 } // namespace
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    // no error may leave an event handler through the window library
+    // no error may leave an event handler through the window library; one of an event that
+    // the program's own call of the library caused goes back to that call
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        sayError(errorText(e, eventRun(receiver, event)));
+        if (!HeldEventErrors::hold()) sayError(errorText(e, eventRun(receiver, event)));
         return false;
     }
 }
@@ -220,15 +228,18 @@ int runProgram(int argc, char** argv) {
     // words as its own options.
     int qargc = 1;
     qInstallMessageHandler(qtMessages);
+    endOnMemoryFailureOfLibraryThreads();
     startingPlatform = true;
     Application app(qargc, argv);
     startingPlatform = false;
     app.setQuitOnLastWindowClosed(false);
+    // every return from here goes through endOfRun: the application's end waits for the
+    // window library's pool, which never ends where one of its threads could not start
     try {
         windowedStart(words);
     } catch (const std::exception& e) {  // a layout file that cannot be loaded
         sayError(errorText(e, "the windows"));
-        return 1;
+        return endOfRun(1);
     }
     const bool windowsOpen = shared().fig || shared().gfig || shared().sfig;
     if (const char* dump = std::getenv("ZELKORN_CONTROLS_DUMP"); dump && windowsOpen) dumpControls(dump);
@@ -239,7 +250,7 @@ int runProgram(int argc, char** argv) {
     if (batch && !hasDisplay(QGuiApplication::platformName())) {
         const bool well = scriptEndedWell() && unwrittenFiles() == 0;
         deleteWindows();
-        return well ? 0 : 1;
+        return endOfRun(well ? 0 : 1);
     }
 
     // The event loop runs while any window exists.
@@ -252,7 +263,7 @@ int runProgram(int argc, char** argv) {
             if (--*live == 0) QCoreApplication::quit();
         });
     }
-    if (*live == 0) return batch && unwrittenFiles() > 0 ? 1 : 0;
+    if (*live == 0) return endOfRun(batch && unwrittenFiles() > 0 ? 1 : 0);
 
     // Test hook: ZELKORN_EXIT_AFTER_START=1 sends the main window a close request as soon as
     // the event loop runs, so a test sees a windowed start end through the window's own
@@ -260,7 +271,7 @@ int runProgram(int argc, char** argv) {
     if (const char* e = std::getenv("ZELKORN_EXIT_AFTER_START"); e && std::string(e) == "1")
         QTimer::singleShot(0, &app, [] { if (shared().fig) shared().fig->close(); });
     const int status = app.exec();
-    return batch && unwrittenFiles() > 0 && status == 0 ? 1 : status;
+    return endOfRun(batch && unwrittenFiles() > 0 && status == 0 ? 1 : status);
 }
 
 } // namespace zk

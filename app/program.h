@@ -15,7 +15,10 @@ class Registry;
 // through notify: an error that ends one is reported on the console as the error of any
 // operation (errorText), naming what ran ("There is not enough memory for the drawing of the
 // graph window: memory ran out; ..."), and the loop goes on with the windows as they are. A
-// command's own handler reports its errors first, in its own words.
+// command's own handler reports its errors first, in its own words. An event that the
+// program's own call of the window library caused while a HeldEventErrors exists (the paint
+// events of a picture being taken, platform/held_errors.h) hands its error to that instead,
+// unreported.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -364,11 +364,12 @@ private:
 };
 
 // The refusal of a value of a column of 32-bit integers that holds none: no whole number, or
-// one outside their range; row counts from 0. Apart from the check, which runs for every value.
+// one outside their range, quoted as the file stores it (a double would round a whole number
+// of 64 bits); row counts from 0. Apart from the check, which runs for every value.
 [[noreturn, gnu::noinline]] void notWholeNumber(const SavedFile& file, const std::string& name, size_t row, double x) {
     if (!std::isfinite(x) || x != std::floor(x)) file.fail(message("{} holds a value that is no whole number", name));
     file.fail(message("{}, row {}: the value {} is a whole number, but outside {} to {}, the numbers the column holds",
-                      name, row + 1, num2str(x, 10), num2str(INT32_MIN), num2str(INT32_MAX)));
+                      name, row + 1, file.reader().storedText(name, row), num2str(INT32_MIN), num2str(INT32_MAX)));
 }
 
 // A value that must be a whole number of a column of 32-bit integers; row counts from 0.
@@ -382,10 +383,12 @@ double finiteNumber(const SavedFile& file, const std::string& name, double x) {
     return x;
 }
 
-// A value of a node column, which must be one that a load leaves there (load/trace.h).
+// A value of a node column, which must be one that a load leaves there (load/trace.h); a
+// refusal quotes it as the file stores it.
 double nodeValue(const SavedFile& file, NodeColumn column, bool wired, const std::string& name, size_t row, double x) {
     if (!isNodeValue(column, x, wired))
-        file.fail(message("{}, row {}: {}", name, row + 1, nodeValueText(column, x, wired)));
+        file.fail(message("{}, row {}: {}", name, row + 1,
+                          nodeValueText(column, x, file.reader().storedText(name, row), wired)));
     return x;
 }
 

@@ -70,8 +70,7 @@ std::string timeTooLargeText(double t) {
            num2str(kLargestTime, 6) + " s: a delay or a jitter of such times would be no number";
 }
 
-std::string nodeValueText(NodeColumn column, double x, bool wired) {
-    const std::string value = num2str(x, 6);
+std::string nodeValueText(NodeColumn column, double x, const std::string& value, bool wired) {
     switch (column) {
     case NodeColumn::from:
     case NodeColumn::to:

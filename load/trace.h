@@ -51,8 +51,9 @@ inline bool isNodeValue(NodeColumn column, double x, bool wired) {
     }
     return false;
 }
-// What is wrong with x, which isNodeValue refuses, for the refusal that names where it stands.
-std::string nodeValueText(NodeColumn column, double x, bool wired);
+// What is wrong with x, which isNodeValue refuses, for the refusal that names where it stands;
+// value is x as the refusal quotes it (as the file stores it).
+std::string nodeValueText(NodeColumn column, double x, const std::string& value, bool wired);
 
 // The largest time a trace may hold, either way. A delay, a processing time or a round-trip
 // time is the difference of two times, so at most twice this; a jitter is the difference of

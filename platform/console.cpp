@@ -117,6 +117,13 @@ void sayError(const Message& text) {
 
 void sayError(const std::exception& e) { sayError(message("{}", e)); }
 
+void sayErrorWithoutMemory(const char* words) {
+    ++failures;
+    std::fputs(words, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 unsigned long failuresReported() { return failures.load(); }
 
 } // namespace zk

@@ -43,6 +43,9 @@ Message errorText(const std::exception& e, const Message& what);
 // Prints the text of an error that ended an operation, as one line.
 void sayError(const Message& text);
 void sayError(const std::exception& e);
+// Prints the fixed words of an error as one line, taking no memory: for a thread whose memory
+// ran out, which can make no Message.
+void sayErrorWithoutMemory(const char* words);
 
 // The failures reported on the console so far: the numbered messages of a failed operation
 // (every one but the configuration reader's two, after which it goes on with its defaults)

@@ -119,28 +119,29 @@ bool holdsWhole(S x) {
     }
 }
 
-// Whether a single holds a stored value as it stands: a whole number of no more significant
-// bits than a float's, or a fraction type's value of a float's range that a float does not
-// round (infinities and NaN as they are).
-template <class S>
-bool singleHolds(S x) {
+// Whether a class of fractions F (float for single, double) holds a stored value as it
+// stands: a whole number of no more significant bits than F's, or a fraction type's value of
+// F's range that F does not round (infinities and NaN as they are).
+template <class F, class S>
+bool fractionHolds(S x) {
     if constexpr (std::is_integral_v<S>) {
         uint64_t m = static_cast<uint64_t>(x);
         if constexpr (std::is_signed_v<S>) m = x < 0 ? 0 - m : m;
-        return m == 0 || (m >> std::countr_zero(m)) < (uint64_t{1} << std::numeric_limits<float>::digits);
+        return m == 0 || (m >> std::countr_zero(m)) < (uint64_t{1} << std::numeric_limits<F>::digits);
     } else {
         const double d = x;
-        return !std::isfinite(d) || (std::fabs(d) <= std::numeric_limits<float>::max() && double(float(d)) == d);
+        return !std::isfinite(d) || (std::fabs(d) <= std::numeric_limits<F>::max() && double(F(d)) == d);
     }
 }
 
 // Whether an element of the array's class holds a stored value as it stands: a value stored
-// wider than its class (a fraction in a class of whole numbers, a number past its range) is
-// not read as another.
+// wider than its class (a fraction in a class of whole numbers, a number past its range, a
+// whole number of 64 bits that a single or a double would round) is not read as another.
 template <class S>
 bool classHolds(uint32_t cls, S x) {
     switch (cls) {
-    case MAT_C_SINGLE: return singleHolds(x);
+    case MAT_C_DOUBLE: return fractionHolds<double>(x);
+    case MAT_C_SINGLE: return fractionHolds<float>(x);
     case MAT_C_INT8: return holdsWhole<int8_t>(x);
     case MAT_C_UINT8: return holdsWhole<uint8_t>(x);
     case MAT_C_INT16: return holdsWhole<int16_t>(x);
@@ -744,6 +745,18 @@ void MatReader::numbers(const std::string& name, const TakeNumbers& take) const 
             take(first, x.data(), k);
         });
     });
+}
+
+std::string MatReader::storedText(const std::string& name, uint64_t index) const {
+    const Entry& e = frame_->entry(name);
+    if (e.var.kind != MatArray::Kind::Numeric) throw frame_->ofVariable(name, "is no numeric array");
+    const size_t each = sizeOfType(e.dataType);
+    Frame::Content c(*frame_, e.k, e.at, e.bytes, e.packed);
+    c.skip(e.dataAt + index * each);
+    char raw[8];
+    if (index >= e.units || c.read(raw, each) < each)
+        throw Error(message("{}: the data of the variable {} runs past its end", frame_->path, name));
+    return withStoredType(e.dataType, [&](auto type) { return valueText(load<decltype(type)>(raw, frame_->swap)); });
 }
 
 void MatReader::chars(const std::string& name, const TakeChars& take) const {

@@ -122,8 +122,8 @@ public:
     // data's type stores them: a unit of one, two or four bytes each, or UTF-8. Raises
     // zk::Error when the data ends before the elements its dimensions declare; naming where it
     // stands, at a value that the array's class cannot hold (a fraction, or a number past the
-    // range, of a class of whole numbers; a number that a single would round: whole numbers
-    // compared and quoted as they are stored, never through a double), and of
+    // range, of a class of whole numbers; a number that a single or a double would round:
+    // whole numbers compared and quoted as they are stored, never through a double), and of
     // characters at a negative code, a character past U+00FF (the program keeps a character in
     // one byte) or bytes of no UTF-8 character; and when UTF-8 holds more or fewer characters
     // than declared. A packed variable is unpacked on past its data to its stream's end, which
@@ -138,6 +138,11 @@ public:
     using TakeChars = std::function<void(size_t first, const char* x, size_t n)>;
     void numbers(const std::string& name, const TakeNumbers& take) const;
     void chars(const std::string& name, const TakeChars& take) const;
+    // An element of a wanted numeric variable (its index in file order) as a refusal quotes
+    // it, as it is stored: a whole number exactly, a fraction type's value in the shortest
+    // text that reads back as it. numbers() gives it as a double, which rounds a whole number
+    // of 64 bits that its class holds (an int64 of 9223372036854775807).
+    std::string storedText(const std::string& name, uint64_t index) const;
     // A wanted variable whole.
     MatArray array(const std::string& name) const;
     // Reads every wanted variable to the end of its data, as numbers() and chars() do,

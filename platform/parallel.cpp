@@ -1,7 +1,6 @@
 #include "platform/parallel.h"
 
 #include <cstdint>
-#include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 
@@ -14,30 +13,6 @@ size_t coreCount() {
     CPU_ZERO(&set);
     if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<size_t>(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
-}
-
-bool threadsCanStart(size_t n, size_t stackBytes) {
-    std::vector<pthread_t> started;
-    started.reserve(n);
-    pthread_attr_t attr;
-    if (::pthread_attr_init(&attr) != 0) return false;
-    bool all = ::pthread_attr_setstacksize(&attr, stackBytes) == 0;
-    std::mutex held;   // each thread waits on it until the last has started
-    held.lock();
-    auto waitForTheLast = [](void* lock) -> void* {
-        static_cast<std::mutex*>(lock)->lock();
-        static_cast<std::mutex*>(lock)->unlock();
-        return nullptr;
-    };
-    while (all && started.size() < n) {
-        pthread_t t;
-        all = ::pthread_create(&t, &attr, waitForTheLast, &held) == 0;
-        if (all) started.push_back(t);
-    }
-    held.unlock();
-    for (pthread_t t : started) ::pthread_join(t, nullptr);
-    ::pthread_attr_destroy(&attr);
-    return all;
 }
 
 void adviseHugePages(const void* p, size_t bytes) {

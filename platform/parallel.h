@@ -69,11 +69,6 @@ void runParallel(size_t n, F&& f) {
 // The number of processors the calling thread may run on: the most threads worth starting.
 size_t coreCount();
 
-// Whether n threads, each with a stack of stackBytes, can run at once now: they are started,
-// each held until the last has started, and ended again. False where one cannot start (no
-// room left for its stack, the limit of threads reached); those started are ended then too.
-bool threadsCanStart(size_t n, size_t stackBytes);
-
 // Asks for huge pages for a long buffer that has not been written yet (nothing for one below
 // 4 MB): on a virtual machine each fresh page costs a fault when it is first written, and a
 // huge page takes one fault where 512 small ones would.

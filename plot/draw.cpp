@@ -10,6 +10,8 @@
 
 #include <qcustomplot.h>
 
+#include <QObject>
+
 #include <cmath>
 
 namespace zk {
@@ -199,10 +201,28 @@ void xylabel(const std::string& xlabel, const std::string& ylabel, Handles& hand
     if (Control* c = handles.find("ylabel")) c->setString(ylabel);
 }
 
+namespace {
+// The label and title boxes and their captions, in the order they are hidden and shown.
+const char* const kBoxes[] = {"xlabeltxt", "ylabeltxt", "zlabeltxt", "xlabel", "ylabel", "zlabel", "tytultxt", "tytul"};
+} // namespace
+
 void osieoff(Handles& handles, int shown) {
     if (shown != 0 && shown != 1) return;
-    for (const char* tag : {"xlabeltxt", "ylabeltxt", "zlabeltxt", "xlabel", "ylabel", "zlabel", "tytultxt", "tytul"})
+    for (const char* tag : kBoxes)
         if (Control* c = handles.find(tag)) c->setVisible(shown == 1);
+}
+
+void showBoxesLater(Handles& handles) noexcept {
+    try {
+        // the call belongs to a box's widget: closing the window drops it with the handles
+        for (const char* tag : kBoxes)
+            if (const Control* c = handles.find(tag); c && c->object()) {
+                QMetaObject::invokeMethod(c->object(), [&handles] { osieoff(handles, 1); }, Qt::QueuedConnection);
+                return;
+            }
+    } catch (...) {
+        // no memory to queue the call: the boxes stay hidden until the next picture is taken
+    }
 }
 
 void czyscosie(SharedState& s) {

@@ -72,6 +72,10 @@ void xylabel(const std::string& xlabel, const std::string& ylabel, Handles& hand
 // shown 1 shows, shown 0 hides the label and title boxes and their captions; any other value
 // changes nothing.
 void osieoff(Handles& handles, int shown);
+// Shows the boxes again (osieoff 1) once the window's events run, after the error that stopped
+// a picture has been reported; nothing for boxes without widgets, and the boxes stay hidden
+// where there is no memory left to queue the call.
+void showBoxesLater(Handles& handles) noexcept;
 
 // Clears a 3-D graph away before a 2-D graph is described: when CZY3D is 1 the axes are
 // cleared with a reset (zoom on, hold off, rotation off), the graph list is reset and

@@ -7,7 +7,8 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "platform/parallel.h"
+#include "platform/held_errors.h"
+#include "platform/pool.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -16,26 +17,29 @@
 #include <QEvent>
 #include <QImageWriter>
 #include <QMainWindow>
-#include <QThreadPool>
 #include <QWidget>
 
-#include <algorithm>
 #include <new>
 
 namespace zk {
 
 namespace {
 
-// Hides the boxes for the length of a scope and shows them again on every exit path.
-class BoxesHidden {
-public:
-    explicit BoxesHidden(Handles& h) : h_(h) { osieoff(h_, 0); }
-    ~BoxesHidden() { osieoff(h_, 1); }
-    BoxesHidden(const BoxesHidden&) = delete;
-    BoxesHidden& operator=(const BoxesHidden&) = delete;
-private:
-    Handles& h_;
-};
+// Runs f with the boxes hidden and shows them again when it has ended. Where it raises an error,
+// the error goes its way at once, the boxes still hidden, and they are shown again once the
+// error has been reported and the window's events run: showing them takes memory, which may be
+// what ran out.
+template <class F>
+void withBoxesHidden(Handles& h, F&& f) {
+    try {
+        osieoff(h, 0);
+        f();
+        osieoff(h, 1);
+    } catch (...) {
+        showBoxesLater(h);
+        throw;
+    }
+}
 
 // The content of the graph window: what is under its menu bar.
 QWidget* graphWindow(const SharedState& s, const Handles& handles) {
@@ -59,34 +63,15 @@ void saveWithDialog(SharedState& s, Handles& handles, const FileFilter& filter, 
     auto chosen = saveFileDialog("Choose file name to save", filter,
                                  [&](const std::string& typed) { return withExtension(typed, filter); });
     if (!chosen) return;
-    BoxesHidden hidden(handles);
-    writeImage(grabGraphWindow(s, handles), chosen->dir + chosen->name, format);
+    withBoxesHidden(handles, [&] { writeImage(grabGraphWindow(s, handles), chosen->dir + chosen->name, format); });
 }
 
 // Qt draws a large filled shape (the bars of a 3-D graph) in parts over the threads of its
 // global pool, and converts a picture of more than 131,072 pixels from one pixel format to
-// another so too; it waits for every part, and a part whose thread cannot start (memory short)
-// never runs, so that the wait would never end (the pool counts that thread as busy ever
-// after). So a picture is drawn only where as many threads as the pool runs at once can start
-// (requirePoolThreads); and it is made and written without converting it through Qt: drawn
+// another so too, and waits for every part. So a picture is drawn only once the pool's threads
+// run (startPoolThreads); and it is made and written without converting it through Qt: drawn
 // straight in the format the JPEG writer takes as it stands (RGB32), and handed to the TIFF
 // writer, which would convert it, as its bytes of red, green and blue, made here.
-
-// The stack of a thread of Qt's pool. A part of a fill or of a conversion takes a few tens of
-// kilobytes of it (on macOS, where Qt draws so too, every such thread has 512 KiB); the
-// system's default, `ulimit -s` (8 MiB, say), finds no room where 512 KiB still do.
-constexpr unsigned kPoolThreadStack = 512 * 1024;
-
-// Starts as many threads as Qt's pool runs at once, with the stack its threads get, and ends
-// them again; where one cannot start, raises std::bad_alloc, so that nothing is drawn. The
-// pool's own threads, started while the picture is drawn, take the stacks these left (the C
-// library keeps the stacks of ended threads for new ones of their size).
-void requirePoolThreads() {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setStackSize(kPoolThreadStack);
-    if (!threadsCanStart(static_cast<size_t>(std::max(1, pool->maxThreadCount())), kPoolThreadStack))
-        throw std::bad_alloc();
-}
 
 // An empty picture of a size: a picture for which memory ran out is an error of memory.
 QImage emptyPicture(QSize size, QImage::Format format) {
@@ -101,7 +86,6 @@ QImage pictureOf(QWidget* w) {
     QImage picture = emptyPicture((QSizeF(w->size()) * ratio).toSize(), QImage::Format_RGB32);
     if (picture.isNull()) return picture;
     picture.setDevicePixelRatio(ratio);
-    requirePoolThreads();
     picture.fill(Qt::black);   // where nothing draws, as grab() leaves it once converted
     w->render(&picture, QPoint(), QRegion(),
               QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
@@ -131,10 +115,17 @@ QImage rgbBytesOf(const QImage& picture) {
 QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
     QWidget* w = graphWindow(s, handles);
     if (!w) throw Error("There is no graph window to take a picture of.");
+    // the graph is drawn again below, which Qt may spread over its pool as well
+    startPoolThreads("the picture of the graph window");
+    // An event that fails while the picture is taken (a paint that ran out of memory, say) is
+    // this picture's error: the picture lacks what it did not draw.
+    HeldEventErrors held;
     // the boxes just hidden or shown again leave or take their room first
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (GraphView* v = graphView(handles)) v->replot();
-    return pictureOf(w);
+    QImage picture = pictureOf(w);
+    held.rethrow();
+    return picture;
 }
 
 void writeImage(const QImage& image, const std::string& path, const char* format) {
@@ -182,11 +173,12 @@ void nagraj_tiff(SharedState& s, Handles& handles) {
 }
 
 void kopiuj_do_clip(SharedState& s, Handles& handles) {
-    BoxesHidden hidden(handles);
-    QImage image = grabGraphWindow(s, handles);
-    QClipboard* clip = qApp ? QApplication::clipboard() : nullptr;
-    if (!clip) throw Error("There is no clipboard to copy the graph to.");
-    clip->setImage(image);
+    withBoxesHidden(handles, [&] {
+        QImage image = grabGraphWindow(s, handles);
+        QClipboard* clip = qApp ? QApplication::clipboard() : nullptr;
+        if (!clip) throw Error("There is no clipboard to copy the graph to.");
+        clip->setImage(image);
+    });
 }
 
 void zapisz_wykres_jpg(SharedState& s, const std::string& description, Handles& handles) {
@@ -201,8 +193,7 @@ void zapisz_wykres_jpg(SharedState& s, const std::string& description, Handles& 
         osieoff(handles, 1);
         return;
     }
-    BoxesHidden hidden(handles);
-    writeImage(grabGraphWindow(s, handles), path, "jpeg");
+    withBoxesHidden(handles, [&] { writeImage(grabGraphWindow(s, handles), path, "jpeg"); });
 }
 
 } // namespace zk

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of the graph window: JPEG and TIFF files and the clipboard. The label and title
-// boxes are hidden while the picture is taken and shown again afterwards, also when taking
-// or writing it fails.
+// boxes are hidden while the picture is taken and shown again afterwards; when taking or
+// writing it fails, they are shown again once the error has been reported and the window's
+// events run.
 #include "state/state.h"
 
 #include <QImage>
@@ -15,7 +16,8 @@ class Handles;
 // A picture of the graph window's content as it is now, without its menu bar (s.gfig, or
 // the window holding axes1 when the graph window has not been registered). Raises zk::Error
 // when there is no window, and std::bad_alloc where memory is short for the picture or for the
-// threads Qt may draw it over (plot/export.cpp).
+// threads Qt may draw it over (plot/export.cpp). An error that ends one of the window's events
+// while the picture is taken (its layout, a paint) is raised here, and no picture returned.
 QImage grabGraphWindow(const SharedState& s, const Handles& handles);
 
 // Writes a picture in the given format ("jpeg" or "tiff"); raises zk::Error with the reason

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 namespace zk {
@@ -246,6 +247,58 @@ int rowOf(QCPLayoutGrid* grid, QCPLayoutElement* element) {
     return -1;
 }
 
+// The last row of a legend that has no room for every entry: how many of the graphs are not
+// in it, in the place of an entry's text.
+class HiddenEntries : public QCPAbstractLegendItem {
+public:
+    HiddenEntries(QCPLegend* legend, int hidden, int all)
+        : QCPAbstractLegendItem(legend),
+          text_(QString("%1 of %2 graphs not in the legend (window too low)").arg(hidden).arg(all)) {}
+
+protected:
+    void draw(QCPPainter* painter) override {
+        painter->setFont(mFont);
+        painter->setPen(QPen(mTextColor));
+        painter->drawText(mRect.adjusted(indent(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text_);
+    }
+    QSize minimumOuterSizeHint() const override {
+        const QSize text = QFontMetrics(mFont).size(0, text_);
+        return QSize(indent() + text.width() + mMargins.left() + mMargins.right(),
+                     text.height() + mMargins.top() + mMargins.bottom());
+    }
+
+private:
+    // the text stands where the entries' texts stand, after their icons
+    int indent() const { return mParentLegend->iconSize().width() + mParentLegend->iconTextPadding(); }
+    QString text_;
+};
+
+// The height a legend of one column takes for rows of the heights given.
+int legendHeight(const QCPLegend* legend, const std::vector<int>& rows) {
+    int h = legend->margins().top() + legend->margins().bottom();
+    for (int row : rows) h += row;
+    return h + legend->rowSpacing() * std::max<int>(0, static_cast<int>(rows.size()) - 1);
+}
+
+// How many of the entries (their rows' heights, in order) a legend shows in room pixels: all
+// when they fit, or when there is one (a row in any case), else as many of the first as fit
+// above the mark row (of markHeight), which then stands for the rest, and at least that mark.
+size_t entriesWithin(const QCPLegend* legend, const std::vector<int>& entries, int markHeight, int room) {
+    if (entries.size() == 1 || legendHeight(legend, entries) <= room) return entries.size();
+    std::vector<int> rows(entries.begin(), entries.end() - 1);
+    rows.push_back(markHeight);
+    while (rows.size() > 1 && legendHeight(legend, rows) > room) rows.erase(rows.end() - 2);
+    return rows.size() - 1;
+}
+
+// The heights of the rows a legend shows: the first `shown` entries, and the mark when that
+// leaves some out.
+std::vector<int> shownRows(const std::vector<int>& entries, int markHeight, size_t shown) {
+    std::vector<int> rows(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(shown));
+    if (shown < entries.size()) rows.push_back(markHeight);
+    return rows;
+}
+
 } // namespace
 
 GraphView::GraphView(QWidget* parent) : QWidget(parent) {
@@ -253,6 +306,10 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
     plot_ = new PlotArea(this);
+    // the window's height is not held to what the plot's rows need, which would make its
+    // minimum follow the legend's entries: in a low window the legend gives up entries
+    // (fitLegend), and the window's minimum is the 3-D view's
+    plot_->setMinimumHeight(1);
     bars3d_ = new Bar3DView(this);
     stack_->addWidget(plot_);
     stack_->addWidget(bars3d_);
@@ -268,7 +325,10 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
     }
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     axesMinimum_ = plot_->axisRect()->minimumSize();
-    connect(plot_, &QCustomPlot::afterLayout, this, &GraphView::fitLabels);
+    connect(plot_, &QCustomPlot::afterLayout, this, [this] {
+        fitLegend();
+        fitLabels();
+    });
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
         if (zoom_) axisTight();
     });
@@ -295,11 +355,9 @@ void GraphView::clear2D() {
 // The legend covers no data: while shown it has a row of its own right below the axes (a
 // title takes the rows above them), in the window and in every picture taken of it; hidden,
 // it waits in the axes' inset layout (its first home), its row gone, so that the axes take
-// the whole height again.
-// A layout whose rows need more than the height it has shares the height out in proportion
-// to what each row needs, which would cut every legend entry short in a low window. So while
-// the legend has its row, the axes need no height of their own: they take what the legend
-// leaves, and the entries stay whole wherever the legend fits.
+// the whole height again. The row is as high as its entries need; the axes keep their own
+// minimum height above it, and in a window too low for both the legend gives up entries
+// (fitLegend).
 void GraphView::placeLegend(bool shown) {
     QCPLayoutGrid* grid = plot_->plotLayout();
     QCPAxisRect* axes = plot_->axisRect();
@@ -313,16 +371,80 @@ void GraphView::placeLegend(bool shown) {
         grid->addElement(row, 0, legend);
         legend->setBorderPen(Qt::NoPen);   // the row itself sets the legend apart
         grid->setRowStretchFactor(row, 0.001);   // the row is as high as the entries need
-        axes->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
-        axes->setMinimumSize(0, 1);   // a width of 0 leaves it to what the axes' margins need
     } else if (!shown && inRow) {
         grid->take(legend);
         grid->simplify();
         inset->addElement(legend, Qt::AlignTop | Qt::AlignRight);
-        axes->setSizeConstraintRect(QCPLayoutElement::scrInnerRect);
-        axes->setMinimumSize(axesMinimum_);
+        axes->setMinimumSize(axesMinimum_);   // what the mark may have taken of it
     }
     legend->setVisible(shown);
+}
+
+// The legend's rows: an entry for each of the first `shown` graphs of the legend, and when
+// that leaves some out, the mark that says how many.
+void GraphView::fillLegend(size_t shown) {
+    QCPLegend* legend = plot_->legend;
+    legend->clearItems();
+    std::vector<QCPAbstractPlottable*> graphs = legendGraphs();
+    shown = std::min(shown, graphs.size());
+    for (size_t k = 0; k < shown; ++k) graphs[k]->addToLegend(legend);
+    if (shown < graphs.size())
+        legend->addItem(new HiddenEntries(legend, static_cast<int>(graphs.size() - shown), static_cast<int>(graphs.size())));
+    legendShownCount_ = shown;
+}
+
+std::vector<QCPAbstractPlottable*> GraphView::legendGraphs() const {
+    std::vector<QCPAbstractPlottable*> out;
+    for (const QPointer<QCPAbstractPlottable>& p : legendGraphs_)
+        if (p) out.push_back(p);
+    return out;
+}
+
+// The heights of the legend's rows: an entry's for each of its graphs, and the mark's.
+std::pair<std::vector<int>, int> GraphView::legendRowHeights() const {
+    QCPLegend* legend = plot_->legend;
+    std::vector<int> entries;
+    for (QCPAbstractPlottable* p : legendGraphs()) {
+        QCPPlottableLegendItem probe(legend, p);
+        entries.push_back(static_cast<QCPLayoutElement&>(probe).minimumOuterSizeHint().height());
+    }
+    const int all = static_cast<int>(entries.size());
+    HiddenEntries mark(legend, all, all);
+    return {entries, static_cast<QCPLayoutElement&>(mark).minimumOuterSizeHint().height()};
+}
+
+// Where the legend has its row, it shows the entries that fit below the axes as laid out:
+// the room is the legend's height and what the axes have past their own minimum height. The
+// entries that do not fit go, and the mark row says how many went, so that the axes keep
+// their minimum; a legend of one row (the mark, or the entry of one graph) that does not fit
+// takes what it lacks from the axes, down to no height inside their margins (past that the
+// layout shares the height out in proportion to what each row needs).
+void GraphView::fitLegend() {
+    QCPLegend* legend = plot_->legend;
+    if (!legend->visible() || legend->layout() != plot_->plotLayout()) return;
+    // a change of the entries changes what the layout gives the rows: a second pass sees it
+    for (int pass = 0; pass < 2; ++pass) {
+        QCPAxisRect* axes = plot_->axisRect();
+        const int room = legend->outerRect().height() + axes->rect().height() - axesMinimum_.height();
+        const auto [entries, markHeight] = legendRowHeights();
+        if (entries.empty()) return;
+        const size_t shown = entriesWithin(legend, entries, markHeight, room);
+        const std::vector<int> rows = shownRows(entries, markHeight, shown);
+        const int lacking = legendHeight(legend, rows) - room;
+        const int least = std::clamp(axesMinimum_.height() - lacking, 0, axesMinimum_.height());
+        if (shown == legendShownCount_ && legend->itemCount() == static_cast<int>(rows.size()) &&
+            axes->minimumSize().height() == least)
+            return;
+        axes->setMinimumSize(axesMinimum_.width(), least);
+        fillLegend(shown);
+        relayout();
+    }
+}
+
+// The layout laid out again before anything is drawn, after a change of what its elements need.
+void GraphView::relayout() {
+    for (auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+        plot_->plotLayout()->update(phase);
 }
 
 void GraphView::replaceContent() {
@@ -500,14 +622,11 @@ void GraphView::setZoom(bool on) {
 }
 
 void GraphView::showLegend() {
-    plot_->legend->clearItems();
-    bool any = false;
-    for (QCPAbstractPlottable* p : slots_) {
-        if (!p) continue;
-        p->addToLegend();
-        any = true;
-    }
-    placeLegend(any);
+    legendGraphs_.clear();
+    for (QCPAbstractPlottable* p : slots_)
+        if (p) legendGraphs_.push_back(p);
+    fillLegend(legendGraphs_.size());
+    placeLegend(!legendGraphs_.empty());
     touch();
 }
 
@@ -517,6 +636,11 @@ void GraphView::hideLegend() {
 }
 
 bool GraphView::legendShown() const { return plot_->legend->visible(); }
+
+int GraphView::legendHidden() const {
+    if (!plot_->legend->visible()) return 0;
+    return static_cast<int>(legendGraphs().size() - std::min(legendShownCount_, legendGraphs().size()));
+}
 
 std::vector<std::string> GraphView::legendEntries() const {
     std::vector<std::string> out;
@@ -558,9 +682,7 @@ void GraphView::fitLabels() {
         bool changed = fit(plot_->xAxis, xlabel_, axes->rect().width());
         changed = fit(plot_->yAxis, ylabel_, axes->rect().height()) || changed;
         if (!changed) return;
-        // the margins follow the labels' new heights before anything is drawn
-        for (auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
-            plot_->plotLayout()->update(phase);
+        relayout();   // the margins follow the labels' new heights
     }
 }
 

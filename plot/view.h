@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCustomPlot;
@@ -104,11 +105,15 @@ public:
     bool zoom() const { return zoom_; }
 
     // The legend: an entry for the graph of each slot, by the name it stands there with
-    // (setSlot); slots without a graph have no entry.
+    // (setSlot); slots without a graph have no entry. Below the axes, which keep their own
+    // minimum height, it shows the entries that fit: where the first ones only fit, its last
+    // row says how many of the graphs are not in it. legendEntries are the entries it shows,
+    // legendHidden the number of graphs it leaves out.
     void showLegend();
     void hideLegend();
     bool legendShown() const;
     std::vector<std::string> legendEntries() const;
+    int legendHidden() const;
 
     void setXLabel(const std::string& t);
     void setYLabel(const std::string& t);
@@ -139,7 +144,12 @@ private:
     // Puts the legend in its own row below the axes while it is shown, back out of the
     // plot's layout while it is hidden.
     void placeLegend(bool shown);
+    void fillLegend(size_t shown);
+    std::vector<QCPAbstractPlottable*> legendGraphs() const;   // those of legendGraphs_ still drawn
+    std::pair<std::vector<int>, int> legendRowHeights() const;
+    void fitLegend();
     void fitLabels();
+    void relayout();
     bool showsLines() const;   // a 2-D graph on show is no bars
     bool showsProbabilitiesOnly() const;   // every graph on show is a line of probabilities
     QCPRange withBarWidths(QCPRange keys) const;   // keys that hold every bar as drawn
@@ -151,7 +161,9 @@ private:
     Bar3DView* bars3d_ = nullptr;
     QStackedLayout* stack_ = nullptr;
     QCPTextElement* titleElement_ = nullptr;
-    QSize axesMinimum_;   // the axes' own minimum (inner) size, given back when the legend goes
+    QSize axesMinimum_;   // the axes' own minimum (inner) size
+    std::vector<QPointer<QCPAbstractPlottable>> legendGraphs_;   // the graphs of the legend, shown or not
+    size_t legendShownCount_ = 0;   // of them, those with an entry in the legend
     std::vector<QPointer<QCPAbstractPlottable>> slots_;   // the graph of each slot, from slot 1
     int digits_ = 10;
     double scale_[2] = {1, 1};   // x and y values are handed to the plot divided by these

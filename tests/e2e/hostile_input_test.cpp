@@ -96,6 +96,12 @@ TEST(HostileInput, BrokenSavedStatesAreRejectedWithTheirFault) {
         {.what = "C2 of class int8 holding its times, 0.1 to 0.127", .file = "int8_fractions.mat",
          .text = "int8_fractions.mat: the variable C2 holds the value 0.1 in row 1, column 1, which its class (int8) "
                  "cannot hold\n"},
+        {.what = "C12 of int64 holding its largest in row 5", .file = "C12_int64_largest.mat",
+         .text = "C12_int64_largest.mat is no saved state of a trace: C12, row 5: the value 9223372036854775807 is a "
+                 "whole number, but outside -2147483648 to 2147483647, the numbers the column holds\n"},
+        {.what = "C9 of class double stored as int64, holding 2^53 + 1 in row 7", .file = "C9_double_int64_rounded.mat",
+         .text = "C9_double_int64_rounded.mat: the variable C9 holds the value 9007199254740993 in row 7, column 1, "
+                 "which its class (double) cannot hold\n"},
         {.what = "C1 of signed bytes holding an é, the code -23", .file = "chars_int8_negative.mat",
          .text = "chars_int8_negative.mat: the variable C1 holds the negative character code -23 in row 1, column 1\n"},
         {.what = "C6 of 70,000 rows, a bit flipped that makes a fraction in row 6", .file = "C6_bit_flipped.mat",

@@ -89,21 +89,40 @@ TEST(LoadStepsByName, DocumentedLineOfTheSample) {
     EXPECT_TRUE(r.file("norm.tr").starts_with(m[2].str() + "\n")) << r.file("norm.tr").substr(0, 60);
 }
 
+// The own-format records read into the columns: "temp", the converted file, then deleted (a
+// call by name reads no configuration, so the default deletes it); a file of another name
+// kept; a first line that is neither the marker line nor a record skipped with a warning.
 TEST(LoadStepsByName, TwoArgumentStepsThroughTheWindowFunction) {
-    const std::string own = "zelkornfmt\n"
-                            "s 1.0 0 AGT 0 cbr            512 0 0 2 0 0\n"
-                            "r 1.5 2 AGT 0 cbr            512 1 0 2 0 0\n";
-    // the converted file "temp" read into the columns, then deleted: a call by name reads no
-    // configuration, so the default deletes it
-    RunResult r = runZelkorn({"graphs", "zmien_kolumny", "temp", "./"}, withFiles({{"temp", own}}));
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(r.hasFile("temp"));
-    // a file of another name is read and kept
-    r = runZelkorn({"stats", "zmien_kolumny", "kept.zk", "./"}, withFiles({{"kept.zk", own}}));
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.file("kept.zk"), own);
+    const std::string records = "s 1.0 0 AGT 0 cbr            512 0 0 2 0 0\n"
+                                "r 1.5 2 AGT 0 cbr            512 1 0 2 0 0\n";
+    const std::string own = "zelkornfmt\n" + records;
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::string file, text;
+        std::string out = "";
+        bool kept = true;
+    };
+    const Case cases[] = {
+        {.what = "the converted file, deleted", .words = {"graphs", "zmien_kolumny", "temp", "./"}, .file = "temp",
+         .text = own, .kept = false},
+        {.what = "a file of another name, kept", .words = {"stats", "zmien_kolumny", "kept.zk", "./"}, .file = "kept.zk",
+         .text = own},
+        {.what = "a damaged first line", .words = {"stats", "zmien_kolumny", "damaged.zk", "./"}, .file = "damaged.zk",
+         .text = "zelkornfmx\n" + records,
+         .out = "WARNING: ./damaged.zk, line 1: the first line is neither the format marker line (\"zelkornfmt\") nor "
+                "a record (the event field \"zelkornfmx\" is not one character) and has been skipped.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = runZelkorn(c.words, withFiles({{c.file, c.text}}));
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.hasFile(c.file), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(r.file(c.file), c.text);
+        }
+    }
 }
 
 // What a call by name of a step refuses: the console, status 1, and the trace as it was.

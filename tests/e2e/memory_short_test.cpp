@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
 #include <regex>
 #include <string>
 #include <utility>
@@ -30,32 +28,17 @@ const char* const kNodesTo1999 = "+ 0.1 0 1 cbr 500 ------- 1 0.0 1999.0 0 0\n"
 
 const char* const kHeader = "SAVE GRAPHS STATISTICS: ON\n\n\n\n\n\nGRAPHS\n";
 
-// What a run is held short of: `mib` MiB of address space (none when 0), in which no thread
-// of the default stack can start (each would take 4 GiB) unless `defaultStacks`; no thread can
-// start at all unless `threads`.
-struct Shortage {
-    unsigned long mib = 0;
-    bool defaultStacks = false;
-    bool threads = true;
-};
-
-// A run on two processors with one malloc arena, held short as `shortage` says.
-RunResult runUnder(const Shortage& shortage, RunOptions o, const std::vector<std::string>& words) {
+// A run on two processors with one malloc arena, with `mib` MiB of address space, where no
+// thread can start (each would take a stack of 4 GiB), or with no limits when `mib` is 0.
+RunResult runUnder(unsigned long mib, RunOptions o, const std::vector<std::string>& words) {
     o.timeout = std::chrono::seconds(60);
-    if (shortage.mib > 0) {
-        o.addressSpaceLimit = shortage.mib << 20;
-        if (!shortage.defaultStacks) o.stackLimit = 4ul << 30;
+    if (mib > 0) {
+        o.addressSpaceLimit = mib << 20;
+        o.stackLimit = 4ul << 30;
     }
-    o.threadsCannotStart = !shortage.threads;
     o.processors = 2;
     o.env["MALLOC_ARENA_MAX"] = "1";
     return runZelkorn(words, o);
-}
-
-// With `mib` MiB of address space, where no thread can start (each would take a stack of
-// 4 GiB), or with no limits when `mib` is 0.
-RunResult runUnder(unsigned long mib, RunOptions o, const std::vector<std::string>& words) {
-    return runUnder(Shortage{.mib = mib}, std::move(o), words);
 }
 
 RunResult runUnder(unsigned long mib, const std::string& graphLines) {
@@ -66,15 +49,11 @@ RunResult runUnder(unsigned long mib, const std::string& graphLines) {
 }
 
 // examples/sample.tr with a script that saves the graph of its line (line 8) as a JPEG image.
-RunResult jpegRunUnder(const Shortage& shortage, const std::string& graphLine) {
+RunResult jpegRunUnder(unsigned long mib, const std::string& graphLine) {
     RunOptions o;
     o.copies = {sourcePath("examples/sample.tr")};
     o.inputs = {{"run.zks", "SAVE GRAPHS TO JPEG: ON\n\n\n\n\n\nGRAPHS\n" + graphLine + "\n"}};
-    return runUnder(shortage, o, {"sample.tr", "-script", "run.zks"});
-}
-
-RunResult jpegRunUnder(unsigned long mib, const std::string& graphLine) {
-    return jpegRunUnder(Shortage{.mib = mib}, graphLine);
+    return runUnder(mib, o, {"sample.tr", "-script", "run.zks"});
 }
 
 // The name of the JPEG image a run wrote, "" when it wrote none.
@@ -178,64 +157,6 @@ TEST(MemoryShort, AGraphsJpegImageIsWrittenWhereNoThreadCanStart) {
         EXPECT_EQ(jpegOf(r), jpegOf(unlimited)) << c.what << "\n" << r.out;
         if (jpegOf(r) == jpegOf(unlimited)) {
             EXPECT_TRUE(r.file(jpegOf(r)) == unlimited.file(jpegOf(r))) << c.what << ": another picture";
-        }
-    }
-}
-
-// Qt fills a large shape, such as a bar of a 3-D graph, in parts over threads of its own, and
-// waits for every part: a run whose picture needed a thread that could not start waited for
-// ever. A picture is now drawn only where the threads Qt may use can start, whatever graph it
-// shows: the run ends with the image a run of no limits writes, or, where they cannot start,
-// naming the memory at the graph's line, with status 1.
-TEST(MemoryShort, APictureIsDrawnOnlyWhereTheThreadsItMayNeedCanStart) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory: no address-space limit can be set on it";
-#endif
-    const std::string matrix = "Node pair matrix of received packets";
-    const std::string counts = "Cumulative count of received packets at node";
-    enum class Outcome { picture, memory, either };
-    struct Case {
-        const char* what;
-        std::string graph;        // the script's graph line is graph + ","
-        Shortage shortage;
-        unsigned long toMib = 0;  // the limits tried, 2 MiB apart, from shortage.mib
-        Outcome outcome;
-    };
-    const Case cases[] = {
-        {.what = "a 3-D graph where no thread of the default stack can start: Qt's threads, of a smaller stack, do",
-         .graph = matrix, .shortage = {.mib = 1024}, .outcome = Outcome::picture},
-        {.what = "a 3-D graph where no thread can start at all", .graph = matrix, .shortage = {.threads = false},
-         .outcome = Outcome::memory},
-        {.what = "a 2-D graph where no thread can start at all: its drawing could have needed one as well",
-         .graph = counts, .shortage = {.threads = false}, .outcome = Outcome::memory},
-        {.what = "a 3-D graph under `ulimit -v` alone, about where the trace, its matrix and the picture fit and "
-                 "threads of the default stack may not",
-         .graph = matrix, .shortage = {.mib = 128, .defaultStacks = true}, .toMib = 160, .outcome = Outcome::either},
-    };
-    std::map<std::string, RunResult> unlimited;
-    for (const Case& c : cases) {
-        if (!unlimited.count(c.graph)) unlimited[c.graph] = jpegRunUnder(0, c.graph + ",");
-        const RunResult& free = unlimited[c.graph];
-        ASSERT_NE(jpegOf(free), "") << c.what << "\n" << free.out;
-        const std::string memory = "There is not enough memory for \"" + c.graph +
-                                   "\": memory ran out; N bytes (X MB) are available.\nError processing script file: "
-                                   "line 8 !\n";
-        for (unsigned long mib = c.shortage.mib; mib <= std::max(c.toMib, c.shortage.mib); mib += 2) {
-            Shortage shortage = c.shortage;
-            shortage.mib = mib;
-            const RunResult r = jpegRunUnder(shortage, c.graph + ",");
-            const std::string what = std::string(c.what) + ", under " + std::to_string(mib) + " MiB";
-            ASSERT_FALSE(r.timedOut) << what << "\n" << r.out;
-            const bool drawn = r.exitCode == 0 && jpegOf(r) == jpegOf(free) && r.file(jpegOf(r)) == free.file(jpegOf(free));
-            const bool refused = r.exitCode == 1 && jpegOf(r).empty() && withoutFigures(r).find(memory) != std::string::npos;
-            switch (c.outcome) {
-            case Outcome::picture: EXPECT_TRUE(drawn) << what << "\n" << r.out; break;
-            case Outcome::memory: EXPECT_TRUE(refused) << what << "\n" << r.out; break;
-            case Outcome::either:
-                EXPECT_TRUE(drawn || (r.exitCode == 1 && r.out.find("There is not enough memory for ") != std::string::npos))
-                    << what << "\n" << r.out;
-                break;
-            }
         }
     }
 }

@@ -231,7 +231,20 @@ std::string ownFontconfig(const RunOptions& opts) {
         sigaddset(&one, *opts.signalAtFileSync);
         sigprocmask(SIG_UNBLOCK, &one, nullptr);
     }
-    if (opts.threadsCannotStart) preload += std::string(preload.empty() ? "" : ":") + ZK_NO_THREADS_LIB;
+    if (opts.threadStarts) {
+        preload += std::string(preload.empty() ? "" : ":") + ZK_FEW_THREADS_LIB;
+        setenv("ZK_TEST_THREAD_STARTS", std::to_string(*opts.threadStarts).c_str(), 1);
+        setenv("ZK_TEST_THREADS_ASKED", kThreadsAsked, 1);
+    }
+    if (opts.starvedThread) {
+        preload += std::string(preload.empty() ? "" : ":") + ZK_STARVED_THREAD_LIB;
+        setenv("ZK_TEST_STARVED_THREAD", std::to_string(*opts.starvedThread).c_str(), 1);
+    }
+    if (opts.pictureAllocationFails) {
+        preload += std::string(preload.empty() ? "" : ":") + ZK_FAIL_ALLOC_LIB;
+        setenv("ZK_TEST_ALLOC_FAIL", std::to_string(*opts.pictureAllocationFails).c_str(), 1);
+        setenv("ZK_TEST_ALLOC_COUNT", (dir + "/" + kPictureAllocations).c_str(), 1);
+    }
     if (!preload.empty()) {
         setenv("LD_PRELOAD", preload.c_str(), 1);
         // a build with the address sanitizer takes a library loaded before its own

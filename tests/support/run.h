@@ -65,9 +65,22 @@ struct RunOptions {
     // there: a run ended while it writes a file, at a moment known without timing. Once the
     // signal is sent, the flush goes on (a run that ignores the signal ends as it would).
     std::optional<int> signalAtFileSync;
-    // Every thread the run tries to start fails to start (EAGAIN), as where the system has no
-    // room left for another: the program's own threads and the window library's alike.
-    bool threadsCannotStart = false;
+    // The starts of a thread the run may make: every later one fails to start (EAGAIN), as
+    // where the system has no room left for another, the program's own threads and the window
+    // library's alike. 0: no thread can start at all. The run's file kThreadsAsked holds the
+    // number of starts it asked for.
+    std::optional<unsigned> threadStarts;
+    // The thread of this start in the run (counted from 1) finds no memory: every allocation on
+    // it fails from its first step on. Every other thread allocates as usual. Not with
+    // threadStarts, nor in a build with the address sanitizer, whose allocator it bypasses.
+    std::optional<unsigned> starvedThread;
+    // The run's memory runs out at a chosen point of the picture of its first JPEG image: from
+    // where the picture begins (the program asks for the graph window's pending layout) to where
+    // the image is renamed into place, the allocations of the thread taking it are counted, and
+    // this one of them (1 the first) fails as one fails where memory ran out; 0 fails none. A
+    // run whose picture was taken writes their count into kPictureAllocations in its folder
+    // (tests/support/fail_alloc.cpp tells which allocations count).
+    std::optional<unsigned long> pictureAllocationFails;
     // The executable run instead of the built program: a link to it, or a copy, in a folder
     // beside files of the test's own choosing (the program finds its layouts and fonts
     // next to itself).
@@ -86,12 +99,20 @@ struct ControlState {
 // window.tag -> state, read from the dump file of a run.
 std::map<std::string, ControlState> controlsDump(const RunResult& r, const std::string& dumpName);
 
+// The file of a run with pictureAllocationFails that holds the number of allocations its
+// picture made.
+inline constexpr const char* kPictureAllocations = "picture-allocations.txt";
+
 // A new empty temporary folder, removed with everything in it when the test program ends.
 std::string makeTempDir();
 
 // Why a run cannot have bindMounts on this machine (neither the right to mount in a mount
 // namespace of its own nor a user namespace in which to have it); empty when it can.
 std::string bindMountsUnavailable();
+
+// The file of a run of RunOptions::threadStarts that holds the number of thread starts it asked
+// for.
+inline constexpr const char* kThreadsAsked = "threads-asked.txt";
 
 // The file a run of startOnly() writes its controls to.
 inline constexpr const char* kControlsDump = "controls.txt";

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 using namespace zk;
 
@@ -172,4 +173,45 @@ TEST(EventLoopErrors, APlotDrawsAgainAfterACommandsDrawingFailed) {
                                    HasSubstr("the plot redrawn 1 time(s), dark pixels shown: yes\n")))
             << c.what;
     }
+}
+
+namespace {
+
+// A widget whose next paint runs out of memory once `failing` is set.
+class PaintsShortOfMemory : public QWidget {
+public:
+    using QWidget::QWidget;
+    static inline bool failing = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!std::exchange(failing, false)) return;
+        throw std::bad_alloc();
+    }
+};
+
+} // namespace
+
+// The library draws the graph window into the picture of an image through paint events, which
+// run inside its drawing call; the program's event handler caught a paint's error there,
+// reported it as an error of the window's drawing, and the picture, lacking what it did not
+// draw, was saved all the same. The error is now the picture's: the command that took it
+// fails with it, and nothing reports a failed drawing of the window.
+TEST(EventLoopErrors, APaintThatFailsInAPictureIsThePicturesError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using testing::HasSubstr;
+    using testing::Not;
+    const auto fail = [] {
+        (new PaintsShortOfMemory(graphView(*shared().ghandles)->plot()->parentWidget()))->show();
+        chooseMenuItemRunning([] {
+            PaintsShortOfMemory::failing = true;
+            (void)grabGraphWindow(shared(), *shared().ghandles);
+            std::printf("a picture was taken\n");
+        });
+    };
+    EXPECT_EXIT(std::exit(runTheLoop(fail, 1)), testing::ExitedWithCode(0),
+                testing::AllOf(HasSubstr("There is not enough memory for \"End to end delay frequency distribution "
+                                         "in network\": memory ran out"),
+                               Not(HasSubstr("the drawing of the graph window")), Not(HasSubstr("a picture was taken")),
+                               HasSubstr("the loop ended with status 0; windows shown: 1 1 1\n")));
 }

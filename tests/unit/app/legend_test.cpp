@@ -1,8 +1,10 @@
 // The legend of the graph window shows every entry whole: each row as high as it needs, all
 // rows within the legend and the legend within the drawing area, at the window's opening size
-// and in any window where the legend fits; a histogram's swatch shows its outline on every
-// side. Three and seven (the most the graph list holds) histograms of examples/sample.tr in
-// several-graphs mode; the legend switched off and on under a title.
+// and in any window; a histogram's swatch shows its outline on every side. In a window too
+// low for the axes and every entry, the axes keep their height and the legend shows the
+// entries that fit, its last row a mark of how many graphs it leaves out. Three, five and
+// seven (the most the graph list holds) histograms of examples/sample.tr in several-graphs
+// mode; the legend switched off and on under a title.
 #include "plot/histc.h"
 #include "tests/unit/app/program_windows.h"
 
@@ -10,6 +12,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <string>
 
 namespace zktest {
@@ -61,7 +64,9 @@ void expectWholeEntries(QCustomPlot* plot) {
         QCPAbstractLegendItem* item = legend->item(k);
         EXPECT_GE(item->outerRect().height(), item->minimumOuterSizeHint().height()) << entry;
         EXPECT_TRUE(outer.contains(item->outerRect())) << entry << " " << text(item->outerRect()) << " in " << text(outer);
-        auto* bars = qobject_cast<HistcBars*>(plot->plottable(k));
+        auto* graph = qobject_cast<QCPPlottableLegendItem*>(item);
+        if (!graph) continue;   // the mark of entries left out
+        auto* bars = qobject_cast<HistcBars*>(graph->plottable());
         ASSERT_NE(bars, nullptr) << entry;
         expectWholeSwatch(image, QRect(item->rect().topLeft(), legend->iconSize()), bars->brush().color(), entry);
     }
@@ -79,9 +84,44 @@ std::string layoutOf(QCustomPlot* plot) {
     return out;
 }
 
+// The program's windows, examples/sample.tr open in several-graphs mode, and histograms
+// drawn: the network's delays, jitter and processing times, then its delays from 1, 2, 3
+// and 4 s on.
+class Legend : public ProgramWindows {
+protected:
+    void SetUp() override {
+        ProgramWindows::SetUp();
+        open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
+        EXPECT_EQ(type("numdelint", "250"), "");
+        trigger(graphs(), "nwykresy");
+    }
+    // Histograms drawn until there are `upTo`.
+    void drawUpTo(int upTo) {
+        for (; drawn_ < upTo; ++drawn_) {
+            const char* tags[] = {"sym_delay_hist", "netjit_hist", "procnet_hist"};
+            if (drawn_ < 3) {
+                EXPECT_EQ(trigger(graphs(), tags[drawn_]), "");
+            } else {
+                if (drawn_ == 3) trigger(main(), "timeint");
+                EXPECT_EQ(type("starttime", std::to_string(drawn_ - 2)), "");
+                EXPECT_EQ(trigger(graphs(), "sym_delay_hist"), "");
+            }
+        }
+    }
+    // The graph window at a size, laid out and drawn.
+    void resize(int width, int height) {
+        s().gfig->resize(width, height);
+        QCoreApplication::processEvents();
+        view()->replot();
+    }
+
+private:
+    int drawn_ = 0;
+};
+
 } // namespace
 
-TEST_F(ProgramWindows, EveryLegendEntryShowsWhole) {
+TEST_F(Legend, EveryLegendEntryShowsWhole) {
     struct Case {
         const char* what;
         int graphs;          // histograms in the list (the cases add to those before them)
@@ -92,31 +132,14 @@ TEST_F(ProgramWindows, EveryLegendEntryShowsWhole) {
         {.what = "three in a narrow window", .graphs = 3, .width = 500, .height = 420},
         {.what = "three in a low window", .graphs = 3, .width = 840, .height = 250},
         {.what = "seven at the opening size", .graphs = 7, .width = 840, .height = 420},
-        {.what = "seven in a low window, the axes little room left", .graphs = 7, .width = 840, .height = 300},
+        {.what = "seven in a low window, some of them left out", .graphs = 7, .width = 840, .height = 300},
         {.what = "seven in the size of a script's pictures", .graphs = 7, .width = 764, .height = 541},
     };
-    open(ZK_SOURCE_DIR "/examples/sample.tr", "sample.tr");
-    EXPECT_EQ(type("numdelint", "250"), "");
-    trigger(graphs(), "nwykresy");
-    int drawn = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // the network's delays, jitter and processing times, then its delays from 1, 2, 3
-        // and 4 s on
-        for (; drawn < c.graphs; ++drawn) {
-            const char* tags[] = {"sym_delay_hist", "netjit_hist", "procnet_hist"};
-            if (drawn < 3) {
-                EXPECT_EQ(trigger(graphs(), tags[drawn]), "");
-            } else {
-                if (drawn == 3) trigger(main(), "timeint");
-                EXPECT_EQ(type("starttime", std::to_string(drawn - 2)), "");
-                EXPECT_EQ(trigger(graphs(), "sym_delay_hist"), "");
-            }
-        }
-        ASSERT_EQ(view()->legendEntries().size(), static_cast<size_t>(c.graphs));
-        s().gfig->resize(c.width, c.height);
-        QCoreApplication::processEvents();
-        view()->replot();
+        drawUpTo(c.graphs);
+        resize(c.width, c.height);
+        ASSERT_EQ(view()->legendEntries().size() + size_t(view()->legendHidden()), size_t(c.graphs));
         expectWholeEntries(view()->plot());
     }
 }
@@ -170,4 +193,69 @@ TEST_F(ProgramWindows, TheLegendHasItsRowBelowTheAxesUnderATitle) {
     }
 }
 
+// A low graph window keeps its axes: never lower than their margins, never upside down, and
+// below the title; the legend stands below them and gives up entries where they do not fit,
+// its last row then the mark of how many it leaves out, and only then. Sizes below the
+// window's minimum (600 x 180) give the window its minimum height; a window made larger
+// again shows every entry again.
+TEST_F(Legend, ALowWindowKeepsItsAxesAndTheLegendGivesUpEntries) {
+    struct Size {
+        const char* what;
+        int width, height;
+        std::optional<bool> leftOut = {};   // whether entries are left out, where it holds for any font
+    };
+    const Size sizes[] = {
+        {.what = "the opening size", .width = 840, .height = 420, .leftOut = false},
+        {.what = "low", .width = 600, .height = 250},
+        {.what = "low and wide", .width = 840, .height = 300},
+        {.what = "below the window's minimum height", .width = 600, .height = 180},
+        {.what = "the opening size again", .width = 840, .height = 420, .leftOut = false},
+    };
+    EXPECT_EQ(type(graphs(), "tytul", "delays, jitter and processing times"), "");
+    const QSize own = view()->plot()->axisRect()->minimumSize();   // the axes' minimum without a legend
+    for (int count = 1; count <= 5; ++count) {
+        drawUpTo(count);
+        for (const Size& size : sizes) {
+            const std::string what = std::to_string(count) + " graphs, " + size.what;
+            SCOPED_TRACE(what);
+            resize(size.width, size.height);
+            QWidget* window = s().gfig;
+            EXPECT_GE(window->height(), std::max(size.height, window->minimumSizeHint().height()));
+            QCustomPlot* plot = view()->plot();
+            QCPAxisRect* axes = plot->axisRect();
+            const QRect outer = axes->outerRect(), inner = axes->rect();
+            EXPECT_GE(outer.height(), axes->margins().top() + axes->margins().bottom()) << "axes " << text(outer);
+            EXPECT_GE(inner.height(), 0) << "axes inside their margins " << text(inner);
+            EXPECT_GT(axes->axis(QCPAxis::atLeft)->coordToPixel(0), axes->axis(QCPAxis::atLeft)->coordToPixel(1))
+                << "the y axis upright";
+            auto* title = qobject_cast<QCPTextElement*>(plot->plotLayout()->element(0, 0));
+            ASSERT_NE(title, nullptr);
+            EXPECT_LE(title->outerRect().bottom(), outer.top()) << "title " << text(title->outerRect());
+
+            QCPLegend* legend = plot->legend;
+            ASSERT_TRUE(view()->legendShown());
+            EXPECT_GE(legend->outerRect().top(), outer.bottom()) << "legend " << text(legend->outerRect());
+            const int shown = static_cast<int>(view()->legendEntries().size()), hidden = view()->legendHidden();
+            EXPECT_EQ(shown + hidden, count);
+            EXPECT_TRUE(!size.leftOut || (hidden > 0) == *size.leftOut) << hidden << " left out";
+            EXPECT_EQ(legend->itemCount(), shown + (hidden > 0 ? 1 : 0)) << "the mark exactly where entries are left out";
+            for (int k = 0; k < legend->itemCount(); ++k) {
+                QCPAbstractLegendItem* item = legend->item(k);
+                const bool mark = !qobject_cast<QCPPlottableLegendItem*>(item);
+                EXPECT_EQ(mark, k == shown) << "item " << k + 1 << ": the mark is the last row";
+                EXPECT_GE(item->outerRect().top(), outer.bottom()) << "item " << k + 1 << " " << text(item->outerRect());
+                EXPECT_TRUE(k == 0 || item->outerRect().top() >= legend->item(k - 1)->outerRect().bottom())
+                    << "item " << k + 1 << " below the one before";
+            }
+            EXPECT_GE(inner.height(), axes->minimumSize().height()) << "the axes keep their minimum height";
+            EXPECT_TRUE(legend->itemCount() == 1 || axes->minimumSize() == own)
+                << "their own minimum, beside a legend of more than one row";
+        }
+    }
+    // five graphs under a title at 600 x 250 leave some out on any font
+    resize(600, 250);
+    EXPECT_GT(view()->legendHidden(), 0);
+}
+
 } // namespace zktest
+

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 
 using namespace zk;
@@ -50,6 +51,25 @@ void column(MatArray& a, std::vector<double> v) {
     a.rows = v.size();
     a.cols = v.empty() ? 0 : 1;
     a.numbers = std::move(v);
+}
+
+namespace mat = zktest::mat;
+
+// A variable as another writer lays it out, byte by byte, of the dimensions given (by default
+// its own).
+std::string laidOut(const char* name, const MatArray& a, std::vector<int32_t> dims = {}) {
+    if (dims.empty()) dims = {int32_t(a.rows), int32_t(a.cols)};
+    return a.kind == MatArray::Kind::Char ? mat::chars(name, dims, a.chars) : mat::numbers(name, dims, a.numbers);
+}
+
+// A MAT-file of the saved state's variables, each laid out as variable(name) gives it, packed
+// or not; before and after them (packed alike) variables of another writer.
+std::string fileOf(const std::function<std::string(const char*)>& variable, bool packed, const std::string& before = {},
+                   const std::string& after = {}) {
+    auto pack = [&](const std::string& v) { return packed && !v.empty() ? mat::packed(v) : v; };
+    std::string file = mat::header() + pack(before);
+    for (const char* name : kOrder) file += pack(variable(name));
+    return file + pack(after);
 }
 
 struct SavedStateChecks : ::testing::Test {
@@ -212,7 +232,7 @@ TEST_F(SavedStateChecks, NodeNumbersNoLoadLeavesAreRefusedNamingTheVariableAndTh
         {.what = "a from node past 32 bits", .change = set("C3", 4, 3e9),
          .fault = "C3, row 5: the node 3e+09 is no whole number from -2147483648 to 2147483647"},
         {.what = "a to node below 32 bits", .change = set("C4", 11, -2147483649.0),
-         .fault = "C4, row 12: the node -2.14748e+09 is no whole number from -2147483648 to 2147483647"},
+         .fault = "C4, row 12: the node -2147483649 is no whole number from -2147483648 to 2147483647"},
         {.what = "a to node that is no number", .change = set("C4", 0, NAN),
          .fault = "C4, row 1: the node NaN is no whole number from -2147483648 to 2147483647"},
         {.what = "a wired source with a fraction", .change = set("C9", 2, 1.5),
@@ -220,10 +240,10 @@ TEST_F(SavedStateChecks, NodeNumbersNoLoadLeavesAreRefusedNamingTheVariableAndTh
         {.what = "a wired destination with a fraction", .change = set("C10", 7, 3.25),
          .fault = "C10, row 8: the destination 3.25 of a wired trace is no whole number (a node)"},
         {.what = "a destination at the first group address", .change = set("C10", 6, 234881024),
-         .fault = "C10, row 7: the destination 2.34881e+08 is a group or broadcast address (234881024 or more), "
+         .fault = "C10, row 7: the destination 234881024 is a group or broadcast address (234881024 or more), "
                   "which a load reads as no node (-1)"},
         {.what = "a destination at the broadcast address of hierarchical addressing", .change = set("C10", 1, 2147483647),
-         .fault = "C10, row 2: the destination 2.14748e+09 is a group or broadcast address (234881024 or more), "
+         .fault = "C10, row 2: the destination 2147483647 is a group or broadcast address (234881024 or more), "
                   "which a load reads as no node (-1)"},
         {.what = "every destination and the node count 1e300 (no load leaves them, and no node-pair matrix holds them)",
          .change = [](Vars& v) {
@@ -284,7 +304,6 @@ TEST_F(SavedStateChecks, LayoutsOfOtherWritersRestoreTheSameTrace) {
     // the saved state's, columns with dimensions of 1 after their two, packed or not
     EXPECT_EQ(open("wired12.tr"), "");
     const SharedState loaded = s;
-    namespace mat = zktest::mat;
     using Dims = std::map<std::string, std::vector<int32_t>>;
     struct Case {
         const char* what;
@@ -303,17 +322,12 @@ TEST_F(SavedStateChecks, LayoutsOfOtherWritersRestoreTheSameTrace) {
     for (const Case& c : cases)
         for (bool packed : {false, true}) {
             const std::string what = std::string(c.what) + (packed ? ", packed" : "");
-            std::string file = mat::header() + (packed && !c.before.empty() ? mat::packed(c.before) : c.before);
-            for (const char* name : kOrder) {
-                const MatArray& a = good.at(name);
-                const auto d = c.dims.find(name);
-                const std::vector<int32_t> dims =
-                    d != c.dims.end() ? d->second : std::vector<int32_t>{int32_t(a.rows), int32_t(a.cols)};
-                const std::string v = a.kind == MatArray::Kind::Char ? mat::chars(name, dims, a.chars)
-                                                                     : mat::numbers(name, dims, a.numbers);
-                file += packed ? mat::packed(v) : v;
-            }
-            file += packed && !c.after.empty() ? mat::packed(c.after) : c.after;
+            const std::string file = fileOf(
+                [&](const char* name) {
+                    const auto d = c.dims.find(name);
+                    return laidOut(name, good.at(name), d != c.dims.end() ? d->second : std::vector<int32_t>{});
+                },
+                packed, c.before, c.after);
             zktest::writeFile(dir + "other.mat", file);
             EXPECT_EQ(open("wired_drops.tr"), "") << what;
             EXPECT_EQ(open("other.mat"), "") << what;
@@ -325,5 +339,84 @@ TEST_F(SavedStateChecks, LayoutsOfOtherWritersRestoreTheSameTrace) {
             EXPECT_EQ(s.FID, loaded.FID) << what;
             EXPECT_EQ(s.LNOD, loaded.LNOD) << what;
             EXPECT_EQ(s.plik, "other.mat") << what;
+        }
+}
+
+TEST_F(SavedStateChecks, WholeNumbersOf64BitsAreQuotedAsStoredAndADoubleTakesNoneItWouldRound) {
+    // one column of another writer stored as whole numbers of 64 bits, packed and not: its
+    // values of the sound saved state, and in one row the value given. A class of 64 bits
+    // holds it, and the double it is read as rounds it: the column's refusal quotes it as
+    // stored. A class of doubles does not hold it (the reader's refusal); one it holds loads.
+    struct Case {
+        const char* what;
+        const char* name;
+        uint32_t cls, type;
+        size_t row;
+        uint64_t bits;        // the stored value, an int64 as its bits
+        const char* fault;    // after the file's name; none: it loads
+    };
+    constexpr uint64_t kLargestInt64 = uint64_t{std::numeric_limits<int64_t>::max()};
+    constexpr uint64_t kLeastInt64 = uint64_t{1} << 63, kLargestUint64 = ~uint64_t{0};
+    constexpr uint64_t kTwoTo53 = uint64_t{1} << 53;
+    const Case cases[] = {
+        {.what = "a packet id of the largest int64", .name = "C12", .cls = mat::kInt64Class, .type = mat::kInt64,
+         .row = 4, .bits = kLargestInt64,
+         .fault = " is no saved state of a trace: C12, row 5: the value 9223372036854775807 is a whole number, but "
+                  "outside -2147483648 to 2147483647, the numbers the column holds"},
+        {.what = "a sequence number of the least int64", .name = "C11", .cls = mat::kInt64Class, .type = mat::kInt64,
+         .row = 0, .bits = kLeastInt64,
+         .fault = " is no saved state of a trace: C11, row 1: the value -9223372036854775808 is a whole number, but "
+                  "outside -2147483648 to 2147483647, the numbers the column holds"},
+        {.what = "a size of the largest uint64", .name = "C6", .cls = mat::kUint64Class, .type = mat::kUint64,
+         .row = 2, .bits = kLargestUint64,
+         .fault = " is no saved state of a trace: C6, row 3: the value 18446744073709551615 is a whole number, but "
+                  "outside -2147483648 to 2147483647, the numbers the column holds"},
+        {.what = "a flow id of the list, of 2^53 + 1 in int64", .name = "FID", .cls = mat::kInt64Class,
+         .type = mat::kInt64, .row = 11, .bits = kTwoTo53 + 1,
+         .fault = " is no saved state of a trace: FID, row 12: the value 9007199254740993 is a whole number, but "
+                  "outside -2147483648 to 2147483647, the numbers the column holds"},
+        {.what = "a from node of 2^53 + 1 in int64", .name = "C3", .cls = mat::kInt64Class, .type = mat::kInt64,
+         .row = 0, .bits = kTwoTo53 + 1,
+         .fault = " is no saved state of a trace: C3, row 1: the node 9007199254740993 is no whole number from "
+                  "-2147483648 to 2147483647"},
+        {.what = "a destination of the largest uint64", .name = "C10", .cls = mat::kUint64Class, .type = mat::kUint64,
+         .row = 1, .bits = kLargestUint64,
+         .fault = " is no saved state of a trace: C10, row 2: the destination 18446744073709551615 is a group or "
+                  "broadcast address (234881024 or more), which a load reads as no node (-1)"},
+        {.what = "a source of class double stored as int64, 2^53 + 1, which a double rounds", .name = "C9",
+         .cls = mat::kDoubleClass, .type = mat::kInt64, .row = 6, .bits = kTwoTo53 + 1,
+         .fault = ": the variable C9 holds the value 9007199254740993 in row 7, column 1, which its class (double) "
+                  "cannot hold"},
+        {.what = "a packet id of class double stored as uint64, the largest, which a double rounds", .name = "C12",
+         .cls = mat::kDoubleClass, .type = mat::kUint64, .row = 3, .bits = kLargestUint64,
+         .fault = ": the variable C12 holds the value 18446744073709551615 in row 4, column 1, which its class "
+                  "(double) cannot hold"},
+        {.what = "a packet id of class double stored as int64, of the saved state's own", .name = "C12",
+         .cls = mat::kDoubleClass, .type = mat::kInt64, .row = 3, .bits = 1, .fault = nullptr},
+    };
+    for (const Case& c : cases)
+        for (bool packed : {false, true}) {
+            const std::string what = std::string(c.what) + (packed ? ", packed" : "");
+            std::vector<uint64_t> stored;
+            for (double x : good.at(c.name).numbers) stored.push_back(static_cast<uint64_t>(static_cast<int64_t>(x)));
+            stored.at(c.row) = c.bits;
+            const int32_t rows = int32_t(stored.size());
+            zktest::writeFile(dir + "bad.mat", fileOf(
+                                                   [&](const char* name) {
+                                                       if (std::string(name) != c.name) return laidOut(name, good.at(name));
+                                                       return mat::array(c.cls, {rows, 1}, name,
+                                                                         mat::element(c.type, mat::uint64s(stored)));
+                                                   },
+                                                   packed));
+            EXPECT_EQ(open("wired_drops.tr"), "") << what;
+            const std::string out = open("bad.mat");
+            if (c.fault) {
+                EXPECT_EQ(out, "ERROR: Cannot read the file!\n" + dir + "bad.mat" + c.fault + "\n") << what;
+                EXPECT_EQ(s.plik, "wired_drops.tr") << what;
+            } else {
+                EXPECT_EQ(out, "") << what;
+                EXPECT_EQ(s.plik, "bad.mat") << what;
+                EXPECT_EQ(s.cols.C12[size_t(c.row)], int32_t(c.bits)) << what;
+            }
         }
 }

@@ -468,7 +468,7 @@ TEST(MatFile, NumbersAreReadAsTheirClassHoldsThemAndNoValueIsPassedOver) {
     // v: numbers of a class, stored as a type, packed and not: read as they stand when the
     // class holds them; refused naming v and where the value stands when it does not (a
     // fraction or a number past the range of a class of whole numbers, a number that a single
-    // rounds), and when the data holds more values than the dimensions declare. Whole numbers
+    // or a double rounds), and when the data holds more values than the dimensions declare. Whole numbers
     // of 64 bits are compared as they are stored, and quoted so: a double rounds them.
     struct Case {
         const char* what;
@@ -535,6 +535,17 @@ TEST(MatFile, NumbersAreReadAsTheirClassHoldsThemAndNoValueIsPassedOver) {
         {.what = "-2^53 - 1 stored as int64, of class uint32", .cls = mat::kUint32Class, .type = mat::kInt64,
          .stored = mat::int64s({-kTwoTo53 - 1, 2, 3}),
          .refusal = "the variable v holds the value -9007199254740993 in row 1, column 1, which its class (uint32) "
+                    "cannot hold"},
+        {.what = "whole numbers of 64 bits that a double holds, of class double", .cls = mat::kDoubleClass,
+         .type = mat::kInt64, .stored = mat::int64s({kLeastInt64, kTwoTo53, kTwoTo53 + 2}),
+         .read = {-0x1p63, 0x1p53, 0x1p53 + 2}},
+        {.what = "2^53 + 1 stored as int64, of class double, which a double rounds", .cls = mat::kDoubleClass,
+         .type = mat::kInt64, .stored = mat::int64s({1, 2, kTwoTo53 + 1}),
+         .refusal = "the variable v holds the value 9007199254740993 in row 3, column 1, which its class (double) "
+                    "cannot hold"},
+        {.what = "the largest uint64 of class double, which a double rounds", .cls = mat::kDoubleClass,
+         .type = mat::kUint64, .stored = mat::uint64s({kLargestUint64, 0, 1}),
+         .refusal = "the variable v holds the value 18446744073709551615 in row 1, column 1, which its class (double) "
                     "cannot hold"},
         {.what = "2^53 + 1 stored as int64, of class single, which a single rounds", .cls = mat::kSingleClass,
          .type = mat::kInt64, .stored = mat::int64s({1, kTwoTo53 + 1, 3}),

@@ -1,16 +1,13 @@
 // Work spread over threads, and items made on several cores and taken in order on the
 // calling thread, also where threads cannot start; whether threads can start.
 #include "platform/parallel.h"
-#include "tests/support/in_child.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <thread>
 
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -174,38 +171,4 @@ TEST(CoreCount, IsTheNumberOfProcessorsTheThreadMayRunOn) {
         ASSERT_EQ(taken.size(), 100u);
         for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], i);
     }).join();
-}
-
-// Whether threads can start is found by starting them, all held until the last has started:
-// in an address space with room for the stacks of two threads of 64 MiB and not of four, two
-// can start and four cannot (each ended thread's stack of 64 MiB is unmapped at once, more
-// than the C library keeps for new threads, so that threads started one after another would
-// all find room).
-TEST(ThreadsCanStart, StartsAllOfThemAtOnce) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory: no address-space limit can be set on it";
-#endif
-    constexpr size_t kMiB = size_t{1} << 20;
-    struct Case {
-        const char* what;
-        size_t n, stack;
-        bool can;
-    };
-    const Case cases[] = {
-        {.what = "none", .n = 0, .stack = 64 * kMiB, .can = true},
-        {.what = "two of 64 MiB", .n = 2, .stack = 64 * kMiB, .can = true},
-        {.what = "four of 64 MiB", .n = 4, .stack = 64 * kMiB, .can = false},
-        {.what = "eight of 512 KiB", .n = 8, .stack = kMiB / 2, .can = true},
-        {.what = "one whose stack is larger than any address space", .n = 1, .stack = kMiB << 30, .can = false},
-    };
-    for (const Case& c : cases) {
-        const std::string said = zktest::inChild([&] {
-            unsigned long pages = 0;
-            std::ifstream("/proc/self/statm") >> pages;
-            const rlimit limit{pages * 4096 + 160 * kMiB, pages * 4096 + 160 * kMiB};
-            if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("no limit could be set");
-            return std::string(threadsCanStart(c.n, c.stack) ? "can" : "cannot");
-        });
-        EXPECT_EQ(said, c.can ? "can" : "cannot") << c.what;
-    }
 }

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -607,6 +608,10 @@ TEST_F(Pictures, BoxesComeBackAfterAFailedExport) {
     drawCurves();
     queueDialogAnswer(ChosenFile{"x.jpg", (dir / "missing").string() + "/"});
     EXPECT_THROW(nagraj_jpeg(s, graph), Error);
+    // while the error goes its way the boxes stay hidden (showing them takes memory, which may
+    // be what ran out); the window's events, which run once it has been reported, show them
+    EXPECT_FALSE(graph["tytul"].visible());
+    QCoreApplication::sendPostedEvents();
     expectBoxesShown();
 
     // a cancelled dialog touches nothing
