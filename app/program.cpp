@@ -19,6 +19,7 @@
 #include "state/state.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,9 +49,16 @@ const char* kindName(Kind k) {
     return "other";
 }
 
+// The family of the font a control's text is drawn in, as found on the machine; empty for a
+// control that is no widget (a menu item).
+std::string fontFamily(const Control& c) {
+    const auto* w = qobject_cast<const QWidget*>(c.object());
+    return w ? QFontInfo(w->font()).family().toStdString() : std::string();
+}
+
 // Test hook: ZELKORN_CONTROLS_DUMP names a file that receives, right after a windowed start,
 // one line per control of the three windows: window, tag, kind, enabled, visible, checked,
-// string (tab-separated). The end-to-end tests read the windows' state from it.
+// string, font family (tab-separated). The end-to-end tests read the windows' state from it.
 void dumpControls(const char* path) {
     std::ofstream out(path);
     SharedState& s = shared();
@@ -58,7 +66,7 @@ void dumpControls(const char* path) {
         if (!h) continue;
         for (auto& [tag, c] : h->all())
             out << h->window() << '\t' << tag << '\t' << kindName(c->kind()) << '\t' << c->enabled() << '\t'
-                << c->visible() << '\t' << c->checkedText() << '\t' << c->string() << '\n';
+                << c->visible() << '\t' << c->checkedText() << '\t' << c->string() << '\t' << fontFamily(*c) << '\n';
     }
 }
 

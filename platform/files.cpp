@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -388,5 +389,13 @@ void guardFileWrites() { guardWrites(); }
 unsigned long unwrittenFiles() { return unwritten.load(); }
 
 void countUnwrittenFile() { ++unwritten; }
+
+std::string ownFilesDir(const std::string& name, const std::string& probe, const std::string& sourceFolder) {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return sourceFolder;
+    const std::string beside = (exe.parent_path() / name).string();
+    return std::filesystem::exists(beside + "/" + probe, ec) ? beside : sourceFolder;
+}
 
 } // namespace zk

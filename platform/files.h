@@ -133,4 +133,9 @@ unsigned long unwrittenFiles();
 // that cannot be formed).
 void countUnwrittenFile();
 
+// The folder `name` of the files that come with the program (its window layouts, its fonts):
+// the one next to the executable when it holds the file `probe`, else `sourceFolder`, the
+// source tree's folder a build is run from.
+std::string ownFilesDir(const std::string& name, const std::string& probe, const std::string& sourceFolder);
+
 } // namespace zk

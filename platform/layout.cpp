@@ -1,6 +1,8 @@
 #include "platform/layout.h"
 
 #include "platform/error.h"
+#include "platform/files.h"
+#include "platform/fonts.h"
 #include "platform/message.h"
 #include "platform/text.h"
 
@@ -9,7 +11,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,6 @@
 #include <QWidget>
 
 #include <cctype>
-#include <filesystem>
 #include <map>
 #include <fstream>
 
@@ -96,12 +96,6 @@ bool explicitlyHidden(QWidget* w) {
     return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
 }
 
-std::string executableDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
 // A tag for a submenu that the catalogue creates: its parent's tag and its title.
 std::string submenuTag(const std::string& parentTag, const std::string& title) {
     std::string t = parentTag + "_";
@@ -111,11 +105,7 @@ std::string submenuTag(const std::string& parentTag, const std::string& title) {
 
 } // namespace
 
-std::string layoutDir() {
-    std::string beside = executableDir() + "/ui";
-    if (!executableDir().empty() && std::filesystem::exists(beside + "/zelkorn.ui")) return beside;
-    return ZELKORN_SOURCE_UI;
-}
+std::string layoutDir() { return ownFilesDir("ui", "zelkorn.ui", ZELKORN_SOURCE_UI); }
 
 std::string layoutPath(const std::string& file) { return layoutDir() + "/" + file; }
 
@@ -147,6 +137,7 @@ std::string catalogueCommand(const std::string& tag) {
 }
 
 LoadedWindow loadWindow(const std::string& file, const std::string& window) {
+    useOwnFonts();
     std::string path = layoutPath(file);
     QFile f(QString::fromStdString(path));
     if (!f.open(QFile::ReadOnly)) throw Error(message("Cannot open the window layout {}", path));
@@ -166,7 +157,7 @@ LoadedWindow loadWindow(const std::string& file, const std::string& window) {
         if (!a && !wd) continue;
         if (a && a->isSeparator()) continue;
         Kind kind = controlKind(o);
-        if (kind == Kind::ListBox) static_cast<QListWidget*>(o)->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        if (kind == Kind::ListBox) static_cast<QListWidget*>(o)->setFont(ownFixedFont());
         Control& c = handles->add(tag, kind, o);
         c.setCallback(o->property("callback").toString().toStdString());
         if (a) {

@@ -32,8 +32,9 @@ std::vector<CatalogueRow> readCatalogue(const std::string& path);
 // window the toggle's name (syminfo -> sym_info), for every other catalogue item its tag.
 std::string catalogueCommand(const std::string& tag);
 
-// A window loaded from its layout file. The handle record is stored with the window and
-// deleted with it.
+// A window loaded from its layout file, drawn in the program's own fonts (platform/fonts.h):
+// the lists in DejaVu Sans Mono, every other text in DejaVu Sans. The handle record is
+// stored with the window and deleted with it.
 struct LoadedWindow {
     QWidget* widget = nullptr;
     Handles* handles = nullptr;
@@ -41,7 +42,7 @@ struct LoadedWindow {
 
 // Loads a layout file as a new top-level window whose window function is `window`
 // ("zelkorn", "graphs" or "stats"). The window's own control has the tag "figure1".
-// Raises zk::Error when the file cannot be loaded.
+// Raises zk::Error when the file, or a font file, cannot be loaded.
 LoadedWindow loadWindow(const std::string& file, const std::string& window);
 
 // Adds the catalogue's items of this window to the menus named by the rows' menu paths

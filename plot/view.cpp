@@ -705,7 +705,11 @@ void GraphView::setTitle(const std::string& text) {
     } else {
         if (!titleElement_) {
             plot_->plotLayout()->insertRow(0);
-            titleElement_ = new QCPTextElement(plot_, q(t), QFont(font().family(), font().pointSize() + 1, QFont::Bold));
+            // the view's font (its family, its hinting), a point larger, bold
+            QFont bold = font();
+            bold.setPointSize(bold.pointSize() + 1);
+            bold.setBold(true);
+            titleElement_ = new QCPTextElement(plot_, q(t), bold);
             plot_->plotLayout()->addElement(0, 0, titleElement_);
         }
         titleElement_->setText(q(t));

@@ -37,13 +37,31 @@ root=$(pwd)
 out=$(realpath -m "${1:-docs}")
 checks=$(realpath -m "${2:-build/pictures}")
 mkdir -p "$out" "$checks"
-bash scripts/deps.sh screenshots
-bash scripts/build.sh
 
-# a fixed folder, so that the pictures show the same path on every run
-work=/tmp/zelkorn-pictures
-rm -rf "$work"
-mkdir -p "$work"
+# The program works in a folder of this run's own (mktemp), so that runs at once, of one user
+# or of several, never spoil each other's files. The main window shows the trace's folder: the
+# run sees its folder at one path, $shown, in a mount namespace of its own that nobody else
+# sees, so that the pictures show the same path on every run. ($shown itself stays an empty
+# folder.) Where no mount namespace can be had, the pictures show the folder's own path.
+shown=/tmp/zelkorn-pictures
+if [ -z "${ZELKORN_PICTURES_FOLDER:-}" ]; then
+    bash scripts/deps.sh screenshots
+    bash scripts/build.sh
+    own=$(mktemp -d -t zelkorn-pictures-XXXXXX)
+    trap 'rm -rf "$own"' EXIT
+    as=()
+    [ "$(id -u)" -eq 0 ] || as=(--map-root-user)
+    mkdir -p "$shown"
+    if unshare --mount "${as[@]}" true 2>/dev/null; then
+        ZELKORN_PICTURES_FOLDER=$own unshare --mount "${as[@]}" bash "$root/scripts/screenshots.sh" "$out" "$checks"
+        exit
+    fi
+    echo "No mount namespace of its own: the pictures show the folder $own" >&2
+    work=$own
+else
+    mount --bind "$ZELKORN_PICTURES_FOLDER" "$shown"
+    work=$shown
+fi
 # a display number of our own: the first free one from 57 on
 n=57
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
@@ -54,7 +72,7 @@ app=""
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
+    [ -z "${own:-}" ] || rm -rf "$own"
 }
 trap cleanup EXIT
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -123,10 +141,12 @@ type_in_main() {
 
 # The whole screen, each of the three windows outlined (there is no window manager to frame
 # them), written to FOLDER/NAME (docs/ unless given). The graph window is raised over the
-# others where a small screen makes them overlap.
+# others where a small screen makes them overlap; the keyboard focus is in the statistics
+# window, so that no box shows its cursor.
 shot() {
     local name=$1 folder=${2:-$out}
     xdotool windowraise "$graphs"
+    xdotool windowfocus --sync "$stats"
     sleep 1
     local draw=() w x y width height
     for w in "$main" "$graphs" "$stats"; do

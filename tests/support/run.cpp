@@ -65,8 +65,8 @@ std::map<std::string, ControlState> controlsDump(const RunResult& r, const std::
         std::string cell;
         std::istringstream cells(line);
         while (std::getline(cells, cell, '\t')) f.push_back(cell);
-        while (f.size() < 7) f.emplace_back();
-        out[f[0] + "." + f[1]] = {f[2], f[3], f[4], f[5], f[6]};
+        while (f.size() < 8) f.emplace_back();
+        out[f[0] + "." + f[1]] = {f[2], f[3], f[4], f[5], f[6], f[7]};
     }
     return out;
 }
@@ -180,10 +180,29 @@ RunResult prepareRun(const RunOptions& opts) {
 
 namespace {
 
+// A fontconfig configuration of a run's own, in a new folder of its own: the configuration
+// the run would read otherwise (FONTCONFIG_FILE of the options or of this process, else the
+// system's fonts.conf), with a cache folder of the run's own named before that configuration's
+// own. Fontconfig writes the cache of a font folder it had to read into the first cache folder
+// it can write, and reads a valid cache from any: a run short of memory can write a broken
+// cache (one of no fonts) only where no other run reads it. Returns the file's path.
+std::string ownFontconfig(const RunOptions& opts) {
+    std::string included = "fonts.conf";   // found where fontconfig finds its own
+    if (auto it = opts.env.find("FONTCONFIG_FILE"); it != opts.env.end()) included = it->second;
+    else if (const char* file = std::getenv("FONTCONFIG_FILE"); file && *file) included = file;
+    const std::string folder = makeTempDir();
+    const std::string path = folder + "/fonts.conf";
+    writeFile(path, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+                    "  <cachedir>" + folder + "/cache</cachedir>\n"
+                    "  <include ignore_missing=\"no\">" + included + "</include>\n</fontconfig>\n");
+    return path;
+}
+
 // The program with the options' folder, environment and limits, in a child just forked whose
-// standard input, output and error are set. Never returns.
+// standard input, output and error are set; `fontconfig` names its fontconfig configuration
+// when it has one of its own. Never returns.
 [[noreturn]] void startProgram(const std::vector<std::string>& words, const RunOptions& opts, const std::string& dir,
-                               const HoldFifos& fifos) {
+                               const HoldFifos& fifos, const std::string& fontconfig) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     if (!opts.bindMounts.empty()) {
         const std::string why = bindInOwnNamespace(dir, opts.bindMounts);
@@ -197,6 +216,7 @@ namespace {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     for (auto& [k, v] : opts.env) setenv(k.c_str(), v.c_str(), 1);
     for (auto& k : opts.unset) unsetenv(k.c_str());
+    if (!fontconfig.empty()) setenv("FONTCONFIG_FILE", fontconfig.c_str(), 1);
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     std::string preload;
@@ -258,7 +278,7 @@ namespace {
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(127);
     }
     std::vector<char*> argv;
-    std::string bin = ZELKORN_BIN;
+    std::string bin = opts.program.value_or(ZELKORN_BIN);
     argv.push_back(bin.data());
     std::vector<std::string> copy(words);
     for (auto& w : copy) argv.push_back(w.data());
@@ -268,14 +288,16 @@ namespace {
 }
 
 // The program in a new process: `console` sets its standard input, output and error, then
-// startProgram.
+// startProgram. A run under an address-space limit has a fontconfig configuration of its own,
+// made fresh for it.
 pid_t forkProgram(const std::vector<std::string>& words, const RunOptions& opts, const std::string& dir,
                   const HoldFifos& fifos, const std::function<void()>& console) {
+    const std::string fontconfig = opts.addressSpaceLimit ? ownFontconfig(opts) : std::string();
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         console();
-        startProgram(words, opts, dir, fifos);
+        startProgram(words, opts, dir, fifos, fontconfig);
     }
     return pid;
 }

@@ -47,7 +47,10 @@ struct RunOptions {
     // can be written at all.
     std::optional<unsigned long> fileSizeLimit;
     // The most address space the run may map (RLIMIT_AS), set as a shell's `ulimit -v` sets
-    // it: the memory the program can have.
+    // it: the memory the program can have. Such a run has a fontconfig configuration of its
+    // own (FONTCONFIG_FILE), made fresh for it: the configuration it would read otherwise,
+    // with a font cache folder of the run's own, so that a cache fontconfig writes while
+    // memory runs short (one of no fonts, say) stays there and no later run reads it.
     std::optional<unsigned long> addressSpaceLimit;
     // The stack of each thread the program starts (RLIMIT_STACK), set as a shell's `ulimit -s`
     // sets it: the address space every new thread takes at its start. One larger than
@@ -82,6 +85,10 @@ struct RunOptions {
     // run whose picture was taken writes their count into kPictureAllocations in its folder
     // (tests/support/fail_alloc.cpp tells which allocations count).
     std::optional<unsigned long> pictureAllocationFails;
+    // The executable run instead of the built program: a link to it, or a copy, in a folder
+    // beside files of the test's own choosing (the program finds its layouts and fonts
+    // next to itself).
+    std::optional<std::string> program;
     // Signals the run starts with ignored, as `nohup` starts a command with SIGHUP ignored.
     // The signal of signalAtFileSync starts with its default action unless it is listed here.
     std::vector<int> ignoredSignals;
@@ -91,6 +98,7 @@ struct RunOptions {
 // (ZELKORN_CONTROLS_DUMP): one tab-separated line per control.
 struct ControlState {
     std::string kind, enabled, visible, checked, string;
+    std::string font;   // the family its text is drawn in; empty for a menu item
 };
 // window.tag -> state, read from the dump file of a run.
 std::map<std::string, ControlState> controlsDump(const RunResult& r, const std::string& dumpName);
