@@ -17,12 +17,23 @@ std::string bytesText(uint64_t n) {
            (giga ? " GB)" : " MB)");
 }
 
-uint64_t memoryAvailable(const MemoryFigures& f) {
+namespace {
+
+// What a limit leaves of it: nothing when more is used than the limit.
+uint64_t leftOf(uint64_t limit, uint64_t used) { return limit > used ? limit - used : 0; }
+
+} // namespace
+
+uint64_t processRoom(const MemoryFigures& f) {
     uint64_t least = UINT64_MAX;
-    auto bound = [&](uint64_t limit, uint64_t used) { least = std::min(least, limit > used ? limit - used : 0); };
-    if (f.addressSpaceLimit) bound(*f.addressSpaceLimit, f.addressSpace);
-    if (f.dataLimit) bound(*f.dataLimit, f.data);
-    for (const MemoryFigures::Group& g : f.groups) bound(g.limit, g.used);
+    if (f.addressSpaceLimit) least = std::min(least, leftOf(*f.addressSpaceLimit, f.addressSpace));
+    if (f.dataLimit) least = std::min(least, leftOf(*f.dataLimit, f.data));
+    return least;
+}
+
+uint64_t memoryAvailable(const MemoryFigures& f) {
+    uint64_t least = processRoom(f);
+    for (const MemoryFigures::Group& g : f.groups) least = std::min(least, leftOf(g.limit, g.used));
     if (f.machineAvailable) least = std::min(least, *f.machineAvailable);
     return least;
 }

@@ -29,6 +29,11 @@ struct MemoryFigures {
     std::optional<uint64_t> machineAvailable = {};
 };
 
+// What the process's own limits leave it: the least of RLIMIT_AS less its address space and
+// RLIMIT_DATA less its data (nothing when more is used than the limit); UINT64_MAX when
+// neither is set. Past it an allocation fails at once, however much the machine has.
+uint64_t processRoom(const MemoryFigures& f);
+
 // The least of what each limit leaves (a limit less what is used of it; nothing when more is
 // used than the limit) and of what the machine has available; UINT64_MAX when nothing is
 // known to bound it.

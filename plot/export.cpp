@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/held_errors.h"
+#include "platform/memory.h"
 #include "platform/pool.h"
 
 #include <QApplication>
@@ -112,9 +113,22 @@ QImage rgbBytesOf(const QImage& picture) {
 
 } // namespace
 
+void requireWindowRoom(QSize pixels, uint64_t room) {
+    const uint64_t need = uint64_t{4} * static_cast<uint64_t>(std::max(0, pixels.width())) *
+                              static_cast<uint64_t>(std::max(0, pixels.height())) +
+                          kPictureMargin;
+    if (room >= need) return;
+    throw Error(message("There is not enough memory for the picture of the graph window ({} x {} pixels): it needs "
+                        "{}, and {} are available.",
+                        pixels.width(), pixels.height(), bytesText(need), bytesText(room)));
+}
+
 QImage grabGraphWindow(const SharedState& s, const Handles& handles) {
     QWidget* w = graphWindow(s, handles);
     if (!w) throw Error("There is no graph window to take a picture of.");
+    // no room for the picture: refused before the library's threads start, whose own start
+    // the library cannot always get over where memory is short
+    requireWindowRoom((QSizeF(w->size()) * w->devicePixelRatio()).toSize(), processRoom(currentMemoryFigures()));
     // the graph is drawn again below, which Qt may spread over its pool as well
     startPoolThreads("the picture of the graph window");
     // An event that fails while the picture is taken (a paint that ran out of memory, say) is

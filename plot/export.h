@@ -6,18 +6,31 @@
 #include "state/state.h"
 
 #include <QImage>
+#include <QSize>
 
+#include <cstdint>
 #include <string>
 
 namespace zk {
 
 class Handles;
 
+// What the window library may take beside a picture while it draws it and its graph (the
+// threads it draws over, their stacks, its caches of glyphs and of the graph's layers).
+inline constexpr uint64_t kPictureMargin = uint64_t{16} << 20;
+
+// Where the room the process's own limits leave it (processRoom, platform/memory.h) is less
+// than a picture of `pixels` (4 bytes a pixel) and kPictureMargin, raises zk::Error naming the
+// picture, what it needs and the room: a picture that could not be finished is refused before
+// the window library begins it.
+void requireWindowRoom(QSize pixels, uint64_t room);
+
 // A picture of the graph window's content as it is now, without its menu bar (s.gfig, or
 // the window holding axes1 when the graph window has not been registered). Raises zk::Error
-// when there is no window, and std::bad_alloc where memory is short for the picture or for the
-// threads Qt may draw it over (plot/export.cpp). An error that ends one of the window's events
-// while the picture is taken (its layout, a paint) is raised here, and no picture returned.
+// when there is no window or no room for the picture (requireWindowRoom), and std::bad_alloc
+// where memory runs short for the picture or for the threads Qt may draw it over
+// (plot/export.cpp). An error that ends one of the window's events while the picture is taken
+// (its layout, a paint) is raised here, and no picture returned.
 QImage grabGraphWindow(const SharedState& s, const Handles& handles);
 
 // Writes a picture in the given format ("jpeg" or "tiff"); raises zk::Error with the reason

@@ -240,6 +240,10 @@ std::string ownFontconfig(const RunOptions& opts) {
         preload += std::string(preload.empty() ? "" : ":") + ZK_STARVED_THREAD_LIB;
         setenv("ZK_TEST_STARVED_THREAD", std::to_string(*opts.starvedThread).c_str(), 1);
     }
+    if (opts.roomLeft) {
+        preload += std::string(preload.empty() ? "" : ":") + ZK_SHORT_ROOM_LIB;
+        setenv("ZK_TEST_ROOM", std::to_string(*opts.roomLeft).c_str(), 1);
+    }
     if (opts.pictureAllocationFails) {
         preload += std::string(preload.empty() ? "" : ":") + ZK_FAIL_ALLOC_LIB;
         setenv("ZK_TEST_ALLOC_FAIL", std::to_string(*opts.pictureAllocationFails).c_str(), 1);

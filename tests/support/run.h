@@ -74,6 +74,10 @@ struct RunOptions {
     // it fails from its first step on. Every other thread allocates as usual. Not with
     // threadStarts, nor in a build with the address sanitizer, whose allocator it bypasses.
     std::optional<unsigned> starvedThread;
+    // The address-space limit the run reads (RLIMIT_AS) is always what it has mapped plus these
+    // bytes, while no limit is set in truth: the room it sees beforehand is short by as much on
+    // every machine, wherever the libraries happen to map.
+    std::optional<unsigned long> roomLeft;
     // The run's memory runs out at a chosen point of the picture of its first JPEG image: from
     // where the picture begins (the program asks for the graph window's pending layout) to where
     // the image is renamed into place, the allocations of the thread taking it are counted, and

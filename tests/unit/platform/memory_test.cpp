@@ -47,6 +47,33 @@ TEST(Memory, TheLeastOfWhatEachLimitLeavesAndOfWhatTheMachineHas) {
     for (const Case& c : cases) EXPECT_EQ(memoryAvailable(c.figures), c.available) << c.what;
 }
 
+// What the process's own limits leave it: neither its control groups nor the machine count,
+// as past them an allocation does not fail at once.
+TEST(Memory, TheRoomOfTheProcessIsWhatItsOwnLimitsLeave) {
+    struct Case {
+        const char* what;
+        MemoryFigures figures;
+        uint64_t room;
+    };
+    const Case cases[] = {
+        {.what = "no limit of its own",
+         .figures = {.groups = {{.limit = 2000 * MB, .used = 1500 * MB}}, .machineAvailable = 900 * MB},
+         .room = UINT64_MAX},
+        {.what = "an address-space limit less what is mapped",
+         .figures = {.addressSpaceLimit = 150 * MB, .addressSpace = 130 * MB, .machineAvailable = 1 * MB},
+         .room = 20 * MB},
+        {.what = "a data limit less the data held", .figures = {.dataLimit = 100 * MB, .data = 95 * MB},
+         .room = 5 * MB},
+        {.what = "the tighter of the two",
+         .figures = {.addressSpaceLimit = 400 * MB, .addressSpace = 300 * MB, .dataLimit = 300 * MB, .data = 250 * MB},
+         .room = 50 * MB},
+        {.what = "a limit already passed leaves nothing",
+         .figures = {.addressSpaceLimit = 100 * MB, .addressSpace = 120 * MB},
+         .room = 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(processRoom(c.figures), c.room) << c.what;
+}
+
 TEST(Memory, SizesAreWrittenInBytesAndInMegabytesOrGigabytes) {
     struct Case {
         uint64_t bytes;
