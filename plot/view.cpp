@@ -168,10 +168,24 @@ constexpr double kLargestPlotted = 1e200;
 // Tick labels with as many significant digits as tell neighbouring ticks apart, at least the
 // usual six: ticks 2.5e-5 apart by 2e-11 are labelled 2.500002e-5 and 2.500004e-5, not all
 // 2.5e-5.
+// On an upright axis no more ticks are asked for than its height holds labels with half a line
+// between them (the usual five where it has room): the labels of a low window's axes never
+// print over each other.
 class DistinctTicks : public QCPAxisTicker {
 public:
+    explicit DistinctTicks(const QCPAxis* axis) : axis_(axis) {}
     // The power of ten the axis's values are divided by: the labels show them multiplied back.
     void setScale(double scale) { scale_ = scale; }
+
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override {
+        if (axis_->orientation() == Qt::Vertical) {
+            const double line = QFontMetricsF(axis_->tickLabelFont()).height();
+            const int fit = static_cast<int>(axis_->axisRect()->height() / (1.5 * line));
+            setTickCount(std::clamp(fit, 1, kTicks));
+        }
+        QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+    }
 
 protected:
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
@@ -192,6 +206,8 @@ protected:
     }
 
 private:
+    static constexpr int kTicks = 5;   // what the plot asks for where there is room
+    const QCPAxis* axis_;
     double scale_ = 1;
 };
 
@@ -315,7 +331,7 @@ GraphView::GraphView(QWidget* parent) : QWidget(parent) {
     stack_->addWidget(bars3d_);
     plot_->legend->setVisible(false);
     for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
-        axis->setTicker(QSharedPointer<QCPAxisTicker>(new DistinctTicks));
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new DistinctTicks(axis)));
         // the axis line a few pixels outside the frame, its tick marks pointing away from it:
         // what is drawn at the edge of the range (the first bin's bar, a low bar, a curve at 0
         // or at the first time) is seen apart from the axes

@@ -10,8 +10,10 @@
 
 #include <qcustomplot.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -228,6 +230,12 @@ TEST_F(Legend, ALowWindowKeepsItsAxesAndTheLegendGivesUpEntries) {
             EXPECT_GE(inner.height(), 0) << "axes inside their margins " << text(inner);
             EXPECT_GT(axes->axis(QCPAxis::atLeft)->coordToPixel(0), axes->axis(QCPAxis::atLeft)->coordToPixel(1))
                 << "the y axis upright";
+            QCPAxis* y = axes->axis(QCPAxis::atLeft);
+            const QVector<double> ticks = y->tickVector();
+            const double line = QFontMetricsF(y->tickLabelFont()).height();
+            for (int k = 1; k < ticks.size(); ++k)
+                EXPECT_GE(std::fabs(y->coordToPixel(ticks[k]) - y->coordToPixel(ticks[k - 1])), line)
+                    << "the y tick labels " << ticks[k - 1] << " and " << ticks[k] << " apart";
             auto* title = qobject_cast<QCPTextElement*>(plot->plotLayout()->element(0, 0));
             ASSERT_NE(title, nullptr);
             EXPECT_LE(title->outerRect().bottom(), outer.top()) << "title " << text(title->outerRect());
